@@ -1,0 +1,44 @@
+# Every target installs what is missing first, then configures and builds the preset it needs.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS ?=
+FUZZ_SECONDS ?= 20
+
+.PHONY: all deps play test bench check-content asan-test fuzz build-release clean
+
+all: build-release
+
+deps:
+	@scripts/install-deps.sh
+
+build-release: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+play: build-release
+	./build/release/strandsaur $(ARGS)
+
+test: build-release
+	ctest --preset release -j $(JOBS)
+
+check-content: build-release
+	./build/release/strandsaur --headless --check-content
+
+bench: build-release
+	@for b in build/release/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  echo "== $$(basename $$b)"; \
+	  "$$b" --benchmark_min_time=0.2 || exit 1; \
+	done
+
+asan-test: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j $(JOBS)
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build

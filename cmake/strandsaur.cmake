@@ -1,0 +1,34 @@
+# Shared compile settings and the helpers every target uses.
+
+add_library(strandsaur_options INTERFACE)
+target_compile_options(strandsaur_options INTERFACE -Wall -Wextra -Wpedantic)
+if(STRANDSAUR_WERROR)
+  target_compile_options(strandsaur_options INTERFACE -Werror)
+endif()
+if(STRANDSAUR_SANITIZE)
+  target_compile_options(strandsaur_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(strandsaur_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(STRANDSAUR_FUZZ)
+  # Libraries get coverage instrumentation; only the fuzz executables link libFuzzer's main.
+  target_compile_options(strandsaur_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(strandsaur_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# strandsaur_library(<name> SOURCES ... [DEPS ...])
+# One library target per engine folder or game subsystem, named after it (platform_core, game_frame).
+function(strandsaur_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC strandsaur_options ${ARG_DEPS})
+endfunction()
+
+# strandsaur_fuzz(<name> SOURCES ... DEPS ... CORPUS <dir>)
+function(strandsaur_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY STRANDSAUR_FUZZ_TARGETS "${name}|${ARG_CORPUS}")
+endfunction()

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target listed by the fuzz build for a fixed time, from its seed corpus.
+# usage: run-fuzzers.sh <fuzz build dir> <seconds>
+set -euo pipefail
+build=$1
+seconds=$2
+list="$build/fuzz_targets.txt"
+[ -f "$list" ] || { echo "run-fuzzers: no $list"; exit 1; }
+status=0
+while IFS='|' read -r name corpus; do
+  [ -n "$name" ] || continue
+  exe="$build/fuzz/$name"
+  work="$build/fuzz-work/$name"
+  mkdir -p "$work"
+  seeds=()
+  [ -n "$corpus" ] && [ -d "$corpus" ] && seeds=("$corpus")
+  echo "== fuzzing $name for ${seconds}s"
+  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/" \
+      -print_final_stats=1 "$work" "${seeds[@]}" >"$work/output.txt" 2>&1; then
+    echo "run-fuzzers: $name failed; last lines:"
+    tail -40 "$work/output.txt"
+    status=1
+  else
+    grep -E "stat::number_of_executed_units" "$work/output.txt" || true
+  fi
+done <"$list"
+exit $status

@@ -1,0 +1,44 @@
+#pragma once
+// The component registry: creates components by type name (content files, Instantiate) and
+// knows each type's name. Types register on first AddComponent<T>() and through each module's
+// Register...() function, which the content loader needs before it reads names.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace platform {
+
+struct ComponentType {
+  std::string name;
+  std::type_index type;
+  std::unique_ptr<Component> (*create)();
+  /// True for Transform and its subclasses (exactly one per object, created with the object).
+  bool isTransform = false;
+};
+
+class ComponentRegistry {
+ public:
+  template <class T>
+  static const ComponentType& Register() {
+    static const ComponentType& entry =
+        Add(T::kTypeName, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); },
+            std::is_base_of_v<Transform, T>);
+    return entry;
+  }
+  /// nullptr when no type of that name is registered.
+  static const ComponentType* Find(std::string_view name);
+  static const ComponentType* Find(std::type_index type);
+  static std::vector<std::string> Names();
+
+ private:
+  static const ComponentType& Add(const char* name, std::type_index type, std::unique_ptr<Component> (*create)(),
+                                  bool isTransform);
+};
+
+}  // namespace platform

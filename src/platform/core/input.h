@@ -1,0 +1,65 @@
+#pragma once
+// Input as the host delivers it: one pointer stream (mouse or first finger) and key presses,
+// collected for the current frame.
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+enum class Key {
+  Unknown, Space, Escape, Return, Backspace, Up, Down, Left, Right, Keypad0, Keypad5,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+};
+
+/// Name as written in input scripts ("space", "escape", "keypad0", "a"); Key::Unknown when unknown.
+Key KeyFromName(std::string_view name);
+std::string_view KeyName(Key key);
+
+enum class PointerPhase { Down, Move, Up };
+
+/// Screen pixels, origin at the bottom left.
+struct PointerEvent {
+  PointerPhase phase = PointerPhase::Down;
+  Vec2 position{0, 0};
+};
+
+class Input {
+ public:
+  /// True during the frame in which the key went down.
+  static bool GetKeyDown(Key key);
+  /// True while the key is held (windowed hosts report releases).
+  static bool GetKey(Key key);
+  static bool pointerDown() { return pointerDown_; }
+  static Vec2 pointerPosition() { return pointerPosition_; }
+
+  /// Host side: queue events for the next frame's input phase.
+  static void PushPointer(const PointerEvent& e);
+  static void PressKey(Key key);
+  static void ReleaseKey(Key key);
+  /// The pointer events of this frame, in arrival order (read by the input systems).
+  static const std::vector<PointerEvent>& FramePointerEvents() { return frame_; }
+
+  /// Frame loop side: makes queued events current, and clears them at the end of the frame.
+  static void BeginFrame();
+  static void EndFrame();
+  static void Reset();
+
+  /// Screen size in pixels, as the host reports it.
+  static Vec2 screenSize() { return screenSize_; }
+  static void SetScreenSize(Vec2 size) { screenSize_ = size; }
+
+ private:
+  static inline std::vector<PointerEvent> queued_{};
+  static inline std::vector<PointerEvent> frame_{};
+  static inline std::vector<Key> queuedKeys_{};
+  static inline std::vector<Key> frameKeys_{};
+  static inline std::vector<Key> held_{};
+  static inline bool pointerDown_ = false;
+  static inline Vec2 pointerPosition_{0, 0};
+  static inline Vec2 screenSize_{1248, 2688};
+};
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+using namespace platform;
+using testing_support::Recorder;
+using testing_support::TestWorld;
+
+namespace {
+class Marker : public Component {
+ public:
+  static constexpr const char* kTypeName = "TestMarker";
+  int id = 0;
+};
+
+/// Mirrors the game's quit-aware base: remembers the quit notice, tells destruction apart.
+class QuitAware : public Component {
+ public:
+  static constexpr const char* kTypeName = "TestQuitAware";
+  bool isQuitting = false;
+  int* destroyedDuringPlay = nullptr;
+  void OnQuit() override { isQuitting = true; }
+  void OnDestroy() override {
+    if (!isQuitting && destroyedDuringPlay) ++*destroyedDuringPlay;
+  }
+};
+
+struct Spawner : Component {
+  static constexpr const char* kTypeName = "TestSpawner";
+  int spawned = 0;
+  void OnUpdate() override {
+    if (spawned++ < 3) {
+      scene().CreateObject("Spawned")->AddComponent<Spawner>();
+      scene().Destroy(&sceneObject());
+    }
+  }
+};
+}  // namespace
+
+TEST(Ref, LiveUntilTheEndOfTheFrameThenEmptyForGood) {
+  TestWorld world;
+  SceneObject* o = world.Create("O");
+  auto* m = o->AddComponent<Marker>();
+  Ref<SceneObject> objectRef = o;
+  Ref<Marker> componentRef = m;
+  Ref<Transform> transformRef = &o->transform();
+  EXPECT_TRUE(objectRef && componentRef && transformRef);
+
+  world.scene().Destroy(o);
+  EXPECT_TRUE(objectRef) << "destruction is deferred to the end of the frame";
+  EXPECT_TRUE(objectRef->destroyed());
+  world.Step();
+  EXPECT_FALSE(objectRef);
+  EXPECT_FALSE(componentRef);
+  EXPECT_FALSE(transformRef);
+  EXPECT_EQ(componentRef.Get(), nullptr);
+
+  // A new object may reuse the slot; the old handle must not see it.
+  SceneObject* again = world.Create("Again");
+  EXPECT_FALSE(objectRef);
+  EXPECT_TRUE(Ref<SceneObject>(again));
+}
+
+TEST(Ref, DestroyedComponentLeavesItsObject) {
+  TestWorld world;
+  SceneObject* o = world.Create("O");
+  Ref<Marker> m = o->AddComponent<Marker>();
+  world.scene().Destroy(m.Get());
+  world.Step();
+  EXPECT_FALSE(m);
+  EXPECT_EQ(o->GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(o->name, "O");
+}
+
+TEST(ComponentLookup, ChildrenParentsAndInactive) {
+  TestWorld world;
+  SceneObject* root = world.Create("Root");
+  SceneObject* a = world.Create("A", &root->transform());
+  SceneObject* b = world.Create("B", &a->transform());
+  b->AddComponent<Marker>()->id = 2;
+  a->AddComponent<Marker>()->id = 1;
+  EXPECT_EQ(root->GetComponentInChildren<Marker>()->id, 1) << "depth first";
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 2u);
+  EXPECT_EQ(b->GetComponentInParent<Marker>()->id, 2);
+  EXPECT_EQ(world.Create("C", &b->transform())->GetComponentInParent<Marker>()->id, 2);
+  a->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 2u);
+  EXPECT_EQ(world.scene().Find("Root/A/B"), b);
+  EXPECT_EQ(world.scene().Find("B"), b);
+  EXPECT_EQ(world.scene().Find("Root/X"), nullptr);
+}
+
+TEST(QuitHook, QuitTellsTeardownApartFromDestructionDuringPlay) {
+  TestWorld world;
+  int destroyedDuringPlay = 0;
+  auto* early = world.Create("Early")->AddComponent<QuitAware>();
+  auto* late = world.Create("Late")->AddComponent<QuitAware>();
+  SceneObject* inactive = world.Create("Inactive");
+  auto* sleeping = inactive->AddComponent<QuitAware>();
+  for (auto* q : {early, late, sleeping}) q->destroyedDuringPlay = &destroyedDuringPlay;
+  inactive->SetActive(false);
+  world.Step();
+  world.scene().Destroy(&early->sceneObject());
+  world.Step();
+  EXPECT_EQ(destroyedDuringPlay, 1);
+  bool hookRan = false;
+  world.scene().AddQuitHook([&] { hookRan = true; });
+  world.scene().Quit();
+  EXPECT_TRUE(hookRan);
+  EXPECT_EQ(destroyedDuringPlay, 1) << "components torn down by the quit know that the process ends";
+  EXPECT_TRUE(world.scene().roots().empty());
+}
+
+TEST(Destroy, HooksMayDestroyAndCreateDuringIteration) {
+  TestWorld world;
+  world.Create("First")->AddComponent<Spawner>();
+  world.Step(10);
+  // Each spawner destroys itself on its first update and spawns one more: a chain, never a crash.
+  EXPECT_EQ(world.scene().roots().size(), 1u);
+}

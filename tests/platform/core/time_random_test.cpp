@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/core/math.h"
+#include "platform/core/random.h"
+
+using namespace platform;
+
+TEST(Random, RangesAndSeedReplay) {
+  Random::Seed(42);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = Random::Range(0, 5);
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 5) << "integer ranges exclude the upper bound";
+    seen.insert(v);
+    const float f = Random::Range(-1.0f, 1.0f);
+    ASSERT_GE(f, -1.0f);
+    ASSERT_LE(f, 1.0f);
+    const float u = Random::Value();
+    ASSERT_GE(u, 0.0f);
+    ASSERT_LT(u, 1.0f);
+  }
+  EXPECT_EQ(seen.size(), 5u);
+  EXPECT_EQ(Random::Range(3, 3), 3);
+  Random::Seed(7);
+  const int a = Random::Range(0, 1000000);
+  Random::Seed(7);
+  EXPECT_EQ(Random::Range(0, 1000000), a);
+}
+
+TEST(Color, ApproximateEqualityThreshold) {
+  EXPECT_EQ(Color(0.5f, 0.5f, 0.5f, 1), Color(0.5f, 0.5f, 0.500005f, 1));
+  EXPECT_NE(Color(0.5f, 0.5f, 0.5f, 1), Color(0.5f, 0.5f, 0.50002f, 1));
+}
