@@ -2,6 +2,10 @@
 
 add_library(strandsaur_options INTERFACE)
 target_compile_options(strandsaur_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports -Wrestrict false positives inside std::string concatenation (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(strandsaur_options INTERFACE -Wno-restrict)
+endif()
 if(STRANDSAUR_WERROR)
   target_compile_options(strandsaur_options INTERFACE -Werror)
 endif()

@@ -69,7 +69,11 @@ class Recorder : public platform::Component {
   void OnQuit() override { Add("OnQuit"); }
 
   void Add(const std::string& hook) {
-    if (out) out->push_back(label + "." + hook);
+    if (!out) return;
+    std::string entry = label;
+    entry += '.';
+    entry += hook;
+    out->push_back(std::move(entry));
   }
 };
 

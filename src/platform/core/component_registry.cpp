@@ -18,15 +18,14 @@ RegistryState& State() {
 }
 }  // namespace
 
-const ComponentType& ComponentRegistry::Add(const char* name, std::type_index type,
-                                            std::unique_ptr<Component> (*create)(), bool isTransform) {
+const ComponentType& ComponentRegistry::Add(ComponentType type) {
   RegistryState& s = State();
-  if (auto it = s.byType.find(type); it != s.byType.end()) return *it->second;
-  if (s.byName.count(name)) LogLine("component registry: two component types are named ", name);
-  s.types.push_back(ComponentType{name, type, create, isTransform});
+  if (auto it = s.byType.find(type.type); it != s.byType.end()) return *it->second;
+  if (s.byName.count(type.name)) LogLine("component registry: two component types are named ", type.name);
+  s.types.push_back(std::move(type));
   const ComponentType* entry = &s.types.back();
-  s.byName.emplace(name, entry);
-  s.byType.emplace(type, entry);
+  s.byName.emplace(entry->name, entry);
+  s.byType.emplace(entry->type, entry);
   return *entry;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/transform.h"
 
 namespace platform {
 
@@ -20,15 +21,31 @@ struct ComponentType {
   std::unique_ptr<Component> (*create)();
   /// True for Transform and its subclasses (exactly one per object, created with the object).
   bool isTransform = false;
+  /// Which per-frame hooks the type overrides; the frame only visits components that have one.
+  bool hasFixedUpdate = true;
+  bool hasUpdate = true;
+  bool hasLateUpdate = true;
 };
+
+namespace detail {
+// `&T::OnUpdate` has type `void (Component::*)()` exactly when no class between Component and T
+// declares OnUpdate.
+template <class T>
+constexpr bool OverridesUpdate = !std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
+template <class T>
+constexpr bool OverridesFixedUpdate = !std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>;
+template <class T>
+constexpr bool OverridesLateUpdate = !std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
+}  // namespace detail
 
 class ComponentRegistry {
  public:
   template <class T>
   static const ComponentType& Register() {
-    static const ComponentType& entry =
-        Add(T::kTypeName, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); },
-            std::is_base_of_v<Transform, T>);
+    static const ComponentType& entry = Add(ComponentType{
+        T::kTypeName, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); },
+        std::is_base_of_v<Transform, T>, detail::OverridesFixedUpdate<T>, detail::OverridesUpdate<T>,
+        detail::OverridesLateUpdate<T>});
     return entry;
   }
   /// nullptr when no type of that name is registered.
@@ -37,8 +54,7 @@ class ComponentRegistry {
   static std::vector<std::string> Names();
 
  private:
-  static const ComponentType& Add(const char* name, std::type_index type, std::unique_ptr<Component> (*create)(),
-                                  bool isTransform);
+  static const ComponentType& Add(ComponentType type);
 };
 
 }  // namespace platform

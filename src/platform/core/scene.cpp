@@ -289,13 +289,14 @@ void Scene::TearDown() {
   routines_.clear();
   repeating_.clear();
   startQueue_.clear();
-  order_.clear();
+  fixedOrder_.clear();
+  updateOrder_.clear();
+  lateOrder_.clear();
 }
 
 void Scene::Quit() {
   if (quitting_) return;
   quitting_ = true;
-  if (orderDirty_) RebuildOrder();
   // Every created component hears the quit, active or not.
   std::vector<Ref<Component>> all;
   for (SceneObject* r : roots_) {
@@ -473,13 +474,20 @@ void Scene::RunScheduled() {
 // ---- the frame ------------------------------------------------------------------------------
 
 void Scene::RebuildOrder() {
-  order_.clear();
+  fixedOrder_.clear();
+  updateOrder_.clear();
+  lateOrder_.clear();
   std::vector<SceneObject*> stack(roots_.rbegin(), roots_.rend());
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
-    for (const auto& c : o->components_)
-      if (!IsTransform(*c)) order_.push_back(c.get());
+    for (const auto& c : o->components_) {
+      const ComponentType* t = c->type();
+      if (!t || t->isTransform) continue;
+      if (t->hasFixedUpdate) fixedOrder_.push_back(c.get());
+      if (t->hasUpdate) updateOrder_.push_back(c.get());
+      if (t->hasLateUpdate) lateOrder_.push_back(c.get());
+    }
     const auto& ch = o->transform().children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->sceneObject());
   }
@@ -496,14 +504,13 @@ void Scene::ForEachSystem(Fn&& fn) {
 }
 
 template <class Fn>
-void Scene::ForEachRunnable(Fn&& fn) {
-  if (orderDirty_) RebuildOrder();
+void Scene::ForEachRunnable(const std::vector<Component*>& list, Fn&& fn) {
   ++iterating_;
-  // order_ is not rebuilt during the phase and nothing is freed before phase 9, so the pointers
-  // stay valid; components added meanwhile join at the next phase after their start.
-  const std::size_t n = order_.size();
+  // The lists are rebuilt only between phases and nothing is freed before phase 9, so the
+  // pointers stay valid; components added meanwhile join at the next phase after their start.
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = order_[i];
+    Component* c = list[i];
     if (c->started_ && c->isActiveAndEnabled()) fn(*c);
   }
   --iterating_;
@@ -544,7 +551,8 @@ void Scene::Frame(float unscaledDeltaTime) {
       fixedAccumulator_ -= t.fixedDeltaTime;
       t.fixedTime += t.fixedDeltaTime;
       t.inFixedStep = true;
-      ForEachRunnable([](Component& c) { c.OnFixedUpdate(); });
+      if (orderDirty_) RebuildOrder();
+      ForEachRunnable(fixedOrder_, [](Component& c) { c.OnFixedUpdate(); });
       ForEachSystem([&](SceneSystem& s) { s.FixedStep(t.fixedDeltaTime); });
       t.inFixedStep = false;
     }
@@ -552,13 +560,15 @@ void Scene::Frame(float unscaledDeltaTime) {
 
   ForEachSystem([](SceneSystem& s) { s.Input(); });  // 3
 
-  ForEachRunnable([](Component& c) { c.OnUpdate(); });  // 4
+  if (orderDirty_) RebuildOrder();  // 4
+  ForEachRunnable(updateOrder_, [](Component& c) { c.OnUpdate(); });
 
   RunScheduled();  // 5
 
   ForEachSystem([&](SceneSystem& s) { s.Animate(t.deltaTime, t.unscaledDeltaTime); });  // 6
 
-  ForEachRunnable([](Component& c) { c.OnLateUpdate(); });  // 7
+  if (orderDirty_) RebuildOrder();  // 7
+  ForEachRunnable(lateOrder_, [](Component& c) { c.OnLateUpdate(); });
   ForEachSystem([](SceneSystem& s) { s.LateUpdate(); });
 
   ForEachSystem([](SceneSystem& s) { s.Render(); });  // 8

@@ -158,7 +158,7 @@ class Scene {
   void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
   void RebuildOrder();
   template <class Fn>
-  void ForEachRunnable(Fn&& fn);
+  void ForEachRunnable(const std::vector<Component*>& list, Fn&& fn);
   template <class Fn>
   void ForEachSystem(Fn&& fn);
   void RunStarts();
@@ -182,7 +182,8 @@ class Scene {
   std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> owned_;
   std::vector<SceneObject*> roots_;
   std::vector<Transform*> rootTransforms_;
-  std::vector<Component*> order_;  // runnable candidates in scene order (no transforms)
+  // Per-hook lists in scene order, of the components whose type overrides that hook.
+  std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
   bool orderDirty_ = true;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Object>> destroyQueue_;

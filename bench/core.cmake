@@ -1,0 +1,1 @@
+strandsaur_bench(core SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core.cpp DEPS platform_core)
