@@ -62,9 +62,10 @@ TEST(DelayedCallback, DroppedWhenDestroyedOrDeactivatedAndNeverStartedWhileInact
     bool ran = false;
     c->InvokeDelayed(0.1f, [&] { ran = true; });
     world.Step();
+    Ref<SceneObject> alive = o;
     tc.act(world.scene(), o);
     world.StepSeconds(0.5f);
-    if (!o->destroyed() && o->GetComponent<Plain>()) {
+    if (alive && o->GetComponent<Plain>()) {
       // Reactivation does not resume a dropped callback.
       o->SetActive(true);
       o->parent()->SetActive(true);

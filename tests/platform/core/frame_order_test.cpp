@@ -35,8 +35,8 @@ class DelayOnUpdate : public Recorder {
 }  // namespace
 
 TEST(FrameOrder, HooksRunInTheDocumentedOrderWithinAndAcrossFrames) {
+  std::vector<std::string> log;  // outlives the world: teardown hooks still record
   TestWorld world;
-  std::vector<std::string> log;
   world.scene().System<PhaseProbe>().out = &log;
 
   SceneObject* parent = world.Create("Parent");
@@ -67,8 +67,8 @@ TEST(FrameOrder, HooksRunInTheDocumentedOrderWithinAndAcrossFrames) {
 }
 
 TEST(FrameOrder, CreationHooksRunAtOnceAndStartOnTheNextFrame) {
+  std::vector<std::string> log;  // outlives the world: teardown hooks still record
   TestWorld world;
-  std::vector<std::string> log;
   SceneObject* o = world.Create("O");
   o->SetActive(false);
   auto* r = o->AddComponent<Recorder>();
@@ -89,8 +89,8 @@ TEST(FrameOrder, CreationHooksRunAtOnceAndStartOnTheNextFrame) {
 }
 
 TEST(FrameOrder, NoFixedStepAtTimeScaleZeroAndCatchUpAfterwards) {
+  std::vector<std::string> log;  // outlives the world: teardown hooks still record
   TestWorld world;
-  std::vector<std::string> log;
   auto* r = world.Create("O")->AddComponent<Recorder>();
   r->out = &log;
   world.Step(1, 0.02f);  // leaves nothing in the fixed-step accumulator
