@@ -51,6 +51,13 @@ Quat AngleAxis(float degrees, const Vec3& axis);
 /// Rotation whose forward (+Z) points along `forward` with +Y as close to `up` as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = axis::Up);
 
+/// A half-line in world space; `direction` has unit length.
+struct Ray {
+  Vec3 origin{0, 0, 0};
+  Vec3 direction{0, 0, 1};
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 inline bool Approximately(float a, float b, float eps = 1e-5f) { return glm::abs(a - b) <= eps; }
 
 }  // namespace platform
