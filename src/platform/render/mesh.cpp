@@ -1,0 +1,228 @@
+#include "platform/render/mesh.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kSegments = 24;  // around the Y axis for the round meshes
+
+struct ProfilePoint {
+  float r, y;    // distance from the Y axis, height
+  float nr, ny;  // normal in the (r, y) plane
+  float v;       // texture coordinate along the profile
+};
+
+std::uint32_t AddVertex(Mesh& m, const Vec3& p, const Vec3& n, const Vec2& uv) {
+  m.positions.push_back(p);
+  m.normals.push_back(n);
+  m.uvs.push_back(uv);
+  return static_cast<std::uint32_t>(m.positions.size() - 1);
+}
+
+// Adds a triangle wound so that its face normal agrees with the vertex normals; drops triangles
+// of no area (the poles of lathed shapes).
+void AddTriangle(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  const Vec3 n = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+  if (glm::dot(n, n) < 1e-14f) return;
+  const Vec3 ref = m.normals[a] + m.normals[b] + m.normals[c];
+  if (glm::dot(n, ref) < 0) std::swap(b, c);
+  m.indices.insert(m.indices.end(), {a, b, c});
+}
+
+// Revolves a profile about the Y axis.
+void Lathe(Mesh& m, const std::vector<ProfilePoint>& profile, int segments = kSegments) {
+  const std::uint32_t base = static_cast<std::uint32_t>(m.positions.size());
+  const std::uint32_t ring = static_cast<std::uint32_t>(segments + 1);
+  for (const ProfilePoint& p : profile) {
+    for (int i = 0; i <= segments; ++i) {
+      const float u = static_cast<float>(i) / static_cast<float>(segments);
+      const float phi = u * 2 * kPi;
+      const float c = std::cos(phi), s = std::sin(phi);
+      AddVertex(m, {p.r * c, p.y, p.r * s}, glm::normalize(Vec3{p.nr * c, p.ny, p.nr * s}), {u, p.v});
+    }
+  }
+  for (std::uint32_t j = 0; j + 1 < profile.size(); ++j) {
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+      const std::uint32_t a = base + j * ring + i, b = a + 1, c = a + ring, d = c + 1;
+      AddTriangle(m, a, c, b);
+      AddTriangle(m, b, c, d);
+    }
+  }
+}
+
+// A flat disk at height y facing up (+1) or down (-1).
+void Disk(Mesh& m, float radius, float y, float facing, int segments = kSegments) {
+  const Vec3 n{0, facing, 0};
+  const std::uint32_t centre = AddVertex(m, {0, y, 0}, n, {0.5f, 0.5f});
+  for (int i = 0; i <= segments; ++i) {
+    const float phi = static_cast<float>(i) / static_cast<float>(segments) * 2 * kPi;
+    const float c = std::cos(phi), s = std::sin(phi);
+    AddVertex(m, {radius * c, y, radius * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
+  }
+  for (int i = 0; i < segments; ++i)
+    AddTriangle(m, centre, centre + 1 + static_cast<std::uint32_t>(i), centre + 2 + static_cast<std::uint32_t>(i));
+}
+
+// A flat grid centred on `centre`, spanning `u` and `v` (full edge vectors), cells x cells.
+void Grid(Mesh& m, const Vec3& centre, const Vec3& u, const Vec3& v, const Vec3& normal, int cells) {
+  const std::uint32_t base = static_cast<std::uint32_t>(m.positions.size());
+  const std::uint32_t row = static_cast<std::uint32_t>(cells + 1);
+  for (int j = 0; j <= cells; ++j) {
+    for (int i = 0; i <= cells; ++i) {
+      const float s = static_cast<float>(i) / static_cast<float>(cells);
+      const float t = static_cast<float>(j) / static_cast<float>(cells);
+      AddVertex(m, centre + u * (s - 0.5f) + v * (t - 0.5f), normal, {s, t});
+    }
+  }
+  for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(cells); ++j) {
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(cells); ++i) {
+      const std::uint32_t a = base + j * row + i, b = a + 1, c = a + row, d = c + 1;
+      AddTriangle(m, a, c, b);
+      AddTriangle(m, b, c, d);
+    }
+  }
+}
+
+std::vector<ProfilePoint> Arc(float cy, float radius, float fromAngle, float toAngle, int steps, float v0,
+                              float v1) {
+  std::vector<ProfilePoint> out;
+  for (int k = 0; k <= steps; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(steps);
+    const float a = fromAngle + (toAngle - fromAngle) * t;  // angle from -Y up to +Y
+    const float nr = std::sin(a), ny = -std::cos(a);
+    out.push_back({radius * nr, cy + radius * ny, nr, ny, v0 + (v1 - v0) * t});
+  }
+  return out;
+}
+
+Mesh MakeCube() {
+  Mesh m;
+  const std::array<Vec3, 3> axes{axis::Right, axis::Up, axis::Forward};
+  for (int a = 0; a < 3; ++a) {
+    for (float sign : {1.0f, -1.0f}) {
+      const Vec3 n = axes[a] * sign;
+      const Vec3 u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
+      Grid(m, n * 0.5f, u, v, n, 1);
+    }
+  }
+  return m;
+}
+
+Mesh MakeSphere() {
+  Mesh m;
+  Lathe(m, Arc(0, 0.5f, 0, kPi, 16, 0, 1));
+  return m;
+}
+
+Mesh MakeCapsule() {
+  Mesh m;
+  // Height 2: two hemispheres of radius 0.5 and a straight part of length 1.
+  auto profile = Arc(-0.5f, 0.5f, 0, kPi / 2, 8, 0, 0.25f);
+  auto top = Arc(0.5f, 0.5f, kPi / 2, kPi, 8, 0.75f, 1);
+  profile.insert(profile.end(), top.begin(), top.end());
+  Lathe(m, profile);
+  return m;
+}
+
+Mesh MakeCylinder() {
+  Mesh m;
+  Lathe(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}});
+  Disk(m, 0.5f, 1, 1);
+  Disk(m, 0.5f, -1, -1);
+  return m;
+}
+
+Mesh MakeCone() {
+  Mesh m;
+  // The side rises 1 over a run of 0.5: its outward normal in the (r, y) plane is (1, 0.5).
+  const float len = std::sqrt(1.25f);
+  Lathe(m, {{0.5f, -0.5f, 1 / len, 0.5f / len, 0}, {0.0f, 0.5f, 1 / len, 0.5f / len, 1}});
+  Disk(m, 0.5f, -0.5f, -1);
+  return m;
+}
+
+Mesh MakeTorus() {
+  Mesh m;
+  std::vector<ProfilePoint> tube;
+  constexpr int steps = 16;
+  for (int k = 0; k <= steps; ++k) {
+    const float t = static_cast<float>(k) / steps;
+    const float a = t * 2 * kPi;
+    tube.push_back({0.5f + 0.15f * std::cos(a), 0.15f * std::sin(a), std::cos(a), std::sin(a), t});
+  }
+  Lathe(m, tube, 32);
+  return m;
+}
+
+Mesh MakePlane() {
+  Mesh m;
+  Grid(m, {0, 0, 0}, {10, 0, 0}, {0, 0, 10}, axis::Up, 10);
+  return m;
+}
+
+Mesh MakeQuad() {
+  Mesh m;
+  Grid(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, -axis::Forward, 1);
+  return m;
+}
+
+constexpr std::array<std::string_view, 8> kBuiltinNames{"Cube",  "Sphere", "Capsule", "Cylinder",
+                                                        "Cone",  "Torus",  "Plane",   "Quad"};
+
+}  // namespace
+
+SubMesh Mesh::GetSubMesh(std::size_t i) const {
+  if (subMeshes.empty()) return {0, static_cast<std::uint32_t>(indices.size())};
+  return i < subMeshes.size() ? subMeshes[i] : SubMesh{};
+}
+
+void Mesh::RecalculateNormals() {
+  normals.assign(positions.size(), Vec3(0));
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+    if (a >= positions.size() || b >= positions.size() || c >= positions.size()) continue;
+    const Vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+    normals[a] += n;
+    normals[b] += n;
+    normals[c] += n;
+  }
+  for (Vec3& n : normals) n = glm::dot(n, n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
+  MarkChanged();
+}
+
+void Mesh::RecalculateBounds() {
+  if (positions.empty()) {
+    boundsMin = boundsMax = Vec3(0);
+    return;
+  }
+  boundsMin = boundsMax = positions[0];
+  for (const Vec3& p : positions) {
+    boundsMin = glm::min(boundsMin, p);
+    boundsMax = glm::max(boundsMax, p);
+  }
+}
+
+std::shared_ptr<Mesh> Mesh::Builtin(std::string_view name) {
+  static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  static const std::map<std::string_view, Mesh (*)()> makers{
+      {"Cube", &MakeCube},   {"Sphere", &MakeSphere}, {"Capsule", &MakeCapsule}, {"Cylinder", &MakeCylinder},
+      {"Cone", &MakeCone},   {"Torus", &MakeTorus},   {"Plane", &MakePlane},     {"Quad", &MakeQuad}};
+  auto maker = makers.find(name);
+  if (maker == makers.end()) return nullptr;
+  auto mesh = std::make_shared<Mesh>(maker->second());
+  mesh->name = std::string(name);
+  mesh->RecalculateBounds();
+  cache.emplace(std::string(name), mesh);
+  return mesh;
+}
+
+std::span<const std::string_view> Mesh::BuiltinNames() { return kBuiltinNames; }
+
+}  // namespace platform
