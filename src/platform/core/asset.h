@@ -8,7 +8,9 @@
 
 namespace platform {
 
-class Asset {
+/// Assets live in shared_ptr; weak_from_this() lets code that was handed a plain reference (a
+/// tween of a renderer's material) tell later whether the asset still exists.
+class Asset : public std::enable_shared_from_this<Asset> {
  public:
   virtual ~Asset() = default;
   /// File name without folder or extension ("Pop" for "Sounds/Effects/Pop.wav").

@@ -17,11 +17,12 @@ TweenTarget TweenTarget::Of(const Object* object) {
   return t;
 }
 
-TweenTarget TweenTarget::Of(const std::shared_ptr<const void>& asset) {
+TweenTarget TweenTarget::Of(const Asset& asset) {
   TweenTarget t;
-  t.key_ = asset.get();
-  t.asset_ = asset;
-  t.kind_ = Kind::Asset;
+  t.key_ = &asset;
+  t.asset_ = asset.weak_from_this();
+  // An asset outside any shared_ptr (made on the stack) cannot be watched; it counts as alive.
+  t.kind_ = t.asset_.expired() ? Kind::None : Kind::Asset;
   return t;
 }
 
@@ -200,6 +201,10 @@ int KillTweens(Scene& scene, const void* target, bool complete) {
 
 int KillTweens(const Component& target, bool complete) {
   return KillTweens(target.scene(), static_cast<const Object*>(&target), complete);
+}
+
+int KillTweens(Scene& scene, const Asset& target, bool complete) {
+  return KillTweens(scene, static_cast<const void*>(&target), complete);
 }
 
 bool IsTweening(Scene& scene, const void* target) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/asset.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -44,8 +45,8 @@ class TweenTarget {
   TweenTarget() = default;
   /// A scene object or component: gone once a Ref to it reads empty.
   static TweenTarget Of(const Object* object);
-  /// An asset (a material): gone once nothing else holds it.
-  static TweenTarget Of(const std::shared_ptr<const void>& asset);
+  /// An asset (a material) kept in a shared_ptr, as assets are: gone once nothing holds it.
+  static TweenTarget Of(const Asset& asset);
 
   const void* key() const { return key_; }
   bool alive() const;
@@ -194,6 +195,8 @@ Tween& TweenFloat(Scene& scene, const Object* target, std::function<float()> get
 int KillTweens(Scene& scene, const void* target, bool complete = false);
 /// The same for a component or scene object, through its own scene.
 int KillTweens(const Component& target, bool complete = false);
+/// The same for an asset (a renderer's material).
+int KillTweens(Scene& scene, const Asset& target, bool complete = false);
 bool IsTweening(Scene& scene, const void* target);
 
 }  // namespace platform
