@@ -1,8 +1,8 @@
-#include "platform/core/scene.h"
+#include "app/app.h"
 
-int main() {
-  platform::Scene scene;
-  for (int i = 0; i < 600; ++i) scene.Frame(1.0f / 60.0f);
-  scene.Quit();
-  return 0;
+// The game's parts join the run here: the scene setup (the main scene from content), the
+// content checker and the windowed host.
+int main(int argc, char** argv) {
+  app::AppHooks hooks;
+  return app::Main(argc, argv, hooks);
 }

@@ -1,0 +1,147 @@
+#include "app/app.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "app/input_script.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/host/preferences.h"
+#include "platform/host/safe_file.h"
+
+namespace app {
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+std::uint64_t SeedFromClock() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto nanos = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  return nanos ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+}
+
+bool LoadScript(const std::string& path, InputScript& script) {
+  std::string text, error;
+  if (platform::ReadWholeFile(path, text, error) != platform::ReadStatus::Ok) {
+    std::cerr << "strandsaur: cannot read input script " << path << (error.empty() ? "" : ": " + error) << "\n";
+    return false;
+  }
+  ScriptError scriptError;
+  if (!ParseInputScript(text, script, scriptError)) {
+    std::cerr << "strandsaur: " << path << ":" << scriptError.line << ": " << scriptError.message << "\n";
+    return false;
+  }
+  return true;
+}
+
+void PrepareFolders(const RunContext& context) {
+  std::string error;
+  if (!platform::EnsureDirectory(context.directories.data, error))
+    platform::LogLine("cannot create the data folder ", context.directories.data, " (", error,
+                      "); preferences will not be saved");
+  if (context.directories.state != context.directories.data &&
+      !platform::EnsureDirectory(context.directories.state, error))
+    platform::LogLine("cannot create the state folder ", context.directories.state, " (", error, ")");
+  const std::string logPath = context.directories.state + "/strandsaur.log";
+  if (!platform::Log::OpenFile(logPath)) platform::LogLine("cannot open the log file ", logPath);
+}
+
+std::unique_ptr<Host> PickHost(const RunContext& context, const AppHooks& hooks) {
+  const platform::Vec2 size{static_cast<float>(context.screen.width), static_cast<float>(context.screen.height)};
+  if (context.options.headless) return std::make_unique<HeadlessHost>(size, kHeadlessFrameDelta, false);
+  if (hooks.makeWindowedHost)
+    if (auto host = hooks.makeWindowedHost(context)) return host;
+  // No window (no display, or a build without one): the same run without a picture, kept at the
+  // clock's pace so that it behaves like the windowed game.
+  platform::LogLine("no display available; running headless");
+  return std::make_unique<HeadlessHost>(size, kHeadlessFrameDelta, true);
+}
+
+}  // namespace
+
+int Run(const RunOptions& options, const AppHooks& hooks) {
+  platform::Time::Reset();
+  platform::Input::Reset();
+
+  // A script is checked whole before anything runs: a bad line never starts a half-run.
+  InputScript script;
+  if (options.inputFile && !LoadScript(*options.inputFile, script)) return kExitUsage;
+
+  RunContext context;
+  context.options = options;
+  context.directories = platform::ResolveDirectories(options.dataDir);
+  context.contentDir =
+      platform::ResolveContentDirectory(options.contentDir, platform::ExecutableDirectory(), STRANDSAUR_SOURCE_DIR);
+  context.seed = options.seed ? *options.seed : SeedFromClock();
+  context.screen = options.size.value_or(ScreenSize{});
+
+  platform::Log::SetQuiet(options.quiet);
+  PrepareFolders(context);
+  platform::Random::Seed(context.seed);
+  platform::LogLine("strandsaur ", AppVersion(), ": seed ", context.seed, ", data ", context.directories.data,
+                    ", content ", context.contentDir);
+
+  if (options.checkContent) {
+    if (hooks.checkContent) return hooks.checkContent(context);
+    platform::LogLine("--check-content: this build has no content checker");
+    return 1;
+  }
+
+  std::unique_ptr<Host> host = PickHost(context, hooks);
+  platform::Input::SetScreenSize(host->screenSize());
+  platform::LogLine("host ", host->name(), ", screen ", host->screenSize().x, "x", host->screenSize().y);
+
+  int framesRun = 0;
+  {
+    platform::Scene scene;
+    scene.System<platform::Preferences>().Open(context.directories.data + "/prefs.json");
+    host->Attach(scene, context);
+    if (hooks.setupScene) hooks.setupScene(scene, context);
+
+    ScriptPlayer player(std::move(script));
+    for (std::int64_t frame = 1; !options.frames || frame <= *options.frames; ++frame) {
+      if (g_stopSignal || !host->PollEvents()) break;
+      const bool scriptQuits = player.BeforeFrame(frame);
+      scene.Frame(host->NextFrameDelta());
+      player.AfterFrame();
+      host->EndFrame();
+      ++framesRun;
+      if (scriptQuits || scene.quitRequested()) break;
+    }
+    if (player.remaining() > 0)
+      platform::LogLine("input script: ", player.remaining(), " events after the last frame were not played");
+    platform::LogLine("quitting after ", framesRun, " frames", g_stopSignal ? " (stop signal)" : "");
+    scene.Quit();
+    host->Detach();
+  }
+  platform::Log::CloseFile();
+  return 0;
+}
+
+int Main(int argc, char** argv, const AppHooks& hooks) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const ParsedCommandLine parsed = ParseCommandLine(args);
+  switch (parsed.action) {
+    case ParsedCommandLine::Action::Help: std::cout << UsageText(); return 0;
+    case ParsedCommandLine::Action::Version: std::cout << "strandsaur " << AppVersion() << "\n"; return 0;
+    case ParsedCommandLine::Action::Error:
+      std::cerr << "strandsaur: " << parsed.error << "\n" << UsageText();
+      return kExitUsage;
+    case ParsedCommandLine::Action::Run: break;
+  }
+  g_stopSignal = 0;
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  return Run(parsed.options, hooks);
+}
+
+}  // namespace app

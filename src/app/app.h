@@ -1,0 +1,58 @@
+#pragma once
+// App: one run of the game, from the command line to the last frame.
+//
+// Run order: parse the input script (a bad line stops here with exit 2), resolve the data,
+// state and content folders, open the log, seed the random generator, pick the host (windowed,
+// or headless when asked or when no display is there), create the scene with its Preferences
+// bound to <data>/prefs.json, let the host attach, run the game's scene setup, then the frame
+// loop until --frames, a script quit, scene.RequestQuit(), the host's stop or SIGINT/SIGTERM;
+// then scene.Quit() (every OnQuit, then the preference file is written).
+//
+// The other parts of the game join through AppHooks, filled in main.cpp.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "app/options.h"
+#include "platform/host/directories.h"
+
+namespace platform {
+class Scene;
+}
+
+namespace app {
+
+/// Everything resolved for this run.
+struct RunContext {
+  RunOptions options;
+  platform::Directories directories;
+  std::string contentDir;
+  std::uint64_t seed = 0;
+  ScreenSize screen;
+};
+
+struct AppHooks {
+  /// Builds the game's scene (the main scene from content). Unset: the scene stays empty.
+  std::function<void(platform::Scene&, const RunContext&)> setupScene;
+  /// --check-content: loads all content and returns the exit code.
+  std::function<int(const RunContext&)> checkContent;
+  /// The windowed host; returns nullptr when no display can be opened (the run then goes on
+  /// headless). Unset: every run is headless.
+  std::function<std::unique_ptr<Host>(const RunContext&)> makeWindowedHost;
+};
+
+inline constexpr float kHeadlessFrameDelta = 1.0f / 60.0f;
+inline constexpr int kExitUsage = 2;
+
+/// Runs the game with parsed options; returns the process exit code.
+int Run(const RunOptions& options, const AppHooks& hooks);
+
+/// main(): parses the command line (usage on stderr and exit 2 on an error), handles --help and
+/// --version, stops cleanly on SIGINT/SIGTERM, and calls Run.
+int Main(int argc, char** argv, const AppHooks& hooks);
+
+}  // namespace app

@@ -1,0 +1,58 @@
+#pragma once
+// Host: what stands between the frame loop and the outside world (a window or nothing).
+// App::Run drives it once a frame:
+//   PollEvents -> (script events) -> scene.Frame(NextFrameDelta()) -> EndFrame
+// A windowed host turns window events into platform::Input calls in PollEvents and presents
+// the picture in EndFrame; the headless host does neither.
+
+#include <memory>
+#include <string_view>
+
+#include "platform/core/math.h"
+
+namespace platform {
+class Scene;
+}
+
+namespace app {
+
+struct RunContext;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual std::string_view name() const = 0;
+  /// Screen (window drawable) size in pixels.
+  virtual platform::Vec2 screenSize() const = 0;
+  /// Called once the scene exists, before the game's scene setup: the place to add the
+  /// host's scene systems (renderer, audio device).
+  virtual void Attach(platform::Scene& /*scene*/, const RunContext& /*context*/) {}
+  /// Moves outside events into platform::Input. False when the outside asks to stop.
+  virtual bool PollEvents() = 0;
+  /// Real seconds the next frame covers.
+  virtual float NextFrameDelta() = 0;
+  /// After each frame: present the picture, keep the pace.
+  virtual void EndFrame() {}
+  /// After the scene has quit, before it is destroyed.
+  virtual void Detach() {}
+};
+
+/// No window: fixed frame delta, nothing drawn. `paced` sleeps so that frames follow the clock
+/// (the stand-in for a window when there is no display); unpaced runs as fast as it can.
+class HeadlessHost final : public Host {
+ public:
+  HeadlessHost(platform::Vec2 size, float frameDelta, bool paced);
+  std::string_view name() const override { return "headless"; }
+  platform::Vec2 screenSize() const override { return size_; }
+  bool PollEvents() override { return true; }
+  float NextFrameDelta() override { return frameDelta_; }
+  void EndFrame() override;
+
+ private:
+  platform::Vec2 size_;
+  float frameDelta_;
+  bool paced_;
+  double nextDeadline_ = -1;
+};
+
+}  // namespace app

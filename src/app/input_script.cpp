@@ -1,0 +1,144 @@
+#include "app/input_script.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+  if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  while (i < line.size()) {
+    while (i < line.size() && space(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !space(line[i])) ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+bool ParseCoordinate(std::string_view text, float& out) {
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
+}
+
+struct KindName {
+  ScriptEvent::Kind kind;
+  std::string_view name;
+};
+constexpr KindName kKinds[] = {{ScriptEvent::Kind::Down, "down"}, {ScriptEvent::Kind::Move, "move"},
+                               {ScriptEvent::Kind::Up, "up"},     {ScriptEvent::Kind::Key, "key"},
+                               {ScriptEvent::Kind::Quit, "quit"}};
+
+std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+}  // namespace
+
+bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& error) {
+  out.events.clear();
+  int lineNumber = 0;
+  std::int64_t lastFrame = 1;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    auto end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    const auto tokens = Tokens(line);
+    if (tokens.empty()) continue;
+    auto fail = [&](std::string message) {
+      error = {lineNumber, std::move(message)};
+      return false;
+    };
+
+    ScriptEvent e;
+    e.line = lineNumber;
+    const std::string_view frameText = tokens[0];
+    const auto r = std::from_chars(frameText.data(), frameText.data() + frameText.size(), e.frame);
+    if (r.ec != std::errc() || r.ptr != frameText.data() + frameText.size())
+      return fail("expected a frame number, found " + Quote(frameText));
+    if (e.frame < 1) return fail("frame numbers start at 1, found " + Quote(frameText));
+    if (e.frame < lastFrame)
+      return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame) +
+                  "; events must be in frame order");
+    if (tokens.size() < 2) return fail("frame " + std::to_string(e.frame) + " has no event");
+
+    const KindName* kind = nullptr;
+    for (const auto& k : kKinds)
+      if (k.name == tokens[1]) kind = &k;
+    if (!kind) return fail("unknown event " + Quote(tokens[1]) + " (expected down, move, up, key or quit)");
+    e.kind = kind->kind;
+
+    std::size_t used = 2;
+    switch (e.kind) {
+      case ScriptEvent::Kind::Down:
+      case ScriptEvent::Kind::Move:
+      case ScriptEvent::Kind::Up:
+        if (tokens.size() < 4) return fail(Quote(kind->name) + " needs <x> <y> in screen pixels");
+        if (!ParseCoordinate(tokens[2], e.position.x)) return fail(Quote(tokens[2]) + " is not a finite number");
+        if (!ParseCoordinate(tokens[3], e.position.y)) return fail(Quote(tokens[3]) + " is not a finite number");
+        used = 4;
+        break;
+      case ScriptEvent::Kind::Key:
+        if (tokens.size() < 3) return fail("'key' needs a key name");
+        e.key = platform::KeyFromName(tokens[2]);
+        if (e.key == platform::Key::Unknown) return fail("unknown key " + Quote(tokens[2]));
+        used = 3;
+        break;
+      case ScriptEvent::Kind::Quit: break;
+    }
+    if (tokens.size() > used) return fail("unexpected " + Quote(tokens[used]) + " after the event");
+    lastFrame = e.frame;
+    out.events.push_back(e);
+  }
+  return true;
+}
+
+std::string FormatScriptEvent(const ScriptEvent& e) {
+  std::string text = std::to_string(e.frame) + " ";
+  for (const auto& k : kKinds)
+    if (k.kind == e.kind) text += k.name;
+  auto number = [](float v) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+  };
+  switch (e.kind) {
+    case ScriptEvent::Kind::Down:
+    case ScriptEvent::Kind::Move:
+    case ScriptEvent::Kind::Up: text += " " + number(e.position.x) + " " + number(e.position.y); break;
+    case ScriptEvent::Kind::Key: text += " " + std::string(platform::KeyName(e.key)); break;
+    case ScriptEvent::Kind::Quit: break;
+  }
+  return text;
+}
+
+bool ScriptPlayer::BeforeFrame(std::int64_t frame) {
+  bool quit = false;
+  // Events of frames already passed (a run that started late) are played now rather than lost.
+  while (next_ < script_.events.size() && script_.events[next_].frame <= frame) {
+    const ScriptEvent& e = script_.events[next_++];
+    switch (e.kind) {
+      case ScriptEvent::Kind::Down: platform::Input::PushPointer({platform::PointerPhase::Down, e.position}); break;
+      case ScriptEvent::Kind::Move: platform::Input::PushPointer({platform::PointerPhase::Move, e.position}); break;
+      case ScriptEvent::Kind::Up: platform::Input::PushPointer({platform::PointerPhase::Up, e.position}); break;
+      case ScriptEvent::Kind::Key:
+        platform::Input::PressKey(e.key);
+        pressed_.push_back(e.key);
+        break;
+      case ScriptEvent::Kind::Quit: quit = true; break;
+    }
+  }
+  return quit;
+}
+
+void ScriptPlayer::AfterFrame() {
+  for (platform::Key k : pressed_) platform::Input::ReleaseKey(k);
+  pressed_.clear();
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#pragma once
+// Input scripts: a plain-text list of pointer and key events, each tied to the frame in which
+// the game sees it. Used by --input, and by recordings and the autoplay bot.
+//
+// One event a line (see README.md):
+//   <frame> down <x> <y>      pointer (mouse or first finger) goes down
+//   <frame> move <x> <y>      pointer moves
+//   <frame> up <x> <y>        pointer goes up
+//   <frame> key <name>        a key press (names as in platform::KeyFromName)
+//   <frame> quit              the run ends after this frame
+// `#` starts a comment; blank lines are skipped. Frames count from 1 (platform::Time::frameCount
+// of the frame that sees the event) and never go down from one line to the next. Positions are
+// screen pixels, origin at the bottom left.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+
+namespace app {
+
+struct ScriptEvent {
+  enum class Kind { Down, Move, Up, Key, Quit };
+  std::int64_t frame = 1;
+  Kind kind = Kind::Down;
+  platform::Vec2 position{0, 0};       // Down, Move, Up
+  platform::Key key = platform::Key::Unknown;  // Key
+  int line = 0;                        // where it was written, for messages
+};
+
+struct InputScript {
+  std::vector<ScriptEvent> events;  // in frame order
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+/// Parses the whole text; on the first malformed line returns false with its line number.
+bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& error);
+
+/// The text of one event, as ParseInputScript reads it back (recordings write these).
+std::string FormatScriptEvent(const ScriptEvent& e);
+
+/// Feeds a script's events to platform::Input at their frames.
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}
+  /// Before frame `frame` runs: queues its events. True when the script quits after it.
+  bool BeforeFrame(std::int64_t frame);
+  /// After the frame: keys pressed by the script are released (a script key is one tap).
+  void AfterFrame();
+  /// Events never played (beyond the last frame run).
+  std::size_t remaining() const { return script_.events.size() - next_; }
+
+ private:
+  InputScript script_;
+  std::size_t next_ = 0;
+  std::vector<platform::Key> pressed_;
+};
+
+}  // namespace app

@@ -1,0 +1,154 @@
+#include "app/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+
+namespace app {
+namespace {
+
+template <class T>
+std::optional<T> ParseWhole(std::string_view text) {
+  T value{};
+  if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+constexpr int kMaxScreenSide = 16384;
+
+std::optional<ScreenSize> ParseSize(std::string_view text) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto w = ParseWhole<int>(text.substr(0, x));
+  const auto h = ParseWhole<int>(text.substr(x + 1));
+  if (!w || !h || *w < 1 || *h < 1 || *w > kMaxScreenSide || *h > kMaxScreenSide) return std::nullopt;
+  return ScreenSize{*w, *h};
+}
+
+/// Returns an error text, or nothing when the value was taken.
+using Apply = std::function<std::optional<std::string>(RunOptions&, std::string_view value)>;
+
+struct OptionSpec {
+  std::string_view name;
+  std::string_view valueName;  // empty for a switch
+  std::string_view help;
+  Apply apply;
+};
+
+std::optional<std::string> NeedPath(std::optional<std::string>& field, std::string_view value) {
+  if (value.empty()) return std::string("needs a non-empty path");
+  field = std::string(value);
+  return std::nullopt;
+}
+
+// One line per option: adding an option is adding a line here and a field to RunOptions.
+const std::vector<OptionSpec>& Specs() {
+  static const std::vector<OptionSpec> specs = {
+      {"--headless", "", "run without a window: fixed 1/60 s frames, no picture",
+       [](RunOptions& o, std::string_view) { o.headless = true; return std::optional<std::string>(); }},
+      {"--frames", "N", "run N frames, then quit",
+       [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
+         o.frames = ParseWhole<std::int64_t>(v);
+         if (!o.frames) return "needs a whole number of frames (0 or more)";
+         return std::nullopt;
+       }},
+      {"--seed", "S", "seed of the random generator (default: from the clock)",
+       [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
+         o.seed = ParseWhole<std::uint64_t>(v);
+         if (!o.seed) return "needs a whole number from 0 to 18446744073709551615";
+         return std::nullopt;
+       }},
+      {"--data-dir", "DIR", "keep prefs.json and strandsaur.log in DIR",
+       [](RunOptions& o, std::string_view v) { return NeedPath(o.dataDir, v); }},
+      {"--content", "DIR", "read scenes and resources from DIR",
+       [](RunOptions& o, std::string_view v) { return NeedPath(o.contentDir, v); }},
+      {"--size", "WxH", "screen size in pixels (headless default 1248x2688)",
+       [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
+         o.size = ParseSize(v);
+         if (!o.size) return "needs WIDTHxHEIGHT in pixels, each 1 to 16384, as in 1248x2688";
+         return std::nullopt;
+       }},
+      {"--input", "FILE", "replay the input script FILE (see README.md)",
+       [](RunOptions& o, std::string_view v) { return NeedPath(o.inputFile, v); }},
+      {"--quiet", "", "write the log to its file only, not to standard error",
+       [](RunOptions& o, std::string_view) { o.quiet = true; return std::optional<std::string>(); }},
+      {"--check-content", "", "load every scene, prefab and resource, report every error, exit",
+       [](RunOptions& o, std::string_view) { o.checkContent = true; return std::optional<std::string>(); }},
+      {"--screenshot", "FILE", "write the last frame's picture to FILE (PNG)",
+       [](RunOptions& o, std::string_view v) { return NeedPath(o.screenshot, v); }},
+  };
+  return specs;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+  ParsedCommandLine out;
+  auto fail = [&](std::string message) {
+    out.action = ParsedCommandLine::Action::Error;
+    out.error = std::move(message);
+    return out;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      out.action = ParsedCommandLine::Action::Help;
+      return out;
+    }
+    if (arg == "--version") {
+      out.action = ParsedCommandLine::Action::Version;
+      return out;
+    }
+    std::optional<std::string_view> inlineValue;
+    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+    }
+    const OptionSpec* spec = nullptr;
+    for (const auto& s : Specs())
+      if (s.name == arg) spec = &s;
+    if (!spec) {
+      if (!arg.starts_with("-")) return fail("unexpected argument '" + std::string(args[i]) + "'");
+      return fail("unknown option '" + std::string(arg) + "'");
+    }
+    std::string_view value;
+    if (spec->valueName.empty()) {
+      if (inlineValue) return fail(std::string(arg) + " takes no value");
+    } else if (inlineValue) {
+      value = *inlineValue;
+    } else {
+      // "--data-dir --quiet" is a forgotten value, not a folder named --quiet.
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
+        return fail(std::string(arg) + " needs a value " + std::string(spec->valueName));
+      value = args[++i];
+    }
+    if (auto error = spec->apply(out.options, value))
+      return fail(std::string(arg) + " '" + std::string(value) + "': " + *error);
+  }
+  return out;
+}
+
+std::string UsageText() {
+  std::string text = "usage: strandsaur";
+  for (const auto& s : Specs()) {
+    text += " [" + std::string(s.name);
+    if (!s.valueName.empty()) text += " " + std::string(s.valueName);
+    text += "]";
+  }
+  text += " [--version] [--help]\n\noptions:\n";
+  auto line = [&](std::string head, std::string_view help) {
+    head.resize(std::max<std::size_t>(head.size() + 2, 22), ' ');
+    text += "  " + head + std::string(help) + "\n";
+  };
+  for (const auto& s : Specs())
+    line(std::string(s.name) + (s.valueName.empty() ? "" : " " + std::string(s.valueName)), s.help);
+  line("--version", "print the version and exit");
+  line("--help", "print this text and exit");
+  return text;
+}
+
+std::string_view AppVersion() { return STRANDSAUR_VERSION; }
+
+}  // namespace app

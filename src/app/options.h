@@ -1,0 +1,47 @@
+#pragma once
+// The command line of the strandsaur executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct ScreenSize {
+  int width = 1248;
+  int height = 2688;
+};
+
+struct RunOptions {
+  bool headless = false;
+  std::optional<std::int64_t> frames;  // run this many frames, then quit
+  std::optional<std::uint64_t> seed;   // else from the clock
+  std::optional<std::string> dataDir;
+  std::optional<std::string> contentDir;
+  std::optional<ScreenSize> size;  // headless default 1248x2688
+  std::optional<std::string> inputFile;
+  std::optional<std::string> screenshot;
+  bool quiet = false;
+  bool checkContent = false;
+};
+
+struct ParsedCommandLine {
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Run;
+  RunOptions options;
+  std::string error;  // for Error: what was wrong, one line
+};
+
+/// `args` without the program name. Accepts `--name value` and `--name=value`; the last of a
+/// repeated option wins.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+/// The usage text printed by --help and after a command-line error.
+std::string UsageText();
+
+/// The application version, from the CMake project version.
+std::string_view AppVersion();
+
+}  // namespace app

@@ -1,0 +1,92 @@
+#pragma once
+// PreferenceStore: the game's persistent key-value record (progress, settings, counters).
+//
+// A flat map from string keys to typed values: int, float or string. Types are kept apart: a
+// key holding an int reads as absent to GetFloat and GetString (the default comes back), and a
+// Set of another type replaces the entry and its type.
+//
+// With a file path (Open) the store mirrors `prefs.json`; without one it lives in memory only
+// (tests, tools). Reading never creates anything. Changes are written by Flush (when something
+// changed) and Save (always); each write replaces the file atomically, so a crash or a power
+// cut leaves either the previous or the new set of values. See README.md for the file format.
+//
+// Bad files never stop the game: an unparseable file is moved aside as
+// `prefs.json.corrupt-<UTC timestamp>` (never overwriting earlier evidence) and the store starts
+// empty; a failed write logs one line, keeps the values in memory and is tried again by the next
+// Flush after a change.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+class PreferenceStore {
+ public:
+  using Value = std::variant<std::int32_t, float, std::string>;
+  using Entries = std::map<std::string, Value, std::less<>>;
+
+  PreferenceStore() = default;
+  ~PreferenceStore() = default;
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  /// Binds the store to `path` and loads it, replacing every entry held in memory. A missing
+  /// file is an empty store. Returns false when the file was present but unusable (logged).
+  bool Open(const std::string& path);
+  /// The bound file, empty for a memory-only store.
+  const std::string& path() const { return path_; }
+
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  void SetInt(std::string_view key, std::int32_t value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  /// True when an entry of any type exists under `key`.
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  /// Writes the file when something changed since the last write attempt (a failed write is
+  /// tried again after the next change, not every frame). Returns false while the file lags
+  /// behind memory.
+  bool Flush();
+  /// Writes the file now, changed or not. Returns false when the write failed (logged).
+  bool Save();
+
+  /// Something changed that the file does not hold yet.
+  bool dirty() const { return dirty_; }
+  const Entries& entries() const { return entries_; }
+
+  // ---- the file format, for the reader's tests and fuzzing ----
+  struct ParseResult {
+    Entries entries;
+    /// Set when the text is not a preference file at all (the store then starts empty).
+    std::optional<std::string> fatal;
+    /// Entries of the wrong shape, skipped: the first one's description and how many.
+    std::string firstBadEntry;
+    int badEntries = 0;
+  };
+  static ParseResult Parse(std::string_view text);
+  static std::string Serialize(const Entries& entries);
+
+ private:
+  void Set(std::string_view key, Value value);
+  template <class T>
+  const T* Find(std::string_view key) const;
+  bool Write();
+
+  std::string path_;
+  Entries entries_;
+  bool dirty_ = false;           // memory differs from the file
+  bool attemptPending_ = false;  // changed since the last write attempt
+  bool lastWriteFailed_ = false;
+  bool writesBlocked_ = false;  // an unreadable file could not be moved aside: never overwrite it
+};
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// Small file operations that keep stored data safe: whole-file reads, atomic replacement and
+// moving a file aside without ever overwriting another.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class ReadStatus { Ok, Missing, Failed };
+
+/// Reads the whole of `path` into `out`. Missing: no file there (or a parent is not a folder).
+/// Failed: something is there but could not be read; `error` says why.
+ReadStatus ReadWholeFile(const std::string& path, std::string& out, std::string& error);
+
+/// Replaces `path` with `data` so that a crash at any moment leaves either the old or the new
+/// contents: write `<path>.tmp`, flush it to the disk, rename it over `path`, flush the folder.
+/// On failure `error` says which step failed and why; the old file is untouched.
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
+
+/// Renames `path` to `<path><suffix>`, or `<path><suffix>-2`, `-3`, ... when that name is taken:
+/// an existing file is never replaced. Returns the new name, or nothing (with `error`).
+std::optional<std::string> MoveAside(const std::string& path, const std::string& suffix, std::string& error);
+
+/// The current UTC time as 20261223T041155Z (for file names).
+std::string UtcStamp();
+
+}  // namespace platform
