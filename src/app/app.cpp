@@ -21,18 +21,22 @@ namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
 
-extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+extern "C" void OnStopSignal(int signal) {
+  g_stopSignal = signal;
+}
 
 std::uint64_t SeedFromClock() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const auto nanos = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  const auto nanos =
+      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
   return nanos ^ (static_cast<std::uint64_t>(::getpid()) << 32);
 }
 
 bool LoadScript(const std::string& path, InputScript& script) {
   std::string text, error;
   if (platform::ReadWholeFile(path, text, error) != platform::ReadStatus::Ok) {
-    std::cerr << "strandsaur: cannot read input script " << path << (error.empty() ? "" : ": " + error) << "\n";
+    std::cerr << "strandsaur: cannot read input script " << path << (error.empty() ? "" : ": " + error)
+              << "\n";
     return false;
   }
   ScriptError scriptError;
@@ -56,7 +60,8 @@ void PrepareFolders(const RunContext& context) {
 }
 
 std::unique_ptr<Host> PickHost(const RunContext& context, const AppHooks& hooks) {
-  const platform::Vec2 size{static_cast<float>(context.screen.width), static_cast<float>(context.screen.height)};
+  const platform::Vec2 size{static_cast<float>(context.screen.width),
+                            static_cast<float>(context.screen.height)};
   if (context.options.headless) return std::make_unique<HeadlessHost>(size, kHeadlessFrameDelta, false);
   if (hooks.makeWindowedHost)
     if (auto host = hooks.makeWindowedHost(context)) return host;
@@ -79,13 +84,16 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   RunContext context;
   context.options = options;
   context.directories = platform::ResolveDirectories(options.dataDir);
-  context.contentDir =
-      platform::ResolveContentDirectory(options.contentDir, platform::ExecutableDirectory(), STRANDSAUR_SOURCE_DIR);
+  context.contentDir = platform::ResolveContentDirectory(options.contentDir, platform::ExecutableDirectory(),
+                                                         STRANDSAUR_SOURCE_DIR);
   context.seed = options.seed ? *options.seed : SeedFromClock();
   context.screen = options.size.value_or(ScreenSize{});
 
   platform::Log::SetQuiet(options.quiet);
   PrepareFolders(context);
+  struct CloseLogAtExit {
+    ~CloseLogAtExit() { platform::Log::CloseFile(); }
+  } closeLog;
   platform::Random::Seed(context.seed);
   platform::LogLine("strandsaur ", AppVersion(), ": seed ", context.seed, ", data ", context.directories.data,
                     ", content ", context.contentDir);
@@ -123,7 +131,6 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     scene.Quit();
     host->Detach();
   }
-  platform::Log::CloseFile();
   return 0;
 }
 
@@ -131,12 +138,17 @@ int Main(int argc, char** argv, const AppHooks& hooks) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const ParsedCommandLine parsed = ParseCommandLine(args);
   switch (parsed.action) {
-    case ParsedCommandLine::Action::Help: std::cout << UsageText(); return 0;
-    case ParsedCommandLine::Action::Version: std::cout << "strandsaur " << AppVersion() << "\n"; return 0;
+    case ParsedCommandLine::Action::Help:
+      std::cout << UsageText();
+      return 0;
+    case ParsedCommandLine::Action::Version:
+      std::cout << "strandsaur " << AppVersion() << "\n";
+      return 0;
     case ParsedCommandLine::Action::Error:
       std::cerr << "strandsaur: " << parsed.error << "\n" << UsageText();
       return kExitUsage;
-    case ParsedCommandLine::Action::Run: break;
+    case ParsedCommandLine::Action::Run:
+      break;
   }
   g_stopSignal = 0;
   std::signal(SIGINT, OnStopSignal);

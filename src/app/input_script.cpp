@@ -29,11 +29,15 @@ struct KindName {
   ScriptEvent::Kind kind;
   std::string_view name;
 };
-constexpr KindName kKinds[] = {{ScriptEvent::Kind::Down, "down"}, {ScriptEvent::Kind::Move, "move"},
-                               {ScriptEvent::Kind::Up, "up"},     {ScriptEvent::Kind::Key, "key"},
+constexpr KindName kKinds[] = {{ScriptEvent::Kind::Down, "down"},
+                               {ScriptEvent::Kind::Move, "move"},
+                               {ScriptEvent::Kind::Up, "up"},
+                               {ScriptEvent::Kind::Key, "key"},
                                {ScriptEvent::Kind::Quit, "quit"}};
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quote(std::string_view s) {
+  return "'" + std::string(s) + "'";
+}
 
 }  // namespace
 
@@ -79,8 +83,10 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
       case ScriptEvent::Kind::Move:
       case ScriptEvent::Kind::Up:
         if (tokens.size() < 4) return fail(Quote(kind->name) + " needs <x> <y> in screen pixels");
-        if (!ParseCoordinate(tokens[2], e.position.x)) return fail(Quote(tokens[2]) + " is not a finite number");
-        if (!ParseCoordinate(tokens[3], e.position.y)) return fail(Quote(tokens[3]) + " is not a finite number");
+        if (!ParseCoordinate(tokens[2], e.position.x))
+          return fail(Quote(tokens[2]) + " is not a finite number");
+        if (!ParseCoordinate(tokens[3], e.position.y))
+          return fail(Quote(tokens[3]) + " is not a finite number");
         used = 4;
         break;
       case ScriptEvent::Kind::Key:
@@ -89,7 +95,8 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
         if (e.key == platform::Key::Unknown) return fail("unknown key " + Quote(tokens[2]));
         used = 3;
         break;
-      case ScriptEvent::Kind::Quit: break;
+      case ScriptEvent::Kind::Quit:
+        break;
     }
     if (tokens.size() > used) return fail("unexpected " + Quote(tokens[used]) + " after the event");
     lastFrame = e.frame;
@@ -110,9 +117,14 @@ std::string FormatScriptEvent(const ScriptEvent& e) {
   switch (e.kind) {
     case ScriptEvent::Kind::Down:
     case ScriptEvent::Kind::Move:
-    case ScriptEvent::Kind::Up: text += " " + number(e.position.x) + " " + number(e.position.y); break;
-    case ScriptEvent::Kind::Key: text += " " + std::string(platform::KeyName(e.key)); break;
-    case ScriptEvent::Kind::Quit: break;
+    case ScriptEvent::Kind::Up:
+      text += " " + number(e.position.x) + " " + number(e.position.y);
+      break;
+    case ScriptEvent::Kind::Key:
+      text += " " + std::string(platform::KeyName(e.key));
+      break;
+    case ScriptEvent::Kind::Quit:
+      break;
   }
   return text;
 }
@@ -123,14 +135,22 @@ bool ScriptPlayer::BeforeFrame(std::int64_t frame) {
   while (next_ < script_.events.size() && script_.events[next_].frame <= frame) {
     const ScriptEvent& e = script_.events[next_++];
     switch (e.kind) {
-      case ScriptEvent::Kind::Down: platform::Input::PushPointer({platform::PointerPhase::Down, e.position}); break;
-      case ScriptEvent::Kind::Move: platform::Input::PushPointer({platform::PointerPhase::Move, e.position}); break;
-      case ScriptEvent::Kind::Up: platform::Input::PushPointer({platform::PointerPhase::Up, e.position}); break;
+      case ScriptEvent::Kind::Down:
+        platform::Input::PushPointer({platform::PointerPhase::Down, e.position});
+        break;
+      case ScriptEvent::Kind::Move:
+        platform::Input::PushPointer({platform::PointerPhase::Move, e.position});
+        break;
+      case ScriptEvent::Kind::Up:
+        platform::Input::PushPointer({platform::PointerPhase::Up, e.position});
+        break;
       case ScriptEvent::Kind::Key:
         platform::Input::PressKey(e.key);
         pressed_.push_back(e.key);
         break;
-      case ScriptEvent::Kind::Quit: quit = true; break;
+      case ScriptEvent::Kind::Quit:
+        quit = true;
+        break;
     }
   }
   return quit;

@@ -26,9 +26,9 @@ struct ScriptEvent {
   enum class Kind { Down, Move, Up, Key, Quit };
   std::int64_t frame = 1;
   Kind kind = Kind::Down;
-  platform::Vec2 position{0, 0};       // Down, Move, Up
+  platform::Vec2 position{0, 0};               // Down, Move, Up
   platform::Key key = platform::Key::Unknown;  // Key
-  int line = 0;                        // where it was written, for messages
+  int line = 0;                                // where it was written, for messages
 };
 
 struct InputScript {

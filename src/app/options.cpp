@@ -47,7 +47,10 @@ std::optional<std::string> NeedPath(std::optional<std::string>& field, std::stri
 const std::vector<OptionSpec>& Specs() {
   static const std::vector<OptionSpec> specs = {
       {"--headless", "", "run without a window: fixed 1/60 s frames, no picture",
-       [](RunOptions& o, std::string_view) { o.headless = true; return std::optional<std::string>(); }},
+       [](RunOptions& o, std::string_view) {
+         o.headless = true;
+         return std::optional<std::string>();
+       }},
       {"--frames", "N", "run N frames, then quit",
        [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
          o.frames = ParseWhole<std::int64_t>(v);
@@ -73,9 +76,15 @@ const std::vector<OptionSpec>& Specs() {
       {"--input", "FILE", "replay the input script FILE (see README.md)",
        [](RunOptions& o, std::string_view v) { return NeedPath(o.inputFile, v); }},
       {"--quiet", "", "write the log to its file only, not to standard error",
-       [](RunOptions& o, std::string_view) { o.quiet = true; return std::optional<std::string>(); }},
+       [](RunOptions& o, std::string_view) {
+         o.quiet = true;
+         return std::optional<std::string>();
+       }},
       {"--check-content", "", "load every scene, prefab and resource, report every error, exit",
-       [](RunOptions& o, std::string_view) { o.checkContent = true; return std::optional<std::string>(); }},
+       [](RunOptions& o, std::string_view) {
+         o.checkContent = true;
+         return std::optional<std::string>();
+       }},
       {"--screenshot", "FILE", "write the last frame's picture to FILE (PNG)",
        [](RunOptions& o, std::string_view v) { return NeedPath(o.screenshot, v); }},
   };
@@ -149,6 +158,8 @@ std::string UsageText() {
   return text;
 }
 
-std::string_view AppVersion() { return STRANDSAUR_VERSION; }
+std::string_view AppVersion() {
+  return STRANDSAUR_VERSION;
+}
 
 }  // namespace app

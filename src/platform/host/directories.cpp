@@ -37,14 +37,17 @@ Directories ResolveDirectories(const std::optional<std::string>& dataDirOption, 
     d.data = d.state = *dataDirOption;
     return d;
   }
-  if (auto fromEnv = env("STRANDSAUR_DATA_DIR")) d.data = *fromEnv;
-  else d.data = XdgBase(env, "XDG_DATA_HOME", ".local/share") + "/strandsaur";
+  if (auto fromEnv = env("STRANDSAUR_DATA_DIR"))
+    d.data = *fromEnv;
+  else
+    d.data = XdgBase(env, "XDG_DATA_HOME", ".local/share") + "/strandsaur";
   d.state = XdgBase(env, "XDG_STATE_HOME", ".local/state") + "/strandsaur";
   return d;
 }
 
-std::string ResolveContentDirectory(const std::optional<std::string>& contentOption, const std::string& executableDir,
-                                    const std::string& sourceDir, const EnvLookup& env) {
+std::string ResolveContentDirectory(const std::optional<std::string>& contentOption,
+                                    const std::string& executableDir, const std::string& sourceDir,
+                                    const EnvLookup& env) {
   if (contentOption) return *contentOption;
   if (auto fromEnv = env("STRANDSAUR_CONTENT_DIR")) return *fromEnv;
   std::error_code ec;

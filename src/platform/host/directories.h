@@ -25,10 +25,12 @@ struct Directories {
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 std::optional<std::string> SystemEnv(const char* name);
 
-Directories ResolveDirectories(const std::optional<std::string>& dataDirOption, const EnvLookup& env = SystemEnv);
+Directories ResolveDirectories(const std::optional<std::string>& dataDirOption,
+                               const EnvLookup& env = SystemEnv);
 
-std::string ResolveContentDirectory(const std::optional<std::string>& contentOption, const std::string& executableDir,
-                                    const std::string& sourceDir, const EnvLookup& env = SystemEnv);
+std::string ResolveContentDirectory(const std::optional<std::string>& contentOption,
+                                    const std::string& executableDir, const std::string& sourceDir,
+                                    const EnvLookup& env = SystemEnv);
 
 /// Creates `dir` and its parents when missing. False (with `error`) when that fails or a
 /// non-folder is in the way.

@@ -59,7 +59,12 @@ std::optional<float> FloatFromJson(const json& v) {
   }
   if (!v.is_number()) return std::nullopt;
   const double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+  // Decimal texts of the largest float (3.4028235e+38) read as a double slightly above it; they
+  // still round to it. Only values past the half-way point to the next power of two overflow.
+  constexpr double kMax = std::numeric_limits<float>::max();
+  constexpr double kRoundsToMax = kMax + 0x1p103;
+  if (!std::isfinite(d) || std::fabs(d) >= kRoundsToMax) return std::nullopt;
+  if (std::fabs(d) > kMax) return static_cast<float>(std::copysign(kMax, d));
   return static_cast<float>(d);
 }
 
@@ -111,7 +116,8 @@ PreferenceStore::ParseResult PreferenceStore::Parse(std::string_view text) {
     return result;
   }
   const auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer() || version->get<std::int64_t>() != kFormatVersion) {
+  if (version == doc.end() || !version->is_number_integer() ||
+      version->get<std::int64_t>() != kFormatVersion) {
     result.fatal = "\"version\" is not " + std::to_string(kFormatVersion);
     return result;
   }
@@ -125,7 +131,8 @@ PreferenceStore::ParseResult PreferenceStore::Parse(std::string_view text) {
     if (auto* v = std::get_if<Value>(&entry)) {
       result.entries.emplace(key, std::move(*v));
     } else {
-      if (result.badEntries++ == 0) result.firstBadEntry = "entry \"" + key + "\": " + std::get<std::string>(entry);
+      if (result.badEntries++ == 0)
+        result.firstBadEntry = "entry \"" + key + "\": " + std::get<std::string>(entry);
     }
   }
   return result;
@@ -134,9 +141,12 @@ PreferenceStore::ParseResult PreferenceStore::Parse(std::string_view text) {
 std::string PreferenceStore::Serialize(const Entries& entries) {
   json out = json::object();
   for (const auto& [key, value] : entries) {
-    if (const auto* i = std::get_if<std::int32_t>(&value)) out[key] = {{kInt, *i}};
-    else if (const auto* f = std::get_if<float>(&value)) out[key] = {{kFloat, FloatToJson(*f)}};
-    else out[key] = {{kString, std::get<std::string>(value)}};
+    if (const auto* i = std::get_if<std::int32_t>(&value))
+      out[key] = {{kInt, *i}};
+    else if (const auto* f = std::get_if<float>(&value))
+      out[key] = {{kFloat, FloatToJson(*f)}};
+    else
+      out[key] = {{kString, std::get<std::string>(value)}};
   }
   const json doc = {{"version", kFormatVersion}, {"entries", std::move(out)}};
   // Text that is not UTF-8 (it can only come from a caller) is written with U+FFFD in its place
@@ -156,11 +166,13 @@ bool PreferenceStore::Open(const std::string& path) {
 
   std::string text, error;
   switch (ReadWholeFile(path, text, error)) {
-    case ReadStatus::Missing: return true;
+    case ReadStatus::Missing:
+      return true;
     case ReadStatus::Failed:
       LogLine("prefs: cannot read ", path, " (", error, "); starting with empty preferences");
       return false;
-    case ReadStatus::Ok: break;
+    case ReadStatus::Ok:
+      break;
   }
 
   ParseResult parsed = Parse(text);
@@ -209,9 +221,15 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
   return v ? *v : std::string(defaultValue);
 }
 
-void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
-void PreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
-void PreferenceStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+  Set(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+  Set(key, value);
+}
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  Set(key, std::string(value));
+}
 
 void PreferenceStore::Set(std::string_view key, Value value) {
   const auto it = entries_.find(key);
@@ -224,7 +242,9 @@ void PreferenceStore::Set(std::string_view key, Value value) {
   dirty_ = attemptPending_ = true;
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+  return entries_.find(key) != entries_.end();
+}
 
 void PreferenceStore::DeleteKey(std::string_view key) {
   const auto it = entries_.find(key);
@@ -239,9 +259,13 @@ void PreferenceStore::DeleteAll() {
   dirty_ = attemptPending_ = true;
 }
 
-bool PreferenceStore::Flush() { return attemptPending_ ? Write() : !dirty_; }
+bool PreferenceStore::Flush() {
+  return attemptPending_ ? Write() : !dirty_;
+}
 
-bool PreferenceStore::Save() { return Write(); }
+bool PreferenceStore::Save() {
+  return Write();
+}
 
 bool PreferenceStore::Write() {
   attemptPending_ = false;
@@ -253,7 +277,8 @@ bool PreferenceStore::Write() {
   std::string error;
   if (!WriteFileAtomically(path_, Serialize(entries_), error)) {
     if (!lastWriteFailed_)
-      LogLine("prefs: cannot save preferences (", error, "); keeping them in memory, trying again at the next change");
+      LogLine("prefs: cannot save preferences (", error,
+              "); keeping them in memory, trying again at the next change");
     lastWriteFailed_ = true;
     return false;
   }

@@ -12,7 +12,9 @@
 namespace platform {
 namespace {
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err) {
+  return std::strerror(err);
+}
 
 /// Closes a descriptor once, on every path out of a function.
 class Fd {

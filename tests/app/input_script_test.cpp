@@ -1,0 +1,124 @@
+#include "app/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/input.h"
+
+using app::InputScript;
+using app::ParseInputScript;
+using app::ScriptError;
+using app::ScriptEvent;
+using Kind = ScriptEvent::Kind;
+
+TEST(InputScript, ReadsEveryEventKindWithCommentsAndBlankLines) {
+  const char* text =
+      "# a drag over the strand, then a key and the end\n"
+      "\n"
+      "1 down 624 1344\n"
+      "  2\tmove 630.5 1300   # trailing comment\r\n"
+      "2 move -4 1e3\n"
+      "3 up 630 1290\n"
+      "5 key space\n"
+      "5 key A\n"
+      "600 quit";
+  InputScript script;
+  ScriptError error;
+  ASSERT_TRUE(ParseInputScript(text, script, error)) << error.line << ": " << error.message;
+  ASSERT_EQ(script.events.size(), 7u);
+  const auto& e = script.events;
+  EXPECT_EQ(e[0].frame, 1);
+  EXPECT_EQ(e[0].kind, Kind::Down);
+  EXPECT_EQ(e[0].position, platform::Vec2(624, 1344));
+  EXPECT_EQ(e[0].line, 3);
+  EXPECT_EQ(e[1].kind, Kind::Move);
+  EXPECT_EQ(e[1].position, platform::Vec2(630.5f, 1300));
+  EXPECT_EQ(e[2].position, platform::Vec2(-4, 1000));
+  EXPECT_EQ(e[3].kind, Kind::Up);
+  EXPECT_EQ(e[4].key, platform::Key::Space);
+  EXPECT_EQ(e[5].key, platform::Key::A);
+  EXPECT_EQ(e[6].kind, Kind::Quit);
+  EXPECT_EQ(e[6].frame, 600);
+  EXPECT_EQ(e[6].line, 9);
+
+  // What a recording writes reads back as the same events.
+  std::string written;
+  for (const auto& ev : e) written += app::FormatScriptEvent(ev) + "\n";
+  InputScript again;
+  ASSERT_TRUE(ParseInputScript(written, again, error)) << written;
+  ASSERT_EQ(again.events.size(), e.size());
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    EXPECT_EQ(again.events[i].frame, e[i].frame);
+    EXPECT_EQ(again.events[i].kind, e[i].kind);
+    EXPECT_EQ(again.events[i].position, e[i].position);
+    EXPECT_EQ(again.events[i].key, e[i].key);
+  }
+}
+
+TEST(InputScript, MalformedLinesAreReportedWithTheirLineNumber) {
+  struct Case {
+    const char* badLine;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"down 1 2", "expected a frame number"},
+      {"1.5 down 1 2", "expected a frame number"},
+      {"0 down 1 2", "frame numbers start at 1"},
+      {"-3 quit", "frame numbers start at 1"},
+      {"1 down 1 2", "comes after frame"},  // after frame 4 of the line before
+      {"7", "has no event"},
+      {"7 jump 1 2", "unknown event 'jump'"},
+      {"7 DOWN 1 2", "unknown event 'DOWN'"},
+      {"7 down 1", "needs <x> <y>"},
+      {"7 move", "needs <x> <y>"},
+      {"7 up x 2", "'x' is not a finite number"},
+      {"7 up 1 nan", "'nan' is not a finite number"},
+      {"7 down 1 2 3", "unexpected '3'"},
+      {"7 key", "needs a key name"},
+      {"7 key f13", "unknown key 'f13'"},
+      {"7 key space bar", "unexpected 'bar'"},
+      {"7 quit now", "unexpected 'now'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.badLine);
+    const std::string text = std::string("# header\n4 down 10 10\n\n") + c.badLine + "\n9 quit\n";
+    InputScript script;
+    ScriptError error;
+    EXPECT_FALSE(ParseInputScript(text, script, error));
+    EXPECT_EQ(error.line, 4);
+    EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+  }
+}
+
+TEST(InputScript, PlayerQueuesEventsAtTheirFrameAndTapsKeys) {
+  platform::Input::Reset();
+  InputScript script;
+  ScriptError error;
+  ASSERT_TRUE(ParseInputScript("2 down 5 6\n2 move 7 8\n3 key escape\n4 quit\n", script, error));
+  app::ScriptPlayer player(std::move(script));
+
+  EXPECT_FALSE(player.BeforeFrame(1));
+  platform::Input::BeginFrame();
+  EXPECT_TRUE(platform::Input::FramePointerEvents().empty());
+  platform::Input::EndFrame();
+  player.AfterFrame();
+
+  EXPECT_FALSE(player.BeforeFrame(2));
+  platform::Input::BeginFrame();
+  ASSERT_EQ(platform::Input::FramePointerEvents().size(), 2u);
+  EXPECT_EQ(platform::Input::FramePointerEvents()[1].phase, platform::PointerPhase::Move);
+  EXPECT_EQ(platform::Input::pointerPosition(), platform::Vec2(7, 8));
+  platform::Input::EndFrame();
+  player.AfterFrame();
+
+  EXPECT_FALSE(player.BeforeFrame(3));
+  platform::Input::BeginFrame();
+  EXPECT_TRUE(platform::Input::GetKeyDown(platform::Key::Escape));
+  platform::Input::EndFrame();
+  player.AfterFrame();
+  EXPECT_FALSE(platform::Input::GetKey(platform::Key::Escape)) << "a script key is released after its frame";
+
+  EXPECT_EQ(player.remaining(), 1u);
+  EXPECT_TRUE(player.BeforeFrame(4));
+  EXPECT_EQ(player.remaining(), 0u);
+  platform::Input::Reset();
+}

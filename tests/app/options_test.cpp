@@ -1,0 +1,115 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/app.h"
+
+using app::ParseCommandLine;
+using app::ParsedCommandLine;
+using Action = ParsedCommandLine::Action;
+
+TEST(CommandLine, GoodLinesSetTheirOptions) {
+  struct Case {
+    std::vector<std::string_view> args;
+    Action action;
+    std::function<bool(const app::RunOptions&)> check;
+  };
+  const std::vector<Case> cases = {
+      {{}, Action::Run, [](const auto& o) { return !o.headless && !o.frames && !o.seed && !o.size; }},
+      {{"--headless", "--frames", "600"},
+       Action::Run,
+       [](const auto& o) { return o.headless && o.frames == 600; }},
+      {{"--frames=0"}, Action::Run, [](const auto& o) { return o.frames == 0; }},
+      {{"--seed", "18446744073709551615"},
+       Action::Run,
+       [](const auto& o) { return o.seed == 18446744073709551615ull; }},
+      {{"--size", "720x1280"},
+       Action::Run,
+       [](const auto& o) { return o.size->width == 720 && o.size->height == 1280; }},
+      {{"--data-dir", "/d", "--content=/c", "--input", "s.txt", "--screenshot", "p.png"},
+       Action::Run,
+       [](const auto& o) {
+         return o.dataDir == "/d" && o.contentDir == "/c" && o.inputFile == "s.txt" &&
+                o.screenshot == "p.png";
+       }},
+      {{"--quiet", "--check-content"}, Action::Run, [](const auto& o) { return o.quiet && o.checkContent; }},
+      {{"--frames", "5", "--frames", "7"}, Action::Run, [](const auto& o) { return o.frames == 7; }},
+      {{"--help"}, Action::Help, nullptr},
+      {{"--frames", "x", "--help"}, Action::Error, nullptr},
+      {{"--headless", "--version"}, Action::Version, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (auto a : c.args) line += std::string(a) + " ";
+    SCOPED_TRACE(line);
+    const auto parsed = ParseCommandLine(c.args);
+    EXPECT_EQ(parsed.action, c.action) << parsed.error;
+    if (c.check) {
+      EXPECT_TRUE(c.check(parsed.options));
+    }
+  }
+}
+
+TEST(CommandLine, BadLinesPrintTheUsageAndExitTwo) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"--bogus"},
+      {"-x"},
+      {"stray"},
+      {"--frames"},
+      {"--frames", "-1"},
+      {"--frames", "ten"},
+      {"--frames", "12abc"},
+      {"--frames", "99999999999999999999"},
+      {"--seed", "-3"},
+      {"--seed", "0x10"},
+      {"--size", "1248"},
+      {"--size", "0x100"},
+      {"--size", "100x"},
+      {"--size", "100x-5"},
+      {"--size", "20000x100"},
+      {"--size", "12.5x100"},
+      {"--data-dir"},
+      {"--data-dir", ""},
+      {"--data-dir", "--quiet"},
+      {"--input="},
+      {"--headless=yes"},
+      {"--content", "/c", "--nope"},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv = {const_cast<char*>("strandsaur")};
+    std::string line;
+    for (const char* a : c) {
+      argv.push_back(const_cast<char*>(a));
+      line += std::string(a) + " ";
+    }
+    SCOPED_TRACE(line);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int code = app::Main(static_cast<int>(argv.size()), argv.data(), {});
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(err.starts_with("strandsaur: ")) << err;
+    EXPECT_NE(err.find("usage: strandsaur"), std::string::npos) << err;
+    EXPECT_TRUE(out.empty()) << out;
+  }
+}
+
+TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
+  std::vector<char*> help = {const_cast<char*>("strandsaur"), const_cast<char*>("--help")};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(app::Main(2, help.data(), {}), 0);
+  const std::string usage = testing::internal::GetCapturedStdout();
+  for (const char* option :
+       {"--headless", "--frames N", "--seed S", "--data-dir DIR", "--content DIR", "--size WxH",
+        "--input FILE", "--quiet", "--check-content", "--screenshot FILE", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+
+  std::vector<char*> version = {const_cast<char*>("strandsaur"), const_cast<char*>("--version")};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(app::Main(2, version.data(), {}), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "strandsaur " + std::string(app::AppVersion()) + "\n");
+  EXPECT_FALSE(app::AppVersion().empty());
+}

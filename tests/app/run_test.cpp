@@ -1,0 +1,203 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/host/preference_store.h"
+#include "platform/host/preferences.h"
+#include "support/temp_dir.h"
+
+using testing_support::ReadText;
+using testing_support::TempDir;
+using testing_support::WriteText;
+
+namespace {
+
+/// What one run saw, filled by the probe component.
+struct Seen {
+  int updates = 0;
+  int quits = 0;
+  std::vector<std::string> events;  // "frame:phase:x,y" and "frame:key"
+  platform::Vec2 screen{0, 0};
+};
+
+class RunProbe : public platform::Component {
+ public:
+  static constexpr const char* kTypeName = "TestRunProbe";
+  Seen* seen = nullptr;
+  long quitAtFrame = 0;
+  void OnUpdate() override {
+    ++seen->updates;
+    seen->screen = platform::Input::screenSize();
+    const long f = platform::Time::frameCount();
+    for (const auto& e : platform::Input::FramePointerEvents())
+      seen->events.push_back(std::to_string(f) + ":" + std::to_string(static_cast<int>(e.phase)) + ":" +
+                             std::to_string(static_cast<int>(e.position.x)) + "," +
+                             std::to_string(static_cast<int>(e.position.y)));
+    if (platform::Input::GetKeyDown(platform::Key::Space))
+      seen->events.push_back(std::to_string(f) + ":space");
+    if (f == quitAtFrame) scene().RequestQuit();
+  }
+  void OnQuit() override {
+    ++seen->quits;
+    scene().System<platform::Preferences>().SetInt("quitFrame",
+                                                   static_cast<int>(platform::Time::frameCount()));
+  }
+};
+
+app::AppHooks ProbeHooks(Seen& seen, long quitAtFrame = 0) {
+  app::AppHooks hooks;
+  hooks.setupScene = [&seen, quitAtFrame](platform::Scene& scene, const app::RunContext&) {
+    auto* probe = scene.CreateObject("Probe")->AddComponent<RunProbe>();
+    probe->seen = &seen;
+    probe->quitAtFrame = quitAtFrame;
+  };
+  return hooks;
+}
+
+app::RunOptions Headless(const std::string& dataDir, std::int64_t frames) {
+  app::RunOptions o;
+  o.headless = true;
+  o.frames = frames;
+  o.quiet = true;
+  o.seed = 7;
+  o.dataDir = dataDir;
+  return o;
+}
+
+int StoredInt(const std::string& path, const char* key) {
+  platform::PreferenceStore s;
+  s.Open(path);
+  return s.GetInt(key, -1);
+}
+
+}  // namespace
+
+TEST(AppRun, HeadlessRunsItsFramesThenQuitsAndSavesPreferences) {
+  TempDir dir;
+  Seen seen;
+  EXPECT_EQ(app::Run(Headless(dir.path(), 600), ProbeHooks(seen)), 0);
+  EXPECT_EQ(seen.updates, 600);
+  EXPECT_EQ(seen.quits, 1);
+  EXPECT_EQ(seen.screen, platform::Vec2(1248, 2688));
+  EXPECT_EQ(StoredInt(dir / "prefs.json", "quitFrame"), 600) << "OnQuit ran and its value reached the file";
+  const std::string log = ReadText(dir / "strandsaur.log");
+  EXPECT_NE(log.find("seed 7"), std::string::npos) << log;
+  EXPECT_NE(log.find("quitting after 600 frames"), std::string::npos) << log;
+}
+
+TEST(AppRun, ScriptEventsArriveAtTheirFramesAndQuitEndsTheRun) {
+  TempDir dir;
+  WriteText(dir / "script.txt",
+            "# drag\n2 down 100 200\n2 move 110 210\n3 up 120 220\n4 key space\n6 quit\n9 down 1 1\n");
+  auto options = Headless(dir.path(), 100);
+  options.inputFile = dir / "script.txt";
+  options.size = app::ScreenSize{720, 1280};
+  Seen seen;
+  EXPECT_EQ(app::Run(options, ProbeHooks(seen)), 0);
+  EXPECT_EQ(seen.updates, 6) << "the run ends after the frame of the quit";
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"2:0:100,200", "2:1:110,210", "3:2:120,220", "4:space"}));
+  EXPECT_EQ(seen.screen, platform::Vec2(720, 1280));
+  EXPECT_NE(ReadText(dir / "strandsaur.log").find("1 events after the last frame"), std::string::npos);
+}
+
+TEST(AppRun, SceneQuitRequestStopsTheLoop) {
+  TempDir dir;
+  Seen seen;
+  EXPECT_EQ(app::Run(Headless(dir.path(), 600), ProbeHooks(seen, 10)), 0);
+  EXPECT_EQ(seen.updates, 10);
+  EXPECT_EQ(StoredInt(dir / "prefs.json", "quitFrame"), 10);
+}
+
+TEST(AppRun, MalformedScriptExitsTwoBeforeAnythingRuns) {
+  TempDir dir;
+  WriteText(dir / "script.txt", "1 down 1 1\n2 hover 3 4\n");
+  auto options = Headless(dir / "data", 600);
+  options.inputFile = dir / "script.txt";
+  Seen seen;
+  bool setUp = false;
+  auto hooks = ProbeHooks(seen);
+  hooks.setupScene = [&](platform::Scene&, const app::RunContext&) { setUp = true; };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app::Run(options, hooks), 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(dir / "script.txt:2: unknown event 'hover'"), std::string::npos) << err;
+  EXPECT_FALSE(setUp);
+  EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "the run never started";
+
+  options.inputFile = dir / "missing.txt";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app::Run(options, hooks), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
+}
+
+TEST(AppRun, WindowedRunWithoutADisplayFallsBackToHeadless) {
+  TempDir dir;
+  auto options = Headless(dir.path(), 3);
+  options.headless = false;
+  Seen seen;
+  auto hooks = ProbeHooks(seen);
+  bool asked = false;
+  hooks.makeWindowedHost = [&](const app::RunContext&) -> std::unique_ptr<app::Host> {
+    asked = true;
+    return nullptr;  // as a windowed host does when no display can be opened
+  };
+  EXPECT_EQ(app::Run(options, hooks), 0);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(seen.updates, 3);
+  EXPECT_NE(ReadText(dir / "strandsaur.log").find("running headless"), std::string::npos);
+}
+
+TEST(AppRun, CheckContentWithoutACheckerFails) {
+  TempDir dir;
+  auto options = Headless(dir.path(), 1);
+  options.checkContent = true;
+  EXPECT_EQ(app::Run(options, {}), 1) << "no checker must not read as all content valid";
+  app::AppHooks hooks;
+  hooks.checkContent = [](const app::RunContext& c) { return c.contentDir.empty() ? 9 : 0; };
+  EXPECT_EQ(app::Run(options, hooks), 0);
+}
+
+TEST(Executable, ExitCodes) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--frames", "600", "--quiet", "--data-dir", dir.path()}, 0},
+      {{"--version"}, 0},
+      {{"--help"}, 0},
+      {{"--headless", "--frames", "many"}, 2},
+      {{"--headless", "--input", dir / "nope.txt", "--data-dir", dir.path()}, 2},
+      {{"--warp"}, 2},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::vector<char*> argv = {const_cast<char*>(STRANDSAUR_EXECUTABLE)};
+      for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen("/dev/null", "w", stderr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "strandsaur.log"));
+}

@@ -1,0 +1,84 @@
+// A process killed at any moment while saving leaves a file that loads and holds one whole set
+// of values: the previous or the new, never a mix and never a broken file.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/host/preference_store.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kKeys = 12;
+
+std::string KeyName(int i) {
+  return "key" + std::to_string(i);
+}
+
+/// The child: continues from what the file holds and saves a new consistent set forever.
+[[noreturn]] void WriteForever(const std::string& path) {
+  platform::PreferenceStore s;
+  s.Open(path);
+  std::int32_t counter = s.GetInt("counter");
+  for (;;) {
+    ++counter;
+    s.SetInt("counter", counter);
+    for (int i = 0; i < kKeys; ++i) s.SetInt(KeyName(i), counter);
+    s.SetFloat("asFloat", static_cast<float>(counter));
+    // Grows and shrinks, so that a torn write would show as a cut-off file.
+    s.SetString("text",
+                std::string(static_cast<std::size_t>(counter % 97) * 40, 'x') + std::to_string(counter));
+    if (!s.Flush()) ::_exit(3);
+  }
+}
+
+}  // namespace
+
+TEST(PreferenceCrashSafety, KilledWritersAlwaysLeaveAWholeSet) {
+  testing_support::TempDir dir;
+  const std::string path = dir / "prefs.json";
+  platform::Log::SetQuiet(true);
+  std::mt19937 rng(20261223);
+  std::uniform_int_distribution<int> delayMicros(0, 4000);
+
+  std::int32_t last = 0;
+  int kills = 0;
+  for (int round = 0; round < 250; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) WriteForever(path);
+    ::usleep(static_cast<useconds_t>(delayMicros(rng)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own (status " << status << ")";
+    ++kills;
+
+    platform::PreferenceStore s;
+    ASSERT_TRUE(s.Open(path)) << "round " << round << ": the file did not load";
+    if (s.entries().empty()) {
+      ASSERT_EQ(last, 0) << "round " << round << ": saved values vanished";
+      continue;  // killed before its first save
+    }
+    const std::int32_t counter = s.GetInt("counter", -1);
+    ASSERT_GE(counter, last) << "round " << round << ": an older set came back";
+    for (int i = 0; i < kKeys; ++i) ASSERT_EQ(s.GetInt(KeyName(i), -1), counter) << "round " << round;
+    ASSERT_EQ(s.GetFloat("asFloat", -1), static_cast<float>(counter));
+    const std::string text = s.GetString("text");
+    ASSERT_EQ(text.size(), static_cast<std::size_t>(counter % 97) * 40 + std::to_string(counter).size());
+    ASSERT_TRUE(text.ends_with(std::to_string(counter)));
+    last = counter;
+  }
+  EXPECT_EQ(kills, 250);
+  EXPECT_GT(last, 0) << "no writer ever finished a save: the test proved nothing";
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with("prefs.json.corrupt-")) << e.path();
+}
