@@ -1,0 +1,63 @@
+#pragma once
+// Font: a TrueType face baked once into a glyph atlas (stb_truetype), and the layout of texts in
+// a rectangle. The atlas is a plain texture (white, coverage in alpha), so glyphs draw through the
+// same path as images. No OpenGL here.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/texture.h"
+
+namespace platform::gl {
+
+enum class TextAnchorH { Left, Center, Right };
+enum class TextAnchorV { Top, Middle, Bottom };
+
+struct TextStyle {
+  /// Rectangle the text is laid out in, y up (interface pixels, or canvas units).
+  Vec2 rectMin{0, 0};
+  Vec2 rectMax{0, 0};
+  /// Font size: the em height in the rectangle's units.
+  float size = 32;
+  Color color = Color::White();
+  TextAnchorH horizontal = TextAnchorH::Left;
+  TextAnchorV vertical = TextAnchorV::Top;
+  /// Break lines at spaces to fit the rectangle's width.
+  bool wrap = true;
+  float lineSpacing = 1.0f;
+};
+
+class Font {
+ public:
+  /// The font used when none is configured.
+  static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  /// Reads and bakes a .ttf file; nullptr and one log line naming the file when it cannot.
+  static std::shared_ptr<Font> Load(const std::string& path);
+  /// Bakes a font from the bytes of a .ttf file.
+  static std::shared_ptr<Font> FromBytes(std::vector<unsigned char> bytes, std::string_view fileForLog);
+  ~Font();
+
+  const std::shared_ptr<Texture>& atlas() const { return atlas_; }
+  /// Width of one line of `text` at `size`, in the same units as the size.
+  float MeasureLine(std::string_view text, float size) const;
+  /// Glyph quads of `text` laid out by `style`, appended to `batch` (which should use atlas()).
+  void AppendText(StripBatch& batch, std::string_view text, const TextStyle& style) const;
+  /// Line height at `size` (ascent - descent + gap).
+  float LineHeight(float size) const;
+
+ private:
+  struct Baked;
+  Font() = default;
+  std::unique_ptr<Baked> baked_;
+  std::shared_ptr<Texture> atlas_;
+};
+
+/// Decodes UTF-8; malformed bytes become U+FFFD.
+std::vector<char32_t> DecodeUtf8(std::string_view text);
+
+}  // namespace platform::gl

@@ -1,0 +1,90 @@
+#include "platform/render/gl/gl_context.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace platform::gl {
+namespace {
+void SetReason(std::string* whyNot, std::string reason) {
+  if (whyNot) *whyNot = std::move(reason);
+}
+}  // namespace
+
+void PreferOffscreenDriver() {
+  const char* current = std::getenv("SDL_VIDEODRIVER");
+  if (!current || !*current) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+std::unique_ptr<GlContext> GlContext::Create(const Options& o, std::string* whyNot) {
+  std::unique_ptr<GlContext> c(new GlContext());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SetReason(whyNot, std::string("no video: ") + SDL_GetError());
+    return nullptr;
+  }
+  c->ownsVideo_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  c->driver_ = driver ? driver : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool explicitDriver = asked && *asked;
+  if (o.requireDisplay && !explicitDriver && (c->driver_ == "offscreen" || c->driver_ == "dummy")) {
+    SetReason(whyNot, "no display found (video driver \"" + c->driver_ + "\")");
+    return nullptr;
+  }
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // The renderer draws into its own multisampled target and copies the result to the window, so
+  // the window's framebuffer needs neither samples nor depth of its own beyond the default.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | (o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+  if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  c->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                o.width, o.height, flags);
+  if (!c->window_) {
+    SetReason(whyNot, std::string("no window: ") + SDL_GetError());
+    return nullptr;
+  }
+  c->context_ = SDL_GL_CreateContext(c->window_);
+  if (!c->context_) {
+    SetReason(whyNot, std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(c->window_, c->context_);
+  if (epoxy_gl_version() < 33) {
+    SetReason(whyNot, "OpenGL 3.3 is not available");
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  return c;
+}
+
+GlContext::~GlContext() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vec2 GlContext::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 GlContext::windowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void GlContext::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+void GlContext::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace platform::gl

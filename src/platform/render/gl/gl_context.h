@@ -1,0 +1,57 @@
+#pragma once
+// GlContext: an SDL window with an OpenGL 3.3 core context made current on it. The window may be
+// hidden (tests, screenshots, benchmarks) and the video driver may be SDL's "offscreen" one,
+// which gives a real context without any display.
+
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+
+struct SDL_Window;
+
+namespace platform::gl {
+
+class GlContext {
+ public:
+  struct Options {
+    std::string title = "Strandsaur";
+    int width = 624;   // window units (points on high-DPI screens)
+    int height = 1344;
+    bool visible = false;
+    bool resizable = false;
+    bool highDpi = true;
+    bool vsync = true;
+    /// Refuse to run on a stand-in driver ("offscreen", "dummy") that SDL picked by itself
+    /// because no display was found; an explicit SDL_VIDEODRIVER is always honoured.
+    bool requireDisplay = false;
+  };
+
+  /// nullptr, with `*whyNot` set to a one-line reason, when no window or context can be made.
+  static std::unique_ptr<GlContext> Create(const Options& options, std::string* whyNot = nullptr);
+  ~GlContext();
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  /// Size of the drawable in pixels (larger than the window size on high-DPI screens).
+  Vec2 drawableSize() const;
+  /// Size of the window in window units.
+  Vec2 windowSize() const;
+  const std::string& videoDriver() const { return driver_; }
+  void MakeCurrent();
+  void SwapBuffers();
+
+ private:
+  GlContext() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+  std::string driver_;
+  bool ownsVideo_ = false;
+};
+
+/// Sets SDL_VIDEODRIVER to "offscreen" unless the caller's environment already chose a driver
+/// (tests and --screenshot runs draw without a display).
+void PreferOffscreenDriver();
+
+}  // namespace platform::gl

@@ -1,0 +1,439 @@
+#include "platform/render/gl/gl_renderer.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <tuple>
+
+#include "platform/core/log.h"
+#include "platform/render/gl/shaders.h"
+
+namespace platform::gl {
+namespace {
+// Per-instance floats: model matrix (16), normal matrix columns (3 x 3), colour (4), emission (4).
+constexpr int kInstanceFloats = 33;
+constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
+constexpr int kWantedSamples = 4;
+
+GLenum ToGl(Blend b) {
+  switch (b) {
+    case Blend::Zero: return GL_ZERO;
+    case Blend::One: return GL_ONE;
+    case Blend::DstColor: return GL_DST_COLOR;
+    case Blend::SrcColor: return GL_SRC_COLOR;
+    case Blend::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+    case Blend::SrcAlpha: return GL_SRC_ALPHA;
+    case Blend::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case Blend::DstAlpha: return GL_DST_ALPHA;
+    case Blend::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case Blend::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
+    case Blend::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+  }
+  return GL_ONE;
+}
+
+auto StateKey(const RenderState& s) {
+  return std::make_tuple(static_cast<int>(s.srcBlend), static_cast<int>(s.dstBlend), s.zWrite, s.zTest, s.cullBack);
+}
+
+// Everything but the per-instance values must match for two items to share a draw call.
+auto BatchKey(const MeshItem& m) {
+  const Surface& s = m.surface;
+  return std::make_tuple(s.state.renderQueue, m.mesh.get(), m.subMesh, s.texture.get(), s.lit, s.alphaCutoff,
+                         s.textureScale.x, s.textureScale.y, s.textureOffset.x, s.textureOffset.y,
+                         StateKey(s.state));
+}
+
+Vec3 MeshCentre(const MeshItem& m) {
+  const Vec3 local = (m.mesh->boundsMin + m.mesh->boundsMax) * 0.5f;
+  return Vec3(m.model * Vec4(local, 1.0f));
+}
+}  // namespace
+
+struct GlRenderer::GpuMesh {
+  std::weak_ptr<const Mesh> source;
+  std::uint64_t version = 0;
+  VertexArray vao;
+  Buffer vertices, indices;
+};
+
+struct GlRenderer::GpuTexture {
+  std::weak_ptr<const Texture> source;
+  std::uint64_t version = 0;
+  TextureName name;
+};
+
+Color Image::Pixel(int x, int y) const {
+  x = std::clamp(x, 0, width - 1);
+  y = std::clamp(y, 0, height - 1);
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
+}
+
+std::vector<std::uint8_t> Image::TopDownRows() const {
+  std::vector<std::uint8_t> out(rgba.size());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
+                out.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
+  return out;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create() {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  if (!r->Init()) return nullptr;
+  return r;
+}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init() {
+  if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
+      !strip_.Build("strip", shaders::kStripVertex, shaders::kStripFragment) ||
+      !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment))
+    return false;
+  emptyVao_ = MakeVertexArray();
+  instanceBuffer_ = MakeBuffer();
+  stripBuffer_ = MakeBuffer();
+  stripVao_ = MakeVertexArray();
+  glBindVertexArray(stripVao_.id());
+  glBindBuffer(GL_ARRAY_BUFFER, stripBuffer_.id());
+  constexpr GLsizei stride = sizeof(StripVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StripVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StripVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StripVertex, color)));
+  glBindVertexArray(0);
+
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::min(kWantedSamples, static_cast<int>(maxSamples));
+  white_ = Texture::White();
+  mesh_.Use();
+  mesh_.Set("u_texture", 0);
+  strip_.Use();
+  strip_.Set("u_texture", 0);
+  glFrontFace(GL_CW);  // meshes wind clockwise seen from the front in the left-handed world
+  return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::EnsureTargets(int width, int height) {
+  if (width == width_ && height == height_ && msaaFbo_) return;
+  width_ = width;
+  height_ = height;
+  msaaColor_ = MakeRenderbuffer();
+  msaaDepth_ = MakeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_.id());
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_.id());
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_DEPTH24_STENCIL8, width, height);
+  msaaFbo_ = MakeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_.id());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_.id());
+
+  resolveColor_ = MakeTexture();
+  glBindTexture(GL_TEXTURE_2D, resolveColor_.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  resolveFbo_ = MakeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_.id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_.id(), 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    LogLine("Renderer: the ", width, "x", height, " target is incomplete");
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  auto& slot = meshes_[mesh.get()];
+  if (slot && slot->version == mesh->version() && !slot->source.expired()) return slot.get();
+  if (!slot || slot->source.expired()) {
+    slot = std::make_unique<GpuMesh>();
+    slot->vao = MakeVertexArray();
+    slot->vertices = MakeBuffer();
+    slot->indices = MakeBuffer();
+  }
+  slot->source = mesh;
+  slot->version = mesh->version();
+  const std::size_t n = mesh->positions.size();
+  std::vector<float> data(n * 8, 0.0f);
+  for (std::size_t i = 0; i < n; ++i) {
+    float* v = &data[i * 8];
+    const Vec3& p = mesh->positions[i];
+    v[0] = p.x, v[1] = p.y, v[2] = p.z;
+    if (i < mesh->normals.size()) v[3] = mesh->normals[i].x, v[4] = mesh->normals[i].y, v[5] = mesh->normals[i].z;
+    if (i < mesh->uvs.size()) v[6] = mesh->uvs[i].x, v[7] = mesh->uvs[i].y;
+  }
+  glBindVertexArray(slot->vao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, slot->vertices.id());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->indices.id());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  // Instance attributes read the shared instance buffer; their offsets are set per draw.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+  for (GLuint a = 3; a <= 11; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  return slot.get();
+}
+
+GLuint GlRenderer::Bind(const std::shared_ptr<const Texture>& texture) {
+  const std::shared_ptr<const Texture>& t = texture && texture->width() > 0 ? texture : white_;
+  auto& slot = textures_[t.get()];
+  if (!slot || slot->version != t->version() || slot->source.expired()) {
+    if (!slot || slot->source.expired()) {
+      slot = std::make_unique<GpuTexture>();
+      slot->name = MakeTexture();
+    }
+    slot->source = t;
+    slot->version = t->version();
+    glBindTexture(GL_TEXTURE_2D, slot->name.id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+    const bool point = t->filterMode == FilterMode::Point;
+    if (!point) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    const GLint wrap = t->wrapMode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, slot->name.id());
+  return slot->name.id();
+}
+
+void GlRenderer::CollectGarbage() {
+  std::erase_if(meshes_, [](const auto& e) { return e.second->source.expired(); });
+  std::erase_if(textures_, [](const auto& e) { return e.second->source.expired(); });
+}
+
+void GlRenderer::ApplyState(const RenderState& s) {
+  if (s.blends()) {
+    glEnable(GL_BLEND);
+    // Colour as the material asks; alpha accumulates coverage so the frame stays opaque.
+    glBlendFuncSeparate(ToGl(s.srcBlend), ToGl(s.dstBlend), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
+  if (s.zTest) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
+  if (s.cullBack) glEnable(GL_CULL_FACE);
+  else glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawSky(const DrawList& list) {
+  sky_.Use();
+  sky_.Set("u_inverseViewProjection", glm::inverse(list.view.projection * list.view.view));
+  sky_.Set("u_top", list.sky.top);
+  sky_.Set("u_horizon", list.sky.horizon);
+  sky_.Set("u_ground", list.sky.ground);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyVao_.id());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::SetMeshFrameUniforms(const DrawList& list) {
+  const Lighting& l = list.lighting;
+  mesh_.Use();
+  mesh_.Set("u_viewProjection", list.view.projection * list.view.view);
+  mesh_.Set("u_cameraPosition", list.view.position);
+  mesh_.Set("u_toLight", -glm::normalize(l.direction));
+  mesh_.Set("u_lightColor", Vec3(l.color.r, l.color.g, l.color.b) * l.intensity);
+  mesh_.Set("u_ambientSky", l.ambientSky);
+  mesh_.Set("u_ambientGround", l.ambientGround);
+  mesh_.Set("u_fog", Vec3(l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f));
+  mesh_.Set("u_fogColor", l.fogColor);
+}
+
+void GlRenderer::DrawMeshRun(const DrawList& list, const std::vector<const MeshItem*>& run) {
+  (void)list;
+  const MeshItem& first = *run.front();
+  GpuMesh* gpu = Upload(first.mesh);
+  const SubMesh sub = first.mesh->GetSubMesh(first.subMesh);
+  if (sub.indexCount == 0) return;
+
+  instanceData_.resize(run.size() * kInstanceFloats);
+  float* out = instanceData_.data();
+  for (const MeshItem* item : run) {
+    const float* m = &item->model[0][0];
+    std::copy_n(m, 16, out);
+    const glm::mat3 n = glm::inverseTranspose(glm::mat3(item->model));
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 3; ++r) out[16 + c * 3 + r] = n[c][r];
+    const Color& col = item->surface.color;
+    const Color& em = item->surface.emission;
+    out[25] = col.r, out[26] = col.g, out[27] = col.b, out[28] = col.a;
+    out[29] = em.r, out[30] = em.g, out[31] = em.b, out[32] = em.a;
+    out += kInstanceFloats;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
+               GL_STREAM_DRAW);
+  glBindVertexArray(gpu->vao.id());
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(c * 16));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(64 + c * 12));
+  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(100));
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(116));
+
+  const Surface& s = first.surface;
+  ApplyState(s.state);
+  Bind(s.texture);
+  mesh_.Set("u_textureScaleOffset", Vec4(s.textureScale, s.textureOffset));
+  mesh_.Set("u_lit", s.lit ? 1.0f : 0.0f);
+  mesh_.Set("u_alphaCutoff", s.alphaCutoff);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),
+                          static_cast<GLsizei>(run.size()));
+  ++stats_.drawCalls;
+  stats_.instances += static_cast<int>(run.size());
+}
+
+void GlRenderer::DrawStrip(const StripBatch& batch, const Mat4& matrix) {
+  if (batch.vertices.empty()) return;
+  strip_.Use();
+  strip_.Set("u_matrix", matrix);
+  ApplyState(batch.state);
+  Bind(batch.texture);
+  glBindVertexArray(stripVao_.id());
+  glBindBuffer(GL_ARRAY_BUFFER, stripBuffer_.id());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(StripVertex)),
+               batch.vertices.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertices.size()));
+  ++stats_.drawCalls;
+  stats_.stripVertices += static_cast<int>(batch.vertices.size());
+}
+
+void GlRenderer::Render(const DrawList& list, int width, int height) {
+  stats_ = {};
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  EnsureTargets(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  switch (list.view.clearFlags) {
+    case 1:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawSky(list);
+      break;
+    case 2: {
+      const Color& b = list.view.background;
+      glClearColor(b.r, b.g, b.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case 3: glClear(GL_DEPTH_BUFFER_BIT); break;
+    default: break;
+  }
+  glDepthFunc(GL_LEQUAL);
+
+  // Opaque meshes, grouped into instanced runs.
+  std::vector<const MeshItem*> opaque;
+  struct Late {
+    int queue;
+    float depth;
+    const MeshItem* mesh;
+    const StripBatch* strip;
+  };
+  std::vector<Late> late;
+  const Mat4& view = list.view.view;
+  for (const MeshItem& m : list.meshes) {
+    if (!m.mesh || m.mesh->indices.empty()) continue;
+    if (m.surface.state.transparent()) {
+      late.push_back({m.surface.state.renderQueue, (view * Vec4(MeshCentre(m), 1.0f)).z, &m, nullptr});
+    } else {
+      opaque.push_back(&m);
+    }
+  }
+  std::stable_sort(opaque.begin(), opaque.end(),
+                   [](const MeshItem* a, const MeshItem* b) { return BatchKey(*a) < BatchKey(*b); });
+  SetMeshFrameUniforms(list);
+  std::vector<const MeshItem*> run;
+  for (std::size_t i = 0; i < opaque.size();) {
+    run.clear();
+    const auto key = BatchKey(*opaque[i]);
+    while (i < opaque.size() && BatchKey(*opaque[i]) == key) run.push_back(opaque[i++]);
+    mesh_.Use();
+    DrawMeshRun(list, run);
+  }
+
+  const Mat4 viewProjection = list.view.projection * view;
+  for (const StripBatch& s : list.strips) {
+    if (s.state.transparent()) late.push_back({s.state.renderQueue, (view * Vec4(s.sortCentre, 1.0f)).z, nullptr, &s});
+    else DrawStrip(s, viewProjection);
+  }
+
+  // Transparent: lower queues first, farther first within a queue.
+  std::stable_sort(late.begin(), late.end(), [](const Late& a, const Late& b) {
+    return a.queue != b.queue ? a.queue < b.queue : a.depth > b.depth;
+  });
+  for (const Late& l : late) {
+    if (l.mesh) {
+      run.assign(1, l.mesh);
+      mesh_.Use();
+      DrawMeshRun(list, run);
+    } else {
+      DrawStrip(*l.strip, viewProjection);
+    }
+  }
+
+  // Interface: overlay layers in pixels (origin bottom left), world layers through the camera.
+  std::vector<const UiLayer*> layers;
+  for (const UiLayer& layer : list.ui) layers.push_back(&layer);
+  std::stable_sort(layers.begin(), layers.end(),
+                   [](const UiLayer* a, const UiLayer* b) { return a->sortOrder < b->sortOrder; });
+  const Mat4 pixels = glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+  for (const UiLayer* layer : layers) {
+    const Mat4 matrix = layer->worldSpace ? viewProjection * layer->model : pixels * layer->model;
+    for (const StripBatch& b : layer->batches) DrawStrip(b, matrix);
+  }
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_.id());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_.id());
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(0);
+  if (++frames_ % 600 == 0) CollectGarbage();
+}
+
+void GlRenderer::Present(int width, int height) {
+  if (!resolveFbo_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_.id());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                    width == width_ && height == height_ ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Image GlRenderer::ReadPixels() {
+  Image image;
+  if (!resolveFbo_) return image;
+  image.width = width_;
+  image.height = height_;
+  image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_.id());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return image;
+}
+
+}  // namespace platform::gl

@@ -1,0 +1,96 @@
+#pragma once
+// GlRenderer: draws a DrawList with OpenGL 3.3 core into its own multisampled target, then copies
+// the result to the window. Owns every GL object it makes (programs, meshes and textures uploaded
+// from their CPU assets, targets); needs a current context for its whole life.
+//
+// Order within a frame: clear (sky, colour, depth or nothing), opaque meshes (render queue below
+// 2500, grouped by mesh and material into instanced draws), opaque strips, then transparent meshes
+// and strips together, lower queues first and back to front within a queue, then the interface
+// layers by sort order.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/gl_objects.h"
+#include "platform/render/gl/program.h"
+
+namespace platform::gl {
+
+/// An RGBA8 picture read back from the renderer, rows from the bottom up.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  /// x from the left, y from the bottom.
+  Color Pixel(int x, int y) const;
+  /// The same picture with rows from the top down (what picture files store).
+  std::vector<std::uint8_t> TopDownRows() const;
+};
+
+/// Writes `image` as a PNG; false, with one log line naming the file, when it cannot.
+bool WritePng(const Image& image, const std::string& path);
+
+class GlRenderer {
+ public:
+  struct Stats {
+    int drawCalls = 0;
+    int instances = 0;
+    int stripVertices = 0;
+  };
+
+  /// nullptr (and a log line) when the current context cannot run the shaders.
+  static std::unique_ptr<GlRenderer> Create();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// Draws the frame into the renderer's target of `width` x `height` pixels.
+  void Render(const DrawList& list, int width, int height);
+  /// Copies the last frame to the default framebuffer, scaled to `width` x `height`.
+  void Present(int width, int height);
+  /// The last frame's pixels (waits for the GPU).
+  Image ReadPixels();
+
+  int samples() const { return samples_; }
+  const Stats& stats() const { return stats_; }
+  /// Drops uploaded meshes and textures whose assets are gone.
+  void CollectGarbage();
+
+ private:
+  struct GpuMesh;
+  struct GpuTexture;
+  struct DrawRef;
+  GlRenderer() = default;
+  bool Init();
+  void EnsureTargets(int width, int height);
+  GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  GLuint Bind(const std::shared_ptr<const Texture>& texture);
+  void ApplyState(const RenderState& s);
+  void DrawSky(const DrawList& list);
+  void SetMeshFrameUniforms(const DrawList& list);
+  void DrawMeshRun(const DrawList& list, const std::vector<const MeshItem*>& run);
+  void DrawStrip(const StripBatch& batch, const Mat4& matrix);
+
+  Program mesh_, strip_, sky_;
+  VertexArray emptyVao_;
+  VertexArray stripVao_;
+  Buffer stripBuffer_;
+  Buffer instanceBuffer_;
+  std::vector<float> instanceData_;
+
+  Framebuffer msaaFbo_, resolveFbo_;
+  Renderbuffer msaaColor_, msaaDepth_;
+  TextureName resolveColor_;
+  int width_ = 0, height_ = 0, samples_ = 0;
+
+  std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+  std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+  std::shared_ptr<const Texture> white_;
+  Stats stats_;
+  long frames_ = 0;
+};
+
+}  // namespace platform::gl

@@ -1,0 +1,64 @@
+#include "platform/render/gl/program.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace platform::gl {
+namespace {
+ShaderName Compile(const char* name, GLenum stage, const char* source) {
+  ShaderName shader(glCreateShader(stage));
+  glShaderSource(shader.id(), 1, &source, nullptr);
+  glCompileShader(shader.id());
+  GLint ok = 0;
+  glGetShaderiv(shader.id(), GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetShaderiv(shader.id(), GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<std::size_t>(length > 1 ? length : 1));
+    glGetShaderInfoLog(shader.id(), static_cast<GLsizei>(text.size()), nullptr, text.data());
+    LogLine("Shader ", name, (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)"),
+            " does not compile: ", text.data());
+    return {};
+  }
+  return shader;
+}
+}  // namespace
+
+bool Program::Build(const char* name, const char* vertexSource, const char* fragmentSource) {
+  program_.Reset();
+  locations_.clear();
+  ShaderName vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
+  ShaderName fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+  if (!vs || !fs) return false;
+  ProgramName program(glCreateProgram());
+  glAttachShader(program.id(), vs.id());
+  glAttachShader(program.id(), fs.id());
+  glLinkProgram(program.id());
+  GLint ok = 0;
+  glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char text[1024] = {};
+    glGetProgramInfoLog(program.id(), sizeof text, nullptr, text);
+    LogLine("Shader ", name, " does not link: ", text);
+    return false;
+  }
+  program_ = std::move(program);
+  return true;
+}
+
+GLint Program::Location(const char* uniform) {
+  auto it = locations_.find(uniform);
+  if (it != locations_.end()) return it->second;
+  const GLint location = glGetUniformLocation(program_.id(), uniform);
+  locations_.emplace(uniform, location);
+  return location;
+}
+
+void Program::Set(const char* uniform, const Mat4& m) {
+  glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+}  // namespace platform::gl

@@ -1,0 +1,125 @@
+#include "platform/render/gl/shaders.h"
+
+namespace platform::gl::shaders {
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec3 i_normal0;
+layout(location = 8) in vec3 i_normal1;
+layout(location = 9) in vec3 i_normal2;
+layout(location = 10) in vec4 i_color;
+layout(location = 11) in vec4 i_emission;
+uniform mat4 u_viewProjection;
+uniform vec4 u_textureScaleOffset;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_emission;
+void main() {
+  vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+  v_uv = a_uv * u_textureScaleOffset.xy + u_textureScaleOffset.zw;
+  v_color = i_color;
+  v_emission = i_emission.rgb;
+  gl_Position = u_viewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_emission;
+uniform sampler2D u_texture;
+uniform float u_lit;
+uniform float u_alphaCutoff;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_fog;        // start, end, on (1) or off (0)
+uniform vec3 u_fogColor;
+out vec4 o_color;
+void main() {
+  vec4 albedo = texture(u_texture, v_uv) * v_color;
+  if (albedo.a < u_alphaCutoff) discard;
+  vec3 rgb = albedo.rgb;
+  if (u_lit > 0.5) {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, u_toLight), 0.0);
+    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+    rgb = albedo.rgb * (ambient + u_lightColor * diffuse);
+  }
+  rgb += v_emission;
+  if (u_fog.z > 0.5) {
+    float f = clamp((distance(v_world, u_cameraPosition) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
+    rgb = mix(rgb, u_fogColor, f);
+  }
+  o_color = vec4(rgb, albedo.a);
+}
+)";
+
+const char* const kStripVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_matrix;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_matrix * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kStripFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  o_color = texture(u_texture, v_uv) * v_color;
+  if (o_color.a <= 0.0) discard;
+}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+  // One triangle that covers the screen: (-1,-1), (3,-1), (-1,3).
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 v_ndc;
+uniform mat4 u_inverseViewProjection;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+out vec4 o_color;
+void main() {
+  vec4 nearPoint = u_inverseViewProjection * vec4(v_ndc, -1.0, 1.0);
+  vec4 farPoint = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
+  vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  vec3 rgb = dir.y >= 0.0 ? mix(u_horizon, u_top, pow(dir.y, 0.6))
+                          : mix(u_horizon, u_ground, pow(-dir.y, 0.35));
+  o_color = vec4(rgb, 1.0);
+}
+)";
+
+}  // namespace platform::gl::shaders

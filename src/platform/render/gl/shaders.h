@@ -1,0 +1,17 @@
+#pragma once
+// GLSL sources of the renderer's programs (OpenGL 3.3 core).
+
+namespace platform::gl::shaders {
+
+/// Meshes, instanced: per instance a model matrix, a normal matrix, a colour and an emission.
+/// Lit by one directional light and a hemisphere ambient, fogged by distance, or unlit.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+/// Pre-transformed strips: particles, trails, shadows, interface quads and glyphs.
+extern const char* const kStripVertex;
+extern const char* const kStripFragment;
+/// A full-screen triangle painting the gradient sky by view direction.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+
+}  // namespace platform::gl::shaders

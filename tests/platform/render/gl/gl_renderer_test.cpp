@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include "gl_fixture.h"
+#include "platform/render/gl/font.h"
+#include "platform/render/gl/surface.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "support/test_world.h"
+
+using namespace platform;
+using namespace platform::gl;
+using gl_testing::ColorNear;
+using testing_support::TestWorld;
+
+namespace {
+constexpr int kWidth = 96;
+constexpr int kHeight = 192;
+
+const Color kBackground{0.1f, 0.2f, 0.3f, 1};
+
+Mat4 Placement(const Vec3& position, const Vec3& euler = {0, 0, 0}, const Vec3& scale = {1, 1, 1}) {
+  return glm::translate(Mat4(1.0f), position) * glm::mat4_cast(QuatFromEuler(euler)) * glm::scale(Mat4(1.0f), scale);
+}
+
+Surface Unlit(const Color& c) {
+  Surface s;
+  s.color = c;
+  s.lit = false;
+  return s;
+}
+
+MeshItem Item(const char* mesh, const Mat4& model, const Surface& surface) {
+  return {Mesh::Builtin(mesh), 0, model, surface};
+}
+
+// A scene with one camera at (0, 0, -10) looking along +Z.
+struct Scene3D {
+  TestWorld world;
+  Camera* camera;
+  DrawList list;
+  explicit Scene3D(bool orthographic) {
+    Input::SetScreenSize({kWidth, kHeight});
+    SceneObject* o = world.Create("Camera");
+    camera = o->AddComponent<Camera>();
+    camera->orthographic = orthographic;
+    camera->orthographicSize = 3;
+    camera->fieldOfView = 40;
+    o->transform().SetPosition({0, 0, -10});
+    list.lighting.fog = false;
+    SyncView();
+  }
+  void SyncView() {
+    list.view.view = camera->worldToCameraMatrix();
+    list.view.projection = camera->projectionMatrix();
+    list.view.position = camera->transform().position();
+    list.view.clearFlags = 2;
+    list.view.background = kBackground;
+  }
+  Color At(const Image& image, const Vec3& world) const {
+    const Vec3 s = camera->WorldToScreenPoint(world);
+    EXPECT_TRUE(s.x >= 0 && s.x < kWidth && s.y >= 0 && s.y < kHeight && s.z > 0)
+        << "(" << world.x << ", " << world.y << ", " << world.z << ") is off screen";
+    return image.Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+};
+}  // namespace
+
+using GlRender = gl_testing::GlTest;
+
+class GlCube : public gl_testing::GlTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GlCube, ColouredCubeCoversItsProjectedFaceOnTheSolidBackground) {
+  Scene3D scene(GetParam());
+  scene.camera->transform().SetEulerAngles({0, 0, 0});
+  scene.SyncView();
+  // Spans x -0.4..0.8, y -0.3..0.9; its front face at z = -0.6 is all the camera sees of it.
+  scene.list.meshes.push_back(Item("Cube", Placement({0.2f, 0.3f, 0}, {0, 0, 0}, {1.2f, 1.2f, 1.2f}), Surface{}));
+  scene.list.meshes.back().surface.color = {0.9f, 0.15f, 0.1f, 1};
+  const Image image = Draw(scene.list, kWidth, kHeight);
+
+  for (const Vec3 p : {Vec3{0.2f, 0.3f, -0.6f}, Vec3{-0.3f, -0.2f, -0.6f}, Vec3{0.7f, 0.8f, -0.6f}}) {
+    const Color c = scene.At(image, p);
+    EXPECT_GT(c.r, 0.45f) << p.x << "," << p.y;
+    EXPECT_LT(c.g, 0.25f);
+    EXPECT_LT(c.b, 0.25f);
+  }
+  // Just outside the silhouette, and in the corners, the background colour exactly.
+  for (const Vec3 p : {Vec3{-0.55f, 0.3f, -0.6f}, Vec3{0.2f, 1.05f, -0.6f}, Vec3{0.95f, -0.45f, -0.6f}})
+    EXPECT_TRUE(ColorNear(scene.At(image, p), kBackground, 0.01f)) << p.x << "," << p.y;
+  EXPECT_TRUE(ColorNear(image.Pixel(0, 0), kBackground, 0.01f));
+  EXPECT_TRUE(ColorNear(image.Pixel(kWidth - 1, kHeight - 1), kBackground, 0.01f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, GlCube, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Orthographic" : "Perspective"; });
+
+TEST_F(GlRender, LitFaceTowardsTheLightIsBrighterAndBackFacesAreCulled) {
+  Scene3D scene(false);
+  scene.list.lighting.direction = {0, 0, 1};  // shining along the view
+  // A quad faces -Z, towards the camera: drawn. Turned half a turn it shows its back: culled.
+  scene.list.meshes.push_back(Item("Quad", Placement({-1, 0, 0}, {0, 0, 0}, {1.5f, 1.5f, 1}), Surface{}));
+  scene.list.meshes.push_back(Item("Quad", Placement({1, 0, 0}, {0, 180, 0}, {1.5f, 1.5f, 1}), Surface{}));
+  const Image image = Draw(scene.list, kWidth, kHeight);
+  const Color front = scene.At(image, {-1, 0, 0});
+  const Lighting& l = scene.list.lighting;
+  // White albedo: hemisphere ambient at a horizontal normal plus the full light.
+  const float expected = std::min(1.0f, (l.ambientSky.r + l.ambientGround.r) * 0.5f + l.color.r * l.intensity);
+  EXPECT_TRUE(ColorNear(front, {expected, expected, expected, 1}, 0.05f));
+  EXPECT_TRUE(ColorNear(scene.At(image, {1, 0, 0}), kBackground, 0.01f));
+}
+
+TEST_F(GlRender, FadeModeAtQuarterAlphaBlendsOverWhatIsBehindAndOpaqueModeReplacesIt) {
+  Scene3D scene(true);
+  // The material settings written by the fade and opaque modes, in that order.
+  auto fade = std::make_shared<Material>("Standard");
+  fade->SetColor({1, 0, 0, 0.25f});
+  fade->SetOverrideTag("RenderType", "Transparent");
+  fade->SetInt("_SrcBlend", 5);
+  fade->SetInt("_DstBlend", 10);
+  fade->SetInt("_ZWrite", 0);
+  fade->DisableKeyword("_ALPHATEST_ON");
+  fade->EnableKeyword("_ALPHABLEND_ON");
+  fade->DisableKeyword("_ALPHAPREMULTIPLY_ON");
+  fade->SetRenderQueue(3000);
+  Surface faded = SurfaceFromMaterial(*fade);
+  faded.lit = false;
+
+  // Listed first and nearer, the faded quad still draws after the white wall behind it.
+  scene.list.meshes.push_back(Item("Quad", Placement({-1, 0, 0}, {0, 0, 0}, {1.5f, 4, 1}), faded));
+  scene.list.meshes.push_back(Item("Quad", Placement({0, 0, 2}, {0, 0, 0}, {6, 2, 1}), Unlit(Color::White())));
+
+  auto opaque = fade->Clone();
+  opaque->SetOverrideTag("RenderType", "");
+  opaque->SetInt("_SrcBlend", 1);
+  opaque->SetInt("_DstBlend", 0);
+  opaque->SetInt("_ZWrite", 1);
+  opaque->DisableKeyword("_ALPHABLEND_ON");
+  opaque->SetRenderQueue(-1);
+  Surface solid = SurfaceFromMaterial(*opaque);
+  solid.lit = false;
+  EXPECT_FALSE(solid.state.transparent());
+  scene.list.meshes.push_back(Item("Quad", Placement({1, 0, 0}, {0, 0, 0}, {1.5f, 4, 1}), solid));
+
+  const Image image = Draw(scene.list, kWidth, kHeight);
+  EXPECT_TRUE(ColorNear(scene.At(image, {-1, 0, 0}), {1, 0.75f, 0.75f, 1}));                   // over the wall
+  EXPECT_TRUE(ColorNear(scene.At(image, {-1, 1.6f, 0}), {0.25f + 0.075f, 0.15f, 0.225f, 1}));  // over the background
+  EXPECT_TRUE(ColorNear(scene.At(image, {1, 0, 0}), {1, 0, 0, 1}));                            // opaque again
+  EXPECT_EQ(image.Pixel(10, 10).a, 1.0f) << "blending keeps the frame opaque";
+}
+
+TEST_F(GlRender, TransparentItemsDrawBackToFrontWhateverTheirListOrder) {
+  Scene3D scene(false);
+  Surface red = Unlit({1, 0, 0, 0.5f});
+  red.state = {Blend::SrcAlpha, Blend::OneMinusSrcAlpha, false, true, true, 3000};
+  Surface blue = red;
+  blue.color = {0, 0, 1, 0.5f};
+  scene.list.meshes.push_back(Item("Quad", Placement({0, 0, -2}, {0, 0, 0}, {3, 3, 1}), red));  // near
+  scene.list.meshes.push_back(Item("Quad", Placement({0, 0, 2}, {0, 0, 0}, {3, 3, 1}), blue));  // far
+  const Image image = Draw(scene.list, kWidth, kHeight);
+  // Far blue first over the background, then near red: red over (blue over background).
+  const Color behind{0.5f * kBackground.r, 0.5f * kBackground.g, 0.5f + 0.5f * kBackground.b, 1};
+  EXPECT_TRUE(ColorNear(scene.At(image, {0, 0, 0}), {0.5f + 0.5f * behind.r, 0.5f * behind.g, 0.5f * behind.b, 1}));
+}
+
+TEST_F(GlRender, EmissionAddsItsColourOnlyWhileTheKeywordIsOn) {
+  Scene3D scene(true);
+  auto material = std::make_shared<Material>("Standard");
+  material->SetColor({0.2f, 0.2f, 0.2f, 1});
+  material->SetColor("_EmissionColor", {0, 0.5f, 0.25f, 1});
+  const Surface off = SurfaceFromMaterial(*material);
+  material->EnableKeyword("_EMISSION");
+  const Surface on = SurfaceFromMaterial(*material);
+  scene.list.meshes.push_back(Item("Cube", Placement({-1, 0, 0}), off));
+  scene.list.meshes.push_back(Item("Cube", Placement({1, 0, 0}), on));
+  const Image image = Draw(scene.list, kWidth, kHeight);
+  const Color dark = scene.At(image, {-1, 0, -0.5f});
+  const Color glowing = scene.At(image, {1, 0, -0.5f});
+  EXPECT_TRUE(ColorNear(glowing, {dark.r, dark.g + 0.5f, dark.b + 0.25f, 1}, 0.02f));
+  EXPECT_LT(dark.g, 0.3f);
+}
+
+TEST_F(GlRender, MainTextureRepeatsByItsScale) {
+  Scene3D scene(true);
+  // Two texels: black on the left, white on the right, sampled without filtering.
+  auto stripes = std::make_shared<Texture>(2, 1, Color::Black());
+  stripes->SetPixel(1, 0, Color::White());
+  stripes->filterMode = FilterMode::Point;
+  auto material = std::make_shared<Material>("Unlit/Texture");
+  material->SetMainTexture(stripes);
+  material->SetMainTextureScale({3, 1});
+  // A quad 3 units wide: with the texture repeated 3 times, each stripe is half a unit wide.
+  scene.list.meshes.push_back(Item("Quad", Placement({0, 0, 0}, {0, 0, 0}, {3, 2, 1}), SurfaceFromMaterial(*material)));
+  const Image image = Draw(scene.list, kWidth, kHeight);
+  for (int stripe = 0; stripe < 6; ++stripe) {
+    const float x = -1.5f + 0.25f + 0.5f * static_cast<float>(stripe);
+    const Color expected = stripe % 2 == 0 ? Color::Black() : Color::White();
+    EXPECT_TRUE(ColorNear(scene.At(image, {x, 0, 0}), expected, 0.02f)) << "stripe " << stripe;
+  }
+  // Scale 1: one black half, one white half.
+  material->SetMainTextureScale({1, 1});
+  scene.list.meshes.back().surface = SurfaceFromMaterial(*material);
+  const Image once = Draw(scene.list, kWidth, kHeight);
+  EXPECT_TRUE(ColorNear(scene.At(once, {-1.2f, 0, 0}), Color::Black(), 0.02f));
+  EXPECT_TRUE(ColorNear(scene.At(once, {-0.3f, 0, 0}), Color::Black(), 0.02f));
+  EXPECT_TRUE(ColorNear(scene.At(once, {0.3f, 0, 0}), Color::White(), 0.02f));
+  EXPECT_TRUE(ColorNear(scene.At(once, {1.2f, 0, 0}), Color::White(), 0.02f));
+}
+
+TEST_F(GlRender, SkyGradientRunsFromHorizonToTopAndSolidModeIgnoresIt) {
+  Scene3D scene(false);
+  scene.list.view.clearFlags = 1;
+  const Image sky = Draw(scene.list, kWidth, kHeight);
+  const Color centre = sky.Pixel(kWidth / 2, kHeight / 2);
+  const Color top = sky.Pixel(kWidth / 2, kHeight - 1);
+  EXPECT_TRUE(ColorNear(centre, scene.list.sky.horizon, 0.03f));
+  // 20 degrees up: between the horizon and the zenith, bluer than the horizon.
+  EXPECT_LT(top.r, centre.r - 0.05f);
+  EXPECT_GT(top.b, scene.list.sky.top.b - 0.01f);
+  EXPECT_LT(sky.Pixel(kWidth / 2, 0).b, centre.b);  // below the horizon the ground tint
+
+  scene.list.view.clearFlags = 2;
+  EXPECT_TRUE(ColorNear(Draw(scene.list, kWidth, kHeight).Pixel(kWidth / 2, kHeight - 1), kBackground, 0.01f));
+}
+
+TEST_F(GlRender, ParticlesFaceTheCameraFromAnyAngle) {
+  Scene3D scene(false);
+  scene.camera->transform().SetPosition({6, 4, -6});
+  scene.camera->transform().SetRotation(LookRotation(-scene.camera->transform().position()));
+  scene.SyncView();
+  StripBatch batch;
+  batch.state.renderQueue = 3000;
+  AppendBillboards(batch, {{{0, 0, 0}, 1.5f, 30, {0, 1, 0, 1}}, {{0, 2, 0}, 1.5f, 0, {1, 1, 0, 1}}}, scene.list.view.view);
+  scene.list.strips.push_back(std::move(batch));
+  const Image image = Draw(scene.list, kWidth, kHeight);
+  EXPECT_TRUE(ColorNear(scene.At(image, {0, 0, 0}), {0, 1, 0, 1}));
+  EXPECT_TRUE(ColorNear(scene.At(image, {0, 2, 0}), {1, 1, 0, 1}));
+  EXPECT_EQ(renderer().stats().drawCalls, 1) << "all particles of a batch in one draw call";
+}
+
+TEST_F(GlRender, InterfaceImageAndTextDrawOverTheScene) {
+  Scene3D scene(true);
+  scene.list.meshes.push_back(Item("Cube", Placement({0, 0, 0}, {0, 0, 0}, {4, 4, 4}), Unlit({0, 0, 1, 1})));
+  auto font = Font::Load(Font::kDefaultPath);
+  ASSERT_TRUE(font);
+
+  UiLayer layer;
+  StripBatch image;
+  image.state = {Blend::SrcAlpha, Blend::OneMinusSrcAlpha, false, false, false, 3000};
+  AppendQuad(image, {10, 20, 0}, {40, 20, 0}, {40, 50, 0}, {10, 50, 0}, {0, 0, 1, 1}, {1, 0.5f, 0, 1});
+  layer.batches.push_back(image);
+  StripBatch text = image;
+  text.vertices.clear();
+  text.texture = font->atlas();
+  TextStyle style;
+  style.rectMin = {0, 100};
+  style.rectMax = {kWidth, 160};
+  style.size = 40;
+  style.color = {1, 1, 1, 1};
+  style.horizontal = TextAnchorH::Center;
+  style.vertical = TextAnchorV::Middle;
+  font->AppendText(text, "HI", style);
+  layer.batches.push_back(text);
+  scene.list.ui.push_back(layer);
+
+  const Image frame = Draw(scene.list, kWidth, kHeight);
+  EXPECT_TRUE(ColorNear(frame.Pixel(25, 35), {1, 0.5f, 0, 1}, 0.02f));  // the image over the cube
+  EXPECT_TRUE(ColorNear(frame.Pixel(45, 35), {0, 0, 1, 1}, 0.02f));     // the cube beside it
+  int white = 0, whiteOutside = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Color c = frame.Pixel(x, y);
+      if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) (y >= 100 && y < 160 ? white : whiteOutside)++;
+    }
+  EXPECT_GT(white, 150) << "the glyphs of HI in their rectangle";
+  EXPECT_EQ(whiteOutside, 0);
+  // The H's left stem is left of the centre line, the I right of it; the gap between them is blue.
+  const float centreY = 130;
+  const float half = font->MeasureLine("HI", 40) * 0.5f;
+  EXPECT_TRUE(ColorNear(frame.Pixel(static_cast<int>(kWidth / 2 - half + 5), static_cast<int>(centreY)), Color::White(), 0.1f));
+}
