@@ -1,0 +1,51 @@
+#pragma once
+// Consent and privacy: a small consent popup for users under consent rules, and the privacy
+// page opened in the system browser for everyone else.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/preference_store.h"
+
+namespace platform {
+
+/// The consent popup: "Accept" or "Decline". The answer is kept in the preference store under
+/// CONSENT_KEY (1 granted, 0 declined) so that the next launch applies it again.
+class ConsentScreen {
+ public:
+  static constexpr const char* CONSENT_KEY = "CONSENT_STATUS";
+
+  explicit ConsentScreen(PreferenceStore& store) : store_(store) {}
+
+  /// The stored answer, `fallback` before the first answer.
+  bool granted(bool fallback = false) const { return store_.GetInt(CONSENT_KEY, fallback ? 1 : 0) == 1; }
+  bool answered() const { return store_.HasKey(CONSENT_KEY); }
+
+  /// Shows the popup; `onClosed` receives the answer when it closes.
+  void Open(std::function<void(bool granted)> onClosed);
+  bool onScreen() const { return onScreen_; }
+  void Answer(bool granted);
+  /// Without a window nobody can answer: the popup closes after this many real seconds,
+  /// keeping the previous answer.
+  void Update(float realDeltaSeconds, bool headless);
+  float headlessAnswerSeconds = 3;
+
+ private:
+  PreferenceStore& store_;
+  bool onScreen_ = false;
+  float openSeconds_ = 0;
+  std::function<void(bool)> onClosed_;
+};
+
+/// The argument vector that opens `url` in the system browser ({"xdg-open", url}), or nothing
+/// when the address is not a plain https:// address (no spaces, no control characters).
+std::optional<std::vector<std::string>> PageOpenCommand(const std::string& url);
+
+/// Opens `url` in the system browser: runs xdg-open with the address as its own argument
+/// (fork and exec, no shell; the child is not waited for). False, with one log line, when the
+/// address is refused or the program cannot be started.
+bool OpenPage(const std::string& url);
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// Facts about the device the game runs on: network reachability, the system language and the
+// application's own version and identifier.
+
+#include <string>
+
+namespace platform {
+
+class DeviceFacts {
+ public:
+  virtual ~DeviceFacts() = default;
+  /// True when some network interface other than loopback is up.
+  virtual bool NetworkReachable() const = 0;
+  /// Lower-case ISO 639-1 code of the user's language ("fr"), "en" when the locale names none.
+  virtual std::string SystemLanguage() const = 0;
+  virtual std::string ApplicationVersion() const = 0;
+  /// Reverse-domain identifier of the application ("com.example.game").
+  virtual std::string ApplicationIdentifier() const = 0;
+};
+
+/// The facts of the machine this process runs on: interfaces from the kernel, the language from
+/// the locale environment (LC_ALL, then LC_MESSAGES, then LANG), version and identifier from the build.
+class SystemDeviceFacts final : public DeviceFacts {
+ public:
+  bool NetworkReachable() const override;
+  std::string SystemLanguage() const override;
+  std::string ApplicationVersion() const override;
+  std::string ApplicationIdentifier() const override;
+};
+
+/// The language code of a locale name: "fr_FR.UTF-8" gives "fr", "pt-BR" gives "pt"; "C", "POSIX"
+/// and empty names give "en".
+std::string LanguageOfLocale(const std::string& locale);
+
+}  // namespace platform

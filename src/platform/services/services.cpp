@@ -1,0 +1,33 @@
+#include "platform/services/services.h"
+
+#include "platform/core/scene.h"
+
+namespace platform {
+
+Services::Services(Scene& scene) : SceneSystem(scene) {}
+Services::~Services() = default;
+
+void Services::SetHeadless(bool headless) {
+  headless_ = headless;
+  localAdverts_.SetAutoClose(headless);
+}
+
+PreferenceStore& Services::preferences() { return scene().System<Preferences>(); }
+
+RatingPopup& Services::ratingPopup() {
+  if (!rating_) rating_ = std::make_unique<RatingPopup>(preferences());
+  return *rating_;
+}
+
+ConsentScreen& Services::consentScreen() {
+  if (!consent_) consent_ = std::make_unique<ConsentScreen>(preferences());
+  return *consent_;
+}
+
+void Services::Animate(float /*deltaTime*/, float unscaledDeltaTime) {
+  adverts_->Update(unscaledDeltaTime);
+  if (rating_) rating_->Update(unscaledDeltaTime, headless_);
+  if (consent_) consent_->Update(unscaledDeltaTime, headless_);
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+// Services: the directory of outside services a scene talks to (advert network, analytics,
+// haptics, rating popup, consent screen, device facts). The host sets the real ones once at
+// start; whatever it leaves unset is a local stand-in owned here, so a scene in a test or a tool
+// works without a host. Reached as scene.System<platform::Services>(). The popups keep their
+// records in the scene's Preferences.
+//
+// Frame order: the advert network, the rating popup and the consent screen advance in the
+// Animate phase by real time, so their events arrive after the updates of the same frame.
+
+#include <memory>
+
+#include "platform/core/scene_system.h"
+#include "platform/services/advert_network.h"
+#include "platform/services/analytics.h"
+#include "platform/services/consent.h"
+#include "platform/services/device_facts.h"
+#include "platform/services/haptics.h"
+#include "platform/host/preferences.h"
+#include "platform/services/rating_popup.h"
+
+namespace platform {
+
+class Services final : public SceneSystem {
+ public:
+  explicit Services(Scene& scene);
+  ~Services() override;
+
+  /// Headless hosts: adverts close at the end of their countdown, popups answer themselves.
+  void SetHeadless(bool headless);
+  bool headless() const { return headless_; }
+
+  // ---- the host's services (not owned; each must outlive the scene) ----
+  void SetAdverts(AdvertNetwork* network) { adverts_ = network; }
+  void SetAnalytics(AnalyticsSink* sink) { analytics_ = sink; }
+  void SetHaptics(Haptics* haptics) { haptics_ = haptics; }
+  void SetDevice(DeviceFacts* device) { device_ = device; }
+
+  PreferenceStore& preferences();
+  AdvertNetwork& adverts() { return *adverts_; }
+  AnalyticsSink& analytics() { return *analytics_; }
+  Haptics& haptics() { return *haptics_; }
+  DeviceFacts& device() { return *device_; }
+  /// Created on first use, which counts one launch in its own record.
+  RatingPopup& ratingPopup();
+  bool hasRatingPopup() const { return rating_ != nullptr; }
+  ConsentScreen& consentScreen();
+
+  /// The stand-ins, for hosts and tests that configure them.
+  LocalAdvertNetwork& localAdverts() { return localAdverts_; }
+  JsonLinesAnalytics& localAnalytics() { return localAnalytics_; }
+  LogHaptics& localHaptics() { return localHaptics_; }
+
+  void Animate(float deltaTime, float unscaledDeltaTime) override;
+
+ private:
+  LocalAdvertNetwork localAdverts_;
+  JsonLinesAnalytics localAnalytics_;
+  LogHaptics localHaptics_;
+  SystemDeviceFacts systemDevice_;
+
+  AdvertNetwork* adverts_ = &localAdverts_;
+  AnalyticsSink* analytics_ = &localAnalytics_;
+  Haptics* haptics_ = &localHaptics_;
+  DeviceFacts* device_ = &systemDevice_;
+  std::unique_ptr<RatingPopup> rating_;
+  std::unique_ptr<ConsentScreen> consent_;
+  bool headless_ = true;
+};
+
+}  // namespace platform
