@@ -1,0 +1,42 @@
+#pragma once
+// Graphic: the base of everything an interface rectangle draws (images, texts). It carries the
+// colour and whether pointer events stop at it (a raycast target).
+//
+// Draw and hit order: root canvases by mode (world space first, then camera space, then
+// overlay), then by sortingOrder, then the hierarchy depth first (a later sibling draws over an
+// earlier one and over its parent). Pointer events go to the topmost raycast target under the
+// pointer, whatever its alpha.
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace platform {
+
+class Canvas;
+class RectTransform;
+
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+
+  /// Multiplier set by a button for its pressed and disabled looks; not authored, so code that
+  /// writes `color` (a switch's on and off tints) and the button never overwrite each other.
+  Color stateTint = Color::White();
+  /// The colour to draw: `color` times `stateTint`, channel by channel.
+  Color drawColor() const {
+    return {color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b, color.a * stateTint.a};
+  }
+
+  void Reflect(FieldVisitor& v) override;
+
+  /// The object's RectTransform, or nullptr when it has a plain transform (then it draws and
+  /// hits nothing).
+  RectTransform* rectTransform() const;
+  /// The nearest canvas above; nullptr outside any canvas (then it draws and hits nothing).
+  Canvas* canvas() const;
+  /// Whether the screen point (pixels, bottom left) is on this graphic's rectangle.
+  bool HitsScreenPoint(Vec2 screenPoint) const;
+};
+
+}  // namespace platform

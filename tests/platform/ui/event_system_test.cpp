@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_draw_list.h"
+#include "support/test_world.h"
+#include "ui_test_util.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+// Records every pointer event it gets as "<name>.<kind>@x,y".
+class PointerProbe : public Component, public PointerDownHandler, public PointerDragHandler, public PointerUpHandler {
+ public:
+  static constexpr const char* kTypeName = "TestPointerProbe";
+  std::vector<std::string>* out = nullptr;
+  void OnPointerDown(const PointerEventData& e) override { Add("down", e); }
+  void OnDrag(const PointerEventData& e) override { Add("drag", e); }
+  void OnPointerUp(const PointerEventData& e) override { Add("up", e); }
+
+ private:
+  void Add(const char* kind, const PointerEventData& e) {
+    out->push_back(sceneObject().name + "." + kind + "@" + std::to_string(static_cast<int>(e.position.x)) + "," +
+                   std::to_string(static_cast<int>(e.position.y)));
+  }
+};
+
+struct ButtonWorld {
+  TestWorld world;
+  Canvas* canvas = ui_test::MakeCanvas(world.scene());
+  std::vector<std::string> clicks;
+
+  Button* AddButton(const char* name, Vec2 position, Vec2 size = {200, 100}, Transform* parent = nullptr) {
+    RectTransform* rt = ui_test::MakeRect(world.scene(), name, parent ? *parent : canvas->transform(), position, size);
+    rt->sceneObject().AddComponent<Image>();
+    auto* b = rt->sceneObject().AddComponent<Button>();
+    b->onClick.AddListener([this, name] { clicks.emplace_back(name); });
+    return b;
+  }
+  // Screen position of a point at `offset` canvas units from the canvas centre (scale 1).
+  static Vec2 At(Vec2 offset) { return Vec2(624, 1344) + offset; }
+};
+
+}  // namespace
+
+TEST(ButtonClick, DownAndUpOnTheSameButtonClicksOnce) {
+  ButtonWorld w;
+  w.AddButton("A", {0, 0});
+  w.world.Step();
+  w.world.PointerDown(624, 1344);
+  w.world.PointerUp(630, 1350);
+  w.world.Step();
+  EXPECT_EQ(w.clicks, std::vector<std::string>{"A"});
+}
+
+TEST(ButtonClick, DownOnOneAndUpOnAnotherClicksNeither) {
+  ButtonWorld w;
+  w.AddButton("A", {0, 0});
+  w.AddButton("B", {0, 300});
+  w.world.Step();
+  w.world.PointerDown(624, 1344);
+  w.world.Step();
+  w.world.PointerMove(624, 1644);
+  w.world.PointerUp(624, 1644);
+  w.world.Step();
+  EXPECT_TRUE(w.clicks.empty());
+  // Leaving and coming back before lifting still clicks: the press never left its button.
+  w.world.PointerDown(624, 1344);
+  w.world.PointerMove(624, 1644);
+  w.world.PointerMove(624, 1344);
+  w.world.PointerUp(624, 1344);
+  w.world.Step();
+  EXPECT_EQ(w.clicks, std::vector<std::string>{"A"});
+}
+
+TEST(ButtonClick, PressedTintLastsUntilTheUpAndNotInteractableTakesNoClick) {
+  ButtonWorld w;
+  Button* a = w.AddButton("A", {0, 0});
+  Image* image = a->sceneObject().GetComponent<Image>();
+  image->color = Color(1, 0.5f, 0.5f, 1);
+  w.world.Step();
+  w.world.PointerDown(624, 1344);
+  w.world.Step();
+  EXPECT_TRUE(a->pressed());
+  EXPECT_EQ(image->drawColor(), Color(0.78f, 0.39f, 0.39f, 1));
+  EXPECT_EQ(image->color, Color(1, 0.5f, 0.5f, 1));  // the authored colour is left alone
+  w.world.PointerUp(624, 1344);
+  w.world.Step();
+  EXPECT_EQ(image->drawColor(), Color(1, 0.5f, 0.5f, 1));
+
+  a->SetInteractable(false);
+  w.world.PointerDown(624, 1344);
+  w.world.PointerUp(624, 1344);
+  w.world.Step();
+  EXPECT_EQ(w.clicks, std::vector<std::string>{"A"});
+  EXPECT_FLOAT_EQ(image->drawColor().a, 0.5f);
+}
+
+TEST(HitTesting, TopmostRaycastTargetTakesThePointer) {
+  ButtonWorld w;
+  w.AddButton("Below", {0, 0});
+  w.AddButton("Above", {50, 0});  // later sibling: drawn over "Below" where they overlap
+  // A plain picture over both that is no raycast target lets the pointer through ...
+  RectTransform* glass = ui_test::MakeRect(w.world.scene(), "Glass", w.canvas->transform(), {0, 0}, {1000, 1000});
+  glass->sceneObject().AddComponent<Image>()->raycastTarget = false;
+  w.world.Step();
+  w.world.PointerDown(674, 1344);
+  w.world.PointerUp(674, 1344);
+  w.world.PointerDown(540, 1344);  // only "Below" is there
+  w.world.PointerUp(540, 1344);
+  w.world.Step();
+  EXPECT_EQ(w.clicks, (std::vector<std::string>{"Above", "Below"}));
+
+  // ... one that is a target blocks what lies under it, even fully transparent.
+  auto* img = glass->sceneObject().GetComponent<Image>();
+  img->raycastTarget = true;
+  img->color.a = 0;
+  w.clicks.clear();
+  w.world.PointerDown(674, 1344);
+  w.world.PointerUp(674, 1344);
+  w.world.Step();
+  EXPECT_TRUE(w.clicks.empty());
+}
+
+TEST(HitTesting, CanvasOrderThenModeThenHierarchy) {
+  TestWorld world;
+  Canvas* high = ui_test::MakeCanvas(world.scene(), "High", 5);
+  Canvas* low = ui_test::MakeCanvas(world.scene(), "Low", 0);  // created later, sorted lower
+  Canvas* cameraSpace = ui_test::MakeCanvas(world.scene(), "CameraSpace", 99);
+  cameraSpace->renderMode = CanvasRenderMode::CameraSpace;  // no camera: laid out as an overlay
+  for (Canvas* c : {high, low, cameraSpace})
+    ui_test::MakeRect(world.scene(), c->sceneObject().name.c_str(), c->transform(), {0, 0}, {100, 100})
+        ->sceneObject()
+        .AddComponent<Image>();
+  world.Step();
+  const auto items = CollectUiDrawItems(world.scene());
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].graphic->sceneObject().name, "CameraSpace");  // camera-space canvases draw first
+  EXPECT_EQ(items[1].graphic->sceneObject().name, "Low");
+  EXPECT_EQ(items[2].graphic->sceneObject().name, "High");
+  EXPECT_EQ(RaycastTopmost(world.scene(), {624, 1344})->sceneObject().name, "High");
+
+  high->SetEnabled(false);
+  EXPECT_EQ(RaycastTopmost(world.scene(), {624, 1344})->sceneObject().name, "Low");
+  low->sceneObject().SetActive(false);
+  EXPECT_EQ(RaycastTopmost(world.scene(), {624, 1344})->sceneObject().name, "CameraSpace");
+}
+
+TEST(HitTesting, LabelOnAButtonPassesThePressToTheButton) {
+  ButtonWorld w;
+  Button* a = w.AddButton("A", {0, 0});
+  RectTransform* label = ui_test::MakeRect(w.world.scene(), "Label", a->transform(), {0, 0}, {180, 80});
+  label->sceneObject().AddComponent<Text>()->raycastTarget = true;
+  w.world.Step();
+  w.world.PointerDown(624, 1344);
+  w.world.PointerUp(624, 1344);
+  w.world.Step();
+  EXPECT_EQ(w.clicks, std::vector<std::string>{"A"});
+}
+
+TEST(PointerEvents, ReceiverGetsDownEveryDragAndTheUpWherever) {
+  TestWorld world;
+  Canvas* canvas = ui_test::MakeCanvas(world.scene());
+  std::vector<std::string> log;
+  RectTransform* pad = ui_test::MakeRect(world.scene(), "Pad", canvas->transform(), {0, 0}, {200, 200});
+  pad->sceneObject().AddComponent<Image>();
+  pad->sceneObject().AddComponent<PointerProbe>()->out = &log;
+  world.Step();
+  world.PointerDown(624, 1344);
+  world.PointerMove(624, 1344);  // a move without movement is still a drag
+  world.PointerMove(900, 2000);  // far outside the pad
+  world.Step();
+  world.PointerUp(1000, 10);
+  world.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"Pad.down@624,1344", "Pad.drag@624,1344", "Pad.drag@900,2000",
+                                           "Pad.up@1000,10"}));
+}
+
+TEST(PointerEvents, OddSequencesAreRepaired) {
+  TestWorld world;
+  Canvas* canvas = ui_test::MakeCanvas(world.scene());
+  std::vector<std::string> log;
+  RectTransform* pad = ui_test::MakeRect(world.scene(), "Pad", canvas->transform(), {0, 0}, {200, 200});
+  pad->sceneObject().AddComponent<Image>();
+  pad->sceneObject().AddComponent<PointerProbe>()->out = &log;
+  world.Step();
+  world.PointerMove(624, 1344);  // no press: nothing
+  world.PointerUp(624, 1344);    // no press: nothing
+  world.PointerDown(624, 1344);
+  world.PointerDown(630, 1344);  // second down: the first press ends first
+  world.PointerUp(630, 1344);
+  world.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"Pad.down@624,1344", "Pad.up@624,1344", "Pad.down@630,1344",
+                                           "Pad.up@630,1344"}));
+}
+
+TEST(PointerEvents, ReceiverDestroyedOrHiddenMidPressGetsNothingMore) {
+  ButtonWorld w;
+  Button* a = w.AddButton("A", {0, 0});
+  w.world.Step();
+  w.world.PointerDown(624, 1344);
+  w.world.Step();
+  a->sceneObject().SetActive(false);
+  w.world.PointerUp(624, 1344);
+  w.world.Step();
+  EXPECT_TRUE(w.clicks.empty());
+  EXPECT_FALSE(a->pressed());  // hiding cleared the pressed look
+
+  a->sceneObject().SetActive(true);
+  w.world.PointerDown(624, 1344);
+  w.world.Step();
+  w.world.scene().Destroy(&a->sceneObject());
+  w.world.Step();
+  w.world.PointerMove(624, 1344);
+  w.world.PointerUp(624, 1344);
+  w.world.Step();
+  EXPECT_TRUE(w.clicks.empty());
+}
+
+TEST(PointerEvents, ClickListenerOwnedByADestroyedComponentIsDropped) {
+  ButtonWorld w;
+  Button* a = w.AddButton("A", {0, 0});
+  SceneObject* listenerObject = w.world.Create("Listener");
+  auto* owner = listenerObject->AddComponent<testing_support::Recorder>();
+  int calls = 0;
+  a->onClick.AddListener(*owner, [&calls] { ++calls; });
+  w.world.scene().Destroy(listenerObject);
+  w.world.Step();
+  w.world.PointerDown(624, 1344);
+  w.world.PointerUp(624, 1344);
+  w.world.Step();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(w.clicks, std::vector<std::string>{"A"});
+  EXPECT_EQ(a->onClick.listenerCount(), 1u);
+}
