@@ -110,6 +110,10 @@ PreferenceStore::ParseResult PreferenceStore::Parse(std::string_view text) {
     result.fatal = text.empty() ? std::string("the file is empty")
                                 : "JSON syntax error at byte " + std::to_string(e.byte);
     return result;
+  } catch (const json::exception& e) {
+    // A number too large for a double, and the like.
+    result.fatal = std::string("unreadable JSON: ") + e.what();
+    return result;
   }
   if (!doc.is_object()) {
     result.fatal = "the top level is not a JSON object";

@@ -177,6 +177,7 @@ TEST(PreferenceStore, UnparseableFileIsMovedAsideAndStoreStartsEmpty) {
       {"cut short", "{\"version\": 1, \"entries\": {\"LEVEL1\": {\"int\": 3"},
       {"not JSON", "LEVEL1=3\n"},
       {"binary", std::string("\0\xff\xfe{", 4)},
+      {"number past any double", "{\"version\": 1, \"entries\": {\"x\": {\"float\": 1e999}}}"},
       {"array at the top", "[1, 2]"},
       {"no version", "{\"entries\": {}}"},
       {"other version", "{\"version\": 2, \"entries\": {}}"},
