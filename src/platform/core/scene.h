@@ -65,6 +65,12 @@ class Scene {
   SceneObject* Instantiate(const SceneObject& original, Transform* parent, const Vec3& position,
                            const Quat& rotation);
 
+  /// Holds back every lifecycle hook of this scene while a content file is built whole (nested
+  /// calls count). After ResumeHooks, RefreshActivation on each built root runs what is due, as
+  /// Instantiate does for its copy.
+  void SuspendHooks() { ++hooksSuspended_; }
+  void ResumeHooks() { --hooksSuspended_; }
+
   const std::vector<SceneObject*>& roots() const { return roots_; }
   const std::vector<Transform*>& RootTransforms() const { return rootTransforms_; }
   /// An object by "/"-separated path from the roots ("Canvas/MenuHome"), or the first object

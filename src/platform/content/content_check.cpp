@@ -1,0 +1,97 @@
+#include "platform/content/content_check.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/content/json_util.h"
+#include "platform/content/prefab_reader.h"
+#include "platform/content/registration.h"
+#include "platform/content/resource_store.h"
+#include "platform/content/resources.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<fs::path> FilesUnder(const fs::path& dir, bool recursive) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return out;
+  auto add = [&](const fs::directory_entry& e) {
+    if (e.is_regular_file(ec) && !e.path().filename().string().starts_with(".")) out.push_back(e.path());
+  };
+  if (recursive) {
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) add(*it);
+  } else {
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) add(*it);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+ContentCheckResult CheckContent(const fs::path& root) {
+  RegisterAllComponents();
+  ContentCheckResult result;
+  ResourceStore store(root);
+  store.SetErrorCollector(&result.errors);
+  std::error_code ec;
+  if (!fs::is_directory(store.root(), ec)) {
+    result.errors.push_back({store.root().generic_string(), "", "no content folder here"});
+    return result;
+  }
+  result.errors.insert(result.errors.end(), store.layerErrors().begin(), store.layerErrors().end());
+  std::size_t extraFiles = fs::is_regular_file(store.root() / "layers.json", ec) ? 1 : 0;
+
+  for (const fs::path& file : FilesUnder(store.root() / "scenes", false)) {
+    if (file.extension() != ".json") {
+      result.errors.push_back({store.Display(file.lexically_relative(store.root())), "",
+                               "not a scene file (scene files are .json)"});
+      continue;
+    }
+    Scene scene(Scene::Mode::Dormant);
+    LoadScene(store, file.stem().string(), scene);
+  }
+
+  const fs::path resources = store.root() / "Resources";
+  const auto loaders = Resources::AllLoaders();
+  for (const fs::path& file : FilesUnder(resources, true)) {
+    fs::path rel = file.lexically_relative(resources);
+    const std::string ext = rel.extension().string();
+    rel.replace_extension();
+    const std::string path = rel.generic_string();
+    const std::string display = store.Display(file.lexically_relative(store.root()));
+    if (ext == ".json" && ResourceStore::LooksLikeTemplate(file)) {
+      store.LoadTemplate(path);
+      continue;
+    }
+    bool claimed = false;
+    for (const AssetLoader* l : loaders) {
+      if (std::find(l->extensions.begin(), l->extensions.end(), ext) == l->extensions.end()) continue;
+      claimed = true;
+      store.LoadAsset(l->type, path);
+    }
+    if (ext == ".json") {
+      // Plain data (configuration, language tables): it must at least parse.
+      AssetFile f{file, path, display};
+      content_json::Json doc;
+      std::string error;
+      if (auto text = f.ReadAll(); text && !content_json::Parse(*text, doc, error))
+        result.errors.push_back({display, "", error});
+    }
+    if (!claimed) result.errors.push_back({display, "", "no asset type reads \"" + ext + "\" files"});
+  }
+  result.files = store.filesRead + extraFiles;
+  result.objects = store.objectsBuilt;
+  return result;
+}
+
+int RunContentCheck(const fs::path& root, std::ostream& out) {
+  const ContentCheckResult r = CheckContent(root);
+  for (const auto& e : r.errors) out << e.ToString() << "\n";
+  if (!r.ok()) return 1;
+  out << "content ok: " << r.files << " files, " << r.objects << " objects\n";
+  return 0;
+}
+
+}  // namespace platform

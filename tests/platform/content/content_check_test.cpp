@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "content_fixture.h"
+#include "platform/content/content_check.h"
+
+using namespace platform;
+using content_test::ContentDir;
+using testing_support::TestWorld;
+
+TEST(ContentCheck, ReportsEveryErrorOfEveryFile) {
+  TestWorld world;
+  ContentDir dir;
+  const std::string root = dir.root().filename().string();
+  dir.Write("scenes/Main.json", R"([{"name": "Game", "components": [{"type": "TestContentProbe", "speed": "fast"}]},
+                                    {"children": [{"prefab": "Course/Nope"}]}])");
+  dir.Write("scenes/notes.txt", "x");
+  dir.Write("Resources/Course/Hoop.json", R"({"name": "Hoop", "components": [{"type": "TestContentMarker", "idd": 1}]})");
+  dir.Write("Resources/Config/Game.json", R"({"interval": })");
+  dir.Write("Resources/Config/Lang.json", R"({"en": "English"})");
+  dir.Write("Resources/Maps/Map0.json", R"({"children": [{"prefab": "Course/Hoop"}]})");
+  dir.Write("Resources/Models/Rex.xyz", "?");
+  const ContentCheckResult r = CheckContent(dir.root());
+  std::vector<std::string> lines;
+  for (const auto& e : r.errors) lines.push_back(e.ToString());
+  const std::vector<std::string> expected = {
+      root + "/scenes/Main.json: /0/components/0/speed: expected a number, got \"fast\"",
+      root + "/scenes/Main.json: /1/children/0/prefab: missing prefab \"Course/Nope\" (no " + root +
+          "/Resources/Course/Nope.json)",
+      root + "/scenes/notes.txt: not a scene file (scene files are .json)",
+      root + "/Resources/Config/Game.json: invalid JSON at line 1, column 14: syntax error while parsing value - "
+             "unexpected '}'; expected '[', '{', or a literal",
+      root + "/Resources/Course/Hoop.json: /components/0/idd: unknown field \"idd\" of TestContentMarker (did you mean \"id\"?)",
+      root + "/Resources/Maps/Map0.json: /children/0/prefab: prefab \"Course/Hoop\" could not be built (see " + root +
+          "/Resources/Course/Hoop.json)",
+      root + "/Resources/Models/Rex.xyz: no asset type reads \".xyz\" files",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_FALSE(r.ok());
+  std::ostringstream out;
+  EXPECT_EQ(RunContentCheck(dir.root(), out), 1);
+  EXPECT_EQ(out.str().find("content ok"), std::string::npos);
+}
+
+TEST(ContentCheck, CleanContentPrintsItsFileAndObjectCounts) {
+  TestWorld world;
+  ContentDir dir;
+  dir.Write("scenes/Main.json", R"([{"name": "Game", "children": [{"name": "Camera"}]}])");
+  dir.Write("Resources/Course/Hoop.json", R"({"name": "Hoop", "children": [{"name": "Ring"}]})");
+  dir.Write("Resources/Maps/Map0.json", R"({"name": "Map0", "children": [{"prefab": "Course/Hoop"}]})");
+  dir.Write("Resources/I18n.json", R"({"en": {"play": "Play"}})");
+  std::ostringstream out;
+  EXPECT_EQ(RunContentCheck(dir.root(), out), 0);
+  // layers.json, Main, Hoop, Map0, I18n; Game + Camera, Hoop + Ring, Map0 + its Hoop copy (2).
+  EXPECT_EQ(out.str(), "content ok: 5 files, 7 objects\n");
+}
+
+TEST(ContentCheck, AMissingContentFolderIsAnError) {
+  const ContentCheckResult r = CheckContent("/nonexistent/strandsaur/content");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].message, "no content folder here");
+}
