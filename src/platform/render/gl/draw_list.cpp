@@ -11,12 +11,12 @@ void AppendQuad(StripBatch& batch, const Vec3& a, const Vec3& b, const Vec3& c, 
   batch.vertices.insert(batch.vertices.end(), {va, vb, vc, va, vc, vd});
 }
 
-void AppendBillboards(StripBatch& batch, const std::vector<Particle>& particles, const Mat4& view) {
+void AppendBillboards(StripBatch& batch, const std::vector<Billboard>& particles, const Mat4& view) {
   // The camera's right and up axes in world space are the first two rows of the view rotation.
   const Vec3 right{view[0][0], view[1][0], view[2][0]};
   const Vec3 up{view[0][1], view[1][1], view[2][1]};
   batch.vertices.reserve(batch.vertices.size() + particles.size() * 6);
-  for (const Particle& p : particles) {
+  for (const Billboard& p : particles) {
     const float half = p.size * 0.5f;
     Vec3 r = right * half, u = up * half;
     if (p.rotation != 0.0f) {
@@ -27,6 +27,28 @@ void AppendBillboards(StripBatch& batch, const std::vector<Particle>& particles,
     }
     AppendQuad(batch, p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u,
                {0, 0, 1, 1}, p.color);
+  }
+}
+
+void AppendRibbon(StripBatch& batch, const std::vector<RibbonPoint>& points, const Vec3& viewer) {
+  const std::size_t n = points.size();
+  if (n < 2) return;
+  std::vector<Vec3> left(n), right(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vec3 tangent = points[i + 1 < n ? i + 1 : i].position - points[i > 0 ? i - 1 : 0].position;
+    Vec3 side = glm::cross(tangent, viewer - points[i].position);
+    const float length = glm::length(side);
+    side = length > 1e-6f ? side / length : Vec3(0, 1, 0);
+    left[i] = points[i].position - side * (points[i].width * 0.5f);
+    right[i] = points[i].position + side * (points[i].width * 0.5f);
+  }
+  batch.vertices.reserve(batch.vertices.size() + (n - 1) * 6);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const float u0 = static_cast<float>(i) / static_cast<float>(n - 1);
+    const float u1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+    const StripVertex a{left[i], {u0, 0}, points[i].color}, b{right[i], {u0, 1}, points[i].color};
+    const StripVertex c{right[i + 1], {u1, 1}, points[i + 1].color}, d{left[i + 1], {u1, 0}, points[i + 1].color};
+    batch.vertices.insert(batch.vertices.end(), {a, b, c, a, c, d});
   }
 }
 

@@ -74,7 +74,7 @@ struct StripBatch {
 };
 
 /// One particle as a camera-facing square.
-struct Particle {
+struct Billboard {
   Vec3 position;
   float size = 1;        // world units, edge length
   float rotation = 0;    // degrees about the view axis
@@ -137,7 +137,17 @@ struct DrawList {
 };
 
 /// Appends camera-facing squares for `particles` to `batch` (two triangles each).
-void AppendBillboards(StripBatch& batch, const std::vector<Particle>& particles, const Mat4& view);
+void AppendBillboards(StripBatch& batch, const std::vector<Billboard>& particles, const Mat4& view);
+/// One point of a ribbon (trail or line).
+struct RibbonPoint {
+  Vec3 position;
+  float width = 0.1f;
+  Color color = Color::White();
+};
+
+/// Appends a strip through `points` that turns its flat side to `viewer` (two triangles per
+/// segment; uv.x runs 0 to 1 along the strip).
+void AppendRibbon(StripBatch& batch, const std::vector<RibbonPoint>& points, const Vec3& viewer);
 /// Appends a quad with corners a (uv 0,0), b (1,0), c (1,1), d (0,1) mapped to `uvRect`.
 void AppendQuad(StripBatch& batch, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
                 const Vec4& uvRect, const Color& color);

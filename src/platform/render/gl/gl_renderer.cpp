@@ -64,14 +64,14 @@ struct GlRenderer::GpuTexture {
   TextureName name;
 };
 
-Color Image::Pixel(int x, int y) const {
+Color PixelImage::Pixel(int x, int y) const {
   x = std::clamp(x, 0, width - 1);
   y = std::clamp(y, 0, height - 1);
   const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
-std::vector<std::uint8_t> Image::TopDownRows() const {
+std::vector<std::uint8_t> PixelImage::TopDownRows() const {
   std::vector<std::uint8_t> out(rgba.size());
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height; ++y)
@@ -423,8 +423,8 @@ void GlRenderer::Present(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-Image GlRenderer::ReadPixels() {
-  Image image;
+PixelImage GlRenderer::ReadPixels() {
+  PixelImage image;
   if (!resolveFbo_) return image;
   image.width = width_;
   image.height = height_;

@@ -20,7 +20,7 @@
 namespace platform::gl {
 
 /// An RGBA8 picture read back from the renderer, rows from the bottom up.
-struct Image {
+struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
@@ -31,7 +31,7 @@ struct Image {
 };
 
 /// Writes `image` as a PNG; false, with one log line naming the file, when it cannot.
-bool WritePng(const Image& image, const std::string& path);
+bool WritePng(const PixelImage& image, const std::string& path);
 
 class GlRenderer {
  public:
@@ -52,7 +52,7 @@ class GlRenderer {
   /// Copies the last frame to the default framebuffer, scaled to `width` x `height`.
   void Present(int width, int height);
   /// The last frame's pixels (waits for the GPU).
-  Image ReadPixels();
+  PixelImage ReadPixels();
 
   int samples() const { return samples_; }
   const Stats& stats() const { return stats_; }

@@ -2,7 +2,7 @@
 #include <string>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBIW_STATIC
+#define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
 #include "platform/core/log.h"
@@ -10,7 +10,7 @@
 
 namespace platform::gl {
 
-bool WritePng(const Image& image, const std::string& path) {
+bool WritePng(const PixelImage& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0) {
     LogLine("Screenshot ", path, ": there is no frame to write");
     return false;

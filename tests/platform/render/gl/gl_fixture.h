@@ -38,7 +38,7 @@ class GlTest : public ::testing::Test {
   platform::gl::GlRenderer& renderer() { return *renderer_; }
 
   /// Renders `list` at width x height and reads the frame back.
-  platform::gl::Image Draw(const platform::gl::DrawList& list, int width, int height) {
+  platform::gl::PixelImage Draw(const platform::gl::DrawList& list, int width, int height) {
     renderer_->Render(list, width, height);
     return renderer_->ReadPixels();
   }

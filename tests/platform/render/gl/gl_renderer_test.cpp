@@ -56,7 +56,7 @@ struct Scene3D {
     list.view.clearFlags = 2;
     list.view.background = kBackground;
   }
-  Color At(const Image& image, const Vec3& world) const {
+  Color At(const PixelImage& image, const Vec3& world) const {
     const Vec3 s = camera->WorldToScreenPoint(world);
     EXPECT_TRUE(s.x >= 0 && s.x < kWidth && s.y >= 0 && s.y < kHeight && s.z > 0)
         << "(" << world.x << ", " << world.y << ", " << world.z << ") is off screen";
@@ -76,7 +76,7 @@ TEST_P(GlCube, ColouredCubeCoversItsProjectedFaceOnTheSolidBackground) {
   // Spans x -0.4..0.8, y -0.3..0.9; its front face at z = -0.6 is all the camera sees of it.
   scene.list.meshes.push_back(Item("Cube", Placement({0.2f, 0.3f, 0}, {0, 0, 0}, {1.2f, 1.2f, 1.2f}), Surface{}));
   scene.list.meshes.back().surface.color = {0.9f, 0.15f, 0.1f, 1};
-  const Image image = Draw(scene.list, kWidth, kHeight);
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
 
   for (const Vec3 p : {Vec3{0.2f, 0.3f, -0.6f}, Vec3{-0.3f, -0.2f, -0.6f}, Vec3{0.7f, 0.8f, -0.6f}}) {
     const Color c = scene.At(image, p);
@@ -100,7 +100,7 @@ TEST_F(GlRender, LitFaceTowardsTheLightIsBrighterAndBackFacesAreCulled) {
   // A quad faces -Z, towards the camera: drawn. Turned half a turn it shows its back: culled.
   scene.list.meshes.push_back(Item("Quad", Placement({-1, 0, 0}, {0, 0, 0}, {1.5f, 1.5f, 1}), Surface{}));
   scene.list.meshes.push_back(Item("Quad", Placement({1, 0, 0}, {0, 180, 0}, {1.5f, 1.5f, 1}), Surface{}));
-  const Image image = Draw(scene.list, kWidth, kHeight);
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
   const Color front = scene.At(image, {-1, 0, 0});
   const Lighting& l = scene.list.lighting;
   // White albedo: hemisphere ambient at a horizontal normal plus the full light.
@@ -141,7 +141,7 @@ TEST_F(GlRender, FadeModeAtQuarterAlphaBlendsOverWhatIsBehindAndOpaqueModeReplac
   EXPECT_FALSE(solid.state.transparent());
   scene.list.meshes.push_back(Item("Quad", Placement({1, 0, 0}, {0, 0, 0}, {1.5f, 4, 1}), solid));
 
-  const Image image = Draw(scene.list, kWidth, kHeight);
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
   EXPECT_TRUE(ColorNear(scene.At(image, {-1, 0, 0}), {1, 0.75f, 0.75f, 1}));                   // over the wall
   EXPECT_TRUE(ColorNear(scene.At(image, {-1, 1.6f, 0}), {0.25f + 0.075f, 0.15f, 0.225f, 1}));  // over the background
   EXPECT_TRUE(ColorNear(scene.At(image, {1, 0, 0}), {1, 0, 0, 1}));                            // opaque again
@@ -156,7 +156,7 @@ TEST_F(GlRender, TransparentItemsDrawBackToFrontWhateverTheirListOrder) {
   blue.color = {0, 0, 1, 0.5f};
   scene.list.meshes.push_back(Item("Quad", Placement({0, 0, -2}, {0, 0, 0}, {3, 3, 1}), red));  // near
   scene.list.meshes.push_back(Item("Quad", Placement({0, 0, 2}, {0, 0, 0}, {3, 3, 1}), blue));  // far
-  const Image image = Draw(scene.list, kWidth, kHeight);
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
   // Far blue first over the background, then near red: red over (blue over background).
   const Color behind{0.5f * kBackground.r, 0.5f * kBackground.g, 0.5f + 0.5f * kBackground.b, 1};
   EXPECT_TRUE(ColorNear(scene.At(image, {0, 0, 0}), {0.5f + 0.5f * behind.r, 0.5f * behind.g, 0.5f * behind.b, 1}));
@@ -172,7 +172,7 @@ TEST_F(GlRender, EmissionAddsItsColourOnlyWhileTheKeywordIsOn) {
   const Surface on = SurfaceFromMaterial(*material);
   scene.list.meshes.push_back(Item("Cube", Placement({-1, 0, 0}), off));
   scene.list.meshes.push_back(Item("Cube", Placement({1, 0, 0}), on));
-  const Image image = Draw(scene.list, kWidth, kHeight);
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
   const Color dark = scene.At(image, {-1, 0, -0.5f});
   const Color glowing = scene.At(image, {1, 0, -0.5f});
   EXPECT_TRUE(ColorNear(glowing, {dark.r, dark.g + 0.5f, dark.b + 0.25f, 1}, 0.02f));
@@ -190,7 +190,7 @@ TEST_F(GlRender, MainTextureRepeatsByItsScale) {
   material->SetMainTextureScale({3, 1});
   // A quad 3 units wide: with the texture repeated 3 times, each stripe is half a unit wide.
   scene.list.meshes.push_back(Item("Quad", Placement({0, 0, 0}, {0, 0, 0}, {3, 2, 1}), SurfaceFromMaterial(*material)));
-  const Image image = Draw(scene.list, kWidth, kHeight);
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
   for (int stripe = 0; stripe < 6; ++stripe) {
     const float x = -1.5f + 0.25f + 0.5f * static_cast<float>(stripe);
     const Color expected = stripe % 2 == 0 ? Color::Black() : Color::White();
@@ -199,7 +199,7 @@ TEST_F(GlRender, MainTextureRepeatsByItsScale) {
   // Scale 1: one black half, one white half.
   material->SetMainTextureScale({1, 1});
   scene.list.meshes.back().surface = SurfaceFromMaterial(*material);
-  const Image once = Draw(scene.list, kWidth, kHeight);
+  const PixelImage once = Draw(scene.list, kWidth, kHeight);
   EXPECT_TRUE(ColorNear(scene.At(once, {-1.2f, 0, 0}), Color::Black(), 0.02f));
   EXPECT_TRUE(ColorNear(scene.At(once, {-0.3f, 0, 0}), Color::Black(), 0.02f));
   EXPECT_TRUE(ColorNear(scene.At(once, {0.3f, 0, 0}), Color::White(), 0.02f));
@@ -209,7 +209,7 @@ TEST_F(GlRender, MainTextureRepeatsByItsScale) {
 TEST_F(GlRender, SkyGradientRunsFromHorizonToTopAndSolidModeIgnoresIt) {
   Scene3D scene(false);
   scene.list.view.clearFlags = 1;
-  const Image sky = Draw(scene.list, kWidth, kHeight);
+  const PixelImage sky = Draw(scene.list, kWidth, kHeight);
   const Color centre = sky.Pixel(kWidth / 2, kHeight / 2);
   const Color top = sky.Pixel(kWidth / 2, kHeight - 1);
   EXPECT_TRUE(ColorNear(centre, scene.list.sky.horizon, 0.03f));
@@ -231,7 +231,7 @@ TEST_F(GlRender, ParticlesFaceTheCameraFromAnyAngle) {
   batch.state.renderQueue = 3000;
   AppendBillboards(batch, {{{0, 0, 0}, 1.5f, 30, {0, 1, 0, 1}}, {{0, 2, 0}, 1.5f, 0, {1, 1, 0, 1}}}, scene.list.view.view);
   scene.list.strips.push_back(std::move(batch));
-  const Image image = Draw(scene.list, kWidth, kHeight);
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
   EXPECT_TRUE(ColorNear(scene.At(image, {0, 0, 0}), {0, 1, 0, 1}));
   EXPECT_TRUE(ColorNear(scene.At(image, {0, 2, 0}), {1, 1, 0, 1}));
   EXPECT_EQ(renderer().stats().drawCalls, 1) << "all particles of a batch in one draw call";
@@ -262,7 +262,7 @@ TEST_F(GlRender, InterfaceImageAndTextDrawOverTheScene) {
   layer.batches.push_back(text);
   scene.list.ui.push_back(layer);
 
-  const Image frame = Draw(scene.list, kWidth, kHeight);
+  const PixelImage frame = Draw(scene.list, kWidth, kHeight);
   EXPECT_TRUE(ColorNear(frame.Pixel(25, 35), {1, 0.5f, 0, 1}, 0.02f));  // the image over the cube
   EXPECT_TRUE(ColorNear(frame.Pixel(45, 35), {0, 0, 1, 1}, 0.02f));     // the cube beside it
   int white = 0, whiteOutside = 0;

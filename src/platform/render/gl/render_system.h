@@ -1,0 +1,88 @@
+#pragma once
+// RenderSystem: the frame's render phase (step 8). It reads the scene as it stands after the
+// late updates and the camera brain, turns it into a DrawList seen from Camera::main(), and hands
+// that to the GL renderer. Headless runs attach no renderer, and then Render() does nothing.
+//
+// What is drawn: every active mesh renderer (a draw per sub-mesh, with the material of the
+// matching slot), sprite, line and trail renderers, particle systems, blob shadows under
+// renderers with castShadow, world-space texts and the interface of every canvas.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/scene_system.h"
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/font.h"
+
+namespace platform {
+
+class Camera;
+class Material;
+
+namespace gl {
+class GlRenderer;
+}
+
+struct RenderSettings {
+  gl::Lighting lighting;
+  gl::Sky sky;
+  /// The font of texts that name none ("" or an unknown name).
+  std::string fontPath = gl::Font::kDefaultPath;
+  /// Where named fonts are looked for: <fontDirectory>/<name>.ttf.
+  std::string fontDirectory;
+  /// Darkness of a blob shadow right under its body (0 to 1).
+  float shadowOpacity = 0.45f;
+  /// Height above the ground at which a blob shadow has faded out, world units.
+  float shadowFadeHeight = 6.0f;
+  /// Ground height under a point when no probe is set.
+  float groundHeight = 0.0f;
+};
+
+class RenderSystem final : public SceneSystem {
+ public:
+  explicit RenderSystem(Scene& scene);
+  ~RenderSystem() override;
+  int order() const override { return system_order::Renderer; }
+
+  /// Draws with `renderer` into targets of `targetSize()` pixels from now on (nullptr: stop).
+  void Attach(gl::GlRenderer* renderer, std::function<Vec2()> targetSize);
+  bool attached() const { return renderer_ != nullptr; }
+
+  void Render() override;
+
+  /// Builds the frame as seen from `camera` (nullptr: only the interface, on black) for a
+  /// target of `size` pixels. Public so that tests and benchmarks can look at it.
+  void BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 size);
+  const gl::DrawList& lastDrawList() const { return list_; }
+
+  /// Height of the ground below a world point, for blob shadows (physics ray casts, for one);
+  /// nullopt when there is no ground under it (no shadow then).
+  std::function<std::optional<float>(const Vec3&)> groundProbe;
+  RenderSettings settings;
+
+  /// The font named `name` (see RenderSettings), loaded once; nullptr when even the default
+  /// font cannot be read.
+  const gl::Font* FontNamed(const std::string& name);
+
+ private:
+  void CollectMeshes(gl::DrawList& out, const Camera* camera);
+  void CollectSprites(gl::DrawList& out, const Camera* camera);
+  void CollectRibbons(gl::DrawList& out, const Camera* camera);
+  void CollectShadows(gl::DrawList& out, const Camera* camera);
+
+  gl::GlRenderer* renderer_ = nullptr;
+  std::function<Vec2()> targetSize_;
+  gl::DrawList list_;
+  std::unordered_map<std::string, std::shared_ptr<gl::Font>> fonts_;
+  std::shared_ptr<const Texture> shadowTexture_;
+};
+
+/// The surface of a material slot for the GL side (white default material when `m` is null).
+gl::Surface SurfaceOf(const Material* m);
+/// The view of a camera for a target of `size` pixels.
+gl::View ViewOf(const Camera& camera, Vec2 size);
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+#include "platform/render/gl/render_system.h"
+
+#include <gtest/gtest.h>
+
+#include "gl_fixture.h"
+#include "platform/render/line_renderers.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "support/test_world.h"
+
+using namespace platform;
+using gl::PixelImage;
+using gl_testing::ColorNear;
+using testing_support::TestWorld;
+
+namespace {
+constexpr int kWidth = 120;
+constexpr int kHeight = 240;
+
+struct SceneFixture {
+  TestWorld world;
+  Camera* camera = nullptr;
+  SceneFixture() {
+    Input::SetScreenSize({kWidth, kHeight});
+    SceneObject* o = world.Create("Main Camera");
+    o->tag = "MainCamera";
+    camera = o->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0.2f, 0.2f, 0.2f, 1};
+    camera->fieldOfView = 50;
+    o->transform().SetPosition({0, 6, -10});
+    o->transform().SetEulerAngles({30, 0, 0});
+  }
+  MeshRenderer* Body(const char* mesh, const Vec3& position, const Color& color, const Vec3& scale = {1, 1, 1}) {
+    SceneObject* o = world.Create(mesh);
+    o->transform().SetPosition(position);
+    o->transform().SetLocalScale(scale);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetBuiltinMesh(mesh);
+    auto m = std::make_shared<Material>("Unlit/Color");
+    m->SetColor(color);
+    r->SetSharedMaterial(m);
+    return r;
+  }
+  Color At(const PixelImage& image, const Vec3& world) const {
+    const Vec3 s = camera->WorldToScreenPoint(world);
+    return image.Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+};
+}  // namespace
+
+using RenderSystemDraws = gl_testing::GlTest;
+
+TEST_F(RenderSystemDraws, TheSceneFromTheMainCameraInTheRenderPhase) {
+  SceneFixture f;
+  f.Body("Plane", {0, 0, 0}, {0.3f, 0.7f, 0.3f, 1});
+  f.Body("Cube", {-1.5f, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
+  MeshRenderer* hidden = f.Body("Cube", {1.5f, 0.5f, 0}, {0.1f, 0.1f, 0.9f, 1});
+  hidden->sceneObject().SetActive(false);
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+
+  f.world.Step();
+  const PixelImage image = renderer().ReadPixels();
+  EXPECT_TRUE(ColorNear(f.At(image, {-1.5f, 0.5f, -0.5f}), {0.9f, 0.1f, 0.1f, 1}));
+  EXPECT_TRUE(ColorNear(f.At(image, {1.5f, 0.5f, -0.5f}), {0.3f, 0.7f, 0.3f, 1})) << "an inactive body is not drawn";
+  EXPECT_TRUE(ColorNear(image.Pixel(kWidth / 2, kHeight - 2), {0.2f, 0.2f, 0.2f, 1}));
+
+  // The camera's clear mode and the material's colour are read afresh every frame.
+  f.camera->clearFlags = CameraClearFlags::Skybox;
+  hidden->sceneObject().SetActive(true);
+  f.world.Step();
+  const PixelImage sky = renderer().ReadPixels();
+  EXPECT_TRUE(ColorNear(f.At(sky, {1.5f, 0.5f, -0.5f}), {0.1f, 0.1f, 0.9f, 1}));
+  EXPECT_FALSE(ColorNear(sky.Pixel(kWidth / 2, kHeight - 2), {0.2f, 0.2f, 0.2f, 1}));
+}
+
+TEST_F(RenderSystemDraws, BlobShadowUnderABodyThatAsksForOneAndFadesWithHeight) {
+  SceneFixture f;
+  f.Body("Plane", {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+  MeshRenderer* low = f.Body("Sphere", {-1.5f, 0.6f, 0}, {1, 1, 0, 1});
+  MeshRenderer* high = f.Body("Sphere", {1.5f, 3.5f, 0}, {1, 1, 0, 1});
+  MeshRenderer* none = f.Body("Sphere", {0, 0.6f, 2.5f}, {1, 1, 0, 1});
+  low->castShadow = true;
+  high->castShadow = true;
+  (void)none;
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const PixelImage image = renderer().ReadPixels();
+  // Points on the ground beside each sphere, inside the spot's radius but not behind the body
+  // as the camera sees it (in front of it, towards the camera).
+  const Color bare = f.At(image, {0, 0, -2.5f});
+  const Color underLow = f.At(image, {-1.5f, 0, -0.35f});
+  const Color underHigh = f.At(image, {1.5f, 0, -0.35f});
+  const Color besideNone = f.At(image, {0, 0, 2.5f - 0.35f});
+  EXPECT_TRUE(ColorNear(bare, {0.8f, 0.8f, 0.8f, 1}));
+  EXPECT_LT(underLow.r, bare.r - 0.08f);
+  EXPECT_LT(underLow.r, underHigh.r) << "a higher body casts a fainter shadow";
+  EXPECT_LT(underHigh.r, bare.r - 0.01f);
+  EXPECT_TRUE(ColorNear(besideNone, bare, 0.01f));
+
+  // A probe that finds no ground under a point removes the shadow there.
+  system.groundProbe = [](const Vec3& p) -> std::optional<float> {
+    if (p.x < 0) return std::nullopt;
+    return 0.0f;
+  };
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(f.At(renderer().ReadPixels(), {-1.5f, 0, -0.35f}), bare, 0.01f));
+}
+
+TEST_F(RenderSystemDraws, TrailsAndLinesAsCameraFacingStrips) {
+  SceneFixture f;
+  SceneObject* o = f.world.Create("Line");
+  auto* line = o->AddComponent<LineRenderer>();
+  line->positions = {{-2, 1, 0}, {2, 1, 0}};
+  line->startWidth = line->endWidth = 0.6f;
+  line->startColor = line->endColor = {0, 1, 1, 1};
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const PixelImage image = renderer().ReadPixels();
+  EXPECT_TRUE(ColorNear(f.At(image, {0, 1, 0}), {0, 1, 1, 1}));
+  EXPECT_TRUE(ColorNear(f.At(image, {0, 2, 0}), {0.2f, 0.2f, 0.2f, 1}));
+}
