@@ -1,8 +1,29 @@
+#include <iostream>
+
 #include "app/app.h"
+#include "platform/anim/anim_module.h"
+#include "platform/content/content_check.h"
+#include "platform/content/prefab_reader.h"
+#include "platform/content/registration.h"
+#include "platform/content/resources.h"
+#include "platform/render/render_module.h"
+#include "platform/ui/ui_components.h"
 
 // The game's parts join the run here: the scene setup (the main scene from content), the
 // content checker and the windowed host.
 int main(int argc, char** argv) {
+  // Every module's component types and asset loaders, before any content names them.
+  for (platform::RegistrationFn fn :
+       {&platform::RegisterRenderComponents, &platform::RegisterUiComponents, &platform::RegisterAnimComponents})
+    platform::AddComponentRegistration(fn);
+
   app::AppHooks hooks;
+  hooks.setupScene = [](platform::Scene& scene, const app::RunContext& context) {
+    platform::Resources::SetContentRoot(context.contentDir);
+    platform::LoadScene("Main", scene);
+  };
+  hooks.checkContent = [](const app::RunContext& context) {
+    return platform::RunContentCheck(context.contentDir, std::cout);
+  };
   return app::Main(argc, argv, hooks);
 }

@@ -451,16 +451,19 @@ class Reader {
       else if (ReadFloats(*it, v3)) t.SetLocalScale({v3[0], v3[1], v3[2]});
       else Error(Pointer(ptr, "scale"), "expected an array of 3 numbers or one number, got " + Describe(*it));
     }
-    if (HasAnyKey(j, kRectKeys) && t.type() && t.type() == RectType()) {
+    const bool plain = t.type() == &ComponentRegistry::Register<Transform>();
+    if (HasAnyKey(j, kRectKeys) && !plain) {
       FieldList fl;
       t.Reflect(fl);
       for (const std::string& key : ExtraTransformKeys(*t.type()))
         if (auto it = j.find(key); it != j.end())
           if (const FieldInfo* f = fl.Find(key)) ReadValue(*f, *it, Pointer(ptr, key));
-      t.SetLocalPosition(t.localPosition());  // the rectangle changed behind the setters' back
     } else if (HasAnyKey(j, kRectKeys) && RectType()) {
       Error(ptr, "an interface rectangle on \"" + o.name + "\", which is not an interface object");
     }
+    // A transform subclass lays itself out when its placement changes: also when the rectangle
+    // was written behind the setters' back, or when nothing was written at all.
+    if (!plain) t.SetLocalPosition(t.localPosition());
   }
 
   const ComponentType* ComponentTypeOf(const Json& cj, const std::string& p) {

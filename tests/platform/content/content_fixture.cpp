@@ -4,12 +4,14 @@
 #include <random>
 
 #include "platform/core/component_registry.h"
+#include "platform/ui/ui_components.h"
 
 namespace content_test {
 
 void RegisterTestTypes() {
   platform::ComponentRegistry::Register<Probe>();
   platform::ComponentRegistry::Register<Marker>();
+  platform::RegisterUiComponents();
 }
 
 ContentDir::ContentDir() {

@@ -2,6 +2,7 @@
 
 #include "content_fixture.h"
 #include "platform/content/prefab_reader.h"
+#include "platform/content/prefab_writer.h"
 #include "platform/content/resource_store.h"
 
 using namespace platform;
@@ -257,15 +258,26 @@ TEST(PrefabReader, InterfaceRectangleKeysGiveTheObjectARectTransform) {
   TestWorld world;
   ContentDir dir;
   const ComponentType* rect = ComponentRegistry::Find("RectTransform");
-  if (!rect) GTEST_SKIP() << "no RectTransform type in this program";
+  ASSERT_NE(rect, nullptr);
   Scene scene(Scene::Mode::Dormant);
-  SceneObject* o = ReadPrefabText(R"({"name": "Canvas", "sizeDelta": [100, 50],
-    "children": [{"name": "Label"}, {"name": "Wrapped", "children": [{"name": "Deep"}]}]})",
+  SceneObject* o = ReadPrefabText(R"({"name": "Panel", "sizeDelta": [100, 50], "pivot": [0, 0],
+    "children": [{"name": "Label", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-10, -5]},
+                 {"name": "Wrapped", "children": [{"name": "Deep"}]}]})",
                                   scene);
   ASSERT_NE(o, nullptr) << (world.log().empty() ? "" : world.log().front());
   EXPECT_EQ(o->transform().type(), rect);
-  EXPECT_EQ(o->Find("Label")->transform().type(), rect) << "children of an interface object are interface objects";
+  SceneObject* label = o->Find("Label");
+  EXPECT_EQ(label->transform().type(), rect) << "children of an interface object are interface objects";
   EXPECT_EQ(o->Find("Wrapped/Deep")->transform().type(), rect);
+  // The label sits 10 and 5 units in from the panel's top-right corner (panel pivot at its corner).
+  EXPECT_EQ(label->transform().localPosition(), Vec3(90, 45, 0));
   SceneObject* plain = ReadPrefabText(R"({"name": "World"})", scene);
   EXPECT_EQ(plain->transform().type(), &ComponentRegistry::Register<Transform>());
+
+  const std::string written = WritePrefabText(*o);
+  Scene again(Scene::Mode::Dormant);
+  SceneObject* copy = ReadPrefabText(written, again);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(WritePrefabText(*copy), written);
+  EXPECT_EQ(copy->Find("Label")->transform().localPosition(), Vec3(90, 45, 0));
 }
