@@ -1,6 +1,8 @@
 #include "platform/view/camera_brain.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -15,6 +17,11 @@ void CameraBrain::OnEnable() { scene().System<CameraBrainSystem>().Add(*this); }
 
 void CameraBrain::OnDisable() {
   if (CameraBrainSystem* s = scene().FindSystem<CameraBrainSystem>()) s->Remove(*this);
+}
+
+float CameraBrain::BlendCurve(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return (1 - std::cos(std::numbers::pi_v<float> * t)) / 2;
 }
 
 Lens CameraBrain::CurrentLens() const {
@@ -68,7 +75,7 @@ void CameraBrain::Step(float deltaTime, const std::vector<VirtualCamera*>& camer
       blending_ = false;
       output_ = target;
     } else {
-      output_ = BlendStates(fromState_, target, EaseValue(blendEase, t));
+      output_ = BlendStates(fromState_, target, BlendCurve(t));
     }
   } else {
     output_ = target;

@@ -3,7 +3,8 @@
 // is. The live camera is the enabled one with the highest priority; on equal priorities, the one
 // raised last (enabled, or given a new priority, most recently). When the live camera changes
 // the brain blends from the view on screen to the new camera over `blendTime` seconds of game
-// time along `blendEase`; a change during a blend starts a new blend from where the view is.
+// time, easing in and out (a half cosine: slow, faster, slow); a change during a blend starts a
+// new blend from where the view is.
 // The first live camera is taken at once.
 //
 // Frame order: the CameraBrainSystem runs in the LateUpdate phase, after every OnLateUpdate,
@@ -17,7 +18,6 @@
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_system.h"
-#include "platform/tween/ease.h"
 #include "platform/view/virtual_camera.h"
 
 namespace platform {
@@ -28,12 +28,10 @@ class CameraBrain : public Component {
 
   /// Seconds from one live camera to the next; 0 cuts.
   float blendTime = 1;
-  Ease blendEase = Ease::InOutSine;
 
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
     Field(v, "blendTime", blendTime);
-    Field(v, "blendEase", blendEase);
   }
   void OnEnable() override;
   void OnDisable() override;
@@ -41,6 +39,8 @@ class CameraBrain : public Component {
   /// The virtual camera now in charge (nullptr before there is one).
   VirtualCamera* liveCamera() const { return live_.Get(); }
   bool isBlending() const { return blending_; }
+  /// Fraction of the way through a blend at `t` of its time: (1 - cos(pi t)) / 2.
+  static float BlendCurve(float t);
   /// The state the brain wrote last.
   const CameraState& output() const { return output_; }
 

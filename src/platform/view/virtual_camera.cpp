@@ -4,13 +4,12 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/tween/tween.h"
 #include "platform/view/camera_brain.h"
 
 namespace platform {
 
 CameraState BlendStates(const CameraState& a, const CameraState& b, float t) {
-  return {a.position + (b.position - a.position) * t, TweenLerp(a.rotation, b.rotation, t)};
+  return {a.position + (b.position - a.position) * t, glm::normalize(glm::slerp(a.rotation, b.rotation, t))};
 }
 
 // ---- VirtualCamera ----------------------------------------------------------------------------

@@ -45,7 +45,6 @@ struct Rig {
 
   Rig() {
     brain->blendTime = 1;
-    brain->blendEase = Ease::InOutSine;
     dnaObject->transform().SetPosition({0, 0, -10});
     dino->transform().SetPosition({100, 0, 0});
     follow->follow = &dino->transform();
@@ -73,7 +72,7 @@ TEST(CameraBrain, CutsToTheFirstLiveCameraThenBlendsWithAnEaseInOut) {
   rig.world.Step(2, kEighth);  // a quarter of the blend
   EXPECT_EQ(rig.brain->liveCamera(), rig.follow);
   EXPECT_TRUE(rig.brain->isBlending());
-  const float quarter = EaseValue(Ease::InOutSine, 0.25f);
+  const float quarter = (1 - std::cos(3.14159265f / 4)) / 2;
   ExpectVec(rig.position(), followAt * quarter + Vec3(0, 0, -10) * (1 - quarter));
   EXPECT_LT(rig.position().x, 25) << "eases in: slower than linear at first";
   rig.world.Step(2, kEighth);
