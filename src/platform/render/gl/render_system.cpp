@@ -99,7 +99,9 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
     CollectShadows(out, camera);
     CollectSprites(out, camera);
     CollectRibbons(out, camera);
+    CollectWorldTexts(out, camera);
   }
+  CollectInterface(out, size);
 }
 
 void RenderSystem::CollectMeshes(gl::DrawList& out, const Camera* camera) {

@@ -71,6 +71,8 @@ class RenderSystem final : public SceneSystem {
   void CollectMeshes(gl::DrawList& out, const Camera* camera);
   void CollectSprites(gl::DrawList& out, const Camera* camera);
   void CollectRibbons(gl::DrawList& out, const Camera* camera);
+  void CollectWorldTexts(gl::DrawList& out, const Camera* camera);
+  void CollectInterface(gl::DrawList& out, Vec2 size);
   void CollectShadows(gl::DrawList& out, const Camera* camera);
 
   gl::GlRenderer* renderer_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,13 @@ class GlTest : public ::testing::Test {
   static inline std::unique_ptr<platform::gl::GlRenderer> renderer_;
   static inline std::string whyNot_;
 };
+
+/// Writes `image` to $STRANDSAUR_TEST_PNG_DIR/<name>.png when that variable is set, so that a
+/// developer can look at what a test drew.
+inline void SaveIfAsked(const platform::gl::PixelImage& image, const std::string& name) {
+  if (const char* dir = std::getenv("STRANDSAUR_TEST_PNG_DIR"); dir && *dir)
+    platform::gl::WritePng(image, std::string(dir) + "/" + name + ".png");
+}
 
 /// Channel-wise comparison with a tolerance in 0..1 units.
 inline ::testing::AssertionResult ColorNear(const platform::Color& actual, const platform::Color& expected,

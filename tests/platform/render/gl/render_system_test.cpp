@@ -6,6 +6,11 @@
 #include "platform/render/line_renderers.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/world_text.h"
 #include "support/test_world.h"
 
 using namespace platform;
@@ -88,6 +93,7 @@ TEST_F(RenderSystemDraws, BlobShadowUnderABodyThatAsksForOneAndFadesWithHeight) 
   system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
   f.world.Step();
   const PixelImage image = renderer().ReadPixels();
+  gl_testing::SaveIfAsked(image, "blob_shadows");
   // Points on the ground beside each sphere, inside the spot's radius but not behind the body
   // as the camera sees it (in front of it, towards the camera).
   const Color bare = f.At(image, {0, 0, -2.5f});
@@ -122,4 +128,75 @@ TEST_F(RenderSystemDraws, TrailsAndLinesAsCameraFacingStrips) {
   const PixelImage image = renderer().ReadPixels();
   EXPECT_TRUE(ColorNear(f.At(image, {0, 1, 0}), {0, 1, 1, 1}));
   EXPECT_TRUE(ColorNear(f.At(image, {0, 2, 0}), {0.2f, 0.2f, 0.2f, 1}));
+}
+
+TEST_F(RenderSystemDraws, InterfaceImageAndTextOverTheThreeDimensionalView) {
+  SceneFixture f;
+  f.Body("Cube", {0, 1, 0}, {0, 0, 1, 1}, {3, 3, 3});
+  SceneObject* canvasObject = f.world.scene().CreateObjectWith<RectTransform>("Canvas");
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  SceneObject* imageObject = f.world.scene().CreateObjectWith<RectTransform>("Image", &canvasObject->transform());
+  static_cast<RectTransform&>(imageObject->transform()).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20});
+  auto* image = imageObject->AddComponent<Image>();
+  image->color = {1, 0.5f, 0, 1};
+  SceneObject* textObject = f.world.scene().CreateObjectWith<RectTransform>("Label", &canvasObject->transform());
+  static_cast<RectTransform&>(textObject->transform())
+      .SetLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60});  // a band along the top
+  auto* text = textObject->AddComponent<Text>();
+  text->text = "88";
+  text->fontSize = 40;
+  text->alignment = TextAlignment::MiddleCenter;
+  text->color = {1, 1, 1, 1};
+  canvas->Refresh();
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const PixelImage frame = renderer().ReadPixels();
+  gl_testing::SaveIfAsked(frame, "interface");
+
+  // The image covers the middle of the screen, in front of the cube; the cube shows around it.
+  EXPECT_TRUE(ColorNear(frame.Pixel(kWidth / 2, kHeight / 2), {1, 0.5f, 0, 1}, 0.02f));
+  EXPECT_TRUE(ColorNear(frame.Pixel(kWidth / 2 + 25, kHeight / 2), {0, 0, 1, 1}, 0.02f));
+  int inBand = 0, elsewhere = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Color c = frame.Pixel(x, y);
+      if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) (y >= kHeight - 60 ? inBand : elsewhere)++;
+    }
+  EXPECT_GT(inBand, 100) << "the label's glyphs in its band";
+  EXPECT_EQ(elsewhere, 0);
+
+  // Hidden with its object, the label is gone.
+  textObject->SetActive(false);
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(kWidth / 2, kHeight - 30), {0.2f, 0.2f, 0.2f, 1}, 0.02f));
+}
+
+TEST_F(RenderSystemDraws, WorldTextShowsANameAtItsPlaceInTheScene) {
+  SceneFixture f;
+  SceneObject* o = f.world.Create("Name");
+  o->transform().SetPosition({0, 2, 0});
+  auto* name = o->AddComponent<WorldText>();
+  name->text = "REX";
+  name->fontSize = 1.2f;
+  name->color = {1, 1, 0, 1};
+  name->faceCamera = true;
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const PixelImage frame = renderer().ReadPixels();
+  gl_testing::SaveIfAsked(frame, "world_text");
+  const Vec3 centre = f.camera->WorldToScreenPoint({0, 2, 0});
+  const Vec3 aside = f.camera->WorldToScreenPoint({0, 2 + 1.5f, 0});
+  int near = 0, far = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Color c = frame.Pixel(x, y);
+      if (c.r > 0.8f && c.g > 0.8f && c.b < 0.3f) {
+        const bool inside = std::abs(static_cast<float>(y) - centre.y) < std::abs(aside.y - centre.y);
+        (inside ? near : far)++;
+      }
+    }
+  EXPECT_GT(near, 40);
+  EXPECT_EQ(far, 0);
 }
