@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/component_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "presentation/joystick_kinds.h"
@@ -233,14 +232,6 @@ void VariableJoystick::HandleInput(float magnitude, Vec2 normalised, Vec2 radius
   if (joystickType == JoystickType::Dynamic && magnitude > moveThreshold && background)
     background->SetAnchoredPosition(background->anchoredPosition() + normalised * (magnitude - moveThreshold) * radius);
   Joystick::HandleInput(magnitude, normalised, radius, camera);
-}
-
-void RegisterJoystickComponents() {
-  platform::ComponentRegistry::Register<Joystick>();
-  platform::ComponentRegistry::Register<FixedJoystick>();
-  platform::ComponentRegistry::Register<FloatingJoystick>();
-  platform::ComponentRegistry::Register<DynamicJoystick>();
-  platform::ComponentRegistry::Register<VariableJoystick>();
 }
 
 }  // namespace game

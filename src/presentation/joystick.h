@@ -105,6 +105,4 @@ class Joystick : public platform::Component,
   bool _warnedUnset = false;
 };
 
-void RegisterJoystickComponents();
-
 }  // namespace game

@@ -1,0 +1,17 @@
+#include "presentation/presentation_components.h"
+
+#include "platform/core/component_registry.h"
+#include "presentation/joystick.h"
+#include "presentation/joystick_kinds.h"
+
+namespace game {
+
+void RegisterPresentationComponents() {
+  platform::ComponentRegistry::Register<Joystick>();
+  platform::ComponentRegistry::Register<FixedJoystick>();
+  platform::ComponentRegistry::Register<FloatingJoystick>();
+  platform::ComponentRegistry::Register<DynamicJoystick>();
+  platform::ComponentRegistry::Register<VariableJoystick>();
+}
+
+}  // namespace game
