@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/ui/keyboard.h"
+
 namespace app {
 namespace {
 
@@ -33,7 +35,37 @@ constexpr KindName kKinds[] = {{ScriptEvent::Kind::Down, "down"},
                                {ScriptEvent::Kind::Move, "move"},
                                {ScriptEvent::Kind::Up, "up"},
                                {ScriptEvent::Kind::Key, "key"},
-                               {ScriptEvent::Kind::Quit, "quit"}};
+                               {ScriptEvent::Kind::Quit, "quit"},
+                               {ScriptEvent::Kind::Text, "text"}};
+
+// The text of a `text` line: everything after the event word up to a comment, without the
+// spaces around it, with \n, \# and \\ unescaped.
+std::string TextArgument(std::string_view rest) {
+  std::string out;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == '#') break;
+    if (c == '\\' && i + 1 < rest.size() && (rest[i + 1] == 'n' || rest[i + 1] == '#' || rest[i + 1] == '\\')) {
+      out += rest[i + 1] == 'n' ? '\n' : rest[i + 1];
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  const auto first = out.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return out.substr(first, out.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string EscapeText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '#' || c == '\\') (out += '\\') += c;
+    else out += c;
+  }
+  return out;
+}
 
 std::string Quote(std::string_view s) {
   return "'" + std::string(s) + "'";
@@ -74,7 +106,7 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
     const KindName* kind = nullptr;
     for (const auto& k : kKinds)
       if (k.name == tokens[1]) kind = &k;
-    if (!kind) return fail("unknown event " + Quote(tokens[1]) + " (expected down, move, up, key or quit)");
+    if (!kind) return fail("unknown event " + Quote(tokens[1]) + " (expected down, move, up, key, text or quit)");
     e.kind = kind->kind;
 
     std::size_t used = 2;
@@ -96,6 +128,11 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
         used = 3;
         break;
       case ScriptEvent::Kind::Quit:
+        break;
+      case ScriptEvent::Kind::Text:
+        e.text = TextArgument(line.substr(static_cast<std::size_t>(tokens[1].data() + tokens[1].size() - line.data())));
+        if (e.text.empty()) return fail("'text' needs the text to type");
+        used = tokens.size();
         break;
     }
     if (tokens.size() > used) return fail("unexpected " + Quote(tokens[used]) + " after the event");
@@ -125,6 +162,9 @@ std::string FormatScriptEvent(const ScriptEvent& e) {
       break;
     case ScriptEvent::Kind::Quit:
       break;
+    case ScriptEvent::Kind::Text:
+      text += " " + EscapeText(e.text);
+      break;
   }
   return text;
 }
@@ -150,6 +190,9 @@ bool ScriptPlayer::BeforeFrame(std::int64_t frame) {
         break;
       case ScriptEvent::Kind::Quit:
         quit = true;
+        break;
+      case ScriptEvent::Kind::Text:
+        platform::Keyboard::TypeText(e.text);
         break;
     }
   }

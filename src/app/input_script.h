@@ -7,6 +7,8 @@
 //   <frame> move <x> <y>      pointer moves
 //   <frame> up <x> <y>        pointer goes up
 //   <frame> key <name>        a key press (names as in platform::KeyFromName)
+//   <frame> text <string>     text typed into the open on-screen keyboard (the rest of the
+//                             line; \n a line break, \# a hash, \\ a backslash)
 //   <frame> quit              the run ends after this frame
 // `#` starts a comment; blank lines are skipped. Frames count from 1 (platform::Time::frameCount
 // of the frame that sees the event) and never go down from one line to the next. Positions are
@@ -23,11 +25,12 @@
 namespace app {
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Key, Quit };
+  enum class Kind { Down, Move, Up, Key, Quit, Text };
   std::int64_t frame = 1;
   Kind kind = Kind::Down;
   platform::Vec2 position{0, 0};               // Down, Move, Up
   platform::Key key = platform::Key::Unknown;  // Key
+  std::string text;                            // Text
   int line = 0;                                // where it was written, for messages
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/ui/keyboard.h"
 
 using app::InputScript;
 using app::ParseInputScript;
@@ -120,5 +122,39 @@ TEST(InputScript, PlayerQueuesEventsAtTheirFrameAndTapsKeys) {
   EXPECT_EQ(player.remaining(), 1u);
   EXPECT_TRUE(player.BeforeFrame(4));
   EXPECT_EQ(player.remaining(), 0u);
+  platform::Input::Reset();
+}
+
+TEST(InputScript, TextLinesTypeIntoTheOpenKeyboard) {
+  InputScript script;
+  ScriptError error;
+  ASSERT_TRUE(ParseInputScript("2 text  Rex the \\#1 \\\\o/ # comment\n3 text a\\nb\n3 key return\n", script, error))
+      << error.message;
+  ASSERT_EQ(script.events.size(), 3u);
+  EXPECT_EQ(script.events[0].kind, Kind::Text);
+  EXPECT_EQ(script.events[0].text, "Rex the #1 \\o/");
+  EXPECT_EQ(script.events[1].text, "a\nb");
+  for (int i = 0; i < 2; ++i) {
+    InputScript again;
+    ASSERT_TRUE(ParseInputScript(app::FormatScriptEvent(script.events[i]), again, error));
+    EXPECT_EQ(again.events.at(0).text, script.events[i].text);
+  }
+  EXPECT_FALSE(ParseInputScript("1 text   # nothing to type\n", script, error));
+  EXPECT_NE(error.message.find("'text' needs the text to type"), std::string::npos) << error.message;
+
+  platform::Input::Reset();
+  platform::Keyboard::Reset();
+  platform::Scene scene;
+  ASSERT_TRUE(ParseInputScript("1 text Rex\n2 key return\n", script, error));
+  app::ScriptPlayer player(std::move(script));
+  auto keyboard = platform::Keyboard::Open(scene, "");
+  for (std::int64_t frame = 1; frame <= 2; ++frame) {
+    player.BeforeFrame(frame);
+    scene.Frame(1.0f / 60.0f);
+    player.AfterFrame();
+  }
+  EXPECT_EQ(keyboard->text(), "Rex");
+  EXPECT_EQ(keyboard->status(), platform::KeyboardStatus::Done);
+  platform::Keyboard::Reset();
   platform::Input::Reset();
 }
