@@ -17,6 +17,8 @@ class Preferences final : public SceneSystem, public PreferenceStore {
   explicit Preferences(Scene& scene);
   ~Preferences() override;
 
+  /// Last in EndFrame, so that other systems' end-of-frame writes go out the same frame.
+  int order() const override { return 1000000; }
   void EndFrame() override { Flush(); }
 };
 

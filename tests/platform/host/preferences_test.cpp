@@ -31,6 +31,16 @@ class PrefsWriter : public platform::Component {
   }
 };
 
+/// Another engine service that records something at the end of every frame.
+class FrameCounterSystem : public platform::SceneSystem {
+ public:
+  using SceneSystem::SceneSystem;
+  void EndFrame() override { scene().System<Preferences>().SetInt("endFrames", ++frames_); }
+
+ private:
+  int frames_ = 0;
+};
+
 /// The int under `key` in the file as a fresh store reads it (-1 when absent).
 int Stored(const std::string& path, const char* key) {
   PreferenceStore s;
@@ -51,10 +61,12 @@ TEST(Preferences, ChangesReachTheFileAtTheEndOfTheirFrame) {
 
   world->Step();
   EXPECT_FALSE(std::filesystem::exists(path)) << "nothing changed in frame 1";
+  world->scene().System<FrameCounterSystem>();
   world->Step();
   EXPECT_EQ(Stored(path, "frame"), 2);
   world->Step();
   EXPECT_EQ(Stored(path, "frame"), 3);
+  EXPECT_EQ(Stored(path, "endFrames"), 2) << "a write from another system's EndFrame goes out the same frame";
   EXPECT_FALSE(world->scene().System<Preferences>().dirty());
 
   world->scene().Quit();
