@@ -92,7 +92,12 @@ void Resources::AddLoader(AssetLoader loader) {
 
 const AssetLoader* Resources::FindLoader(std::type_index type) {
   RegisterAllComponents();
-  if (Loaders().empty()) RegisterBuiltInLoaders();
+  // Once, whether or not a module registered its own loader first.
+  static bool builtIns = false;
+  if (!builtIns) {
+    builtIns = true;
+    RegisterBuiltInLoaders();
+  }
   for (const auto& l : Loaders())
     if (l.type == type) return &l;
   return nullptr;
