@@ -1,0 +1,140 @@
+#include "frame/game.h"
+
+#include <algorithm>
+
+#include "frame/data_manager.h"
+#include "frame/late_ref.h"
+#include "frame/resources_manager.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+
+namespace game {
+
+const char* StateName(States s) {
+  switch (s) {
+    case States::None: return "None";
+    case States::Home: return "Home";
+    case States::Playing: return "Playing";
+    case States::Lose: return "Lose";
+    case States::Win: return "Win";
+  }
+  return "?";
+}
+
+void Game::Reflect(platform::FieldVisitor& v) {
+  KVBehaviour::Reflect(v);
+  Field(v, "menuHome", menuHome);
+  Field(v, "menuGame", menuGame);
+  Field(v, "menuLose", menuLose);
+  Field(v, "menuWin", menuWin);
+  Field(v, "trash", trash);
+  LateRefField(v, "vfxManager", vfxManager, "VfxManager");
+  LateRefField(v, "inputController", inputController, "InputController");
+  LateRefField(v, "summonManager", summonManager, "SummonManager");
+}
+
+void Game::OnCreate() {
+  KVBehaviour::OnCreate();
+  SetGame(this);
+}
+
+void Game::OnStart() {
+  if (Game* g = game().Get()) g->SetState(States::Home);
+}
+
+void Game::Missing(const char* what) {
+  if (std::find(_reportedMissing.begin(), _reportedMissing.end(), what) != _reportedMissing.end()) return;
+  _reportedMissing.emplace_back(what);
+  platform::LogLine("[Game] no ", what, " in the scene: skipped");
+}
+
+void Game::SetState(States v) {
+  if (v == _state) return;
+  _state = v;
+  _onStateChanged.Raise(v);
+  switch (v) {
+    case States::None: break;
+    case States::Home:
+      HideAllMenus();
+      ShowMenu(menuHome, "menuHome");
+      Reset();
+      break;
+    case States::Playing:
+      if (ServicesRoot* root = servicesRoot(); !root) {
+        Missing("kvManager");
+      } else if (DataManager* data = dataManager().Get()) {
+        root->OnGameStarted(data->GetLevel());
+      } else {
+        Missing("dataManager");
+      }
+      HideAllMenus();
+      ShowMenu(menuGame, "menuGame");
+      break;
+    case States::Lose:
+      if (ServicesRoot* root = servicesRoot()) root->OnGameFinished(false, 0.0f);
+      else Missing("kvManager");
+      HideAllMenus();
+      ShowMenu(menuLose, "menuLose");
+      break;
+    case States::Win:
+      if (ResourcesManager* rm = resourcesManager().Get()) rm->SetMapLast(nullptr);
+      else Missing("resourcesManager");
+      if (ServicesRoot* root = servicesRoot()) root->OnGameFinished(true, 0.0f);
+      else Missing("kvManager");
+      if (DataManager* data = dataManager().Get()) data->NextLevel();
+      else Missing("dataManager");
+      HideAllMenus();
+      ShowMenu(menuWin, "menuWin");
+      break;
+  }
+}
+
+void Game::Win() {
+  if (Game* g = game().Get(); g && g->state() == States::Playing) g->SetState(States::Win);
+}
+
+void Game::Lose() {
+  if (Game* g = game().Get(); g && g->state() == States::Playing) g->SetState(States::Lose);
+}
+
+void Game::ShowMenu(platform::Ref<AMenu>& menu, const char* field) {
+  if (AMenu* m = menu.Get()) m->Display();
+  else Missing(field);
+}
+
+void Game::HideAllMenus() {
+  const std::pair<platform::Ref<AMenu>*, const char*> menus[] = {
+      {&menuHome, "menuHome"}, {&menuGame, "menuGame"}, {&menuLose, "menuLose"}, {&menuWin, "menuWin"}};
+  for (auto [menu, field] : menus) {
+    if (AMenu* m = menu->Get()) m->Hide();
+    else Missing(field);
+  }
+}
+
+void Game::Reset() {
+  ClearTrash();
+  ResourcesManager* rm = resourcesManager().Get();
+  if (!rm) {
+    Missing("resourcesManager");
+    return;
+  }
+  Map* level = rm->GetMap().Get();
+  if (!level) {
+    platform::Log::Line("[Game] the level catalogue gave no level template: nothing to play");
+    return;
+  }
+  platform::SceneObject* copy = scene().Instantiate(level->sceneObject(), &transform());
+  _map = copy->GetComponent<Map>();
+}
+
+void Game::SoftClearTrash() {
+  if (platform::Transform* old = trash.Get()) scene().Destroy(&old->sceneObject());
+  trash = &KvSceneObjectExtensions::AddSceneObject(sceneObject(), "Trash")->transform();
+}
+
+void Game::ClearTrash() {
+  SoftClearTrash();
+  if (Map* m = _map.Get()) scene().Destroy(&m->sceneObject());
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#pragma once
+// Game: the one state machine of the running game. Each change of state raises onStateChanged,
+// switches the menus, reports level starts and ends to the services root, advances the stored
+// level after a win and, on the way home, replaces the level on screen. It owns the "Trash"
+// container under which everything spawned for the current level goes.
+
+#include <cstdint>
+
+#include "frame/event.h"
+#include "frame/kv_behaviour.h"
+#include "platform/core/reflect.h"
+
+namespace game {
+
+enum class States : std::int32_t { None = 0, Home = 1, Playing = 2, Lose = 3, Win = 4 };
+const char* StateName(States s);
+
+class Map;
+class VfxManager;
+class InputController;
+class SummonManager;
+
+class Game : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "Game";
+
+  platform::Ref<AMenu> menuHome;
+  platform::Ref<AMenu> menuGame;
+  platform::Ref<AMenu> menuLose;
+  platform::Ref<AMenu> menuWin;
+  /// The current "Trash" container; replaced on every level load and level start.
+  platform::Ref<platform::Transform> trash;
+  platform::Ref<VfxManager> vfxManager;
+  platform::Ref<InputController> inputController;
+  platform::Ref<SummonManager> summonManager;
+
+  void Reflect(platform::FieldVisitor& v) override;
+
+  States state() const { return _state; }
+  /// The transition: nothing when `v` is the current state; else store, raise onStateChanged
+  /// (listeners see the new state), then the menu, report and level steps of `v`.
+  void SetState(States v);
+  Event<States>& onStateChanged() { return _onStateChanged; }
+  void SetOnStateChanged(Event<States> e) { _onStateChanged = std::move(e); }
+  platform::Ref<Map> map() const { return _map; }
+  void SetMap(platform::Ref<Map> m) { _map = m; }
+
+  /// `Win` / `Lose` on the registered game, only while it is Playing.
+  void Win();
+  void Lose();
+  /// Clears the level and loads the one the level catalogue selects.
+  void Reset();
+  /// A new "Trash" container, and the level instance destroyed.
+  void ClearTrash();
+  /// A new "Trash" container; the level instance stays.
+  void SoftClearTrash();
+  void HideAllMenus();
+
+  void OnCreate() override;
+  void OnStart() override;
+
+ private:
+  void ShowMenu(platform::Ref<AMenu>& menu, const char* field);
+  /// One log line the first time a scene reference is found missing.
+  void Missing(const char* what);
+
+  States _state = States::None;
+  Event<States> _onStateChanged;
+  platform::Ref<Map> _map;
+  std::vector<std::string> _reportedMissing;
+};
+
+}  // namespace game
+
+template <>
+struct platform::EnumNames<game::States> {
+  static constexpr platform::EnumEntry entries[] = {
+      {"None", 0}, {"Home", 1}, {"Playing", 2}, {"Lose", 3}, {"Win", 4}};
+};

@@ -1,0 +1,66 @@
+#include "frame/kv_behaviour.h"
+
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+
+namespace game {
+
+bool KVBehaviour::IsInit() {
+  return GAME && DATAMANAGER && RESOURCESMANAGER && PLAYER && CAM;
+}
+
+ServicesRoot* KVBehaviour::servicesRoot() { return dynamic_cast<ServicesRoot*>(KVMANAGER.GetObject()); }
+
+void KVBehaviour::OnCreate() {
+  // The root may be created after this component; the next creation tries again.
+  if (!KVMANAGER) KVMANAGER = KVManagerInstance::instance;
+}
+
+void KVBehaviour::OnQuit() { isQuitting = true; }
+
+void KVBehaviour::OnDestroy() {
+  if (!isQuitting) OnDestroyNotQuitting();
+}
+
+void KVBehaviour::InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTIme) {
+  InvokeDelayed(delay, std::move(lambda), unscaleTIme);
+}
+
+std::function<bool()> KVBehaviour::InvokeCallbackRoutine(float delay, std::function<void()> lambda,
+                                                         bool unscaleTIme) {
+  const double due = (unscaleTIme ? platform::Time::unscaledTime() : platform::Time::time()) + delay;
+  return [due, unscaleTIme, lambda = std::move(lambda)] {
+    const double now = unscaleTIme ? platform::Time::unscaledTime() : platform::Time::time();
+    if (now < due) return false;
+    lambda();
+    return true;
+  };
+}
+
+float KVBehaviour::ScreenScaleW() { return platform::Input::screenSize().x / 1248.0f; }
+float KVBehaviour::ScreenScaleH() { return platform::Input::screenSize().y / 2688.0f; }
+
+void AMenu::Display() { sceneObject().SetActive(true); }
+void AMenu::Hide() { sceneObject().SetActive(false); }
+
+platform::Transform& KVTransformExtensions::ResetLocalTransform(platform::Transform& that) {
+  that.SetLocalPosition({0, 0, 0});
+  that.SetLocalRotation(platform::Quat(1, 0, 0, 0));
+  that.SetLocalScale({1, 1, 1});
+  return that;
+}
+
+platform::Transform& KVTransformExtensions::ResetWorldTransform(platform::Transform& that) {
+  that.SetPositionAndRotation({0, 0, 0}, platform::Quat(1, 0, 0, 0));
+  that.SetLocalScale({1, 1, 1});
+  return that;
+}
+
+platform::SceneObject* KvSceneObjectExtensions::AddSceneObject(platform::SceneObject& that, const std::string& n) {
+  platform::SceneObject* child = that.scene().CreateObject(n);
+  child->transform().SetParent(&that.transform(), true);
+  return child;
+}
+
+}  // namespace game

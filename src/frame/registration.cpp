@@ -1,0 +1,17 @@
+#include "frame/registration.h"
+
+#include "frame/data_manager.h"
+#include "frame/game.h"
+#include "frame/resources_manager.h"
+#include "platform/core/component_registry.h"
+
+namespace game {
+
+void RegisterFrameComponents() {
+  platform::ComponentRegistry::Register<Game>();
+  platform::ComponentRegistry::Register<DataManager>();
+  platform::ComponentRegistry::Register<ResourcesManager>();
+  platform::ComponentRegistry::Register<Map>();
+}
+
+}  // namespace game

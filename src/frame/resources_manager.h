@@ -1,0 +1,105 @@
+#pragma once
+// The level catalogue. AResourcesManager: resource loading shared with the services' sound and
+// language resources. ResourcesManager: which level template the stored level plays (Map0 to
+// Map<numberMaps-1> in order, then random templates from ignoreFirstMapRandom on), loaded on
+// first use and cached. Map: the component on every level template's root; its start step
+// prepares the level (player reset, new "Trash" container, the DNA strand).
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "frame/kv_behaviour.h"
+#include "platform/content/resources.h"
+#include "platform/content/text_asset.h"
+#include "platform/core/log.h"
+
+namespace game {
+
+/// Log categories of the configuration's activeLogs flag set.
+enum KVLogCategories : int { KVLogNone = 0, KVLogResources = 1, KVLogRequests = 2, KVLogMediation = 4 };
+
+class AResourcesManager : public KVBehaviour {
+ public:
+  template <class T>
+  platform::LoadResult<T> Load(const std::string& path) {
+    return platform::Resources::Load<T>(path);
+  }
+
+  /// Every T under the folder `path`, keyed by its own name; logs how many were loaded.
+  template <class T>
+  std::map<std::string, platform::LoadResult<T>> LoadDictionary(const std::string& path) {
+    auto all = platform::Resources::LoadAll<T>(path);
+    DebugLog("[" + path + "] : " + std::to_string(all.size()) + " " + T::kTypeName + " load !");
+    return all;
+  }
+
+  /// The text asset at `file` parsed as JSON into a T; a default T when it is missing or unreadable.
+  template <class T>
+  T LoadJson(const std::string& file) {
+    auto text = platform::Resources::Load<platform::TextAsset>(file);
+    if (!text) {
+      DebugLog("[JSON]: " + file + " not found !");
+      return T{};
+    }
+    try {
+      return nlohmann::json::parse(text->text).get<T>();
+    } catch (const nlohmann::json::exception& e) {
+      platform::LogLine("[JSON]: ", file, " is not the expected JSON: ", e.what());
+      return T{};
+    }
+  }
+
+  /// The release itself happens at the next per-frame update.
+  void UnloadUnusedAssets() { _needUnload = true; }
+  /// Writes "[GameUtils - Ressource Loader] " + message, only under the resource-loading log selection.
+  void DebugLog(const std::string& message);
+
+  void OnUpdate() override;
+
+ protected:
+  bool _needUnload = false;
+};
+
+class Map;
+
+class ResourcesManager : public AResourcesManager {
+ public:
+  static constexpr const char* kTypeName = "ResourcesManager";
+  static constexpr const char* PATH_MAP = "Maps/";
+
+  /// Lowest template number a random pick may return.
+  std::int32_t ignoreFirstMapRandom = 0;
+  /// Number of level templates, Map0 to Map<numberMaps-1>.
+  std::int32_t numberMaps = 1;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void OnCreate() override;
+
+  platform::Ref<Map> mapLast() const { return _mapLast; }
+  void SetMapLast(platform::Ref<Map> m) { _mapLast = m; }
+
+  /// The template of the level to play: the one being replayed, else the stored level's.
+  platform::Ref<Map> GetMap();
+  /// The template numbered `num` modulo the cache length, loaded on first use.
+  platform::Ref<Map> _GetMap(int num);
+
+  /// Content tooling: in <content root>/Resources/<path> and below, the first k for which no file
+  /// is named `exp` with its "*" replaced by k (file names without extension).
+  static int GetCount(const std::string& path, const std::string& exp);
+
+ private:
+  platform::Ref<Map> _mapLast;
+  std::vector<platform::Ref<Map>> _maps;
+};
+
+class Map : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "Map";
+  void OnStart() override;
+  /// Spawns the DNA strand ("DnaSeq") into the "Trash" container at the player's DNA spawn point.
+  void SpawnAndSetDna();
+};
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#include "publisher/ab_testing_manager.h"
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/services/services.h"
+#include "publisher/kv_manager.h"
+
+namespace game {
+namespace {
+std::string Trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+}  // namespace
+
+std::vector<std::string> ABTestingManager::Candidates() const {
+  std::vector<std::string> out;
+  KVManager* root = kvManager().Get();
+  if (!root || root->config().ABSamples.empty()) return out;
+  const std::string version = std::to_string(root->config().ABVersion) + "-";
+  out.push_back(version + "control");
+  for (const std::string& name : root->config().ABSamples) out.push_back(version + Trim(name));
+  return out;
+}
+
+std::string ABTestingManager::GetPlayerSample() {
+  if (_cached) return _sample;
+  platform::PreferenceStore& store = scene().System<platform::Services>().preferences();
+  if (!store.HasKey(PLAYER_SAMPLE)) {
+    const std::vector<std::string> candidates = Candidates();
+    std::string drawn;
+    if (!candidates.empty()) {
+      const float r = platform::Random::Value();
+      const std::size_t n = candidates.size();
+      drawn = candidates.back();  // r < 1 always meets the last bound; kept for rounding
+      for (std::size_t i = 0; i < n; ++i) {
+        if (r < static_cast<float>(i + 1) / static_cast<float>(n)) {
+          drawn = candidates[i];
+          break;
+        }
+      }
+    }
+    store.SetString(PLAYER_SAMPLE, drawn);
+  }
+  _sample = store.GetString(PLAYER_SAMPLE, "");
+  _cached = true;
+#ifdef STRANDSAUR_DEVELOPMENT_BUILD
+  if (KVManager* root = kvManager().Get(); root && !root->config().ABForcedSample.empty())
+    _sample = std::to_string(root->config().ABVersion) + "-" + Trim(root->config().ABForcedSample);
+#endif
+  return _sample;
+}
+
+void ABTestingManager::OnStart() {
+  const std::string sample = GetPlayerSample();
+  if (KVManager* root = kvManager().Get(); root && root->config().ABDebugLog)
+    platform::LogLine("[AB Testing] : ", sample);
+}
+
+}  // namespace game

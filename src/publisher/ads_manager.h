@@ -1,0 +1,79 @@
+#pragma once
+// AdsManager: the advert gate. It decides whether an interstitial or rewarded advert may show,
+// hands the request to the advert network, freezes the game (time scale 0) while the advert is on
+// screen and runs the caller's continuation when it closes. It also opens the consent screen or
+// the privacy page.
+//
+// Frame order: network events arrive in the Animate phase (platform/services/services.h); the
+// interstitial quiet time counts down in OnUpdate by the game's frame time.
+
+#include <functional>
+
+#include "platform/core/scene_object.h"
+#include "platform/services/advert_network.h"
+#include "publisher/base_manager.h"
+
+namespace game {
+
+class AdsManager : public BaseManager, private platform::AdvertListener {
+ public:
+  static constexpr const char* kTypeName = "AdsManager";
+  /// Real seconds before a failed load is tried again.
+  static constexpr float LOAD_RETRY_SECONDS = 2.0f;
+
+  /// The cover shown from an accepted interstitial request (with `delai` 0 or more) until that
+  /// advert closes (content).
+  platform::Ref<platform::SceneObject> iInterstitial;
+
+  void Reflect(platform::FieldVisitor& v) override;
+
+  bool rewardedVisible() const { return _rewardedVisible; }
+  bool interstitialVisible() const { return _interstitialVisible; }
+  bool IsInterstitialOrRewardedVisible() const { return _rewardedVisible || _interstitialVisible; }
+
+  /// Shows an interstitial when the gate allows it (see the .cpp); otherwise runs `action` at
+  /// once and returns false. The first request of a run only arms the gate.
+  bool ShowInterstitial(std::function<void()> action, float delai = -1, bool force = false);
+  /// Shows a rewarded advert when one is ready; `action` receives whether the reward was earned.
+  /// Without an advert it runs `action(false)` at once and returns false.
+  bool ShowRewarded(std::function<void(bool)> action);
+  /// The consent screen where consent rules apply, else the privacy page in the browser.
+  void DisplayGDPR();
+
+  float delayInterstitial() const { return _delayInterstitial; }
+
+  void OnCreate() override;
+  void OnUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void OnAdvertLoaded(platform::AdvertKind kind) override;
+  void OnAdvertLoadFailed(platform::AdvertKind kind, const std::string& reason) override;
+  void OnAdvertDisplayed(platform::AdvertKind kind) override;
+  void OnAdvertDisplayFailed(platform::AdvertKind kind, const std::string& reason) override;
+  void OnAdvertRewardGranted(platform::AdvertKind kind) override;
+  void OnAdvertClosed(platform::AdvertKind kind) override;
+
+  platform::AdvertNetwork& Network();
+  void Freeze();
+  void Unfreeze();
+  void PauseMusic();
+  void ResumeMusic();
+  void SetCover(bool visible);
+  void MediationLog(const std::string& line);
+
+  std::function<void(bool)> aRewarded;
+  std::function<void()> aInterstitial;
+  bool _rewardedVisible = false;
+  bool _interstitialVisible = false;
+  bool _finishRewarded = false;
+  float _delayInterstitial = 0;
+  bool _isEnableRewarded = false;
+  bool _isEnableInterstitial = false;
+  bool _canDisplayInterstitial = false;
+  float _onDisplayTimeScale = 1;
+  bool _frozen = false;
+  platform::AdvertNetwork* _network = nullptr;
+};
+
+}  // namespace game

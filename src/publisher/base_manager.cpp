@@ -1,0 +1,37 @@
+#include "publisher/base_manager.h"
+
+#include "platform/core/scene.h"
+#include "publisher/kv_manager.h"
+
+namespace game {
+
+bool BaseManager::IsInit() { return KVMANAGER && CROSSPROMO; }
+
+void BaseManager::OnCreate() { FindRoot(); }
+
+void BaseManager::FindRoot() {
+  if (IsInit()) return;
+  // The walk needs the components of inactive objects too: copy the root list, since a hook
+  // may create objects.
+  const std::vector<platform::SceneObject*> roots = scene().roots();
+  for (platform::SceneObject* root : roots) {
+    if (!KVMANAGER) KVMANAGER = root->GetComponentInChildren<KVManager>(true);
+    if (!CROSSPROMO) {
+      for (platform::Component* c : root->GetComponentsInChildren<platform::Component>(true)) {
+        if (c->type() && c->type()->name == CROSSPROMO_TYPE) {
+          CROSSPROMO = c;
+          break;
+        }
+      }
+    }
+    if (IsInit()) return;
+  }
+}
+
+void BaseManager::OnQuit() { isQuitting = true; }
+
+void BaseManager::OnDestroy() {
+  if (!isQuitting) OnDestroyNotQuitting();
+}
+
+}  // namespace game

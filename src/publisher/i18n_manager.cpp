@@ -1,0 +1,115 @@
+#include "publisher/i18n_manager.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/core/scene.h"
+#include "platform/render/sprite.h"
+#include "platform/services/services.h"
+#include "publisher/kv_data_manager.h"
+#include "publisher/kv_manager.h"
+
+namespace game {
+
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(I18nLanguage, code, name, texts)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(I18nTables, languages)
+
+void I18nResourcesManager::LoadTables() { _tables = LoadJson<I18nTables>(PATH); }
+
+bool I18nResourcesManager::Has(const std::string& code) const {
+  return std::any_of(_tables.languages.begin(), _tables.languages.end(),
+                     [&](const I18nLanguage& l) { return l.code == code; });
+}
+
+std::vector<std::string> I18nResourcesManager::Codes() const {
+  std::vector<std::string> out;
+  for (const I18nLanguage& l : _tables.languages) out.push_back(l.code);
+  return out;
+}
+
+std::string I18nResourcesManager::Text(const std::string& code, const std::string& key) const {
+  for (const char* c : {code.c_str(), "EN"}) {
+    for (const I18nLanguage& l : _tables.languages) {
+      if (l.code != c) continue;
+      if (auto it = l.texts.find(key); it != l.texts.end()) return it->second;
+    }
+  }
+  return key;
+}
+
+std::string I18nManager::CodeOfSystemLanguage(const std::string& iso) {
+  static const std::unordered_map<std::string, std::string> codes = {
+      {"af", "AF"}, {"ar", "AR"}, {"eu", "ES"}, {"ca", "ES"}, {"es", "ES"}, {"be", "RU"}, {"ru", "RU"},
+      {"uk", "RU"}, {"bg", "BG"}, {"zh", "ZH"}, {"cs", "CS"}, {"da", "DA"}, {"nl", "NL"}, {"et", "ET"},
+      {"fo", "FO"}, {"fi", "FI"}, {"fr", "FR"}, {"de", "DE"}, {"el", "EL"}, {"he", "IW"}, {"iw", "IW"},
+      {"hu", "HU"}, {"is", "IS"}, {"id", "IN"}, {"in", "IN"}, {"it", "IT"}, {"ja", "JA"}, {"ko", "KO"},
+      {"lv", "LV"}, {"lt", "LT"}, {"no", "NO"}, {"nb", "NO"}, {"nn", "NO"}, {"pl", "PL"}, {"pt", "PT"},
+      {"ro", "RO"}, {"sh", "SH"}, {"sr", "SH"}, {"hr", "SH"}, {"bs", "SH"}, {"sk", "SK"}, {"sl", "SL"},
+      {"sv", "SV"}, {"th", "TH"}, {"tr", "TR"}, {"vi", "VI"}};
+  auto it = codes.find(iso);
+  return it == codes.end() ? "EN" : it->second;
+}
+
+void I18nManager::OnCreate() {
+  BaseManager::OnCreate();
+  I18nResourcesManager* rc = sceneObject().GetComponent<I18nResourcesManager>();
+  if (!rc) rc = sceneObject().AddComponent<I18nResourcesManager>();
+  rc->LoadTables();
+  i18NResourcesManager = rc;
+  KVManager* root = kvManager().Get();
+  KVDataManager* data = root ? root->dataManager.Get() : nullptr;
+  if (data && !data->HasLanguage()) {
+    const std::string system = scene().System<platform::Services>().device().SystemLanguage();
+    data->SetLanguage(CodeOfSystemLanguage(system));
+  }
+}
+
+std::string I18nManager::CurrentLanguage() {
+  KVManager* root = kvManager().Get();
+  KVDataManager* data = root ? root->dataManager.Get() : nullptr;
+  I18nResourcesManager* rc = i18NResourcesManager.Get();
+  if (!data || !rc) return "EN";
+  const std::string stored = data->GetLanguage();
+  return rc->Has(stored) ? stored : "EN";
+}
+
+std::string I18nManager::GetText(const std::string& key) {
+  I18nResourcesManager* rc = i18NResourcesManager.Get();
+  return rc ? rc->Text(CurrentLanguage(), key) : key;
+}
+
+std::shared_ptr<platform::Sprite> I18nManager::GetCurrentStrite() {
+  return platform::Resources::Load<platform::Sprite>(FLAG_PATH + CurrentLanguage());
+}
+
+void I18nManager::NextLanguages() {
+  I18nResourcesManager* rc = i18NResourcesManager.Get();
+  KVManager* root = kvManager().Get();
+  KVDataManager* data = root ? root->dataManager.Get() : nullptr;
+  if (!rc || !data) return;
+  const std::vector<std::string> codes = rc->Codes();
+  if (codes.empty()) return;
+  const std::string current = CurrentLanguage();
+  auto it = std::find(codes.begin(), codes.end(), current);
+  const std::string next = (it == codes.end() || std::next(it) == codes.end()) ? codes.front() : *std::next(it);
+  data->SetLanguage(next);
+  std::erase_if(_elements, [](const platform::Ref<platform::Component>& e) { return !e; });
+  for (const auto& e : std::vector(_elements))
+    if (auto* element = dynamic_cast<I18nElement*>(e.Get())) element->RefreshText();
+  onChange.Raise();
+}
+
+void I18nManager::Register(I18nElement& element) {
+  auto* c = dynamic_cast<platform::Component*>(&element);
+  if (!c) return;
+  for (const auto& e : _elements)
+    if (e.Get() == c) return;
+  _elements.emplace_back(c);
+}
+
+void I18nManager::Unregister(I18nElement& element) {
+  auto* c = dynamic_cast<platform::Component*>(&element);
+  std::erase_if(_elements, [c](const platform::Ref<platform::Component>& e) { return !e || e.Get() == c; });
+}
+
+}  // namespace game

@@ -1,0 +1,47 @@
+#pragma once
+// KVDataManager: the publisher layer's settings and counters in the preference store (prefix "",
+// version 1, so "VIBRATION" is stored as VIBRATION1, in the same namespace as the game's keys).
+// Switches are ints, 1 on and 0 off, and read as on only for exactly 1.
+
+#include "frame/data_manager.h"
+
+namespace game {
+
+class KVDataManager : public ADataManager {
+ public:
+  static constexpr const char* kTypeName = "KVDataManager";
+  static constexpr const char* VIBRATION = "VIBRATION";
+  static constexpr const char* SOUNDEFFECT = "SOUNDEFFECT";
+  static constexpr const char* SOUNDMUSIC = "SOUNDMUSIC";
+  static constexpr const char* LANGUAGE = "LANGUAGE";
+  static constexpr const char* LEVEL_PLAYED = "LEVEL_PLAYED";
+  static constexpr const char* INTERSTITIALS_NB = "INTERSTITIALS_NB";
+  static constexpr const char* REWARDEDS_NB = "REWARDEDS_NB";
+
+  KVDataManager() : ADataManager("", 1) {}
+
+  bool GetVibration() { return GetInt(VIBRATION, 1) == 1; }
+  bool GetSoundEffect() { return GetInt(SOUNDEFFECT, 1) == 1; }
+  bool GetSoundMusic() { return GetInt(SOUNDMUSIC, 1) == 1; }
+  void ToggleVibration() { SetInt(VIBRATION, GetVibration() ? 0 : 1); }
+  void ToggleSoundEffect() { SetInt(SOUNDEFFECT, GetSoundEffect() ? 0 : 1); }
+  void ToggleSoundMusic() { SetInt(SOUNDMUSIC, GetSoundMusic() ? 0 : 1); }
+
+  bool HasLanguage() { return HasKey(LANGUAGE); }
+  std::string GetLanguage() { return GetString(LANGUAGE, "EN"); }
+  void SetLanguage(const std::string& code) { SetString(LANGUAGE, code); }
+
+  /// Each adds one to its counter and returns the new count.
+  int AddLevelPlayed() { return Increment(LEVEL_PLAYED); }
+  int AddInterstitialDisplayed() { return Increment(INTERSTITIALS_NB); }
+  int AddRewardedDisplayed() { return Increment(REWARDEDS_NB); }
+
+ private:
+  int Increment(const char* key) {
+    const int n = GetInt(key, 0) + 1;
+    SetInt(key, n);
+    return n;
+  }
+};
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#pragma once
+// KVManager: the root of the publisher services, placed in the scene content with its service
+// components under it. The first root of a run stays; a later one destroys itself. It counts
+// launches, holds the configuration, and pairs the game's level-start and level-end reports.
+
+#include <memory>
+
+#include "frame/kv_behaviour.h"
+#include "frame/level_parts.h"
+#include "platform/core/asset.h"
+#include "publisher/base_manager.h"
+#include "publisher/kv_config.h"
+
+namespace game {
+
+class KVDataManager;
+class ABTestingManager;
+class AdsManager;
+class I18nManager;
+class NoInternetManager;
+class RateManager;
+class SoundManager;
+class VibrationManager;
+
+class KVManager : public BaseManager, public ServicesRoot, public KVManagerInstance {
+ public:
+  static constexpr const char* kTypeName = "KVManager";
+  static constexpr const char* PLAYER_LAUNCH_COUNT = "KV_PLAYER_LAUNCH_COUNT";
+  static constexpr const char* PLAYER_GAME_COUNT = "KV_PLAYER_GAME_COUNT";
+  static constexpr const char* PLAYER_FIRST_DAY = "KV_PLAYER_FIRST_DAY";
+  static constexpr const char* PLAYER_RETENTION_D = "KV_PLAYER_RETENTION_D";
+  static constexpr const char* VERSION = "0.1.0";
+  /// The settings panel's registered type name (built with the menus; searched among inactive objects).
+  static constexpr const char* SETTING_MANAGER_TYPE = "SettingManager";
+
+  /// The configuration asset (content). Without one the defaults of KVConfig apply.
+  platform::AssetRef<KVConfig> kvConfig;
+
+  void Reflect(platform::FieldVisitor& v) override;
+
+  /// The configuration in effect (the asset, with the release-build overrides applied).
+  KVConfig& config() { return *_config; }
+
+  bool HasGameStarted() const { return _hasGameStarted; }
+
+  // ---- child services, filled when the root is created ----
+  platform::Ref<KVDataManager> dataManager;
+  platform::Ref<ABTestingManager> abTestingManager;
+  platform::Ref<AdsManager> adsManager;
+  platform::Ref<I18nManager> i18nManager;
+  platform::Ref<NoInternetManager> noInternetManager;
+  platform::Ref<RateManager> rateManager;
+  platform::Ref<platform::Component> settingManager;
+  platform::Ref<SoundManager> soundManager;
+  platform::Ref<VibrationManager> vibrationManager;
+
+  void OnGameStarted(int level) override;
+  void OnGameFinished(bool levelComplete, float score) override;
+  int ActiveLogs() const override { return _config ? _config->activeLogs : 0; }
+
+  void OnCreate() override;
+
+  /// Counters of this run's analytics record.
+  int startsThisRun() const { return _starts; }
+  int winsThisRun() const { return _wins; }
+  int lossesThisRun() const { return _losses; }
+
+ private:
+  void FillServices();
+  void CountLaunch();
+
+  std::shared_ptr<KVConfig> _config = std::make_shared<KVConfig>();
+  bool _hasGameStarted = false;
+  // The open level record: level and start time on the game clock.
+  bool _recordOpen = false;
+  int _recordLevel = 0;
+  double _recordStart = 0;
+  int _starts = 0, _wins = 0, _losses = 0;
+};
+
+}  // namespace game

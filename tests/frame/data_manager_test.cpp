@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "frame/data_manager.h"
+#include "platform/core/scene.h"
+#include "platform/host/preferences.h"
+#include "support/test_world.h"
+
+using namespace platform;
+using namespace game;
+using testing_support::TestWorld;
+
+namespace {
+struct DataWorld {
+  TestWorld world;
+  DataManager* data = world.Create("Data")->AddComponent<DataManager>();
+  PreferenceStore& store = world.scene().System<Preferences>();
+};
+}  // namespace
+
+TEST(DataManager, FreshStoreDefaults) {
+  DataWorld w;
+  EXPECT_EQ(KVBehaviour::DATAMANAGER.Get(), w.data);
+  EXPECT_EQ(w.data->GetLevel(), 1);
+  EXPECT_EQ(w.data->GetPseudo(), "Player");
+  EXPECT_EQ(w.data->GetNumCharacter(), -1);
+  EXPECT_EQ(w.data->GetSkillUnlockStatus("SKILL_FLY"), 0);
+  EXPECT_TRUE(w.store.entries().empty()) << "reads create nothing";
+}
+
+TEST(DataManager, LevelGoesUpByOneAndDownNeverBelowOne) {
+  DataWorld w;
+  EXPECT_EQ(w.data->NextLevel(), 2);
+  EXPECT_EQ(w.data->GetLevel(), 2);
+  EXPECT_EQ(w.store.GetInt("LEVEL1"), 2) << "stored under the name plus version";
+  EXPECT_EQ(w.data->PrevLevel(), 1);
+  EXPECT_EQ(w.data->PrevLevel(), 1);
+  EXPECT_EQ(w.store.GetInt("LEVEL1"), 1);
+}
+
+TEST(DataManager, CharacterUnlocksKeepTheVersionSuffixApart) {
+  DataWorld w;
+  EXPECT_TRUE(w.data->IsUnlockNumCharacter(0));
+  EXPECT_EQ(w.store.GetInt("NUMCHARACTER01"), 1);
+  EXPECT_FALSE(w.data->IsUnlockNumCharacter(3));
+  w.data->UnlockNumCharacter(3);
+  EXPECT_EQ(w.store.GetInt("NUMCHARACTER31"), 1);
+  EXPECT_TRUE(w.data->IsUnlockNumCharacter(3));
+  w.data->UnlockNumCharacter(11);
+  EXPECT_TRUE(w.store.HasKey("NUMCHARACTER111"));
+  EXPECT_FALSE(w.data->IsUnlockNumCharacter(1)) << "character 1 is NUMCHARACTER11, not character 11's key";
+  w.data->SetNumCharacter(4);
+  EXPECT_EQ(w.store.GetInt("NUMCHARACTER1"), 4);
+}
+
+TEST(DataManager, SkillsPseudoAndBoolsReadOnlyExactOne) {
+  DataWorld w;
+  w.data->SetSkillPermantlyUnlocked("SKILL_FLY");
+  EXPECT_EQ(w.data->GetSkillUnlockStatus("SKILL_FLY"), 1);
+  EXPECT_EQ(w.store.GetInt("SKILL_FLY1"), 1);
+  w.data->SetPseudo("Rex");
+  EXPECT_EQ(w.store.GetString("PSEUDO1"), "Rex");
+  w.store.SetInt("FLAG1", 2);
+  EXPECT_FALSE(w.data->GetBool("FLAG", true)) << "2 is not exactly 1";
+  EXPECT_TRUE(w.data->GetBool("ABSENT", true));
+  w.store.SetInt("NUMCHARACTER51", 2);
+  EXPECT_FALSE(w.data->IsUnlockNumCharacter(5));
+}
+
+TEST(DataManager, DeleteAllOnlyWhenForced) {
+  DataWorld w;
+  w.data->NextLevel();
+  w.store.SetInt("KV_PLAYER_LAUNCH_COUNT", 3);
+  w.data->DeleteAll(false);
+  EXPECT_EQ(w.store.entries().size(), 2u);
+  w.data->DeleteAll(true);
+  EXPECT_TRUE(w.store.entries().empty()) << "every key of every prefix";
+}
+
+TEST(DataManager, ObjectsRoundTripAndAnUnreadableEntryGivesTheDefaultWithOneLogLine) {
+  DataWorld w;
+  w.data->SetArray<int>("SCORES", {3, 1, 2});
+  EXPECT_EQ(w.data->GetArray<int>("SCORES", "[]"), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(w.data->GetArray<int>("NONE", "[7]"), (std::vector<int>{7}));
+  w.store.SetString("BROKEN1", "{not json");
+  EXPECT_TRUE(w.data->GetArray<int>("BROKEN", "[]").empty());
+  EXPECT_TRUE(w.world.Logged("[DataManager] preference BROKEN1 is not the expected JSON"));
+  EXPECT_EQ(w.store.GetString("BROKEN1"), "{not json") << "nothing stored is lost";
+}

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "frame/game_world_fixture.h"
+#include "platform/core/scene.h"
+
+using namespace platform;
+using namespace game;
+using game_test::GameWorld;
+
+namespace {
+
+struct Menus {
+  AMenu* home;
+  AMenu* play;
+  AMenu* lose;
+  AMenu* win;
+};
+
+Menus AddMenus(GameWorld& w) {
+  auto make = [&](const char* name) { return w.world.Create(name)->AddComponent<AMenu>(); };
+  Menus m{make("MenuHome"), make("MenuGame"), make("MenuLose"), make("MenuWin")};
+  w.game->menuHome = m.home;
+  w.game->menuGame = m.play;
+  w.game->menuLose = m.lose;
+  w.game->menuWin = m.win;
+  return m;
+}
+
+/// Which menus are shown, as a string of four flags (home, game, lose, win).
+std::string Shown(const Menus& m) {
+  std::string s;
+  for (AMenu* menu : {m.home, m.play, m.lose, m.win}) s += menu->sceneObject().activeSelf() ? '1' : '0';
+  return s;
+}
+
+std::vector<SceneObject*> ChildrenNamed(SceneObject* parent, const std::string& name) {
+  std::vector<SceneObject*> out;
+  for (Transform* c : parent->transform().children())
+    if (c->sceneObject().name == name && !c->sceneObject().destroyed()) out.push_back(&c->sceneObject());
+  return out;
+}
+
+int LevelInstances(SceneObject* gameObject) {
+  int n = 0;
+  for (Transform* c : gameObject->transform().children())
+    if (c->sceneObject().GetComponent<Map>() && !c->sceneObject().destroyed()) ++n;
+  return n;
+}
+
+std::vector<nlohmann::json> AnalyticsLines(const std::string& dir) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(dir + "/analytics.jsonl");
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+}  // namespace
+
+TEST(Game, StartUpRaisesHomeOnceAndLeavesALevelInstanceUnderTheGame) {
+  GameWorld w;
+  w.content.WriteMaps(1);
+  w.Build();
+  std::vector<States> events;
+  w.game->onStateChanged().Subscribe([&](States s) { events.push_back(s); });
+  w.world.Step(3);
+  EXPECT_EQ(events, std::vector<States>{States::Home});
+  ASSERT_TRUE(w.game->map());
+  EXPECT_EQ(w.game->map()->sceneObject().parent(), w.gameObject);
+  EXPECT_EQ(w.game->map()->sceneObject().name, "Map0");
+  EXPECT_EQ(LevelInstances(w.gameObject), 1);
+  EXPECT_EQ(ChildrenNamed(w.gameObject, "Trash").size(), 1u);
+}
+
+TEST(Game, RepeatedStateRaisesNothingAndBackButtonReportsNothing) {
+  GameWorld w;
+  w.content.WriteMaps(1);
+  w.Build();
+  w.world.Step();
+  std::vector<States> events;
+  w.game->onStateChanged().Subscribe([&](States s) { events.push_back(s); });
+  w.game->SetState(States::Playing);
+  w.game->SetState(States::Playing);
+  EXPECT_EQ(events, std::vector<States>{States::Playing});
+  EXPECT_EQ(w.prefs().GetInt("KV_PLAYER_GAME_COUNT"), 1);
+  w.game->SetState(States::Home);  // in-game back button
+  EXPECT_TRUE(w.kv->HasGameStarted()) << "no end report on the way back";
+  w.game->SetState(States::Playing);
+  EXPECT_EQ(w.prefs().GetInt("KV_PLAYER_GAME_COUNT"), 1) << "the second start is dropped by the services";
+}
+
+TEST(Game, WinAdvancesTheLevelShowsTheWinMenuAndTheNextStartReportsTheNewLevel) {
+  GameWorld w;
+  w.content.WriteMaps(3);
+  w.services().localAnalytics().SetDirectory(w.content.path());
+  w.Build(true, 3);
+  Menus m = AddMenus(w);
+  w.world.Step();
+  EXPECT_EQ(Shown(m), "1000");
+  w.game->SetState(States::Playing);
+  EXPECT_EQ(Shown(m), "0100");
+  w.game->Win();
+  EXPECT_EQ(w.game->state(), States::Win);
+  EXPECT_EQ(Shown(m), "0001");
+  EXPECT_EQ(w.data->GetLevel(), 2);
+  EXPECT_FALSE(w.resources->mapLast()) << "a win forgets the played template";
+  w.game->SetState(States::Home);
+  w.world.Step();
+  EXPECT_EQ(w.game->map()->sceneObject().name, "Map1");
+  w.game->SetState(States::Playing);
+  w.game->Lose();
+  const auto lines = AnalyticsLines(w.content.path());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["level"], 1);
+  EXPECT_EQ(lines[0]["status"], "WIN");
+  EXPECT_EQ(lines[1]["level"], 2);
+  EXPECT_EQ(lines[1]["status"], "LOSE");
+  EXPECT_EQ(w.data->GetLevel(), 2) << "a loss keeps the level";
+}
+
+TEST(Game, WinAndLoseActOnlyWhilePlaying) {
+  GameWorld w;
+  w.content.WriteMaps(1);
+  w.Build();
+  w.world.Step();
+  w.game->Win();
+  w.game->Lose();
+  EXPECT_EQ(w.game->state(), States::Home);
+  w.game->SetState(States::Playing);
+  w.game->Lose();
+  w.game->Win();  // the finish line reached after the death
+  EXPECT_EQ(w.game->state(), States::Lose);
+  EXPECT_EQ(w.data->GetLevel(), 1);
+  EXPECT_EQ(w.kvData->GetInt(KVDataManager::LEVEL_PLAYED, 0), 1);
+}
+
+TEST(Game, AfterALossHomeReloadsTheSameTemplateEvenARandomOne) {
+  GameWorld w;
+  w.content.WriteMaps(4);
+  w.Build(true, 4, 1);
+  w.prefs().SetInt("LEVEL1", 9);  // beyond the catalogue: a random template
+  w.world.Step();
+  const std::string first = w.game->map()->sceneObject().name;
+  for (int round = 0; round < 4; ++round) {
+    w.game->SetState(States::Playing);
+    w.game->Lose();
+    w.game->SetState(States::Home);
+    w.world.Step();
+    EXPECT_EQ(w.game->map()->sceneObject().name, first) << "round " << round;
+  }
+}
+
+TEST(Game, EveryHomeEntryLeavesOneTrashContainerAndOneLevelInstance) {
+  GameWorld w;
+  w.content.WriteMaps(2);
+  w.Build(true, 2);
+  w.world.Step(2);
+  for (int round = 0; round < 3; ++round) {
+    w.game->SetState(States::Playing);
+    if (round == 1) w.game->Win();
+    w.game->SetState(States::Home);
+    EXPECT_EQ(LevelInstances(w.gameObject), 1) << "the old instance is marked, the new one exists";
+    w.world.Step(2);  // the end of the frame removes the old ones; the level start renews Trash
+    EXPECT_EQ(ChildrenNamed(w.gameObject, "Trash").size(), 1u) << "round " << round;
+    EXPECT_EQ(LevelInstances(w.gameObject), 1) << "round " << round;
+    EXPECT_EQ(w.game->trash->sceneObject().name, "Trash");
+  }
+}
+
+TEST(Game, ClearTrashWithNothingThereJustCreatesTheContainer) {
+  testing_support::TestWorld world;
+  SceneObject* o = world.Create("Game");
+  o->transform().SetPosition({5, 0, 0});
+  auto* g = o->AddComponent<Game>();
+  g->ClearTrash();
+  ASSERT_TRUE(g->trash);
+  EXPECT_EQ(g->trash->sceneObject().parent(), o);
+  EXPECT_NEAR(glm::length(g->trash->position()), 0.0f, 1e-5f);
+  EXPECT_FALSE(g->map());
+}
+
+TEST(Game, ListenerThatWritesTheStateRunsTheNestedTransitionFirst) {
+  GameWorld w;
+  w.content.WriteMaps(1);
+  w.Build();
+  Menus m = AddMenus(w);
+  w.world.Step();
+  std::vector<States> seen;
+  w.game->onStateChanged().Subscribe([&](States s) {
+    seen.push_back(s);
+    if (s == States::Lose) w.game->SetState(States::Home);
+  });
+  w.game->onStateChanged().Subscribe([&](States s) { seen.push_back(s); });
+  w.game->SetState(States::Playing);
+  w.game->Lose();
+  EXPECT_EQ(seen, (std::vector<States>{States::Playing, States::Playing, States::Lose, States::Home, States::Home,
+                                       States::Lose}));
+  EXPECT_EQ(w.game->state(), States::Home);
+  EXPECT_EQ(Shown(m), "0010") << "the outer transition's menu step runs last";
+}
+
+TEST(Game, MissingSceneReferencesAreSkippedWithOneLineEach) {
+  GameWorld w;
+  w.content.WriteMaps(1);
+  w.Build();
+  w.world.Step();
+  w.game->SetState(States::Playing);
+  w.game->SetState(States::Home);
+  auto count = [&](const std::string& text) {
+    return std::count_if(w.world.log().begin(), w.world.log().end(),
+                         [&](const std::string& l) { return l == text; });
+  };
+  EXPECT_EQ(count("[Game] no menuHome in the scene: skipped"), 1);
+  EXPECT_EQ(count("[Game] no menuGame in the scene: skipped"), 1);
+  EXPECT_TRUE(w.game->map()) << "the level still loads";
+}

@@ -1,0 +1,76 @@
+#include "frame/game_world_fixture.h"
+
+#include <fstream>
+
+#include "frame/registration.h"
+#include "platform/content/registration.h"
+#include "platform/content/resources.h"
+#include "publisher/registration.h"
+
+namespace game_test {
+
+ContentRoot::ContentRoot() {
+  platform::AddComponentRegistration(&game::RegisterFrameComponents);
+  platform::AddComponentRegistration(&game::RegisterPublisherComponents);
+  platform::RegisterAllComponents();
+  std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "Resources");
+  platform::Resources::SetContentRoot(dir_.path());
+}
+
+ContentRoot::~ContentRoot() {
+  platform::Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
+}
+
+void ContentRoot::Write(const std::string& relative, const std::string& text) const {
+  const auto path = std::filesystem::path(dir_.path()) / relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+void ContentRoot::WriteMaps(int count) const {
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    Write("Resources/Maps/Map" + n + ".json",
+          R"({"name": "Map)" + n + R"(", "components": [{"type": "Map"}], "children": [{"name": "Level)" + n + R"("}]})");
+  }
+}
+
+GameWorld::GameWorld() = default;
+
+platform::AdvertSettings GameWorld::ConfiguredAdverts() {
+  platform::AdvertSettings s;
+  s.sdkKey = "test-sdk-key";
+  s.interstitialUnitId = "test-interstitial";
+  s.rewardedUnitId = "test-rewarded";
+  s.loadSeconds = 0.5f;
+  s.countdownSeconds = 1.0f;
+  return s;
+}
+
+void GameWorld::Build(bool withGame, int numberMaps, int ignoreFirstMapRandom) {
+  using platform::SceneObject;
+  servicesObject = world.Create("KVManager");
+  servicesObject->SetActive(false);  // creation hooks run once the whole tree is there
+  kv = servicesObject->AddComponent<game::KVManager>();
+  kv->kvConfig = config;
+  auto child = [&](const char* name) { return world.Create(name, &servicesObject->transform()); };
+  kvData = child("DataManager")->AddComponent<game::KVDataManager>();
+  ab = child("ABTesting")->AddComponent<game::ABTestingManager>();
+  ads = child("Ads")->AddComponent<game::AdsManager>();
+  i18n = child("I18n")->AddComponent<game::I18nManager>();
+  noInternet = child("NoInternet")->AddComponent<game::NoInternetManager>();
+  rate = child("Rate")->AddComponent<game::RateManager>();
+  vibration = child("Vibration")->AddComponent<game::VibrationManager>();
+  servicesObject->SetActive(true);
+  if (!withGame) return;
+  gameObject = world.Create("Game");
+  gameObject->SetActive(false);
+  data = gameObject->AddComponent<game::DataManager>();
+  resources = gameObject->AddComponent<game::ResourcesManager>();
+  resources->numberMaps = numberMaps;
+  resources->ignoreFirstMapRandom = ignoreFirstMapRandom;
+  game = gameObject->AddComponent<game::Game>();
+  gameObject->SetActive(true);
+}
+
+}  // namespace game_test

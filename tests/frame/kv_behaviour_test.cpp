@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "frame/game.h"
+#include "frame/kv_behaviour.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "support/test_world.h"
+
+using namespace platform;
+using namespace game;
+using testing_support::TestWorld;
+
+namespace {
+class Probe : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "TestKVProbe";
+  int* notQuitting = nullptr;
+  void OnDestroyNotQuitting() override {
+    if (notQuitting) ++*notQuitting;
+  }
+};
+}  // namespace
+
+TEST(KVBehaviour, InvokeCallbackNeverRunsInsideTheCallAndFollowsTheChosenClock) {
+  TestWorld world;
+  auto* c = world.Create("O")->AddComponent<Probe>();
+  int zero = 0;
+  bool game = false, real = false;
+  c->InvokeCallback(0, [&] { ++zero; }, false);
+  EXPECT_EQ(zero, 0);
+  world.Step();
+  EXPECT_EQ(zero, 1);
+  c->InvokeCallback(1, [&] { game = true; }, false);
+  c->InvokeCallback(1, [&] { real = true; }, true);
+  Time::SetTimeScale(0);
+  world.StepSeconds(1.2f);
+  EXPECT_FALSE(game) << "game time stands still at time scale 0";
+  EXPECT_TRUE(real);
+  Time::SetTimeScale(1);
+  world.StepSeconds(1.1f);
+  EXPECT_TRUE(game);
+}
+
+TEST(KVBehaviour, WaitingCallbackIsDroppedByDestructionOrDeactivation) {
+  for (bool destroy : {true, false}) {
+    TestWorld world;
+    SceneObject* o = world.Create("O");
+    auto* c = o->AddComponent<Probe>();
+    bool ran = false;
+    c->InvokeCallback(0.1f, [&] { ran = true; }, false);
+    if (destroy) world.scene().Destroy(c);
+    else o->SetActive(false);
+    world.StepSeconds(0.5f);
+    if (!destroy) {
+      o->SetActive(true);
+      world.StepSeconds(0.5f);
+    }
+    EXPECT_FALSE(ran) << (destroy ? "destroyed" : "deactivated, then activated again");
+  }
+}
+
+TEST(KVBehaviour, RoutineStartedOnAnotherComponentWaitsTheSameWay) {
+  TestWorld world;
+  auto* owner = world.Create("Owner")->AddComponent<Probe>();
+  bool ran = false;
+  owner->StartRoutine(KVBehaviour::InvokeCallbackRoutine(0.5f, [&] { ran = true; }, false));
+  world.StepSeconds(0.4f);
+  EXPECT_FALSE(ran);
+  world.StepSeconds(0.2f);
+  EXPECT_TRUE(ran);
+}
+
+TEST(KVBehaviour, DestroyNotQuittingRunsDuringPlayButNotWhileQuitting) {
+  int count = 0;
+  {
+    TestWorld world;
+    auto* played = world.Create("Played")->AddComponent<Probe>();
+    played->notQuitting = &count;
+    world.Create("Stays")->AddComponent<Probe>()->notQuitting = &count;
+    world.scene().Destroy(played);
+    world.Step();
+    EXPECT_EQ(count, 1);
+    world.scene().Quit();
+  }
+  EXPECT_EQ(count, 1) << "the component torn down by the quit stays silent";
+}
+
+TEST(KVBehaviour, RegistryEntriesAreLivenessTestedAndKvManagerCannotBeAssigned) {
+  TestWorld world;
+  SceneObject* o = world.Create("Game");
+  auto* g = o->AddComponent<Game>();
+  EXPECT_EQ(KVBehaviour::GAME.Get(), g);
+  EXPECT_FALSE(KVBehaviour::IsInit()) << "no DataManager, ResourcesManager, Player or Cam yet";
+  const auto before = KVBehaviour::KVMANAGER;
+  g->SetKvManager(nullptr);
+  EXPECT_EQ(KVBehaviour::KVMANAGER.handle(), before.handle());
+  world.scene().Destroy(o);
+  world.Step();
+  EXPECT_FALSE(KVBehaviour::GAME) << "a destroyed owner reads as empty";
+}
+
+TEST(KVBehaviour, ScreenScaleAgainstThePortraitReference) {
+  TestWorld world;
+  Input::SetScreenSize({624, 2688});
+  EXPECT_FLOAT_EQ(KVBehaviour::ScreenScaleW(), 0.5f);
+  EXPECT_FLOAT_EQ(KVBehaviour::ScreenScaleH(), 1.0f);
+}
+
+TEST(KvSceneObjectExtensions, AddedChildSitsAtTheWorldOriginUnderAnOffsetParent) {
+  TestWorld world;
+  SceneObject* parent = world.Create("P");
+  parent->transform().SetPosition({3, -2, 7});
+  parent->transform().SetEulerAngles({0, 90, 0});
+  SceneObject* child = KvSceneObjectExtensions::AddSceneObject(*parent, "Trash");
+  EXPECT_EQ(child->name, "Trash");
+  EXPECT_EQ(child->parent(), parent);
+  EXPECT_NEAR(glm::length(child->transform().position()), 0.0f, 1e-5f);
+}
+
+TEST(KVTransformExtensions, ResetsLocalOrWorldPlacement) {
+  TestWorld world;
+  SceneObject* parent = world.Create("P");
+  parent->transform().SetPosition({1, 2, 3});
+  SceneObject* o = world.Create("O", &parent->transform());
+  o->transform().SetLocalPosition({4, 5, 6});
+  o->transform().SetLocalScale({2, 2, 2});
+  KVTransformExtensions::ResetLocalTransform(o->transform());
+  EXPECT_NEAR(glm::length(o->transform().position() - Vec3(1, 2, 3)), 0.0f, 1e-5f);
+  EXPECT_EQ(o->transform().localScale(), Vec3(1, 1, 1));
+  KVTransformExtensions::ResetWorldTransform(o->transform());
+  EXPECT_NEAR(glm::length(o->transform().position()), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(o->transform().localPosition() - Vec3(-1, -2, -3)), 0.0f, 1e-5f);
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "frame/game_world_fixture.h"
+#include "frame/level_parts.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+
+using namespace platform;
+using namespace game;
+using game_test::GameWorld;
+
+namespace {
+
+std::string TemplateName(const Ref<Map>& m) { return m ? m->sceneObject().name : "<none>"; }
+
+/// The player's and the effects catalogue's side of a level start, recorded.
+class StartPlayer : public KVBehaviour, public LevelPlayer {
+ public:
+  static constexpr const char* kTypeName = "TestStartPlayer";
+  int resets = 0;
+  Ref<Transform> spawn;
+  void Reset() override { ++resets; }
+  Transform* DnaSpawnPosition() const override { return spawn.Get(); }
+};
+
+class StartEffects : public KVBehaviour, public LevelEffects {
+ public:
+  static constexpr const char* kTypeName = "TestStartEffects";
+  std::vector<std::string> asked;
+  std::vector<Vec3> spawnedAt;
+  Ref<Transform> spawnedUnder;
+  SceneObject* GetPrefab(const std::string& name) override {
+    asked.push_back(name);
+    return &sceneObject();
+  }
+  SceneObject* PlayVfx(SceneObject*, const Vec3& position, const Quat&, float size) override {
+    EXPECT_FLOAT_EQ(size, 1.0f);
+    spawnedAt.push_back(position);
+    Game* g = KVBehaviour::GAME.Get();
+    spawnedUnder = g ? g->trash : Ref<Transform>();
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+TEST(ResourcesManager, FirstLevelsPlayTheTemplatesInOrder) {
+  const std::pair<int, const char*> cases[] = {{1, "Map0"}, {3, "Map2"}, {5, "Map4"}, {0, "Map0"}, {-4, "Map0"}};
+  for (auto [level, expected] : cases) {
+    GameWorld w;
+    w.content.WriteMaps(5);
+    w.Build(false);
+    auto* o = w.world.Create("Catalogue");
+    auto* data = o->AddComponent<DataManager>();
+    o->SetActive(false);
+    auto* rm = o->AddComponent<ResourcesManager>();
+    rm->numberMaps = 5;
+    o->SetActive(true);
+    data->SetInt(DataManager::LEVEL, level);
+    EXPECT_EQ(TemplateName(rm->GetMap()), expected) << "level " << level;
+  }
+}
+
+TEST(ResourcesManager, BeyondTheCatalogueDrawsFromIgnoreFirstOnAndKeepsTheDrawUntilAWin) {
+  GameWorld w;
+  w.content.WriteMaps(5);
+  w.Build(true, 5, 2);
+  w.data->SetInt(DataManager::LEVEL, 9);
+  std::set<std::string> drawn;
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    Random::Seed(seed);
+    w.resources->SetMapLast(nullptr);  // what a win does
+    const std::string first = TemplateName(w.resources->GetMap());
+    EXPECT_EQ(TemplateName(w.resources->GetMap()), first) << "the same template without a win";
+    drawn.insert(first);
+  }
+  EXPECT_EQ(drawn, (std::set<std::string>{"Map2", "Map3", "Map4"}));
+}
+
+TEST(ResourcesManager, AfterAWinTheNextChoiceFollowsTheNewLevel) {
+  GameWorld w;
+  w.content.WriteMaps(3);
+  w.Build(true, 3);
+  EXPECT_EQ(TemplateName(w.resources->GetMap()), "Map0");
+  w.data->NextLevel();
+  EXPECT_EQ(TemplateName(w.resources->GetMap()), "Map0") << "still replaying";
+  w.resources->SetMapLast(nullptr);
+  EXPECT_EQ(TemplateName(w.resources->GetMap()), "Map1");
+  EXPECT_EQ(w.resources->_GetMap(4).Get(), w.resources->_GetMap(1).Get()) << "numbers wrap onto the cache";
+}
+
+TEST(ResourcesManager, MissingTemplateGivesNoLevelAndTheGameGoesOn) {
+  GameWorld w;
+  w.content.WriteMaps(1);
+  w.Build(true, 2);
+  w.data->SetInt(DataManager::LEVEL, 2);
+  w.world.Step();
+  EXPECT_FALSE(w.game->map());
+  EXPECT_TRUE(w.world.Logged("[Game] the level catalogue gave no level template: nothing to play"));
+  EXPECT_EQ(w.game->state(), States::Home);
+}
+
+TEST(ResourcesManager, GetCountStopsAtTheFirstGapInTheNumbering) {
+  game_test::ContentRoot content;
+  for (const char* f : {"Maps/Map0.json", "Maps/Old/Map1.json", "Maps/Map3.json", "Maps/Readme.txt"})
+    content.Write(std::string("Resources/") + f, "{}");
+  EXPECT_EQ(ResourcesManager::GetCount("Maps", "Map*"), 2);
+  EXPECT_EQ(ResourcesManager::GetCount("Nothing", "Map*"), 0);
+}
+
+TEST(AResourcesManager, DebugLinesOnlyUnderExactlyTheResourceLoadingSelection) {
+  for (int activeLogs : {0, 1, 3}) {
+    GameWorld w;
+    w.config->activeLogs = activeLogs;
+    w.content.Write("Resources/Texts/A.txt", "a");
+    w.content.Write("Resources/Texts/B.txt", "b");
+    w.Build();
+    EXPECT_EQ(w.resources->LoadJson<std::vector<int>>("Config/Absent"), std::vector<int>{});
+    const auto texts = w.resources->LoadDictionary<TextAsset>("Texts");
+    EXPECT_EQ(texts.size(), 2u);
+    const bool shown = activeLogs == 1;
+    EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [JSON]: Config/Absent not found !"), shown) << activeLogs;
+    EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [Texts] : 2 TextAsset load !"), shown) << activeLogs;
+  }
+}
+
+TEST(Map, LevelStartResetsThePlayerRenewsTrashAndSpawnsTheStrandAtTheSpawnPoint) {
+  GameWorld w;
+  w.content.WriteMaps(1);
+  w.Build();
+  auto* player = w.world.Create("Player")->AddComponent<StartPlayer>();
+  SceneObject* spawn = w.world.Create("DnaSpawn", &player->transform());
+  player->transform().SetPosition({0, 1, 0});
+  spawn->transform().SetLocalPosition({0, 2, 3});
+  player->spawn = &spawn->transform();
+  KVBehaviour::PLAYER.SetObject(player);
+  auto* effects = w.world.Create("Vfx")->AddComponent<StartEffects>();
+  w.game->vfxManager.SetObject(effects);
+  w.world.Step();  // Game enters Home: Trash and the level instance
+  const Ref<Transform> trashAtLoad = w.game->trash;
+  w.world.Step();  // the level instance starts
+  EXPECT_EQ(player->resets, 1);
+  EXPECT_EQ(effects->asked, std::vector<std::string>{"DnaSeq"});
+  ASSERT_EQ(effects->spawnedAt.size(), 1u);
+  EXPECT_NEAR(glm::length(effects->spawnedAt[0] - Vec3(0, 3, 3)), 0.0f, 1e-5f);
+  EXPECT_FALSE(trashAtLoad) << "the level start threw the old container away";
+  EXPECT_TRUE(effects->spawnedUnder);
+  EXPECT_EQ(effects->spawnedUnder.Get(), w.game->trash.Get()) << "spawned into the new container";
+}
+
+TEST(Map, LevelStartWithoutPlayerOrEffectsLogsAndGoesOn) {
+  GameWorld w;
+  w.content.WriteMaps(1);
+  w.Build();
+  w.world.Step(2);
+  EXPECT_TRUE(w.world.Logged("[Map] no player in the scene: the level starts without a player reset"));
+  EXPECT_TRUE(w.world.Logged("[Map] no effects catalogue in the scene: no DNA strand spawned"));
+  EXPECT_TRUE(w.game->map());
+}
