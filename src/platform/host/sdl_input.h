@@ -1,0 +1,41 @@
+#pragma once
+// SdlInput: SDL's mouse, touch and key events as the engine's input. The left mouse button and
+// the first finger on a touch screen make one pointer stream (in drawable pixels, origin bottom
+// left; SDL's origin is top left); while one of them is down the other is ignored. Keys feed the
+// key-down queries. Losing the window's focus lifts a pressed pointer, so that no press is left
+// hanging.
+
+#include <optional>
+
+#include <SDL_events.h>
+
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+
+namespace platform {
+
+/// The engine key of an SDL key code; Key::Unknown for keys the game does not read.
+Key KeyFromSdl(SDL_Keycode code);
+
+class SdlInput {
+ public:
+  /// Window size in SDL's window units and drawable size in pixels (they differ on high-DPI
+  /// screens); mouse positions arrive in the former, the game reads the latter.
+  void SetSizes(Vec2 windowSize, Vec2 drawableSize);
+  /// Feeds the event to platform::Input when it is a pointer or key event; true if it was.
+  bool Handle(const SDL_Event& e);
+  bool pointerDown() const { return mouseDown_ || finger_.has_value(); }
+
+ private:
+  Vec2 FromWindow(float x, float y) const;
+  Vec2 FromTouch(float x, float y) const;
+  void Push(PointerPhase phase, Vec2 position);
+
+  Vec2 window_{1, 1};
+  Vec2 drawable_{1, 1};
+  bool mouseDown_ = false;
+  std::optional<SDL_FingerID> finger_;
+  Vec2 last_{0, 0};
+};
+
+}  // namespace platform

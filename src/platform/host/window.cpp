@@ -1,0 +1,114 @@
+#include "platform/host/window.h"
+
+#include <SDL.h>
+
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/gl/gl_context.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/render_system.h"
+
+namespace platform {
+
+std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
+  // Touches arrive as finger events only, mouse clicks as mouse events only.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  gl::GlContext::Options co;
+  co.title = o.title;
+  co.width = o.width;
+  co.height = o.height;
+  co.visible = o.visible;
+  co.resizable = o.resizable;
+  co.highDpi = o.highDpi;
+  co.vsync = o.vsync;
+  co.requireDisplay = o.requireDisplay;
+  std::unique_ptr<Window> w(new Window());
+  w->context_ = gl::GlContext::Create(co, whyNot);
+  if (!w->context_) return nullptr;
+  w->renderer_ = gl::GlRenderer::Create();
+  if (!w->renderer_) {
+    if (whyNot) *whyNot = "the OpenGL context cannot run the renderer's shaders";
+    return nullptr;
+  }
+  w->RefreshSizes();
+  return w;
+}
+
+Window::~Window() {
+  if (context_) context_->MakeCurrent();
+  renderer_.reset();
+}
+
+Vec2 Window::drawableSize() const { return context_->drawableSize(); }
+const std::string& Window::videoDriver() const { return context_->videoDriver(); }
+
+void Window::AttachTo(Scene& scene) {
+  scene.System<RenderSystem>().Attach(renderer_.get(), [this] { return drawableSize(); });
+}
+
+void Window::DetachFrom(Scene& scene) {
+  if (RenderSystem* r = scene.FindSystem<RenderSystem>()) r->Attach(nullptr, nullptr);
+}
+
+void Window::RefreshSizes() {
+  input_.SetSizes(context_->windowSize(), context_->drawableSize());
+  Input::SetScreenSize(context_->drawableSize());
+}
+
+bool Window::HandleWindowEvent(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) {
+    closed_ = true;
+    return true;
+  }
+  if (e.type != SDL_WINDOWEVENT) return false;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: RefreshSizes(); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: paused_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (paused_) resumed_ = true;
+      paused_ = false;
+      break;
+    default: break;
+  }
+  return true;
+}
+
+bool Window::PollEvents() {
+  SDL_Event e;
+  while (!closed_) {
+    while (SDL_PollEvent(&e)) {
+      input_.Handle(e);
+      HandleWindowEvent(e);
+    }
+    if (!paused_ || closed_) break;
+    // Hidden or minimised: nothing to show and nothing to play until it comes back.
+    if (SDL_WaitEventTimeout(&e, 250)) {
+      input_.Handle(e);
+      HandleWindowEvent(e);
+    }
+  }
+  return !closed_;
+}
+
+bool Window::TakeResumed() {
+  const bool r = resumed_;
+  resumed_ = false;
+  return r;
+}
+
+void Window::Present() {
+  const Vec2 size = context_->drawableSize();
+  renderer_->Present(static_cast<int>(size.x), static_cast<int>(size.y));
+  context_->SwapBuffers();
+}
+
+bool Window::SaveScreenshot(const std::string& path) { return gl::WritePng(renderer_->ReadPixels(), path); }
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+// Window: the game's SDL window with its OpenGL renderer. It turns window events into the
+// engine's input (SdlInput), tells when the window is closed, waits while the window is hidden or
+// minimised, follows resizes (the screen size the game reads is the drawable size in pixels), and
+// presents the frame the scene's render phase drew.
+
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/host/sdl_input.h"
+
+namespace platform {
+
+class Scene;
+namespace gl {
+class GlContext;
+class GlRenderer;
+}  // namespace gl
+
+class Window {
+ public:
+  struct Options {
+    std::string title = "Strandsaur";
+    /// Window units; on a high-DPI screen the drawable has more pixels.
+    int width = 624;
+    int height = 1344;
+    /// Hidden windows on SDL's offscreen driver draw without a display (screenshots).
+    bool visible = true;
+    bool resizable = true;
+    bool highDpi = true;
+    bool vsync = true;
+    /// Fail when SDL found no display and fell back to a stand-in driver by itself.
+    bool requireDisplay = true;
+  };
+
+  /// nullptr, with `*whyNot` set to one line, when no window with a usable OpenGL 3.3 context
+  /// can be opened.
+  static std::unique_ptr<Window> Open(const Options& options, std::string* whyNot = nullptr);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Drawable size in pixels.
+  Vec2 drawableSize() const;
+  const std::string& videoDriver() const;
+  gl::GlRenderer& renderer() { return *renderer_; }
+
+  /// Makes the scene's render phase draw into this window.
+  void AttachTo(Scene& scene);
+  void DetachFrom(Scene& scene);
+
+  /// Moves pending events into platform::Input. While the window is hidden or minimised it
+  /// waits for it to come back. False once the window has been closed (or the process asked
+  /// to quit).
+  bool PollEvents();
+  /// True once after PollEvents came back from a pause (the frame clock should not count it).
+  bool TakeResumed();
+  /// Shows the frame drawn last.
+  void Present();
+  /// Writes the frame drawn last as a PNG; false (with a log line) when it cannot.
+  bool SaveScreenshot(const std::string& path);
+
+ private:
+  Window() = default;
+  bool HandleWindowEvent(const SDL_Event& e);
+  void RefreshSizes();
+
+  std::unique_ptr<gl::GlContext> context_;
+  std::unique_ptr<gl::GlRenderer> renderer_;  // destroyed before its context
+  SdlInput input_;
+  bool closed_ = false;
+  bool paused_ = false;
+  bool resumed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,137 @@
+#include "platform/host/sdl_input.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.which = which;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode code, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = code;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+// The pointer events of the next frame, as the input systems will see them.
+std::vector<PointerEvent> NextFrame() {
+  Input::BeginFrame();
+  std::vector<PointerEvent> out = Input::FramePointerEvents();
+  return out;
+}
+
+struct Expected {
+  PointerPhase phase;
+  Vec2 position;
+};
+
+void ExpectEvents(const std::vector<PointerEvent>& actual, const std::vector<Expected>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_EQ(actual[i].phase, expected[i].phase) << "event " << i;
+    EXPECT_NEAR(actual[i].position.x, expected[i].position.x, 1e-3f) << "event " << i;
+    EXPECT_NEAR(actual[i].position.y, expected[i].position.y, 1e-3f) << "event " << i;
+  }
+}
+}  // namespace
+
+TEST(SdlInput, LeftMouseDragBecomesPointerInDrawablePixelsFromTheBottomLeft) {
+  TestWorld world;
+  SdlInput input;
+  input.SetSizes({100, 200}, {200, 400});  // a high-DPI screen: two pixels per window unit
+  input.Handle(Mouse(SDL_MOUSEMOTION, 5, 5));  // hovering is no pointer event
+  input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+  input.Handle(Mouse(SDL_MOUSEMOTION, 30, 50));
+  input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 30, 50, 0, SDL_BUTTON_RIGHT));  // other buttons are ignored
+  input.Handle(Mouse(SDL_MOUSEBUTTONUP, 40, 200));
+  ExpectEvents(NextFrame(), {{PointerPhase::Down, {20, 360}},
+                             {PointerPhase::Move, {60, 300}},
+                             {PointerPhase::Up, {80, 0}}});
+}
+
+TEST(SdlInput, FirstFingerIsThePointerAndOtherFingersAndTouchMiceAreIgnored) {
+  TestWorld world;
+  SdlInput input;
+  input.SetSizes({100, 200}, {300, 600});
+  input.Handle(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+  input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_TOUCH_MOUSEID));  // SDL's mouse copy of the touch
+  input.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));                   // a second finger
+  input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1));                        // the mouse while a finger is down
+  input.Handle(Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f));
+  input.Handle(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
+  input.Handle(Finger(SDL_FINGERUP, 8, 0.1f, 0.1f));
+  input.Handle(Finger(SDL_FINGERUP, 7, 1.0f, 1.0f));
+  ExpectEvents(NextFrame(), {{PointerPhase::Down, {150, 450}},
+                             {PointerPhase::Move, {150, 300}},
+                             {PointerPhase::Up, {300, 0}}});
+  // The mouse pressed while the finger was down never started; a new finger press now does.
+  input.Handle(Mouse(SDL_MOUSEBUTTONUP, 1, 1));
+  input.Handle(Finger(SDL_FINGERDOWN, 9, 0, 0));
+  ExpectEvents(NextFrame(), {{PointerPhase::Down, {0, 600}}});
+}
+
+TEST(SdlInput, LosingFocusLiftsAPressedPointerWhereItWas) {
+  TestWorld world;
+  SdlInput input;
+  input.SetSizes({100, 100}, {100, 100});
+  input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  input.Handle(focus);
+  EXPECT_FALSE(input.pointerDown());
+  input.Handle(Mouse(SDL_MOUSEBUTTONUP, 50, 50));  // the late release adds nothing
+  ExpectEvents(NextFrame(), {{PointerPhase::Down, {10, 90}}, {PointerPhase::Up, {10, 90}}});
+}
+
+TEST(SdlInput, KeysFeedTheKeyQueriesAndRepeatsAreNotNewPresses) {
+  TestWorld world;
+  SdlInput input;
+  input.Handle(KeyEvent(SDL_KEYDOWN, SDLK_KP_5));
+  input.Handle(KeyEvent(SDL_KEYDOWN, SDLK_F1));  // not a key the game reads
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Keypad5));
+  Input::EndFrame();
+  input.Handle(KeyEvent(SDL_KEYDOWN, SDLK_KP_5, true));
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::GetKeyDown(Key::Keypad5));
+  EXPECT_TRUE(Input::GetKey(Key::Keypad5));
+  Input::EndFrame();
+  input.Handle(KeyEvent(SDL_KEYUP, SDLK_KP_5));
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::GetKey(Key::Keypad5));
+
+  const std::pair<SDL_Keycode, Key> table[] = {{SDLK_a, Key::A},         {SDLK_z, Key::Z},
+                                               {SDLK_SPACE, Key::Space}, {SDLK_ESCAPE, Key::Escape},
+                                               {SDLK_KP_0, Key::Keypad0}, {SDLK_LEFT, Key::Left},
+                                               {SDLK_F1, Key::Unknown}};
+  for (const auto& [code, key] : table) EXPECT_EQ(KeyFromSdl(code), key) << SDL_GetKeyName(code);
+}

@@ -1,0 +1,118 @@
+#include "platform/host/window.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/render/gl/gl_context.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
+#include "platform/view/camera.h"
+#include "support/test_world.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string& whyNot) {
+  gl::PreferOffscreenDriver();
+  Window::Options o;
+  o.visible = false;
+  o.highDpi = false;
+  o.vsync = false;
+  o.requireDisplay = false;
+  o.width = width;
+  o.height = height;
+  return Window::Open(o, &whyNot);
+}
+
+void PushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+}  // namespace
+
+TEST(Window, DrawsTheSceneAndWritesItAsAPng) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(90, 160, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  EXPECT_EQ(window->drawableSize(), Vec2(90, 160));
+  EXPECT_EQ(Input::screenSize(), Vec2(90, 160)) << "the game reads the drawable size";
+
+  SceneObject* cam = world.Create("Camera");
+  auto* camera = cam->AddComponent<Camera>();
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  camera->backgroundColor = {0, 0, 0.5f, 1};
+  cam->transform().SetPosition({0, 0, -5});
+  SceneObject* cube = world.Create("Cube");
+  auto* r = cube->AddComponent<MeshRenderer>();
+  r->SetBuiltinMesh("Cube");
+  auto m = std::make_shared<Material>("Unlit/Color");
+  m->SetColor({1, 1, 0, 1});
+  r->SetSharedMaterial(m);
+  window->AttachTo(world.scene());
+  ASSERT_TRUE(window->PollEvents());
+  world.Step();
+  window->Present();
+
+  const std::string path = (std::filesystem::temp_directory_path() / "strandsaur_window_test.png").string();
+  ASSERT_TRUE(window->SaveScreenshot(path));
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto picture = Texture::Decode(bytes, path);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 90);
+  EXPECT_EQ(picture->height(), 160);
+  // Decoded textures count rows from the bottom, like the screen.
+  const Color centre = picture->GetPixel(45, 80), corner = picture->GetPixel(2, 2);
+  EXPECT_NEAR(centre.r, 1, 0.02f);
+  EXPECT_NEAR(centre.g, 1, 0.02f);
+  EXPECT_NEAR(centre.b, 0, 0.02f);
+  EXPECT_NEAR(corner.b, 0.5f, 0.02f);
+  EXPECT_NEAR(corner.r, 0, 0.02f);
+  std::filesystem::remove(path);
+  window->DetachFrom(world.scene());
+}
+
+TEST(Window, PausesWhileMinimisedAndReportsTheCloseRequest) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(32, 64, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_FALSE(window->TakeResumed());
+
+  // Minimised now, restored a little later from SDL's timer thread: PollEvents must not come
+  // back (no frame runs) before the restore has arrived.
+  static std::atomic<bool> restored{false};
+  restored = false;
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  SDL_Init(SDL_INIT_TIMER);
+  const SDL_TimerID timer = SDL_AddTimer(
+      100,
+      [](Uint32, void*) -> Uint32 {
+        restored = true;
+        PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        return 0;
+      },
+      nullptr);
+  EXPECT_TRUE(window->PollEvents()) << "comes back once the window is restored";
+  EXPECT_TRUE(restored.load());
+  SDL_RemoveTimer(timer);
+  SDL_QuitSubSystem(SDL_INIT_TIMER);
+  EXPECT_TRUE(window->TakeResumed());
+  EXPECT_FALSE(window->TakeResumed());
+
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_FALSE(window->PollEvents());
+  EXPECT_FALSE(window->PollEvents()) << "stays closed";
+}
