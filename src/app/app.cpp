@@ -62,7 +62,8 @@ void PrepareFolders(const RunContext& context) {
 std::unique_ptr<Host> PickHost(const RunContext& context, const AppHooks& hooks) {
   const platform::Vec2 size{static_cast<float>(context.screen.width),
                             static_cast<float>(context.screen.height)};
-  if (context.options.headless) return std::make_unique<HeadlessHost>(size, kHeadlessFrameDelta, false);
+  // A screenshot needs a picture: it draws offscreen even in a headless run.
+  if (context.options.headless && !context.options.screenshot) return std::make_unique<HeadlessHost>(size, kHeadlessFrameDelta, false);
   if (hooks.makeWindowedHost)
     if (auto host = hooks.makeWindowedHost(context)) return host;
   // No window (no display, or a build without one): the same run without a picture, kept at the

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/windowed_host.h"
 #include "platform/anim/anim_module.h"
 #include "platform/content/content_check.h"
 #include "platform/content/prefab_reader.h"
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
   hooks.checkContent = [](const app::RunContext& context) {
     return platform::RunContentCheck(context.contentDir, std::cout);
   };
+  hooks.makeWindowedHost = &app::MakeWindowedHost;
   return app::Main(argc, argv, hooks);
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -13,6 +14,14 @@ void SetReason(std::string* whyNot, std::string reason) {
 }
 }  // namespace
 
+bool DisplayAvailable() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
 void PreferOffscreenDriver() {
   const char* current = std::getenv("SDL_VIDEODRIVER");
   if (!current || !*current) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -20,6 +29,12 @@ void PreferOffscreenDriver() {
 
 std::unique_ptr<GlContext> GlContext::Create(const Options& o, std::string* whyNot) {
   std::unique_ptr<GlContext> c(new GlContext());
+  // Probing for a display that the environment does not name only yields noise from the
+  // drivers; say it plainly instead.
+  if (o.requireDisplay && !DisplayAvailable()) {
+    SetReason(whyNot, "no display found");
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     SetReason(whyNot, std::string("no video: ") + SDL_GetError());
     return nullptr;
@@ -43,11 +58,20 @@ std::unique_ptr<GlContext> GlContext::Create(const Options& o, std::string* whyN
   // the window's framebuffer needs neither samples nor depth of its own beyond the default.
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
+  int width = o.width, height = o.height;
+  SDL_Rect usable;
+  if (o.visible && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+      (height > usable.h * 9 / 10 || width > usable.w * 9 / 10)) {
+    // Keep the portrait shape but fit the screen the window opens on.
+    const double fit = std::min(usable.h * 0.9 / height, usable.w * 0.9 / width);
+    width = std::max(1, static_cast<int>(width * fit));
+    height = std::max(1, static_cast<int>(height * fit));
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | (o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   c->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                o.width, o.height, flags);
+                                width, height, flags);
   if (!c->window_) {
     SetReason(whyNot, std::string("no window: ") + SDL_GetError());
     return nullptr;

@@ -50,6 +50,10 @@ class GlContext {
   bool ownsVideo_ = false;
 };
 
+/// False when no video driver was chosen (SDL_VIDEODRIVER) and the environment names no display
+/// (DISPLAY, WAYLAND_DISPLAY): there is nothing to open a visible window on.
+bool DisplayAvailable();
+
 /// Sets SDL_VIDEODRIVER to "offscreen" unless the caller's environment already chose a driver
 /// (tests and --screenshot runs draw without a display).
 void PreferOffscreenDriver();

@@ -1,0 +1,100 @@
+#include "app/windowed_host.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/host/window.h"
+#include "platform/render/gl/gl_context.h"
+#include "platform/render/gl/render_system.h"
+
+namespace app {
+namespace {
+
+class WindowedHost final : public Host {
+ public:
+  WindowedHost(std::unique_ptr<platform::Window> window, const RunContext& context)
+      : window_(std::move(window)), fixedDelta_(context.options.screenshot.has_value()),
+        screenshot_(context.options.screenshot), screenshotFrame_(context.options.frames.value_or(1)) {}
+
+  std::string_view name() const override { return fixedDelta_ ? "offscreen window" : "window"; }
+  platform::Vec2 screenSize() const override { return window_->drawableSize(); }
+
+  void Attach(platform::Scene& scene, const RunContext& context) override {
+    scene_ = &scene;
+    window_->AttachTo(scene);
+    scene.System<platform::RenderSystem>().settings.fontDirectory = context.contentDir + "/Resources/Fonts";
+  }
+
+  bool PollEvents() override { return !done_ && window_->PollEvents(); }
+
+  float NextFrameDelta() override {
+    if (fixedDelta_) return kHeadlessFrameDelta;
+    const auto now = Clock::now();
+    // The first frame, and the first after a pause, count one nominal frame, not the wait.
+    const bool fresh = !last_ || window_->TakeResumed();
+    const float delta = fresh ? kHeadlessFrameDelta : std::chrono::duration<float>(now - *last_).count();
+    last_ = now;
+    return delta;
+  }
+
+  void EndFrame() override {
+    window_->Present();
+    ++frames_;
+    if (screenshot_ && frames_ >= screenshotFrame_) {
+      if (window_->SaveScreenshot(*screenshot_)) platform::LogLine("screenshot of frame ", frames_, " written to ", *screenshot_);
+      screenshot_.reset();
+      done_ = true;
+    }
+  }
+
+  void Detach() override {
+    if (scene_) window_->DetachFrom(*scene_);
+    scene_ = nullptr;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::unique_ptr<platform::Window> window_;
+  platform::Scene* scene_ = nullptr;
+  bool fixedDelta_;
+  std::optional<std::string> screenshot_;
+  std::int64_t screenshotFrame_;
+  std::int64_t frames_ = 0;
+  bool done_ = false;
+  std::optional<Clock::time_point> last_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
+  const bool offscreen = context.options.screenshot.has_value();
+  if (!offscreen && !platform::gl::DisplayAvailable()) return nullptr;  // the app says so in its line
+  platform::Window::Options o;
+  if (offscreen) {
+    // The picture is exactly the screen size asked for (1248 x 2688 unless --size says otherwise).
+    platform::gl::PreferOffscreenDriver();
+    o.visible = false;
+    o.resizable = false;
+    o.highDpi = false;
+    o.vsync = false;
+    o.requireDisplay = false;
+    o.width = context.screen.width;
+    o.height = context.screen.height;
+  } else if (context.options.size) {
+    o.width = context.options.size->width;
+    o.height = context.options.size->height;
+  }
+  std::string whyNot;
+  std::unique_ptr<platform::Window> window = platform::Window::Open(o, &whyNot);
+  if (!window) {
+    platform::LogLine(offscreen ? "--screenshot: no picture can be drawn here: " : "no window: ", whyNot);
+    return nullptr;
+  }
+  return std::make_unique<WindowedHost>(std::move(window), context);
+}
+
+}  // namespace app

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/app.h"
+#include "app/windowed_host.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/render/gl/gl_context.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
+#include "platform/view/camera.h"
+#include "support/temp_dir.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+// Turns the background from red to green on frame 3, so the picture tells which frame it shows.
+class BackgroundByFrame : public platform::Component {
+ public:
+  static constexpr const char* kTypeName = "TestBackgroundByFrame";
+  platform::Camera* camera = nullptr;
+  long* lastFrame = nullptr;
+  void OnUpdate() override {
+    *lastFrame = platform::Time::frameCount();
+    camera->backgroundColor = *lastFrame >= 3 ? platform::Color{0, 1, 0, 1} : platform::Color{1, 0, 0, 1};
+  }
+};
+
+std::shared_ptr<platform::Texture> ReadPng(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return platform::Texture::Decode(bytes, path);
+}
+
+}  // namespace
+
+TEST(Screenshot, HeadlessRunWritesTheFrameAskedForAtTheScreenSizeAndStops) {
+  TempDir dir;
+  long lastFrame = 0;
+  app::AppHooks hooks;
+  hooks.makeWindowedHost = &app::MakeWindowedHost;
+  hooks.setupScene = [&lastFrame](platform::Scene& scene, const app::RunContext&) {
+    platform::SceneObject* o = scene.CreateObject("Camera");
+    auto* camera = o->AddComponent<platform::Camera>();
+    camera->clearFlags = platform::CameraClearFlags::SolidColor;
+    o->transform().SetPosition({0, 0, -5});
+    auto* probe = o->AddComponent<BackgroundByFrame>();
+    probe->camera = camera;
+    probe->lastFrame = &lastFrame;
+    platform::SceneObject* cube = scene.CreateObject("Cube");
+    auto* r = cube->AddComponent<platform::MeshRenderer>();
+    r->SetBuiltinMesh("Cube");
+    auto m = std::make_shared<platform::Material>("Unlit/Color");
+    m->SetColor({0, 0, 1, 1});
+    r->SetSharedMaterial(m);
+  };
+  app::RunOptions options;
+  options.headless = true;
+  options.quiet = true;
+  options.dataDir = dir.path();
+  options.size = app::ScreenSize{90, 160};
+  options.frames = 3;
+  options.screenshot = dir / "shot.png";
+  ASSERT_EQ(app::Run(options, hooks), 0);
+
+  const auto picture = ReadPng(*options.screenshot);
+  if (!picture && !std::filesystem::exists(*options.screenshot))
+    GTEST_SKIP() << "no OpenGL context can be created here, so no picture was drawn";
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 90);
+  EXPECT_EQ(picture->height(), 160);
+  EXPECT_EQ(lastFrame, 3);
+  const platform::Color corner = picture->GetPixel(3, 3), centre = picture->GetPixel(45, 80);
+  EXPECT_NEAR(corner.g, 1, 0.02f) << "the background of frame 3";
+  EXPECT_NEAR(corner.r, 0, 0.02f);
+  EXPECT_NEAR(centre.b, 1, 0.02f) << "the cube";
+}
+
+TEST(Screenshot, WithoutFramesTheFirstFrameIsWrittenAndTheRunEnds) {
+  TempDir dir;
+  long lastFrame = 0;
+  app::AppHooks hooks;
+  hooks.makeWindowedHost = &app::MakeWindowedHost;
+  hooks.setupScene = [&lastFrame](platform::Scene& scene, const app::RunContext&) {
+    platform::SceneObject* o = scene.CreateObject("Camera");
+    auto* probe = o->AddComponent<BackgroundByFrame>();
+    probe->camera = o->AddComponent<platform::Camera>();
+    probe->camera->clearFlags = platform::CameraClearFlags::SolidColor;
+    probe->lastFrame = &lastFrame;
+  };
+  app::RunOptions options;
+  options.quiet = true;
+  options.dataDir = dir.path();
+  options.size = app::ScreenSize{40, 80};
+  options.screenshot = dir / "first.png";
+  ASSERT_EQ(app::Run(options, hooks), 0);
+  if (!std::filesystem::exists(*options.screenshot)) GTEST_SKIP() << "no OpenGL context can be created here";
+  EXPECT_EQ(lastFrame, 1);
+  const auto picture = ReadPng(*options.screenshot);
+  ASSERT_TRUE(picture);
+  EXPECT_NEAR(picture->GetPixel(20, 40).r, 1, 0.02f);
+}
