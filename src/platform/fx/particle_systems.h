@@ -1,0 +1,30 @@
+#pragma once
+// ParticleSystems: the scene system that steps every enabled ParticleSystem once a frame, in the
+// Animate phase at system_order::Particles (after tweens and animators), in game time.
+
+#include <vector>
+
+#include "platform/core/scene_system.h"
+
+namespace platform {
+
+class ParticleSystem;
+
+class ParticleSystems final : public SceneSystem {
+ public:
+  using SceneSystem::SceneSystem;
+  int order() const override { return system_order::Particles; }
+  void Animate(float deltaTime, float unscaledDeltaTime) override;
+
+  /// Called by ParticleSystem on enable and disable. Systems added during a step join the next.
+  void Add(ParticleSystem* system);
+  void Remove(ParticleSystem* system);
+  /// Every enabled system, in the order they were enabled.
+  std::vector<ParticleSystem*> Systems() const;
+
+ private:
+  std::vector<ParticleSystem*> systems_;  // nullptr marks a slot removed during a step
+  bool stepping_ = false;
+};
+
+}  // namespace platform
