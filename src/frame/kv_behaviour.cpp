@@ -38,6 +38,31 @@ std::function<bool()> KVBehaviour::InvokeCallbackRoutine(float delay, std::funct
   };
 }
 
+void KVBehaviour::OpenKeyboard(std::function<void(const std::string&)> action, const std::string& text,
+                               platform::KeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
+                               bool alert, const std::string& textPlaceholder, int characterLimit) {
+  _keyboardAction = std::move(action);
+  platform::KeyboardSettings settings;
+  settings.type = keyboardType;
+  settings.autocorrection = autocorrection;
+  settings.multiline = multiline;
+  settings.secure = secure;
+  settings.alert = alert;
+  settings.placeholder = textPlaceholder;
+  settings.characterLimit = characterLimit;
+  _keyboard = platform::Keyboard::Open(scene(), text, settings);
+  if (!_keyboard) return;
+  StartRoutine(WaitKeyboardDone());
+}
+
+std::function<bool()> KVBehaviour::WaitKeyboardDone() {
+  return [this, keyboard = _keyboard] {
+    if (!keyboard || keyboard->active()) return false;
+    if (keyboard->status() == platform::KeyboardStatus::Done && _keyboardAction) _keyboardAction(keyboard->text());
+    return true;
+  };
+}
+
 float KVBehaviour::ScreenScaleW() { return platform::Input::screenSize().x / 1248.0f; }
 float KVBehaviour::ScreenScaleH() { return platform::Input::screenSize().y / 2688.0f; }
 

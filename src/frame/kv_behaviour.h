@@ -8,12 +8,14 @@
 // creates them before anything reads them.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "frame/level_parts.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/keyboard.h"
 
 namespace game {
 
@@ -72,6 +74,15 @@ class KVBehaviour : public platform::Component {
   static float ScreenScaleW();
   static float ScreenScaleH();
 
+  /// Opens the on-screen text keyboard and hands the confirmed text to `action`; nothing runs
+  /// when the player cancels, the focus goes elsewhere, or the platform has no keyboard.
+  void OpenKeyboard(std::function<void(const std::string&)> action, const std::string& text = "",
+                    platform::KeyboardType keyboardType = platform::KeyboardType::Default,
+                    bool autocorrection = true, bool multiline = false, bool secure = false, bool alert = false,
+                    const std::string& textPlaceholder = "", int characterLimit = 0);
+  /// The per-frame watch of the open keyboard (started by OpenKeyboard).
+  std::function<bool()> WaitKeyboardDone();
+
   /// Called when the component is destroyed while the application goes on running.
   virtual void OnDestroyNotQuitting() {}
 
@@ -81,6 +92,8 @@ class KVBehaviour : public platform::Component {
 
  protected:
   bool isQuitting = false;
+  std::shared_ptr<platform::TextKeyboard> _keyboard;
+  std::function<void(const std::string&)> _keyboardAction;
 };
 
 /// Base of the four menus: showing a menu activates its own scene object, hiding deactivates it.

@@ -20,14 +20,33 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(KVConfig, SoundEffect, SoundMusi
                                                 ABDebugLog, activeLogs, appleId, adverts, rating, privacyPolicyUrl)
 
 std::shared_ptr<KVConfig> ParseKVConfig(const std::string& text, std::string& error) {
+  nlohmann::json doc;
   try {
-    auto config = std::make_shared<KVConfig>();
-    nlohmann::json::parse(text).get_to(*config);
-    return config;
+    doc = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     error = e.what();
     return nullptr;
   }
+  try {
+    auto config = std::make_shared<KVConfig>();
+    doc.get_to(*config);
+    return config;
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+  }
+  // Name the field at fault: read the fields one at a time.
+  if (doc.is_object()) {
+    for (const auto& [key, value] : doc.items()) {
+      try {
+        KVConfig probe;
+        nlohmann::json::object({{key, value}}).get_to(probe);
+      } catch (const nlohmann::json::exception& e) {
+        error = "field \"" + key + "\": " + e.what();
+        break;
+      }
+    }
+  }
+  return nullptr;
 }
 
 void RegisterKVConfigLoader() {

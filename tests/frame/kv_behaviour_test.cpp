@@ -5,6 +5,7 @@
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/ui/keyboard.h"
 #include "support/test_world.h"
 
 using namespace platform;
@@ -131,4 +132,37 @@ TEST(KVTransformExtensions, ResetsLocalOrWorldPlacement) {
   KVTransformExtensions::ResetWorldTransform(o->transform());
   EXPECT_NEAR(glm::length(o->transform().position()), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::length(o->transform().localPosition() - Vec3(-1, -2, -3)), 0.0f, 1e-5f);
+}
+
+TEST(KVBehaviour, KeyboardHandsOverConfirmedTextOnly) {
+  struct Case {
+    const char* what;
+    void (*finish)(TextKeyboard&);
+    bool delivered;
+  };
+  const Case cases[] = {{"done", [](TextKeyboard& k) { k.Submit(); }, true},
+                        {"cancelled", [](TextKeyboard& k) { k.Cancel(); }, false},
+                        {"lost focus", [](TextKeyboard& k) { k.LoseFocus(); }, false}};
+  for (const Case& tc : cases) {
+    TestWorld world;
+    Keyboard::Reset();
+    auto* c = world.Create("O")->AddComponent<Probe>();
+    std::vector<std::string> got;
+    c->OpenKeyboard([&](const std::string& t) { got.push_back(t); }, "Re", KeyboardType::Default, false, false,
+                    false, false, "Name", 4);
+    ASSERT_NE(Keyboard::current(), nullptr);
+    Keyboard::TypeText("xosaur");
+    world.Step();
+    EXPECT_TRUE(got.empty()) << "nothing while the keyboard is open";
+    tc.finish(*Keyboard::current());
+    world.Step(2);
+    EXPECT_EQ(got, tc.delivered ? std::vector<std::string>{"Rexo"} : std::vector<std::string>{}) << tc.what;
+  }
+  TestWorld world;
+  Keyboard::SetSupported(false);
+  bool called = false;
+  world.Create("O")->AddComponent<Probe>()->OpenKeyboard([&](const std::string&) { called = true; });
+  world.Step(2);
+  EXPECT_FALSE(called);
+  Keyboard::Reset();
 }

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "frame/game_world_fixture.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+
+using namespace platform;
+using namespace game;
+using game_test::GameWorld;
+
+namespace {
+
+/// A services root whose advert network has both kinds configured (0.5 s loads, 1 s adverts).
+struct AdsWorld : GameWorld {
+  explicit AdsWorld(float interval = 0, bool windowed = false) {
+    config->adverts = ConfiguredAdverts();
+    config->InterstitialInterval = interval;
+    services().SetHeadless(!windowed);
+    cover = world.Create("Cover");
+    Build(false);
+    ads->iInterstitial = cover;
+  }
+  /// The first request of a run only arms the gate.
+  void Arm() {
+    int ran = 0;
+    EXPECT_FALSE(ads->ShowInterstitial([&] { ++ran; }));
+    EXPECT_EQ(ran, 1);
+  }
+  SceneObject* cover = nullptr;
+};
+
+}  // namespace
+
+TEST(AdsManager, FirstInterstitialRequestOnlyArmsTheGateEvenWithAnAdvertReady) {
+  AdsWorld w;
+  w.world.StepSeconds(1);
+  ASSERT_TRUE(w.services().adverts().IsReady(AdvertKind::Interstitial));
+  int ran = 0;
+  EXPECT_FALSE(w.ads->ShowInterstitial([&] { ++ran; }, -1, false));
+  EXPECT_EQ(ran, 1) << "the continuation runs at once";
+  EXPECT_TRUE(w.ads->ShowInterstitial([&] { ++ran; }, -1, false));
+  EXPECT_EQ(ran, 1) << "waits for the advert to close";
+  w.world.Step();
+  EXPECT_TRUE(w.ads->interstitialVisible());
+  EXPECT_TRUE(w.ads->IsInterstitialOrRewardedVisible());
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "the game is frozen while the advert is on screen";
+  EXPECT_EQ(w.prefs().GetInt("INTERSTITIALS_NB1"), 1);
+  w.world.StepSeconds(1.2f);
+  EXPECT_FALSE(w.ads->interstitialVisible());
+  EXPECT_EQ(ran, 2);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST(AdsManager, InterstitialIntervalHoldsBackUnforcedRequestsAfterAClose) {
+  AdsWorld w(3.0f);
+  w.Arm();
+  w.world.StepSeconds(1);
+  int ran = 0;
+  EXPECT_FALSE(w.ads->ShowInterstitial([&] { ++ran; })) << "the quiet time also runs from the start";
+  w.world.StepSeconds(2.1f);
+  ASSERT_TRUE(w.ads->ShowInterstitial([&] { ++ran; }));
+  w.world.StepSeconds(1.3f);  // shown and closed: the quiet time starts again
+  ASSERT_EQ(ran, 2);
+  w.world.StepSeconds(1.0f);  // the next advert has loaded
+  EXPECT_FALSE(w.ads->ShowInterstitial([&] { ++ran; }));
+  EXPECT_EQ(ran, 3);
+  EXPECT_TRUE(w.ads->ShowInterstitial([&] { ++ran; }, -1, true)) << "forced";
+  EXPECT_EQ(ran, 3);
+}
+
+TEST(AdsManager, CoverShowsOnlyForRequestsWithADelayOfZeroOrMore) {
+  for (float delai : {-1.0f, 0.0f, 0.5f}) {
+    AdsWorld w;
+    w.Arm();
+    w.world.StepSeconds(1);
+    ASSERT_TRUE(w.ads->ShowInterstitial([] {}, delai));
+    EXPECT_EQ(w.cover->activeSelf(), delai >= 0) << delai;
+    w.world.StepSeconds(0.3f);
+    EXPECT_EQ(w.ads->interstitialVisible(), delai <= 0) << "shown after its delay: " << delai;
+    w.world.StepSeconds(2.0f);
+    EXPECT_FALSE(w.cover->activeSelf());
+  }
+}
+
+TEST(AdsManager, RewardedClosedBeforeTheRewardPassesFalseAfterItTrue) {
+  for (bool early : {true, false}) {
+    AdsWorld w(0, true);  // a window: the player closes the card
+    w.world.StepSeconds(1);
+    std::vector<bool> got;
+    ASSERT_TRUE(w.ads->ShowRewarded([&](bool earned) { got.push_back(earned); }));
+    w.world.Step();
+    EXPECT_TRUE(w.ads->rewardedVisible());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    w.world.StepSeconds(early ? 0.5f : 1.2f);
+    EXPECT_TRUE(got.empty()) << "nothing before the close";
+    w.services().adverts().Close(AdvertKind::Rewarded);
+    w.world.Step();
+    EXPECT_EQ(got, std::vector<bool>{!early}) << (early ? "closed early" : "closed after the countdown");
+    EXPECT_FALSE(w.ads->rewardedVisible());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(w.prefs().GetInt("REWARDEDS_NB1"), 1);
+  }
+}
+
+TEST(AdsManager, RewardedCountsMilestonesWithoutAnyGate) {
+  AdsWorld w(100.0f);
+  for (int i = 0; i < 2; ++i) {
+    w.world.StepSeconds(1);
+    bool earned = false;
+    ASSERT_TRUE(w.ads->ShowRewarded([&](bool e) { earned = e; })) << "no first-request rule, no interval";
+    w.world.StepSeconds(1.3f);
+    EXPECT_TRUE(earned) << "headless: the advert runs its countdown and closes";
+  }
+  EXPECT_TRUE(w.world.Logged("[Attribution] 2_rewardeds_watched"));
+}
+
+TEST(AdsManager, RatingPopupOnScreenHoldsBackInterstitials) {
+  AdsWorld w;
+  w.Arm();
+  w.world.StepSeconds(1);
+  RatingPopup& popup = w.services().ratingPopup();
+  popup.ShowNow();
+  int ran = 0;
+  EXPECT_FALSE(w.ads->ShowInterstitial([&] { ++ran; }));
+  EXPECT_EQ(ran, 1) << "the game goes on at once";
+  popup.NotNow();
+  EXPECT_TRUE(w.ads->ShowInterstitial([&] { ++ran; }));
+}
+
+TEST(AdsManager, DisplayFailureLetsTheGameGoOnAndLoadsAgain) {
+  AdsWorld w;
+  w.Arm();
+  w.services().localAdverts().SetFailDisplay(true);
+  w.world.StepSeconds(1);
+  int ran = 0;
+  ASSERT_TRUE(w.ads->ShowInterstitial([&] { ++ran; }, 0));
+  EXPECT_TRUE(w.cover->activeSelf());
+  w.world.Step();
+  EXPECT_EQ(ran, 1) << "the press is not lost";
+  EXPECT_FALSE(w.cover->activeSelf()) << "no cover is left over a screen without an advert";
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(w.ads->interstitialVisible());
+  w.world.StepSeconds(0.7f);
+  EXPECT_TRUE(w.services().adverts().IsReady(AdvertKind::Interstitial)) << "a new load was requested";
+
+  std::vector<bool> got;
+  w.world.StepSeconds(0.5f);
+  ASSERT_TRUE(w.ads->ShowRewarded([&](bool e) { got.push_back(e); }));
+  w.world.Step();
+  EXPECT_EQ(got, std::vector<bool>{false});
+}
+
+TEST(AdsManager, LoadFailuresAreRetriedAfterTwoRealSeconds) {
+  AdsWorld w;
+  w.services().localAdverts().SetFailLoad(true);
+  w.world.StepSeconds(0.6f);  // the first loads fail
+  w.services().localAdverts().SetFailLoad(false);
+  Time::SetTimeScale(0);  // retries must not wait for the game clock
+  w.world.StepSeconds(1.7f);
+  EXPECT_FALSE(w.services().adverts().IsReady(AdvertKind::Rewarded));
+  w.world.StepSeconds(1.0f);
+  EXPECT_TRUE(w.services().adverts().IsReady(AdvertKind::Rewarded));
+  EXPECT_TRUE(w.services().adverts().IsReady(AdvertKind::Interstitial));
+  Time::SetTimeScale(1);
+}
+
+TEST(AdsManager, WithoutCredentialsEveryRequestContinuesAtOnce) {
+  GameWorld w;
+  w.Build(false);
+  EXPECT_TRUE(w.world.Logged("[GameUtils - Ads] the advert network has no credentials: adverts are off"));
+  std::vector<bool> got;
+  EXPECT_FALSE(w.ads->ShowRewarded([&](bool e) { got.push_back(e); }));
+  EXPECT_EQ(got, std::vector<bool>{false});
+  int ran = 0;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.ads->ShowInterstitial([&] { ++ran; }, 0, true));
+  EXPECT_EQ(ran, 3);
+}
+
+TEST(AdsManager, PrivacyOpensTheConsentScreenWhereConsentRulesApply) {
+  {
+    GameWorld w;
+    w.config->adverts = GameWorld::ConfiguredAdverts();
+    w.config->adverts.consentApplies = true;
+    w.Build(false);
+    w.ads->DisplayGDPR();
+    ConsentScreen& screen = w.services().consentScreen();
+    ASSERT_TRUE(screen.onScreen());
+    screen.Answer(true);
+    EXPECT_TRUE(w.services().adverts().consent()) << "the answer goes to the advert network";
+  }
+  for (const char* url : {"", "http://example.org/privacy"}) {
+    GameWorld w;
+    w.config->adverts = GameWorld::ConfiguredAdverts();
+    w.config->privacyPolicyUrl = url;
+    w.Build(false);
+    w.ads->DisplayGDPR();
+    EXPECT_FALSE(w.services().consentScreen().onScreen());
+    EXPECT_TRUE(w.world.Logged(*url ? "[Browser] refused to open" : "no privacy policy address configured")) << url;
+  }
+}
