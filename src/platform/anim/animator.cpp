@@ -49,9 +49,15 @@ std::int32_t Animator::GetInteger(std::string_view name) const { return Read(int
 void Animator::SetFloat(std::string_view name, float value) { Write(floats_, name, value); }
 float Animator::GetFloat(std::string_view name) const { return Read(floats_, name, 0.0f); }
 
+const std::vector<AnimMotion>& Animator::Motions() const {
+  if (motions.empty())
+    if (const Animator* source = motionSource.Get(); source && source != this) return source->motions;
+  return motions;
+}
+
 std::string_view Animator::currentMotion() const {
-  if (current_ < 0 || current_ >= static_cast<int>(motions.size())) return {};
-  return motions[static_cast<std::size_t>(current_)].name;
+  if (current_ < 0 || current_ >= static_cast<int>(Motions().size())) return {};
+  return Motions()[static_cast<std::size_t>(current_)].name;
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------
@@ -82,9 +88,9 @@ void Animator::Rebind() {
 void Animator::Bind() {
   bound_ = true;
   parts_.clear();
-  channelParts_.assign(motions.size(), {});
-  for (std::size_t m = 0; m < motions.size(); ++m) {
-    for (const AnimChannel& ch : motions[m].channels) {
+  channelParts_.assign(Motions().size(), {});
+  for (std::size_t m = 0; m < Motions().size(); ++m) {
+    for (const AnimChannel& ch : Motions()[m].channels) {
       auto it = std::find_if(parts_.begin(), parts_.end(), [&](const Part& p) { return p.name == ch.part; });
       int index = -1;
       if (it != parts_.end()) {
@@ -93,7 +99,7 @@ void Animator::Bind() {
         parts_.push_back({ch.part, Ref<Transform>(t), t->localPosition(), t->localRotation()});
         index = static_cast<int>(parts_.size()) - 1;
       } else {
-        LogLine("Animator on '", sceneObject().name, "': motion '", motions[m].name, "' names part '", ch.part,
+        LogLine("Animator on '", sceneObject().name, "': motion '", Motions()[m].name, "' names part '", ch.part,
                 "', which is not below the object; that channel is skipped");
       }
       channelParts_[m].push_back(index);
@@ -108,13 +114,13 @@ void Animator::Bind() {
 // ---- motion ---------------------------------------------------------------------------------
 
 int Animator::Choose() {
-  const int count = static_cast<int>(motions.size());
+  const int count = static_cast<int>(Motions().size());
   if (current_ >= 0 && current_ < count) {
-    const AnimMotion& m = motions[static_cast<std::size_t>(current_)];
+    const AnimMotion& m = Motions()[static_cast<std::size_t>(current_)];
     if (!m.loop && m.hold) return current_;
   }
   for (int i = 0; i < count; ++i) {
-    const AnimMotion& m = motions[static_cast<std::size_t>(i)];
+    const AnimMotion& m = Motions()[static_cast<std::size_t>(i)];
     if (m.loop || m.when.empty()) continue;
     auto it = triggers_.find(m.when);
     if (it != triggers_.end() && it->second) {
@@ -124,12 +130,12 @@ int Animator::Choose() {
     }
   }
   if (current_ >= 0 && current_ < count) {
-    const AnimMotion& m = motions[static_cast<std::size_t>(current_)];
+    const AnimMotion& m = Motions()[static_cast<std::size_t>(current_)];
     if (!m.loop && time_ < m.duration) return current_;
   }
   int idle = -1, selected = -1;
   for (int i = 0; i < count; ++i) {
-    const AnimMotion& m = motions[static_cast<std::size_t>(i)];
+    const AnimMotion& m = Motions()[static_cast<std::size_t>(i)];
     if (!m.loop) continue;
     if (m.when.empty()) {
       if (idle < 0) idle = i;
@@ -151,7 +157,7 @@ void Animator::Evaluate(int motion, float time, Pose& out) const {
   std::fill(out.rotation.begin(), out.rotation.end(), Vec3(0));
   std::fill(out.position.begin(), out.position.end(), Vec3(0));
   if (motion < 0) return;
-  const AnimMotion& m = motions[static_cast<std::size_t>(motion)];
+  const AnimMotion& m = Motions()[static_cast<std::size_t>(motion)];
   const std::vector<int>& parts = channelParts_[static_cast<std::size_t>(motion)];
   float shot = 0;
   if (!m.loop) {
@@ -181,7 +187,7 @@ void Animator::Apply(const Pose& pose) {
 
 void Animator::Step(float deltaTime) {
   if (!bound_) Bind();
-  if (channelParts_.size() != motions.size()) Bind();  // the list was changed at run time
+  if (channelParts_.size() != Motions().size()) Bind();  // the list was changed at run time
   const float dt = deltaTime * std::max(speed, 0.0f);
   const int next = Choose();
   if (next != current_) Switch(next);
@@ -189,12 +195,12 @@ void Animator::Step(float deltaTime) {
   fadeTime_ += dt;
   // Loops keep their time within one cycle so that long runs keep their precision.
   if (current_ >= 0) {
-    const AnimMotion& m = motions[static_cast<std::size_t>(current_)];
+    const AnimMotion& m = Motions()[static_cast<std::size_t>(current_)];
     if (m.loop && m.frequency > 0) time_ = std::fmod(time_, 1.0f / m.frequency);
   }
   Pose target = pose_;
   Evaluate(current_, time_, target);
-  const float fade = current_ >= 0 ? motions[static_cast<std::size_t>(current_)].fade : 0.2f;
+  const float fade = current_ >= 0 ? Motions()[static_cast<std::size_t>(current_)].fade : 0.2f;
   const float w = fade > 0 ? std::min(fadeTime_ / fade, 1.0f) : 1.0f;
   for (std::size_t i = 0; i < parts_.size(); ++i) {
     pose_.rotation[i] = from_.rotation[i] + (target.rotation[i] - from_.rotation[i]) * w;

@@ -2,7 +2,8 @@
 // Animator: named parameters (bools, triggers, ints, floats) and the procedural motion of a
 // model that they select. The model's moving parts (legs, tail, head, wings) are found by name
 // below the animator's object; every motion, with its parts, amplitudes and frequencies, is
-// content (the `motions` list), not code.
+// content, not code: the `motions` list, or, when that is empty, the list of `motionSource`
+// (an animator on a template that models with the same part names share, "@Animation/Walker").
 //
 // Choosing the motion, at every step:
 //  1. a held one-shot that has started (a fall) stays for good;
@@ -87,11 +88,14 @@ class Animator : public Component {
   /// Playback speed: 1 authored pace, 0 frozen; negative counts as 0.
   float speed = 1;
   std::vector<AnimMotion> motions;
+  /// Whose motions to play while `motions` is empty.
+  Ref<Animator> motionSource;
 
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
     Field(v, "speed", speed);
     Field(v, "motions", motions);
+    Field(v, "motionSource", motionSource);
   }
   void OnEnable() override;
   void OnDisable() override;
@@ -108,6 +112,8 @@ class Animator : public Component {
   void SetFloat(std::string_view name, float value);
   float GetFloat(std::string_view name) const;
 
+  /// The motions played: `motions`, or those of `motionSource` while `motions` is empty.
+  const std::vector<AnimMotion>& Motions() const;
   /// Name of the motion playing ("" at the rest pose).
   std::string_view currentMotion() const;
   /// Back to the rest pose with every parameter cleared; parts are looked up again.
