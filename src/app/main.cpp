@@ -2,25 +2,36 @@
 
 #include "app/app.h"
 #include "app/windowed_host.h"
+#include "frame/registration.h"
 #include "platform/anim/anim_module.h"
 #include "platform/content/content_check.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
 #include "platform/content/resources.h"
+#include "platform/core/scene.h"
+#include "platform/render/gl/render_system.h"
 #include "platform/render/render_module.h"
+#include "platform/services/services.h"
 #include "platform/ui/ui_components.h"
+#include "publisher/registration.h"
 
 // The game's parts join the run here: the scene setup (the main scene from content), the
 // content checker and the windowed host.
 int main(int argc, char** argv) {
   // Every module's component types and asset loaders, before any content names them.
   for (platform::RegistrationFn fn :
-       {&platform::RegisterRenderComponents, &platform::RegisterUiComponents, &platform::RegisterAnimComponents})
+       {&platform::RegisterRenderComponents, &platform::RegisterUiComponents, &platform::RegisterAnimComponents,
+        &game::RegisterFrameComponents, &game::RegisterPublisherComponents})
     platform::AddComponentRegistration(fn);
 
   app::AppHooks hooks;
   hooks.setupScene = [](platform::Scene& scene, const app::RunContext& context) {
     platform::Resources::SetContentRoot(context.contentDir);
+    // The outside services: level reports beside prefs.json; adverts and popups wait for the
+    // player only where there is a window to close them in.
+    auto& services = scene.System<platform::Services>();
+    services.localAnalytics().SetDirectory(context.directories.data);
+    services.SetHeadless(!scene.FindSystem<platform::RenderSystem>() || context.options.screenshot.has_value());
     platform::LoadScene("Main", scene);
   };
   hooks.checkContent = [](const app::RunContext& context) {

@@ -51,6 +51,7 @@ void Game::Missing(const char* what) {
 void Game::SetState(States v) {
   if (v == _state) return;
   _state = v;
+  platform::LogLine("[Game] state ", StateName(v));
   _onStateChanged.Raise(v);
   switch (v) {
     case States::None: break;
@@ -125,6 +126,7 @@ void Game::Reset() {
   }
   platform::SceneObject* copy = scene().Instantiate(level->sceneObject(), &transform());
   _map = copy->GetComponent<Map>();
+  platform::LogLine("[Game] level ", copy->name, " loaded");
 }
 
 void Game::SoftClearTrash() {
