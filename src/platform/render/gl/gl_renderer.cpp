@@ -110,7 +110,8 @@ bool GlRenderer::Init() {
 
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::min(kWantedSamples, static_cast<int>(maxSamples));
+  maxSamples_ = std::max(1, static_cast<int>(maxSamples));
+  samples_ = std::min(kWantedSamples, maxSamples_);
   white_ = Texture::White();
   mesh_.Use();
   mesh_.Set("u_texture", 0);
@@ -118,6 +119,13 @@ bool GlRenderer::Init() {
   strip_.Set("u_texture", 0);
   glFrontFace(GL_CW);  // meshes wind clockwise seen from the front in the left-handed world
   return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::SetSamples(int samples) {
+  const int wanted = std::clamp(samples, 1, maxSamples_);
+  if (wanted == samples_) return;
+  samples_ = wanted;
+  msaaFbo_.Reset();  // the targets are made again at the next frame
 }
 
 void GlRenderer::EnsureTargets(int width, int height) {
@@ -261,70 +269,151 @@ void GlRenderer::SetMeshFrameUniforms(const DrawList& list) {
   mesh_.Set("u_fogColor", l.fogColor);
 }
 
-void GlRenderer::DrawMeshRun(const DrawList& list, const std::vector<const MeshItem*>& run) {
-  (void)list;
-  const MeshItem& first = *run.front();
-  GpuMesh* gpu = Upload(first.mesh);
-  const SubMesh sub = first.mesh->GetSubMesh(first.subMesh);
-  if (sub.indexCount == 0) return;
+void GlRenderer::Prepare(const DrawList& list, int width, int height) {
+  commands_.clear();
+  instanceData_.clear();
+  stripData_.clear();
+  matrices_.clear();
+  const Mat4& view = list.view.view;
+  const Mat4 viewProjection = list.view.projection * view;
+  matrices_.push_back(viewProjection);
 
-  instanceData_.resize(run.size() * kInstanceFloats);
-  float* out = instanceData_.data();
-  for (const MeshItem* item : run) {
-    const float* m = &item->model[0][0];
-    std::copy_n(m, 16, out);
-    const glm::mat3 n = glm::inverseTranspose(glm::mat3(item->model));
-    for (int c = 0; c < 3; ++c)
-      for (int r = 0; r < 3; ++r) out[16 + c * 3 + r] = n[c][r];
-    const Color& col = item->surface.color;
-    const Color& em = item->surface.emission;
-    out[25] = col.r, out[26] = col.g, out[27] = col.b, out[28] = col.a;
-    out[29] = em.r, out[30] = em.g, out[31] = em.b, out[32] = em.a;
-    out += kInstanceFloats;
+  auto addRun = [&](const MeshItem* const* first, std::size_t count) {
+    const MeshItem& m = **first;
+    const SubMesh sub = m.mesh->GetSubMesh(m.subMesh);
+    if (sub.indexCount == 0) return;
+    Command c;
+    c.item = &m;
+    c.firstInstance = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
+    c.count = static_cast<std::uint32_t>(count);
+    c.state = m.surface.state;
+    instanceData_.resize(instanceData_.size() + count * kInstanceFloats);
+    float* out = instanceData_.data() + static_cast<std::size_t>(c.firstInstance) * kInstanceFloats;
+    for (std::size_t i = 0; i < count; ++i, out += kInstanceFloats) {
+      const MeshItem& item = *first[i];
+      std::copy_n(&item.model[0][0], 16, out);
+      const glm::mat3 n = glm::inverseTranspose(glm::mat3(item.model));
+      std::copy_n(&n[0][0], 9, out + 16);
+      const Color& col = item.surface.color;
+      const Color& em = item.surface.emission;
+      out[25] = col.r, out[26] = col.g, out[27] = col.b, out[28] = col.a;
+      out[29] = em.r, out[30] = em.g, out[31] = em.b, out[32] = em.a;
+    }
+    commands_.push_back(c);
+  };
+  auto addStrip = [&](const StripBatch& b, std::uint32_t matrix) {
+    if (b.vertices.empty()) return;
+    Command c;
+    c.strip = &b;
+    c.firstVertex = static_cast<std::uint32_t>(stripData_.size());
+    c.count = static_cast<std::uint32_t>(b.vertices.size());
+    c.matrix = matrix;
+    c.state = b.state;
+    stripData_.insert(stripData_.end(), b.vertices.begin(), b.vertices.end());
+    commands_.push_back(c);
+  };
+
+  // Opaque meshes, grouped into instanced runs.
+  opaque_.clear();
+  late_.clear();
+  for (const MeshItem& m : list.meshes) {
+    if (!m.mesh || m.mesh->indices.empty()) continue;
+    if (m.surface.state.transparent())
+      late_.push_back({m.surface.state.renderQueue, (view * Vec4(MeshCentre(m), 1.0f)).z, &m, nullptr});
+    else
+      opaque_.push_back(&m);
   }
+  std::stable_sort(opaque_.begin(), opaque_.end(),
+                   [](const MeshItem* a, const MeshItem* b) { return BatchKey(*a) < BatchKey(*b); });
+  for (std::size_t i = 0; i < opaque_.size();) {
+    std::size_t j = i + 1;
+    const auto key = BatchKey(*opaque_[i]);
+    while (j < opaque_.size() && BatchKey(*opaque_[j]) == key) ++j;
+    addRun(&opaque_[i], j - i);
+    i = j;
+  }
+  for (const StripBatch& s : list.strips) {
+    if (s.state.transparent()) late_.push_back({s.state.renderQueue, (view * Vec4(s.sortCentre, 1.0f)).z, nullptr, &s});
+    else addStrip(s, 0);
+  }
+
+  // Transparent: lower queues first, farther first within a queue.
+  std::stable_sort(late_.begin(), late_.end(), [](const Late& a, const Late& b) {
+    return a.queue != b.queue ? a.queue < b.queue : a.depth > b.depth;
+  });
+  for (const Late& l : late_) {
+    if (l.mesh) addRun(&l.mesh, 1);
+    else addStrip(*l.strip, 0);
+  }
+
+  // Interface: overlay layers in pixels (origin bottom left), world layers through the camera.
+  std::vector<const UiLayer*> layers;
+  for (const UiLayer& layer : list.ui) layers.push_back(&layer);
+  std::stable_sort(layers.begin(), layers.end(),
+                   [](const UiLayer* a, const UiLayer* b) { return a->sortOrder < b->sortOrder; });
+  const Mat4 pixels = glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+  for (const UiLayer* layer : layers) {
+    matrices_.push_back(layer->worldSpace ? viewProjection * layer->model : pixels * layer->model);
+    const auto matrix = static_cast<std::uint32_t>(matrices_.size() - 1);
+    for (const StripBatch& b : layer->batches) addStrip(b, matrix);
+  }
+}
+
+void GlRenderer::Execute(const DrawList& list) {
+  // One upload of each stream for the whole frame.
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
                GL_STREAM_DRAW);
-  glBindVertexArray(gpu->vao.id());
-  for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(c * 16));
-  for (GLuint c = 0; c < 3; ++c)
-    glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(64 + c * 12));
-  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(100));
-  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(116));
-
-  const Surface& s = first.surface;
-  ApplyState(s.state);
-  Bind(s.texture);
-  mesh_.Set("u_textureScaleOffset", Vec4(s.textureScale, s.textureOffset));
-  mesh_.Set("u_lit", s.lit ? 1.0f : 0.0f);
-  mesh_.Set("u_alphaCutoff", s.alphaCutoff);
-  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),
-                          static_cast<GLsizei>(run.size()));
-  ++stats_.drawCalls;
-  stats_.instances += static_cast<int>(run.size());
-}
-
-void GlRenderer::DrawStrip(const StripBatch& batch, const Mat4& matrix) {
-  if (batch.vertices.empty()) return;
-  strip_.Use();
-  strip_.Set("u_matrix", matrix);
-  ApplyState(batch.state);
-  Bind(batch.texture);
-  glBindVertexArray(stripVao_.id());
   glBindBuffer(GL_ARRAY_BUFFER, stripBuffer_.id());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(StripVertex)),
-               batch.vertices.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertices.size()));
-  ++stats_.drawCalls;
-  stats_.stripVertices += static_cast<int>(batch.vertices.size());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stripData_.size() * sizeof(StripVertex)), stripData_.data(),
+               GL_STREAM_DRAW);
+
+  SetMeshFrameUniforms(list);
+  const Program* current = &mesh_;
+  std::uint32_t currentMatrix = ~0u;
+  for (const Command& c : commands_) {
+    ApplyState(c.state);
+    if (c.item) {
+      if (current != &mesh_) mesh_.Use(), current = &mesh_;
+      const MeshItem& first = *c.item;
+      GpuMesh* gpu = Upload(first.mesh);
+      const SubMesh sub = first.mesh->GetSubMesh(first.subMesh);
+      glBindVertexArray(gpu->vao.id());
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+      const std::uintptr_t base = static_cast<std::uintptr_t>(c.firstInstance) * kInstanceStride;
+      for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + k * 16));
+      for (GLuint k = 0; k < 3; ++k)
+        glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 64 + k * 12));
+      glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 100));
+      glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 116));
+      const Surface& s = first.surface;
+      Bind(s.texture);
+      mesh_.Set("u_textureScaleOffset", Vec4(s.textureScale, s.textureOffset));
+      mesh_.Set("u_lit", s.lit ? 1.0f : 0.0f);
+      mesh_.Set("u_alphaCutoff", s.alphaCutoff);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),
+                              static_cast<GLsizei>(c.count));
+      stats_.instances += static_cast<int>(c.count);
+    } else {
+      if (current != &strip_) strip_.Use(), current = &strip_, currentMatrix = ~0u;
+      if (c.matrix != currentMatrix) strip_.Set("u_matrix", matrices_[c.matrix]), currentMatrix = c.matrix;
+      Bind(c.strip->texture);
+      glBindVertexArray(stripVao_.id());
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.count));
+      stats_.stripVertices += static_cast<int>(c.count);
+    }
+    ++stats_.drawCalls;
+  }
+  glBindVertexArray(0);
 }
 
 void GlRenderer::Render(const DrawList& list, int width, int height) {
   stats_ = {};
   width = std::max(width, 1);
   height = std::max(height, 1);
+  Prepare(list, width, height);
   EnsureTargets(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
   glViewport(0, 0, width, height);
@@ -344,78 +433,26 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
     default: break;
   }
   glDepthFunc(GL_LEQUAL);
+  Execute(list);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  resolved_ = false;
+  if (++frames_ % 600 == 0) CollectGarbage();
+}
 
-  // Opaque meshes, grouped into instanced runs.
-  std::vector<const MeshItem*> opaque;
-  struct Late {
-    int queue;
-    float depth;
-    const MeshItem* mesh;
-    const StripBatch* strip;
-  };
-  std::vector<Late> late;
-  const Mat4& view = list.view.view;
-  for (const MeshItem& m : list.meshes) {
-    if (!m.mesh || m.mesh->indices.empty()) continue;
-    if (m.surface.state.transparent()) {
-      late.push_back({m.surface.state.renderQueue, (view * Vec4(MeshCentre(m), 1.0f)).z, &m, nullptr});
-    } else {
-      opaque.push_back(&m);
-    }
-  }
-  std::stable_sort(opaque.begin(), opaque.end(),
-                   [](const MeshItem* a, const MeshItem* b) { return BatchKey(*a) < BatchKey(*b); });
-  SetMeshFrameUniforms(list);
-  std::vector<const MeshItem*> run;
-  for (std::size_t i = 0; i < opaque.size();) {
-    run.clear();
-    const auto key = BatchKey(*opaque[i]);
-    while (i < opaque.size() && BatchKey(*opaque[i]) == key) run.push_back(opaque[i++]);
-    mesh_.Use();
-    DrawMeshRun(list, run);
-  }
-
-  const Mat4 viewProjection = list.view.projection * view;
-  for (const StripBatch& s : list.strips) {
-    if (s.state.transparent()) late.push_back({s.state.renderQueue, (view * Vec4(s.sortCentre, 1.0f)).z, nullptr, &s});
-    else DrawStrip(s, viewProjection);
-  }
-
-  // Transparent: lower queues first, farther first within a queue.
-  std::stable_sort(late.begin(), late.end(), [](const Late& a, const Late& b) {
-    return a.queue != b.queue ? a.queue < b.queue : a.depth > b.depth;
-  });
-  for (const Late& l : late) {
-    if (l.mesh) {
-      run.assign(1, l.mesh);
-      mesh_.Use();
-      DrawMeshRun(list, run);
-    } else {
-      DrawStrip(*l.strip, viewProjection);
-    }
-  }
-
-  // Interface: overlay layers in pixels (origin bottom left), world layers through the camera.
-  std::vector<const UiLayer*> layers;
-  for (const UiLayer& layer : list.ui) layers.push_back(&layer);
-  std::stable_sort(layers.begin(), layers.end(),
-                   [](const UiLayer* a, const UiLayer* b) { return a->sortOrder < b->sortOrder; });
-  const Mat4 pixels = glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-  for (const UiLayer* layer : layers) {
-    const Mat4 matrix = layer->worldSpace ? viewProjection * layer->model : pixels * layer->model;
-    for (const StripBatch& b : layer->batches) DrawStrip(b, matrix);
-  }
-
+void GlRenderer::Resolve() {
+  // Done when the picture is needed rather than at the end of Render, so that Render only
+  // submits (a software rasteriser finishes the frame inside the resolve).
+  if (resolved_ || !msaaFbo_) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_.id());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_.id());
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glBindVertexArray(0);
-  if (++frames_ % 600 == 0) CollectGarbage();
+  resolved_ = true;
 }
 
 void GlRenderer::Present(int width, int height) {
   if (!resolveFbo_) return;
+  Resolve();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_.id());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -426,6 +463,7 @@ void GlRenderer::Present(int width, int height) {
 PixelImage GlRenderer::ReadPixels() {
   PixelImage image;
   if (!resolveFbo_) return image;
+  Resolve();
   image.width = width_;
   image.height = height_;
   image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);

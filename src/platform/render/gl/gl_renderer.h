@@ -47,14 +47,19 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  /// Draws the frame into the renderer's target of `width` x `height` pixels.
+  /// Draws the frame into the renderer's target of `width` x `height` pixels (submits it; the
+  /// picture is complete when Present or ReadPixels needs it).
   void Render(const DrawList& list, int width, int height);
+  /// Only the CPU part of Render (sorting, batching, instance data); for measuring it.
+  void PrepareOnly(const DrawList& list, int width, int height) { Prepare(list, width, height); }
   /// Copies the last frame to the default framebuffer, scaled to `width` x `height`.
   void Present(int width, int height);
   /// The last frame's pixels (waits for the GPU).
   PixelImage ReadPixels();
 
   int samples() const { return samples_; }
+  /// Multisampling of the target: 4 by default where the context allows it, 1 for none.
+  void SetSamples(int samples);
   const Stats& stats() const { return stats_; }
   /// Drops uploaded meshes and textures whose assets are gone.
   void CollectGarbage();
@@ -71,8 +76,33 @@ class GlRenderer {
   void ApplyState(const RenderState& s);
   void DrawSky(const DrawList& list);
   void SetMeshFrameUniforms(const DrawList& list);
-  void DrawMeshRun(const DrawList& list, const std::vector<const MeshItem*>& run);
-  void DrawStrip(const StripBatch& batch, const Mat4& matrix);
+  /// CPU side of a frame: sorting, batching, the instance and strip streams, the command list.
+  void Prepare(const DrawList& list, int width, int height);
+  /// GL side: one upload per stream, then the commands.
+  void Execute(const DrawList& list);
+  void Resolve();
+
+  struct Command {
+    const MeshItem* item = nullptr;     // a mesh run: the first item (its mesh and surface)
+    const StripBatch* strip = nullptr;  // or a strip
+    std::uint32_t firstInstance = 0;
+    std::uint32_t firstVertex = 0;
+    std::uint32_t count = 0;
+    std::uint32_t matrix = 0;  // strips: index into matrices_
+    RenderState state;
+  };
+  struct Late {
+    int queue;
+    float depth;
+    const MeshItem* mesh;
+    const StripBatch* strip;
+  };
+  std::vector<Command> commands_;
+  std::vector<StripVertex> stripData_;
+  std::vector<Mat4> matrices_;
+  std::vector<const MeshItem*> opaque_;
+  std::vector<Late> late_;
+  bool resolved_ = false;
 
   Program mesh_, strip_, sky_;
   VertexArray emptyVao_;
@@ -84,7 +114,7 @@ class GlRenderer {
   Framebuffer msaaFbo_, resolveFbo_;
   Renderbuffer msaaColor_, msaaDepth_;
   TextureName resolveColor_;
-  int width_ = 0, height_ = 0, samples_ = 0;
+  int width_ = 0, height_ = 0, samples_ = 0, maxSamples_ = 0;
 
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;

@@ -26,11 +26,7 @@ bool Visible(const Component& c, const Camera* camera) {
   return !camera || (static_cast<std::uint32_t>(camera->cullingMask) >> layer) & 1u;
 }
 
-const Material* Slot(const Renderer& r, std::size_t i) {
-  const auto& slots = r.sharedMaterials();
-  if (slots.empty()) return nullptr;
-  return slots[std::min(i, slots.size() - 1)].Get();
-}
+Color Tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 std::shared_ptr<const Texture> MakeShadowTexture() {
   // A soft round spot: opaque black in the middle, fading to nothing at the rim.
@@ -95,138 +91,143 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
     out.view.background = Color::Black();
   } else {
     out.view = ViewOf(*camera, size);
-    CollectMeshes(out, camera);
-    CollectShadows(out, camera);
-    CollectSprites(out, camera);
-    CollectRibbons(out, camera);
+    gl::StripBatch shadows;
+    shadows.state = {gl::Blend::SrcAlpha, gl::Blend::OneMinusSrcAlpha, false, true, false, 2450};
+    // One walk over the scene's renderers, in scene order.
+    for (Renderer* r : scene().FindComponents<Renderer>()) {
+      if (!Visible(*r, camera)) continue;
+      if (auto* m = dynamic_cast<MeshRenderer*>(r)) {
+        if (m->mesh) AddMesh(out, shadows, *m, m->mesh.Shared(), m->transform().localToWorld());
+      } else if (auto* k = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+        // Skinned bodies are drawn rigidly from their root bone (the models are built from parts
+        // that move as wholes).
+        const Transform* root = k->rootBone ? k->rootBone.Get() : &k->transform();
+        if (k->mesh) AddMesh(out, shadows, *k, k->mesh.Shared(), root->localToWorld());
+      } else if (auto* sp = dynamic_cast<SpriteRenderer*>(r)) {
+        AddSprite(out, *sp);
+      } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
+        AddLine(out, *line, camera->transform().position());
+      } else if (auto* trail = dynamic_cast<TrailRenderer*>(r)) {
+        AddTrail(out, *trail, camera->transform().position());
+      }
+    }
+    if (!shadows.vertices.empty()) {
+      if (!shadowTexture_) shadowTexture_ = MakeShadowTexture();
+      shadows.texture = shadowTexture_;
+      out.strips.push_back(std::move(shadows));
+    }
     CollectWorldTexts(out, camera);
   }
   CollectInterface(out, size);
 }
 
-void RenderSystem::CollectMeshes(gl::DrawList& out, const Camera* camera) {
-  for (MeshRenderer* r : scene().FindComponents<MeshRenderer>()) {
-    if (!Visible(*r, camera) || !r->mesh) continue;
-    const Mat4& model = r->transform().localToWorld();
-    const std::shared_ptr<Mesh> mesh = r->mesh.Shared();
-    for (std::size_t i = 0; i < mesh->subMeshCount(); ++i)
-      out.meshes.push_back({mesh, static_cast<std::uint32_t>(i), model, SurfaceOf(Slot(*r, i))});
+const gl::Surface& RenderSystem::SurfaceFor(const Renderer& r, std::size_t slot) {
+  static const gl::Surface kDefault{};
+  const auto& slots = r.sharedMaterials();
+  if (slots.empty()) return kDefault;
+  const AssetRef<Material>& ref = slots[std::min(slot, slots.size() - 1)];
+  const Material* m = ref.Get();
+  if (!m) return kDefault;
+  // Reading a material's properties costs a few map look-ups; most materials are shared by many
+  // bodies and unchanged for many frames.
+  CachedSurface& c = surfaces_[m];
+  if (c.material.expired() || c.version != m->version()) {
+    c.material = ref.Shared();
+    c.version = m->version();
+    c.surface = gl::SurfaceFromMaterial(*m);
   }
-  // Skinned bodies are drawn rigidly from their root bone (the models are built from parts that
-  // move as wholes).
-  for (SkinnedMeshRenderer* r : scene().FindComponents<SkinnedMeshRenderer>()) {
-    if (!Visible(*r, camera) || !r->mesh) continue;
-    const Transform* root = r->rootBone ? r->rootBone.Get() : &r->transform();
-    const std::shared_ptr<Mesh> mesh = r->mesh.Shared();
-    for (std::size_t i = 0; i < mesh->subMeshCount(); ++i)
-      out.meshes.push_back({mesh, static_cast<std::uint32_t>(i), root->localToWorld(), SurfaceOf(Slot(*r, i))});
-  }
+  return c.surface;
 }
 
-void RenderSystem::CollectShadows(gl::DrawList& out, const Camera* camera) {
+void RenderSystem::AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r,
+                           const std::shared_ptr<Mesh>& mesh, const Mat4& model) {
+  for (std::size_t i = 0; i < mesh->subMeshCount(); ++i)
+    out.meshes.push_back({mesh, static_cast<std::uint32_t>(i), model, SurfaceFor(r, i)});
+  if (r.castShadow) AddShadow(shadows, *mesh, model);
+}
+
+void RenderSystem::AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4& model) {
+  // The body's world bounds from its eight corners.
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (int c = 0; c < 8; ++c) {
+    const Vec3 local{c & 1 ? mesh.boundsMax.x : mesh.boundsMin.x, c & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
+                     c & 4 ? mesh.boundsMax.z : mesh.boundsMin.z};
+    const Vec3 w = Vec3(model * Vec4(local, 1));
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
+  }
+  const Vec3 centre = (lo + hi) * 0.5f;
+  const std::optional<float> ground = groundProbe ? groundProbe(centre) : std::optional<float>(settings.groundHeight);
+  if (!ground || lo.y < *ground - 0.5f) return;  // no ground, or the body is below it
+  const float height = std::max(lo.y - *ground, 0.0f);
+  const float fade = 1.0f - std::clamp(height / std::max(settings.shadowFadeHeight, 1e-3f), 0.0f, 1.0f);
+  if (fade <= 0) return;
+  // Wider and fainter the higher the body is.
+  const float radius = std::max(hi.x - lo.x, hi.z - lo.z) * 0.6f * (1.0f + 0.3f * (1 - fade));
+  const float y = *ground + kShadowLift;
+  const Color tint{1, 1, 1, settings.shadowOpacity * fade};
+  gl::AppendQuad(batch, {centre.x - radius, y, centre.z - radius}, {centre.x + radius, y, centre.z - radius},
+                 {centre.x + radius, y, centre.z + radius}, {centre.x - radius, y, centre.z + radius}, {0, 0, 1, 1},
+                 tint);
+}
+
+void RenderSystem::AddSprite(gl::DrawList& out, const SpriteRenderer& r) {
+  if (!r.sprite) return;
+  const Sprite& sprite = *r.sprite.Get();
+  const gl::Surface& surface = SurfaceFor(r, 0);
   gl::StripBatch batch;
-  batch.state = {gl::Blend::SrcAlpha, gl::Blend::OneMinusSrcAlpha, false, true, false, 2450};
-  auto add = [&](const Renderer& r, const Mesh& mesh, const Mat4& model) {
-    // The body's world bounds from its eight corners.
-    Vec3 lo(1e30f), hi(-1e30f);
-    for (int c = 0; c < 8; ++c) {
-      const Vec3 local{c & 1 ? mesh.boundsMax.x : mesh.boundsMin.x, c & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
-                       c & 4 ? mesh.boundsMax.z : mesh.boundsMin.z};
-      const Vec3 w = Vec3(model * Vec4(local, 1));
-      lo = glm::min(lo, w);
-      hi = glm::max(hi, w);
-    }
-    const Vec3 centre = (lo + hi) * 0.5f;
-    const std::optional<float> ground = groundProbe ? groundProbe(centre) : std::optional<float>(settings.groundHeight);
-    if (!ground || lo.y < *ground - 0.5f) return;  // no ground, or the body is below it
-    const float height = std::max(lo.y - *ground, 0.0f);
-    const float fade = 1.0f - std::clamp(height / std::max(settings.shadowFadeHeight, 1e-3f), 0.0f, 1.0f);
-    if (fade <= 0) return;
-    const float radius = std::max(hi.x - lo.x, hi.z - lo.z) * 0.6f * (1.0f + 0.3f * (1 - fade));
-    const float y = *ground + kShadowLift;
-    const Color tint{1, 1, 1, settings.shadowOpacity * fade};
-    gl::AppendQuad(batch, {centre.x - radius, y, centre.z - radius}, {centre.x + radius, y, centre.z - radius},
-                   {centre.x + radius, y, centre.z + radius}, {centre.x - radius, y, centre.z + radius}, {0, 0, 1, 1},
-                   tint);
-    (void)r;
-  };
-  for (MeshRenderer* r : scene().FindComponents<MeshRenderer>())
-    if (r->castShadow && Visible(*r, camera) && r->mesh) add(*r, *r->mesh.Get(), r->transform().localToWorld());
-  for (SkinnedMeshRenderer* r : scene().FindComponents<SkinnedMeshRenderer>())
-    if (r->castShadow && Visible(*r, camera) && r->mesh)
-      add(*r, *r->mesh.Get(), (r->rootBone ? r->rootBone.Get() : &r->transform())->localToWorld());
-  if (batch.vertices.empty()) return;
-  if (!shadowTexture_) shadowTexture_ = MakeShadowTexture();
-  batch.texture = shadowTexture_;
+  batch.state = StripState(surface);
+  batch.texture = sprite.texture.Shared();
+  const Vec2 size = sprite.WorldSize();
+  const Vec2 lo = -sprite.pivot * size, hi = lo + size;
+  Vec4 uv = sprite.UvRect();
+  if (r.flipX) std::swap(uv.x, uv.z);
+  if (r.flipY) std::swap(uv.y, uv.w);
+  const Transform& t = r.transform();
+  gl::AppendQuad(batch, t.TransformPoint({lo.x, lo.y, 0}), t.TransformPoint({hi.x, lo.y, 0}),
+                 t.TransformPoint({hi.x, hi.y, 0}), t.TransformPoint({lo.x, hi.y, 0}), uv, Tint(r.color, surface.color));
+  batch.sortCentre = t.position();
   out.strips.push_back(std::move(batch));
 }
 
-void RenderSystem::CollectSprites(gl::DrawList& out, const Camera* camera) {
-  for (SpriteRenderer* r : scene().FindComponents<SpriteRenderer>()) {
-    if (!Visible(*r, camera) || !r->sprite) continue;
-    const Sprite& sprite = *r->sprite.Get();
-    const gl::Surface surface = SurfaceOf(Slot(*r, 0));
-    gl::StripBatch batch;
-    batch.state = StripState(surface);
-    batch.texture = sprite.texture.Shared();
-    const Vec2 size = sprite.WorldSize();
-    const Vec2 lo = -sprite.pivot * size, hi = lo + size;
-    Vec4 uv = sprite.UvRect();
-    if (r->flipX) std::swap(uv.x, uv.z);
-    if (r->flipY) std::swap(uv.y, uv.w);
-    const Transform& t = r->transform();
-    const Color c{r->color.r * surface.color.r, r->color.g * surface.color.g, r->color.b * surface.color.b,
-                  r->color.a * surface.color.a};
-    gl::AppendQuad(batch, t.TransformPoint({lo.x, lo.y, 0}), t.TransformPoint({hi.x, lo.y, 0}),
-                   t.TransformPoint({hi.x, hi.y, 0}), t.TransformPoint({lo.x, hi.y, 0}), uv, c);
-    batch.sortCentre = t.position();
-    out.strips.push_back(std::move(batch));
+void RenderSystem::AddRibbon(gl::DrawList& out, const Renderer& r, std::vector<gl::RibbonPoint>& points,
+                             const Vec3& viewer) {
+  if (points.size() < 2) return;
+  const gl::Surface& surface = SurfaceFor(r, 0);
+  gl::StripBatch batch;
+  batch.state = StripState(surface);
+  batch.texture = surface.texture;
+  Vec3 centre(0);
+  for (gl::RibbonPoint& p : points) {
+    p.color = Tint(p.color, surface.color);
+    centre += p.position;
   }
+  gl::AppendRibbon(batch, points, viewer);
+  batch.sortCentre = centre / static_cast<float>(points.size());
+  out.strips.push_back(std::move(batch));
 }
 
-void RenderSystem::CollectRibbons(gl::DrawList& out, const Camera* camera) {
-  const Vec3 viewer = camera->transform().position();
+void RenderSystem::AddLine(gl::DrawList& out, const LineRenderer& r, const Vec3& viewer) {
+  std::vector<Vec3> world = r.WorldPositions();
+  if (r.loop && world.size() > 2) world.push_back(world.front());
   std::vector<gl::RibbonPoint> points;
-  auto emit = [&](const Renderer& r) {
-    if (points.size() < 2) return;
-    const gl::Surface surface = SurfaceOf(Slot(r, 0));
-    gl::StripBatch batch;
-    batch.state = StripState(surface);
-    batch.texture = surface.texture;
-    for (gl::RibbonPoint& p : points)
-      p.color = {p.color.r * surface.color.r, p.color.g * surface.color.g, p.color.b * surface.color.b,
-                 p.color.a * surface.color.a};
-    gl::AppendRibbon(batch, points, viewer);
-    Vec3 centre(0);
-    for (const gl::RibbonPoint& p : points) centre += p.position;
-    batch.sortCentre = centre / static_cast<float>(points.size());
-    out.strips.push_back(std::move(batch));
-  };
-  for (LineRenderer* r : scene().FindComponents<LineRenderer>()) {
-    if (!Visible(*r, camera)) continue;
-    std::vector<Vec3> world = r->WorldPositions();
-    if (r->loop && world.size() > 2) world.push_back(world.front());
-    points.clear();
-    for (std::size_t i = 0; i < world.size(); ++i) {
-      const float t = world.size() > 1 ? static_cast<float>(i) / static_cast<float>(world.size() - 1) : 0.0f;
-      points.push_back({world[i], r->startWidth + (r->endWidth - r->startWidth) * t,
-                        Color::Lerp(r->startColor, r->endColor, t)});
-    }
-    emit(*r);
+  for (std::size_t i = 0; i < world.size(); ++i) {
+    const float t = world.size() > 1 ? static_cast<float>(i) / static_cast<float>(world.size() - 1) : 0.0f;
+    points.push_back({world[i], r.startWidth + (r.endWidth - r.startWidth) * t, Color::Lerp(r.startColor, r.endColor, t)});
   }
-  for (TrailRenderer* r : scene().FindComponents<TrailRenderer>()) {
-    if (!Visible(*r, camera)) continue;
-    const auto& trail = r->points();
-    points.clear();
-    // t runs from the newest point (0, at the object) to the oldest (1, the tail).
-    const std::size_t n = trail.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const float t = n > 1 ? 1.0f - static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-      points.push_back({trail[i].position, r->startWidth + (r->endWidth - r->startWidth) * t,
-                        r->colorGradient.Evaluate(t)});
-    }
-    emit(*r);
+  AddRibbon(out, r, points, viewer);
+}
+
+void RenderSystem::AddTrail(gl::DrawList& out, const TrailRenderer& r, const Vec3& viewer) {
+  const auto& trail = r.points();
+  std::vector<gl::RibbonPoint> points;
+  // t runs from the newest point (0, at the object) to the oldest (1, the tail).
+  const std::size_t n = trail.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const float t = n > 1 ? 1.0f - static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+    points.push_back({trail[i].position, r.startWidth + (r.endWidth - r.startWidth) * t, r.colorGradient.Evaluate(t)});
   }
+  AddRibbon(out, r, points, viewer);
 }
 
 const gl::Font* RenderSystem::FontNamed(const std::string& name) {

@@ -20,7 +20,12 @@
 namespace platform {
 
 class Camera;
+class LineRenderer;
 class Material;
+class Mesh;
+class Renderer;
+class SpriteRenderer;
+class TrailRenderer;
 
 namespace gl {
 class GlRenderer;
@@ -68,18 +73,28 @@ class RenderSystem final : public SceneSystem {
   const gl::Font* FontNamed(const std::string& name);
 
  private:
-  void CollectMeshes(gl::DrawList& out, const Camera* camera);
-  void CollectSprites(gl::DrawList& out, const Camera* camera);
-  void CollectRibbons(gl::DrawList& out, const Camera* camera);
+  struct CachedSurface {
+    std::weak_ptr<const Material> material;
+    std::uint64_t version = 0;
+    gl::Surface surface;
+  };
+  const gl::Surface& SurfaceFor(const Renderer& r, std::size_t slot);
+  void AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r, const std::shared_ptr<Mesh>& mesh,
+               const Mat4& model);
+  void AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4& model);
+  void AddSprite(gl::DrawList& out, const SpriteRenderer& r);
+  void AddRibbon(gl::DrawList& out, const Renderer& r, std::vector<gl::RibbonPoint>& points, const Vec3& viewer);
+  void AddLine(gl::DrawList& out, const LineRenderer& r, const Vec3& viewer);
+  void AddTrail(gl::DrawList& out, const TrailRenderer& r, const Vec3& viewer);
   void CollectWorldTexts(gl::DrawList& out, const Camera* camera);
   void CollectInterface(gl::DrawList& out, Vec2 size);
-  void CollectShadows(gl::DrawList& out, const Camera* camera);
 
   gl::GlRenderer* renderer_ = nullptr;
   std::function<Vec2()> targetSize_;
   gl::DrawList list_;
   std::unordered_map<std::string, std::shared_ptr<gl::Font>> fonts_;
   std::shared_ptr<const Texture> shadowTexture_;
+  std::unordered_map<const Material*, CachedSurface> surfaces_;
 };
 
 /// The surface of a material slot for the GL side (white default material when `m` is null).

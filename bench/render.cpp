@@ -1,0 +1,186 @@
+// The renderer at the game's portrait resolution (1080 x 1920) on this machine's OpenGL (a
+// software rasteriser on the build machines): 1,000 mesh items (three meshes, eight colours,
+// two of them textured) and 2,000 particles in two batches.
+//   BM_BuildDrawList   CPU time to read a scene of 1,000 mesh renderers into a draw list
+//   BM_PrepareFrame    CPU time of the renderer's own work for a frame: sorting, batching into
+//                      instanced runs, filling the instance and particle streams
+//   BM_SubmitFrame     CPU time of Render(): the above plus issuing the GL calls, without waiting
+//                      for the GPU (the wait happens outside the timed part). A software
+//                      rasteriser shades the vertices inside the GL calls, on this thread.
+//   BM_FullFrame       one frame drawn and finished; "fps" is the frame rate reached
+
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <memory>
+
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/render/gl/gl_context.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/render_system.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/view/camera.h"
+
+using namespace platform;
+
+namespace {
+constexpr int kWidth = 1080;
+constexpr int kHeight = 1920;
+constexpr int kMeshItems = 1000;
+constexpr int kParticles = 2000;
+
+struct Gl {
+  std::unique_ptr<gl::GlContext> context;
+  std::unique_ptr<gl::GlRenderer> renderer;
+  std::string whyNot;
+  Gl() {
+    gl::PreferOffscreenDriver();
+    gl::GlContext::Options o;
+    o.width = 64;
+    o.height = 64;
+    o.vsync = false;
+    context = gl::GlContext::Create(o, &whyNot);
+    if (context) renderer = gl::GlRenderer::Create();
+  }
+  ~Gl() {
+    renderer.reset();
+    context.reset();
+  }
+};
+
+Gl& SharedGl() {
+  static Gl gl;
+  return gl;
+}
+
+// A course-like scene: bodies spread over a strip in front of a perspective camera.
+struct BenchScene {
+  Scene scene;
+  Camera* camera = nullptr;
+  std::vector<std::shared_ptr<Material>> materials;
+  BenchScene() {
+    Input::SetScreenSize({kWidth, kHeight});
+    SceneObject* cam = scene.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = 60;
+    cam->transform().SetPosition({0, 8, -14});
+    cam->transform().SetEulerAngles({25, 0, 0});
+    auto texture = std::make_shared<Texture>(64, 64, Color::White());
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if ((x / 8 + y / 8) % 2) texture->SetPixel(x, y, {0.6f, 0.6f, 0.6f, 1});
+    for (int i = 0; i < 8; ++i) {
+      auto m = std::make_shared<Material>("Standard");
+      m->SetColor({0.3f + 0.08f * i, 0.8f - 0.07f * i, 0.4f, 1});
+      if (i >= 6) m->SetMainTexture(texture);
+      materials.push_back(m);
+    }
+    const char* meshes[] = {"Cube", "Sphere", "Capsule"};
+    Random::Seed(7);
+    for (int i = 0; i < kMeshItems; ++i) {
+      SceneObject* o = scene.CreateObject("Body");
+      o->transform().SetPosition({Random::Range(-12.0f, 12.0f), Random::Range(0.0f, 3.0f), Random::Range(0.0f, 80.0f)});
+      o->transform().SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
+      o->transform().SetLocalScale(Vec3(Random::Range(0.4f, 1.2f)));
+      auto* r = o->AddComponent<MeshRenderer>();
+      r->SetBuiltinMesh(meshes[i % 3]);
+      r->SetSharedMaterial(materials[static_cast<std::size_t>(i % 8)]);
+    }
+  }
+};
+
+void AddParticles(gl::DrawList& list) {
+  Random::Seed(11);
+  for (int b = 0; b < 2; ++b) {
+    std::vector<gl::Billboard> particles;
+    for (int i = 0; i < kParticles / 2; ++i)
+      particles.push_back({{Random::Range(-6.0f, 6.0f), Random::Range(0.5f, 6.0f), Random::Range(5.0f, 30.0f)},
+                           Random::Range(0.2f, 0.6f), Random::Range(0.0f, 360.0f), {1, 0.6f, 0.2f, 0.5f}});
+    gl::StripBatch batch;
+    batch.state.renderQueue = 3000;
+    batch.state.dstBlend = b == 0 ? gl::Blend::OneMinusSrcAlpha : gl::Blend::One;  // smoke and sparks
+    batch.sortCentre = {0, 3, 15.0f + 5.0f * b};
+    gl::AppendBillboards(batch, particles, list.view.view);
+    list.strips.push_back(std::move(batch));
+  }
+}
+
+bool Ready(benchmark::State& state) {
+  if (SharedGl().renderer) return true;
+  state.SkipWithError(("no OpenGL context: " + SharedGl().whyNot).c_str());
+  return false;
+}
+
+void BM_BuildDrawList(benchmark::State& state) {
+  BenchScene s;
+  RenderSystem& system = s.scene.System<RenderSystem>();
+  gl::DrawList list;
+  for (auto _ : state) {
+    system.BuildDrawList(list, s.camera, {kWidth, kHeight});
+    benchmark::DoNotOptimize(list.meshes.data());
+  }
+  state.counters["meshItems"] = static_cast<double>(list.meshes.size());
+}
+BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_PrepareFrame(benchmark::State& state) {
+  if (!Ready(state)) return;
+  BenchScene s;
+  gl::DrawList list;
+  s.scene.System<RenderSystem>().BuildDrawList(list, s.camera, {kWidth, kHeight});
+  AddParticles(list);
+  gl::GlRenderer& r = *SharedGl().renderer;
+  for (auto _ : state) r.PrepareOnly(list, kWidth, kHeight);
+}
+BENCHMARK(BM_PrepareFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SubmitFrame(benchmark::State& state) {
+  if (!Ready(state)) return;
+  BenchScene s;
+  gl::DrawList list;
+  s.scene.System<RenderSystem>().BuildDrawList(list, s.camera, {kWidth, kHeight});
+  AddParticles(list);
+  gl::GlRenderer& r = *SharedGl().renderer;
+  r.Render(list, kWidth, kHeight);  // uploads meshes and textures once
+  glFinish();
+  for (auto _ : state) {
+    r.Render(list, kWidth, kHeight);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  state.counters["drawCalls"] = r.stats().drawCalls;
+  state.counters["instances"] = r.stats().instances;
+}
+BENCHMARK(BM_SubmitFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FullFrame(benchmark::State& state) {
+  if (!Ready(state)) return;
+  BenchScene s;
+  gl::DrawList list;
+  s.scene.System<RenderSystem>().BuildDrawList(list, s.camera, {kWidth, kHeight});
+  AddParticles(list);
+  gl::GlRenderer& r = *SharedGl().renderer;
+  r.SetSamples(static_cast<int>(state.range(0)));
+  r.Render(list, kWidth, kHeight);
+  glFinish();
+  for (auto _ : state) {
+    r.Render(list, kWidth, kHeight);
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["samples"] = r.samples();
+  state.counters["particles"] = kParticles;
+  r.SetSamples(4);
+}
+// The argument is the multisampling: 4 (the default) and 1 (none).
+BENCHMARK(BM_FullFrame)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
