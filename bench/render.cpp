@@ -1,6 +1,6 @@
 // The renderer at the game's portrait resolution (1080 x 1920) on this machine's OpenGL (a
 // software rasteriser on the build machines): 1,000 mesh items (three meshes, eight colours,
-// two of them textured) and 2,000 particles in two batches.
+// two of them textured) and 2,000 particles of two particle systems.
 //   BM_BuildDrawList   CPU time to read a scene of 1,000 mesh renderers into a draw list
 //   BM_PrepareFrame    CPU time of the renderer's own work for a frame: sorting, batching into
 //                      instanced runs, filling the instance and particle streams
@@ -18,6 +18,7 @@
 #include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/fx/particle_system.h"
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/render_system.h"
@@ -91,24 +92,22 @@ struct BenchScene {
       r->SetBuiltinMesh(meshes[i % 3]);
       r->SetSharedMaterial(materials[static_cast<std::size_t>(i % 8)]);
     }
+    // Smoke and sparks: two systems of 1,000 live particles each.
+    for (int b = 0; b < 2; ++b) {
+      SceneObject* o = scene.CreateObject(b == 0 ? "Smoke" : "Sparks");
+      o->transform().SetPosition({b == 0 ? -3.0f : 3.0f, 1, 15});
+      auto* ps = o->AddComponent<ParticleSystem>();
+      ps->playOnAwake = false;
+      ps->maxParticles = kParticles;
+      ps->startSize = MinMaxFloat(0.2f, 0.6f);
+      ps->startRotation = MinMaxFloat(0, 360);
+      ps->startColor = {1, 0.6f, 0.2f, 0.5f};
+      ps->shape.shapeType = ParticleShapeType::Sphere;
+      ps->shape.radius = 6;
+      ps->Emit(kParticles / 2);
+    }
   }
 };
-
-void AddParticles(gl::DrawList& list) {
-  Random::Seed(11);
-  for (int b = 0; b < 2; ++b) {
-    std::vector<gl::Billboard> particles;
-    for (int i = 0; i < kParticles / 2; ++i)
-      particles.push_back({{Random::Range(-6.0f, 6.0f), Random::Range(0.5f, 6.0f), Random::Range(5.0f, 30.0f)},
-                           Random::Range(0.2f, 0.6f), Random::Range(0.0f, 360.0f), {1, 0.6f, 0.2f, 0.5f}});
-    gl::StripBatch batch;
-    batch.state.renderQueue = 3000;
-    batch.state.dstBlend = b == 0 ? gl::Blend::OneMinusSrcAlpha : gl::Blend::One;  // smoke and sparks
-    batch.sortCentre = {0, 3, 15.0f + 5.0f * b};
-    gl::AppendBillboards(batch, particles, list.view.view);
-    list.strips.push_back(std::move(batch));
-  }
-}
 
 bool Ready(benchmark::State& state) {
   if (SharedGl().renderer) return true;
@@ -125,6 +124,9 @@ void BM_BuildDrawList(benchmark::State& state) {
     benchmark::DoNotOptimize(list.meshes.data());
   }
   state.counters["meshItems"] = static_cast<double>(list.meshes.size());
+  std::size_t particleVertices = 0;
+  for (const auto& strip : list.strips) particleVertices += strip.vertices.size();
+  state.counters["particles"] = static_cast<double>(particleVertices / 6);
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 
@@ -133,7 +135,6 @@ void BM_PrepareFrame(benchmark::State& state) {
   BenchScene s;
   gl::DrawList list;
   s.scene.System<RenderSystem>().BuildDrawList(list, s.camera, {kWidth, kHeight});
-  AddParticles(list);
   gl::GlRenderer& r = *SharedGl().renderer;
   for (auto _ : state) r.PrepareOnly(list, kWidth, kHeight);
 }
@@ -144,7 +145,6 @@ void BM_SubmitFrame(benchmark::State& state) {
   BenchScene s;
   gl::DrawList list;
   s.scene.System<RenderSystem>().BuildDrawList(list, s.camera, {kWidth, kHeight});
-  AddParticles(list);
   gl::GlRenderer& r = *SharedGl().renderer;
   r.Render(list, kWidth, kHeight);  // uploads meshes and textures once
   glFinish();
@@ -164,7 +164,6 @@ void BM_FullFrame(benchmark::State& state) {
   BenchScene s;
   gl::DrawList list;
   s.scene.System<RenderSystem>().BuildDrawList(list, s.camera, {kWidth, kHeight});
-  AddParticles(list);
   gl::GlRenderer& r = *SharedGl().renderer;
   r.SetSamples(static_cast<int>(state.range(0)));
   r.Render(list, kWidth, kHeight);

@@ -4,7 +4,7 @@
 // that to the GL renderer. Headless runs attach no renderer, and then Render() does nothing.
 //
 // What is drawn: every active mesh renderer (a draw per sub-mesh, with the material of the
-// matching slot), sprite, line and trail renderers, particle systems, blob shadows under
+// matching slot), sprite, line and trail renderers, particle systems (one batch each), blob shadows under
 // renderers with castShadow, world-space texts and the interface of every canvas.
 
 #include <functional>
@@ -87,6 +87,7 @@ class RenderSystem final : public SceneSystem {
   void AddLine(gl::DrawList& out, const LineRenderer& r, const Vec3& viewer);
   void AddTrail(gl::DrawList& out, const TrailRenderer& r, const Vec3& viewer);
   void CollectWorldTexts(gl::DrawList& out, const Camera* camera);
+  void CollectParticles(gl::DrawList& out, const Camera& camera);
   void CollectInterface(gl::DrawList& out, Vec2 size);
 
   gl::GlRenderer* renderer_ = nullptr;
@@ -94,6 +95,8 @@ class RenderSystem final : public SceneSystem {
   gl::DrawList list_;
   std::unordered_map<std::string, std::shared_ptr<gl::Font>> fonts_;
   std::shared_ptr<const Texture> shadowTexture_;
+  std::shared_ptr<const Texture> particleTexture_;
+  std::vector<gl::Billboard> billboards_;
   std::unordered_map<const Material*, CachedSurface> surfaces_;
 };
 

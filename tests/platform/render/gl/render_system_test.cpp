@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
+#include "platform/fx/particle_system.h"
+#include "platform/fx/particle_system_renderer.h"
 #include "platform/render/line_renderers.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -199,4 +201,36 @@ TEST_F(RenderSystemDraws, WorldTextShowsANameAtItsPlaceInTheScene) {
     }
   EXPECT_GT(near, 40);
   EXPECT_EQ(far, 0);
+}
+
+TEST_F(RenderSystemDraws, ParticleSystemsOneBatchEachAtTheirPlaceUnlessTheirRendererIsOff) {
+  SceneFixture f;
+  auto makeSystem = [&](const Vec3& at, const Color& color) {
+    SceneObject* o = f.world.Create("Sparks");
+    o->transform().SetPosition(at);
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = MinMaxFloat(0);
+    ps->startSize = MinMaxFloat(0.8f);
+    ps->startColor = color;
+    ps->shape.radius = 0.05f;
+    ps->Emit(20);
+    return ps;
+  };
+  makeSystem({-1.2f, 1, 0}, {0, 1, 0, 1});
+  ParticleSystem* off = makeSystem({1.2f, 1, 0}, {1, 0, 1, 1});
+  auto* offRenderer = off->sceneObject().AddComponent<ParticleSystemRenderer>();
+  offRenderer->SetEnabled(false);
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const PixelImage image = renderer().ReadPixels();
+  gl_testing::SaveIfAsked(image, "particles");
+  const Color on = f.At(image, {-1.2f, 1, 0});
+  EXPECT_GT(on.g, 0.8f);
+  EXPECT_LT(on.r, 0.3f);
+  EXPECT_TRUE(ColorNear(f.At(image, {1.2f, 1, 0}), {0.2f, 0.2f, 0.2f, 1}, 0.02f));
+  std::size_t particleBatches = 0;
+  for (const auto& s : system.lastDrawList().strips) particleBatches += s.vertices.size() == 20 * 6 ? 1 : 0;
+  EXPECT_EQ(particleBatches, 1u);
 }

@@ -1,0 +1,110 @@
+// Particle systems as strips: camera-facing squares (turned by each particle's rotation), flat
+// squares on the ground plane, squares stretched along the velocity, or a mesh per particle.
+// Each system is one batch (one draw call), sorted with the other transparent items by the
+// system's position.
+
+#include <cmath>
+
+#include "platform/core/scene.h"
+#include "platform/fx/particle_system.h"
+#include "platform/fx/particle_system_renderer.h"
+#include "platform/render/gl/render_system.h"
+#include "platform/view/camera.h"
+
+namespace platform {
+namespace {
+
+std::shared_ptr<const Texture> MakeParticleTexture() {
+  // A soft white dot: particles without a texture of their own read as round puffs.
+  constexpr int n = 32;
+  auto t = std::make_shared<Texture>(n, n, Color::Clear());
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      t->SetPixel(x, y, {1, 1, 1, std::min(1.0f, a * 2.0f)});
+    }
+  t->wrapMode = WrapMode::Clamp;
+  t->name = "ParticleDot";
+  return t;
+}
+
+Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
+  const Mat4& view = out.view.view;
+  const Vec3 viewer = camera.transform().position();
+  for (ParticleSystem* ps : scene().FindComponents<ParticleSystem>()) {
+    if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+    if (!((static_cast<std::uint32_t>(camera.cullingMask) >> ps->sceneObject().layer()) & 1u)) continue;
+    const ParticleSystemRenderer* r = ps->sceneObject().GetComponent<ParticleSystemRenderer>();
+    if (r && !r->enabled()) continue;
+    gl::Surface surface;
+    if (r && !r->sharedMaterials().empty()) {
+      surface = SurfaceFor(*r, 0);
+    } else {
+      surface.lit = false;
+      surface.state = {gl::Blend::SrcAlpha, gl::Blend::OneMinusSrcAlpha, false, true, false, 3000};
+    }
+    const Mat4 toWorld = ps->SimulationToWorld();
+    const ParticleRenderMode mode = r ? r->renderMode : ParticleRenderMode::Billboard;
+
+    if (mode == ParticleRenderMode::Mesh) {
+      if (!r->mesh) continue;
+      const std::shared_ptr<Mesh> mesh = r->mesh.Shared();
+      for (const Particle& p : ps->particles()) {
+        gl::Surface s = surface;
+        s.color = Times(p.color, surface.color);
+        const Mat4 model = glm::translate(Mat4(1.0f), Vec3(toWorld * Vec4(p.position, 1))) *
+                           glm::mat4_cast(AngleAxis(p.rotation, axis::Up)) * glm::scale(Mat4(1.0f), Vec3(p.size));
+        out.meshes.push_back({mesh, 0, model, std::move(s)});
+      }
+      continue;
+    }
+
+    gl::StripBatch batch;
+    batch.state = surface.state;
+    batch.state.cullBack = false;
+    if (!surface.texture && !particleTexture_) particleTexture_ = MakeParticleTexture();
+    batch.texture = surface.texture ? surface.texture : particleTexture_;
+    batch.sortCentre = ps->transform().position();
+    const auto& particles = ps->particles();
+    if (mode == ParticleRenderMode::Billboard) {
+      billboards_.clear();
+      billboards_.reserve(particles.size());
+      for (const Particle& p : particles)
+        billboards_.push_back({Vec3(toWorld * Vec4(p.position, 1)), p.size, p.rotation, Times(p.color, surface.color)});
+      gl::AppendBillboards(batch, billboards_, view);
+    } else {
+      batch.vertices.reserve(particles.size() * 6);
+      for (const Particle& p : particles) {
+        const Vec3 centre = Vec3(toWorld * Vec4(p.position, 1));
+        const Color c = Times(p.color, surface.color);
+        const float half = p.size * 0.5f;
+        Vec3 u, v;
+        if (mode == ParticleRenderMode::HorizontalBillboard) {
+          const float rad = glm::radians(p.rotation);
+          u = Vec3(std::cos(rad), 0, -std::sin(rad)) * half;
+          v = Vec3(std::sin(rad), 0, std::cos(rad)) * half;
+        } else {
+          // Stretched: long along the world velocity, its flat side to the camera.
+          const Vec3 velocity = Vec3(toWorld * Vec4(p.velocity, 0));
+          const float speed = glm::length(velocity);
+          const Vec3 along = speed > 1e-5f ? velocity / speed : Vec3(0, 1, 0);
+          Vec3 side = glm::cross(along, viewer - centre);
+          const float sl = glm::length(side);
+          side = sl > 1e-6f ? side / sl : Vec3(1, 0, 0);
+          const float length = std::max(p.size, p.size * r->lengthScale * speed);
+          u = side * half;
+          v = along * (length * 0.5f);
+        }
+        gl::AppendQuad(batch, centre - u - v, centre + u - v, centre + u + v, centre - u + v, {0, 0, 1, 1}, c);
+      }
+    }
+    out.strips.push_back(std::move(batch));
+  }
+}
+
+}  // namespace platform
