@@ -11,7 +11,9 @@ std::string Pointer(const std::string& base, std::string_view key) {
   std::string out = base;
   out += '/';
   for (char c : key) {
-    if (c == '~') out += "~0";
+    // A control character would split the one log line a content error makes.
+    if (static_cast<unsigned char>(c) < 0x20) out += '?';
+    else if (c == '~') out += "~0";
     else if (c == '/') out += "~1";
     else out += c;
   }

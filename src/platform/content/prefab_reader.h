@@ -21,7 +21,7 @@
 // Field values: numbers, booleans, strings; enums by name or number; vectors as arrays; colours
 // as [r, g, b] / [r, g, b, a] or "#RRGGBB" / "#RRGGBBAA"; rotations as Euler degrees [x, y, z]
 // (or a quaternion [x, y, z, w]); arrays; records as objects; asset fields as a resource path
-// ("Sounds/Effects/Pop", "@" allowed); references as null, "@Effects/Storm" (a template; its root
+// ("Sounds/Effects/Pop", "@" allowed) or null; references as null, "@Effects/Storm" (a template; its root
 // or a component on it), or a path of names inside the same file: from the file's root object
 // ("Body/Head"; "." is the root itself), or, in a scene file, from a root's name
 // ("Canvas/MenuHome"). The reference's type decides whether the object, its transform or its

@@ -31,7 +31,6 @@ ResourceStore::ResourceStore(fs::path contentRoot)
     : root_(NormalRoot(contentRoot)), templates_(std::make_unique<Scene>(Scene::Mode::Dormant)) {
   RegisterAllComponents();
   layers_.Load(root_ / "layers.json", Display("layers.json"), layerErrors_);
-  for (const auto& e : layerErrors_) LogLine(e.ToString());
 }
 
 ResourceStore::~ResourceStore() = default;

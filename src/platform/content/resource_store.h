@@ -54,7 +54,8 @@ class ResourceStore {
                                       const std::string& file, const std::string& pointer,
                                       std::vector<ContentError>& errors);
   std::string PathOf(const SceneObject* templateRoot) const;
-  /// Problems of layers.json, found when the store was made.
+  /// Problems of layers.json, found when the store was made (Resources logs them; the checker
+  /// lists them).
   const std::vector<ContentError>& layerErrors() const { return layerErrors_; }
 
   std::vector<std::string> ListAssets(std::type_index type, std::string_view folder) const;

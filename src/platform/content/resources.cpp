@@ -7,6 +7,7 @@
 #include "platform/content/registration.h"
 #include "platform/content/resource_store.h"
 #include "platform/content/text_asset.h"
+#include "platform/core/log.h"
 
 namespace platform {
 namespace {
@@ -37,6 +38,12 @@ std::filesystem::path DefaultRoot() {
 #endif
 }
 
+std::unique_ptr<ResourceStore> MakeStore(const std::filesystem::path& root) {
+  auto store = std::make_unique<ResourceStore>(root);
+  for (const auto& e : store->layerErrors()) Log::Line(e.ToString());
+  return store;
+}
+
 std::unique_ptr<ResourceStore>& StoreSlot() {
   // Make sure the object registry outlives the store: statics are torn down in reverse order of
   // construction, and the store's templates unregister themselves when they go.
@@ -62,7 +69,7 @@ std::optional<std::string> AssetFile::ReadAll() const {
 void Resources::SetContentRoot(const std::filesystem::path& root) {
   auto& slot = StoreSlot();
   slot.reset();  // old templates go before the new store reads anything
-  slot = std::make_unique<ResourceStore>(root);
+  slot = MakeStore(root);
 }
 
 const std::filesystem::path& Resources::contentRoot() { return Store().root(); }
@@ -142,7 +149,7 @@ void Resources::Clear() {
 
 ResourceStore& Resources::Store() {
   auto& slot = StoreSlot();
-  if (!slot) slot = std::make_unique<ResourceStore>(DefaultRoot());
+  if (!slot) slot = MakeStore(DefaultRoot());
   return *slot;
 }
 
