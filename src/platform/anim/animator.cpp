@@ -198,7 +198,9 @@ void Animator::Step(float deltaTime) {
     const AnimMotion& m = Motions()[static_cast<std::size_t>(current_)];
     if (m.loop && m.frequency > 0) time_ = std::fmod(time_, 1.0f / m.frequency);
   }
-  Pose target = pose_;
+  Pose& target = scratch_;
+  target.rotation.resize(parts_.size());
+  target.position.resize(parts_.size());
   Evaluate(current_, time_, target);
   const float fade = current_ >= 0 ? Motions()[static_cast<std::size_t>(current_)].fade : 0.2f;
   const float w = fade > 0 ? std::min(fadeTime_ / fade, 1.0f) : 1.0f;

@@ -157,6 +157,7 @@ class Animator : public Component {
   float time_ = 0;      // seconds into the current motion, at playback speed
   float fadeTime_ = 0;  // seconds into the cross-fade
   Pose from_, pose_;
+  Pose scratch_;  // the target pose of a step, kept to spare an allocation a frame
 };
 
 /// Steps every enabled animator in the Animate phase, after the tweens.
