@@ -4,6 +4,7 @@
 #include <net/if.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 
 #ifndef STRANDSAUR_VERSION
@@ -16,13 +17,17 @@
 namespace platform {
 
 bool SystemDeviceFacts::NetworkReachable() const {
+  using namespace std::chrono;
+  const double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+  if (checkedAt_ >= 0 && now - checkedAt_ < 1.0) return reachable_;
+  checkedAt_ = now;
   ifaddrs* list = nullptr;
+  reachable_ = false;
   if (getifaddrs(&list) != 0) return false;
-  bool up = false;
-  for (ifaddrs* a = list; a && !up; a = a->ifa_next)
-    up = (a->ifa_flags & IFF_UP) && !(a->ifa_flags & IFF_LOOPBACK);
+  for (ifaddrs* a = list; a && !reachable_; a = a->ifa_next)
+    reachable_ = (a->ifa_flags & IFF_UP) && !(a->ifa_flags & IFF_LOOPBACK);
   freeifaddrs(list);
-  return up;
+  return reachable_;
 }
 
 std::string LanguageOfLocale(const std::string& locale) {

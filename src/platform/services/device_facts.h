@@ -20,12 +20,18 @@ class DeviceFacts {
 
 /// The facts of the machine this process runs on: interfaces from the kernel, the language from
 /// the locale environment (LC_ALL, then LC_MESSAGES, then LANG), version and identifier from the build.
+/// Reachability is asked every frame while the home menu is up: the interface list is read at
+/// most once a second.
 class SystemDeviceFacts final : public DeviceFacts {
  public:
   bool NetworkReachable() const override;
   std::string SystemLanguage() const override;
   std::string ApplicationVersion() const override;
   std::string ApplicationIdentifier() const override;
+
+ private:
+  mutable double checkedAt_ = -1;  // steady-clock seconds of the last interface scan
+  mutable bool reachable_ = false;
 };
 
 /// The language code of a locale name: "fr_FR.UTF-8" gives "fr", "pt-BR" gives "pt"; "C", "POSIX"

@@ -28,6 +28,10 @@ void Services::Animate(float /*deltaTime*/, float unscaledDeltaTime) {
   adverts_->Update(unscaledDeltaTime);
   if (rating_) rating_->Update(unscaledDeltaTime, headless_);
   if (consent_) consent_->Update(unscaledDeltaTime, headless_);
+  if (headless_) return;
+  if (!popups_) popups_ = std::make_unique<ServicePopups>(scene());
+  // A real advert network draws its own adverts; only the local one needs the card.
+  popups_->Sync(adverts_ == &localAdverts_ ? &localAdverts_ : nullptr, rating_.get(), consent_.get());
 }
 
 }  // namespace platform

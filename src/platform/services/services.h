@@ -18,6 +18,7 @@
 #include "platform/services/haptics.h"
 #include "platform/host/preferences.h"
 #include "platform/services/rating_popup.h"
+#include "platform/services/service_popups.h"
 
 namespace platform {
 
@@ -51,6 +52,9 @@ class Services final : public SceneSystem {
   JsonLinesAnalytics& localAnalytics() { return localAnalytics_; }
   LogHaptics& localHaptics() { return localHaptics_; }
 
+  /// The cards the stand-ins show in a window; nullptr in headless runs and before the first frame.
+  ServicePopups* popups() { return popups_.get(); }
+
   void Animate(float deltaTime, float unscaledDeltaTime) override;
 
  private:
@@ -65,6 +69,7 @@ class Services final : public SceneSystem {
   DeviceFacts* device_ = &systemDevice_;
   std::unique_ptr<RatingPopup> rating_;
   std::unique_ptr<ConsentScreen> consent_;
+  std::unique_ptr<ServicePopups> popups_;
   bool headless_ = true;
 };
 
