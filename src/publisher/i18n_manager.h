@@ -77,6 +77,7 @@ class I18nManager : public BaseManager {
   /// `element` must be a component; it is dropped once destroyed.
   void Register(I18nElement& element);
   void Unregister(I18nElement& element);
+  std::size_t registeredCount() const { return _elements.size(); }
 
   /// The language code of a system language (ISO 639-1, "fr"): "FR"; "EN" for anything unknown.
   static std::string CodeOfSystemLanguage(const std::string& iso);

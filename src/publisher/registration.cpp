@@ -4,6 +4,7 @@
 #include "publisher/ab_testing_manager.h"
 #include "publisher/ads_manager.h"
 #include "publisher/i18n_manager.h"
+#include "publisher/i18n_text.h"
 #include "publisher/kv_config.h"
 #include "publisher/kv_data_manager.h"
 #include "publisher/kv_manager.h"
@@ -21,6 +22,7 @@ void RegisterPublisherComponents() {
   ComponentRegistry::Register<AdsManager>();
   ComponentRegistry::Register<I18nManager>();
   ComponentRegistry::Register<I18nResourcesManager>();
+  ComponentRegistry::Register<I18nText>();
   ComponentRegistry::Register<NoInternetManager>();
   ComponentRegistry::Register<RateManager>();
   ComponentRegistry::Register<VibrationManager>();

@@ -3,6 +3,8 @@
 #include "frame/game_world_fixture.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/ui/text.h"
+#include "publisher/i18n_text.h"
 
 using namespace platform;
 using namespace game;
@@ -221,4 +223,23 @@ TEST(RateManager, OnlyWonLevelsWithTheSwitchOnAskForThePopup) {
   EXPECT_FALSE(w.rate->IsShow()) << "one won level of two";
   w.rate->OnGameFinished(true);
   EXPECT_TRUE(w.rate->IsShow());
+}
+
+TEST(I18nText, FollowsLanguageChangesUntilDestroyedDuringPlay) {
+  GameWorld w;
+  w.content.Write("Resources/I18n.json", kThreeLanguages);
+  w.Build(false);
+  SceneObject* label = w.world.Create("PlayLabel");
+  label->SetActive(false);
+  auto* text = label->AddComponent<Text>();
+  label->AddComponent<I18nText>()->key = "PLAY";
+  label->SetActive(true);
+  EXPECT_EQ(text->text, "Play");
+  w.i18n->NextLanguages();
+  EXPECT_EQ(text->text, "Jouer");
+  EXPECT_EQ(w.i18n->registeredCount(), 1u);
+  w.scene().Destroy(label);
+  w.world.Step();
+  EXPECT_EQ(w.i18n->registeredCount(), 0u) << "unregistered by its destruction hook";
+  w.i18n->NextLanguages();  // nothing left to refresh
 }
