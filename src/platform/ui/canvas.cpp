@@ -67,6 +67,13 @@ Mat4 Canvas::LocalToScreen() const {
   return glm::translate(Mat4(1.0f), Vec3(c.x, c.y, 0)) * glm::scale(Mat4(1.0f), Vec3(s, s, s));
 }
 
+bool Canvas::WorldToScreenMatrix(Mat4& out) const {
+  const RectTransform* rt = rootCanvas()->rectTransform();
+  if (!rt || !ScreenMode()) return false;
+  out = LocalToScreen() * rt->worldToLocal();
+  return true;
+}
+
 bool Canvas::WorldToScreenPoint(const Vec3& world, Vec2& screen) const {
   const Canvas* root = rootCanvas();
   const RectTransform* rt = root->rectTransform();
@@ -79,7 +86,9 @@ bool Canvas::WorldToScreenPoint(const Vec3& world, Vec2& screen) const {
     screen = {p.x, p.y};
     return true;
   }
-  const Vec4 p = LocalToScreen() * rt->worldToLocal() * Vec4(world, 1);
+  Mat4 m;
+  WorldToScreenMatrix(m);
+  const Vec4 p = m * Vec4(world, 1);
   screen = {p.x, p.y};
   return true;
 }

@@ -68,6 +68,9 @@ class Canvas : public Component {
   /// World point to screen pixels through this canvas's root. False for a world-space canvas
   /// that has no camera to project through.
   bool WorldToScreenPoint(const Vec3& world, Vec2& screen) const;
+  /// For a screen-mode canvas: the matrix taking world points to screen pixels (x, y) under it.
+  /// False for a world-space canvas, which projects through a camera instead.
+  bool WorldToScreenMatrix(Mat4& out) const;
   /// The world point under a screen point on the plane of `plane` (z = 0 of its local space).
   bool ScreenPointToWorldOnPlane(Vec2 screen, const RectTransform& plane, Vec3& world) const;
 

@@ -20,7 +20,13 @@ int ModeRank(CanvasRenderMode m) {
   return 2;
 }
 
-void CollectTree(const SceneObject& o, Canvas* root, std::vector<UiDrawItem>& out) {
+struct RootInfo {
+  Canvas* canvas;
+  bool screenMode;
+  Mat4 worldToScreen;  // screen modes
+};
+
+void CollectTree(const SceneObject& o, const RootInfo& root, std::vector<UiDrawItem>& out) {
   if (!o.activeInHierarchy()) return;
   if (const Canvas* c = o.GetComponent<Canvas>(); c && !c->enabled()) return;
   std::vector<Graphic*> graphics;
@@ -31,11 +37,14 @@ void CollectTree(const SceneObject& o, Canvas* root, std::vector<UiDrawItem>& ou
     if (!rt) continue;
     UiDrawItem item;
     item.graphic = g;
-    item.canvas = root;
+    item.canvas = root.canvas;
     item.color = g->drawColor();
     bool projected = true;
     const auto world = rt->GetWorldCorners();
-    for (std::size_t i = 0; i < 4 && projected; ++i) projected = root->WorldToScreenPoint(world[i], item.corners[i]);
+    for (std::size_t i = 0; i < 4 && projected; ++i) {
+      if (root.screenMode) item.corners[i] = Vec2(root.worldToScreen * Vec4(world[i], 1));
+      else projected = root.canvas->WorldToScreenPoint(world[i], item.corners[i]);
+    }
     if (projected) out.push_back(item);
   }
   for (const Transform* child : o.transform().children()) CollectTree(child->sceneObject(), root, out);
@@ -52,7 +61,11 @@ std::vector<UiDrawItem> CollectUiDrawItems(const Scene& scene) {
     return ra != rb ? ra < rb : a->sortingOrder < b->sortingOrder;
   });
   std::vector<UiDrawItem> out;
-  for (Canvas* root : roots) CollectTree(root->sceneObject(), root, out);
+  for (Canvas* root : roots) {
+    RootInfo info{root, false, Mat4(1.0f)};
+    info.screenMode = root->WorldToScreenMatrix(info.worldToScreen);
+    CollectTree(root->sceneObject(), info, out);
+  }
   return out;
 }
 

@@ -1,0 +1,78 @@
+// Interface hot paths, on a screen like the game's in-play screen: three canvases, 240
+// graphics (a colour bar of buttons with labels, rings and locks, texts, a joystick-like pad).
+//  - the draw list the renderer reads every frame;
+//  - the topmost raycast target under a point (once per pointer event);
+//  - a whole frame with a drag in progress (canvas refresh, layout, one drag event).
+
+#include <benchmark/benchmark.h>
+
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_draw_list.h"
+
+using namespace platform;
+
+namespace {
+
+RectTransform* Rect(Scene& scene, Transform& parent, Vec2 pos, Vec2 size) {
+  SceneObject* o = scene.CreateObjectWith<RectTransform>("R", &parent);
+  auto* rt = static_cast<RectTransform*>(&o->transform());
+  rt->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+  return rt;
+}
+
+struct Screen {
+  Scene scene;
+  Screen() {
+    Input::Reset();
+    for (int c = 0; c < 3; ++c) {
+      SceneObject* root = scene.CreateObjectWith<RectTransform>("Canvas");
+      root->AddComponent<Canvas>()->sortingOrder = c;
+      root->AddComponent<CanvasScaler>();
+      for (int i = 0; i < 20; ++i) {
+        RectTransform* b = Rect(scene, root->transform(), {-500.0f + 50.0f * i, -1000.0f + 100.0f * c}, {120, 120});
+        b->sceneObject().AddComponent<Image>();
+        b->sceneObject().AddComponent<Button>();
+        Rect(scene, *b, {0, 0}, {100, 40})->sceneObject().AddComponent<Text>()->text = "Speed";
+        Rect(scene, *b, {0, 0}, {130, 130})->sceneObject().AddComponent<Image>()->raycastTarget = false;
+        Rect(scene, *b, {30, 30}, {40, 40})->sceneObject().AddComponent<Image>();
+      }
+    }
+    scene.Frame(1.0f / 60.0f);
+  }
+};
+
+void BM_CollectUiDrawItems(benchmark::State& state) {
+  Screen s;
+  for (auto _ : state) benchmark::DoNotOptimize(CollectUiDrawItems(s.scene));
+}
+BENCHMARK(BM_CollectUiDrawItems);
+
+void BM_RaycastTopmost(benchmark::State& state) {
+  Screen s;
+  for (auto _ : state) benchmark::DoNotOptimize(RaycastTopmost(s.scene, {400, 500}));
+}
+BENCHMARK(BM_RaycastTopmost);
+
+void BM_FrameWithDrag(benchmark::State& state) {
+  Screen s;
+  Input::PushPointer({PointerPhase::Down, {624, 1344}});
+  s.scene.Frame(1.0f / 60.0f);
+  float x = 624;
+  for (auto _ : state) {
+    x = x > 1000 ? 624 : x + 1;
+    Input::PushPointer({PointerPhase::Move, {x, 1344}});
+    s.scene.Frame(1.0f / 60.0f);
+  }
+}
+BENCHMARK(BM_FrameWithDrag);
+
+}  // namespace
+
+BENCHMARK_MAIN();
