@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "frame/data_manager.h"
 #include "frame/game.h"
+#include "frame/resources_manager.h"
 #include "frame/kv_behaviour.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
@@ -99,6 +101,27 @@ TEST(KVBehaviour, RegistryEntriesAreLivenessTestedAndKvManagerCannotBeAssigned) 
   world.scene().Destroy(o);
   world.Step();
   EXPECT_FALSE(KVBehaviour::GAME) << "a destroyed owner reads as empty";
+}
+
+TEST(KVBehaviour, IsInitNeedsAllFiveGameSingletonsAlive) {
+  TestWorld world;
+  world.Create("Game")->AddComponent<Game>();
+  world.Create("Data")->AddComponent<DataManager>();
+  SceneObject* cam = world.Create("Cam");
+  EXPECT_FALSE(KVBehaviour::IsInit());
+  SceneObject* catalogue = world.Create("Catalogue");
+  catalogue->SetActive(false);
+  catalogue->AddComponent<ResourcesManager>()->numberMaps = 0;
+  catalogue->SetActive(true);
+  // The player and camera rig types come with the run subsystem; any live component stands in
+  // for the liveness test (nothing calls through these two here).
+  KVBehaviour::PLAYER.SetObject(world.Create("Player")->AddComponent<Probe>());
+  EXPECT_FALSE(KVBehaviour::IsInit());
+  KVBehaviour::CAM.SetObject(cam->AddComponent<Probe>());
+  EXPECT_TRUE(KVBehaviour::IsInit());
+  world.scene().Destroy(cam);
+  world.Step();
+  EXPECT_FALSE(KVBehaviour::IsInit()) << "a destroyed camera rig reads as empty";
 }
 
 TEST(KVBehaviour, ScreenScaleAgainstThePortraitReference) {

@@ -34,6 +34,9 @@ TEST(MainScene, StartsIntoHomeWithTheFirstLevelAndCountsTheLaunch) {
   EXPECT_EQ(KVManager::instance->config().adverts.interstitialUnitId, "strandsaur-interstitial-main")
       << "the configuration asset is the scene's";
   EXPECT_EQ(world.scene().System<Preferences>().GetInt(KVManager::PLAYER_LAUNCH_COUNT), 7);
+  ASSERT_TRUE(KVBehaviour::RESOURCESMANAGER);
+  EXPECT_EQ(KVBehaviour::RESOURCESMANAGER->numberMaps, ResourcesManager::GetCount("Maps", "Map*"))
+      << "numberMaps counts the shipped level templates";
   ASSERT_TRUE(KVManager::instance->noInternetManager);
   ASSERT_TRUE(KVManager::instance->noInternetManager->canvas);
   EXPECT_FALSE(KVManager::instance->noInternetManager->canvas->activeSelf()) << "the overlay starts hidden";
