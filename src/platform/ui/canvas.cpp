@@ -133,6 +133,7 @@ void Canvas::Refresh() {
     _warnedNoRect = true;
     return;
   }
+  SetScaleFactor(_scaleFactor);  // content may have written zero or a negative factor
   if (renderMode != CanvasRenderMode::WorldSpace) {
     const Rect pr = pixelRect();
     if (!(pr.width > 0 && pr.height > 0)) return;  // no screen (minimised): keep the last layout

@@ -197,6 +197,21 @@ TEST(CanvasScalerTest, BrokenReferenceResolutionFallsBackToOneAndSaysSo) {
   EXPECT_EQ(lines, 1);
 }
 
+TEST(CanvasScalerTest, ContentScaleFactorOfZeroIsTreatedAsOne) {
+  TestWorld world;
+  Canvas* canvas = ui_test::MakeCanvas(world.scene());
+  struct SetScale final : FieldVisitor {
+    void Visit(const FieldInfo& f) override {
+      if (std::string(f.name) == "scaleFactor") *static_cast<float*>(f.ptr) = 0;
+    }
+  } zero;
+  canvas->Reflect(zero);  // as the content reader writes a field
+  RectTransform* rt = ui_test::MakeRect(world.scene(), "R", canvas->transform(), {0, 0}, {100, 100});
+  world.Step();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
+  ExpectRect(rt->screenRect(), {574, 1294, 100, 100}, "laid out at scale 1");
+}
+
 TEST(UiComponents, RegisteredByName) {
   RegisterUiComponents();
   for (const char* name : {"RectTransform", "Canvas", "CanvasScaler", "Image", "Text", "Button", "WorldText"})
