@@ -14,6 +14,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/ui_components.h"
 #include "platform/view/view_module.h"
+#include "presentation/presentation_components.h"
 #include "publisher/registration.h"
 
 // The game's parts join the run here: the scene setup (the main scene from content), the
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
   // Every module's component types and asset loaders, before any content names them.
   for (platform::RegistrationFn fn :
        {&platform::RegisterRenderComponents, &platform::RegisterUiComponents, &platform::RegisterAnimComponents,
-        &platform::RegisterViewComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents})
+        &platform::RegisterViewComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
+        &game::RegisterPresentationComponents})
     platform::AddComponentRegistration(fn);
 
   app::AppHooks hooks;
