@@ -4,6 +4,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/view/camera.h"
 #include "presentation/joystick.h"
 #include "presentation/joystick_kinds.h"
 #include "support/test_world.h"
@@ -209,6 +210,27 @@ TEST(Joystick, InputIsMeasuredInCanvasUnitsUnderAScaledCanvas) {
   w.Press(Vec2(312, 272) + Vec2(0, -37.5f));
   ExpectVec(w.stick->input, {0, -0.5f}, "input");
   ExpectVec(w.handle->anchoredPosition(), {0, -75}, "handle, canvas units");
+}
+
+TEST(Joystick, CameraSpaceCanvasLendsItsCameraAndGivesTheSameInput) {
+  StickWorld<> w;
+  SceneObject* camObject = w.world.Create("Camera");
+  auto* camera = camObject->AddComponent<Camera>();
+  camObject->transform().SetPositionAndRotation({5, 3, -20}, QuatFromEuler({10, 30, 0}));
+  w.canvas->renderMode = CanvasRenderMode::CameraSpace;
+  w.canvas->worldCamera = camera;
+  w.Start();
+  w.Press(kCentre + Vec2(75, -30));
+  EXPECT_EQ(w.stick->cam.Get(), camera);
+  ExpectVec(w.stick->input, {0.5f, -0.2f}, "input");
+  // The background stands in the scene where the camera sees the stick's centre.
+  const Vec3 seen = camera->WorldToScreenPoint(w.background->position());
+  EXPECT_NEAR(seen.x, kCentre.x, 0.05f);
+  EXPECT_NEAR(seen.y, kCentre.y, 0.05f);
+
+  w.canvas->renderMode = CanvasRenderMode::Overlay;
+  w.Move(kCentre);
+  EXPECT_EQ(w.stick->cam.Get(), nullptr);
 }
 
 TEST(Joystick, OutsideACanvasItSaysSoAndKeepsRunning) {
