@@ -9,6 +9,7 @@
 #include "platform/content/registration.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
+#include "platform/render/gl/lighting_components.h"
 #include "platform/render/gl/render_system.h"
 #include "platform/render/render_module.h"
 #include "platform/services/services.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   for (platform::RegistrationFn fn :
        {&platform::RegisterRenderComponents, &platform::RegisterUiComponents, &platform::RegisterAnimComponents,
         &platform::RegisterViewComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
-        &game::RegisterPresentationComponents})
+        &game::RegisterPresentationComponents, &platform::RegisterLightingComponents})
     platform::AddComponentRegistration(fn);
 
   app::AppHooks hooks;

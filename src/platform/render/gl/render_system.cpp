@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/lighting_components.h"
 #include "platform/render/gl/surface.h"
 #include "platform/render/line_renderers.h"
 #include "platform/render/material.h"
@@ -85,6 +86,7 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
   out.Clear();
   out.lighting = settings.lighting;
   out.sky = settings.sky;
+  ApplyLightingComponents(out);
   if (!camera) {
     out.view = gl::View{};
     out.view.clearFlags = 2;
@@ -120,6 +122,30 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
     CollectWorldTexts(out, camera);
   }
   CollectInterface(out, size);
+}
+
+void RenderSystem::ApplyLightingComponents(gl::DrawList& out) const {
+  auto first = [this](auto* none) {
+    using T = std::remove_pointer_t<decltype(none)>;
+    for (T* c : scene().FindComponents<T>())
+      if (c->isActiveAndEnabled()) return c;
+    return static_cast<T*>(nullptr);
+  };
+  if (const Light* light = first(static_cast<Light*>(nullptr))) {
+    out.lighting.direction = light->transform().forward();
+    out.lighting.color = light->color;
+    out.lighting.intensity = light->intensity;
+  }
+  if (const RenderEnvironment* e = first(static_cast<RenderEnvironment*>(nullptr))) {
+    gl::Lighting& l = out.lighting;
+    l.ambientSky = e->ambientSky;
+    l.ambientGround = e->ambientGround;
+    l.fog = e->fog;
+    l.fogColor = e->fogColor;
+    l.fogStart = e->fogStart;
+    l.fogEnd = e->fogEnd;
+    out.sky = {e->skyTop, e->skyHorizon, e->skyGround};
+  }
 }
 
 const gl::Surface& RenderSystem::SurfaceFor(const Renderer& r, std::size_t slot) {

@@ -31,6 +31,7 @@ namespace gl {
 class GlRenderer;
 }
 
+/// The look used where the scene has no Light or RenderEnvironment component.
 struct RenderSettings {
   gl::Lighting lighting;
   gl::Sky sky;
@@ -78,6 +79,7 @@ class RenderSystem final : public SceneSystem {
     std::uint64_t version = 0;
     gl::Surface surface;
   };
+  void ApplyLightingComponents(gl::DrawList& out) const;
   const gl::Surface& SurfaceFor(const Renderer& r, std::size_t slot);
   void AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r, const std::shared_ptr<Mesh>& mesh,
                const Mat4& model);

@@ -5,6 +5,7 @@
 #include "gl_fixture.h"
 #include "platform/fx/particle_system.h"
 #include "platform/fx/particle_system_renderer.h"
+#include "platform/render/gl/lighting_components.h"
 #include "platform/render/line_renderers.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -233,4 +234,29 @@ TEST_F(RenderSystemDraws, ParticleSystemsOneBatchEachAtTheirPlaceUnlessTheirRend
   std::size_t particleBatches = 0;
   for (const auto& s : system.lastDrawList().strips) particleBatches += s.vertices.size() == 20 * 6 ? 1 : 0;
   EXPECT_EQ(particleBatches, 1u);
+}
+
+TEST_F(RenderSystemDraws, LightAndEnvironmentComponentsSetTheLook) {
+  SceneFixture f;
+  f.camera->transform().SetPosition({0, 0, -6});
+  f.camera->transform().SetEulerAngles({0, 0, 0});
+  MeshRenderer* wall = f.Body("Quad", {0, 0, 0}, {1, 1, 1, 1}, {4, 4, 1});
+  auto lit = std::make_shared<Material>("Standard");
+  wall->SetSharedMaterial(lit);
+  SceneObject* sun = f.world.Create("Sun");
+  auto* light = sun->AddComponent<Light>();
+  light->color = {1, 1, 1, 1};
+  light->intensity = 0.5f;
+  auto* environment = sun->AddComponent<RenderEnvironment>();
+  environment->ambientSky = environment->ambientGround = {0.2f, 0.1f, 0, 1};
+  environment->fog = false;
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+
+  sun->transform().SetEulerAngles({0, 0, 0});  // shining along +Z, onto the wall's face
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(f.At(renderer().ReadPixels(), {0, 0, 0}), {0.7f, 0.6f, 0.5f, 1}));
+  sun->transform().SetEulerAngles({0, 180, 0});  // from behind the wall: the ambient alone
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(f.At(renderer().ReadPixels(), {0, 0, 0}), {0.2f, 0.1f, 0, 1}));
 }
