@@ -19,9 +19,15 @@ void Populate(Scene& scene) {
     Transform& t = scene.CreateObject("T" + std::to_string(i))->transform();
     const float d = 0.5f + static_cast<float>(i % 7) * 0.25f;
     switch (i % 3) {
-      case 0: TweenScale(t, {1.25f, 1.25f, 1.25f}, d).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo); break;
-      case 1: TweenLocalPosition(t, {0, 2, 0}, d).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo); break;
-      default: TweenRotateBy(t, {0, 270, 0}, d).SetEase(Ease::Linear).SetLoops(-1); break;
+      case 0:
+        TweenScale(t, {1.25f, 1.25f, 1.25f}, d).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+        break;
+      case 1:
+        TweenLocalPosition(t, {0, 2, 0}, d).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+        break;
+      default:
+        TweenRotateBy(t, {0, 270, 0}, d).SetEase(Ease::Linear).SetLoops(-1);
+        break;
     }
   }
 }

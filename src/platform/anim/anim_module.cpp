@@ -5,6 +5,8 @@
 
 namespace platform {
 
-void RegisterAnimComponents() { ComponentRegistry::Register<Animator>(); }
+void RegisterAnimComponents() {
+  ComponentRegistry::Register<Animator>();
+}
 
 }  // namespace platform

@@ -31,23 +31,43 @@ T Read(const Map& map, std::string_view name, T fallback) {
 template <class Map, class T>
 void Write(Map& map, std::string_view name, T value) {
   auto it = map.find(name);
-  if (it == map.end()) map.emplace(std::string(name), value);
-  else it->second = value;
+  if (it == map.end())
+    map.emplace(std::string(name), value);
+  else
+    it->second = value;
 }
 
 }  // namespace
 
 // ---- parameters -----------------------------------------------------------------------------
 
-void Animator::SetBool(std::string_view name, bool value) { Write(bools_, name, value); }
-bool Animator::GetBool(std::string_view name) const { return Read(bools_, name, false); }
-void Animator::SetTrigger(std::string_view name) { Write(triggers_, name, true); }
-void Animator::ResetTrigger(std::string_view name) { Write(triggers_, name, false); }
-bool Animator::GetTrigger(std::string_view name) const { return Read(triggers_, name, false); }
-void Animator::SetInteger(std::string_view name, std::int32_t value) { Write(ints_, name, value); }
-std::int32_t Animator::GetInteger(std::string_view name) const { return Read(ints_, name, std::int32_t{0}); }
-void Animator::SetFloat(std::string_view name, float value) { Write(floats_, name, value); }
-float Animator::GetFloat(std::string_view name) const { return Read(floats_, name, 0.0f); }
+void Animator::SetBool(std::string_view name, bool value) {
+  Write(bools_, name, value);
+}
+bool Animator::GetBool(std::string_view name) const {
+  return Read(bools_, name, false);
+}
+void Animator::SetTrigger(std::string_view name) {
+  Write(triggers_, name, true);
+}
+void Animator::ResetTrigger(std::string_view name) {
+  Write(triggers_, name, false);
+}
+bool Animator::GetTrigger(std::string_view name) const {
+  return Read(triggers_, name, false);
+}
+void Animator::SetInteger(std::string_view name, std::int32_t value) {
+  Write(ints_, name, value);
+}
+std::int32_t Animator::GetInteger(std::string_view name) const {
+  return Read(ints_, name, std::int32_t{0});
+}
+void Animator::SetFloat(std::string_view name, float value) {
+  Write(floats_, name, value);
+}
+float Animator::GetFloat(std::string_view name) const {
+  return Read(floats_, name, 0.0f);
+}
 
 const std::vector<AnimMotion>& Animator::Motions() const {
   if (motions.empty())
@@ -62,7 +82,9 @@ std::string_view Animator::currentMotion() const {
 
 // ---- lifecycle ------------------------------------------------------------------------------
 
-void Animator::OnEnable() { scene().System<AnimatorSystem>().Add(*this); }
+void Animator::OnEnable() {
+  scene().System<AnimatorSystem>().Add(*this);
+}
 void Animator::OnDisable() {
   if (AnimatorSystem* s = scene().FindSystem<AnimatorSystem>()) s->Remove(*this);
 }
@@ -99,8 +121,8 @@ void Animator::Bind() {
         parts_.push_back({ch.part, Ref<Transform>(t), t->localPosition(), t->localRotation()});
         index = static_cast<int>(parts_.size()) - 1;
       } else {
-        LogLine("Animator on '", sceneObject().name, "': motion '", Motions()[m].name, "' names part '", ch.part,
-                "', which is not below the object; that channel is skipped");
+        LogLine("Animator on '", sceneObject().name, "': motion '", Motions()[m].name, "' names part '",
+                ch.part, "', which is not below the object; that channel is skipped");
       }
       channelParts_[m].push_back(index);
     }

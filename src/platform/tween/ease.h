@@ -11,12 +11,24 @@ namespace platform {
 
 enum class Ease : std::int32_t {
   Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InBack, OutBack, InOutBack,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InQuint,
+  OutQuint,
+  InOutQuint,
+  InBack,
+  OutBack,
+  InOutBack,
   /// Goes to the end value and back `flashCount` times in all (each leg a smooth half wave):
   /// an odd count ends on the end value, an even count where it started.
   Flash,
@@ -30,9 +42,9 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 template <>
 struct EnumNames<Ease> {
   static constexpr EnumEntry entries[] = {
-      {"Linear", 0},     {"InSine", 1},     {"OutSine", 2},     {"InOutSine", 3},  {"InQuad", 4},
-      {"OutQuad", 5},    {"InOutQuad", 6},  {"InCubic", 7},     {"OutCubic", 8},   {"InOutCubic", 9},
-      {"InQuart", 10},   {"OutQuart", 11},  {"InOutQuart", 12}, {"InQuint", 13},   {"OutQuint", 14},
+      {"Linear", 0},      {"InSine", 1},    {"OutSine", 2},     {"InOutSine", 3},  {"InQuad", 4},
+      {"OutQuad", 5},     {"InOutQuad", 6}, {"InCubic", 7},     {"OutCubic", 8},   {"InOutCubic", 9},
+      {"InQuart", 10},    {"OutQuart", 11}, {"InOutQuart", 12}, {"InQuint", 13},   {"OutQuint", 14},
       {"InOutQuint", 15}, {"InBack", 16},   {"OutBack", 17},    {"InOutBack", 18}, {"Flash", 19},
   };
 };

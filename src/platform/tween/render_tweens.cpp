@@ -9,7 +9,11 @@ namespace {
 class MaterialColorTween final : public Tween {
  public:
   MaterialColorTween(Material& m, std::string property, const Color& to, float duration, bool alphaOnly)
-      : Tween(TweenTarget::Of(m), duration), m_(&m), property_(std::move(property)), to_(to), alphaOnly_(alphaOnly) {}
+      : Tween(TweenTarget::Of(m), duration),
+        m_(&m),
+        property_(std::move(property)),
+        to_(to),
+        alphaOnly_(alphaOnly) {}
 
  protected:
   void Begin() override { from_ = m_->GetColor(property_); }
@@ -39,12 +43,12 @@ Tween& TweenColor(Scene& scene, Material& material, const Color& to, float durat
 
 Tween& TweenColor(Scene& scene, Material& material, std::string property, const Color& to, float duration) {
   return scene.System<TweenRunner>().Emplace<MaterialColorTween>(material, std::move(property), to, duration,
-                                                                  false);
+                                                                 false);
 }
 
 Tween& TweenAlpha(Scene& scene, Material& material, float to, float duration) {
-  return scene.System<TweenRunner>().Emplace<MaterialColorTween>(material, "_Color", Color(0, 0, 0, to), duration,
-                                                                  true);
+  return scene.System<TweenRunner>().Emplace<MaterialColorTween>(material, "_Color", Color(0, 0, 0, to),
+                                                                 duration, true);
 }
 
 }  // namespace platform

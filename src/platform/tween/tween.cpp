@@ -28,9 +28,12 @@ TweenTarget TweenTarget::Of(const Asset& asset) {
 
 bool TweenTarget::alive() const {
   switch (kind_) {
-    case Kind::None: return true;
-    case Kind::Object: return static_cast<bool>(ref_);
-    case Kind::Asset: return !asset_.expired();
+    case Kind::None:
+      return true;
+    case Kind::Object:
+      return static_cast<bool>(ref_);
+    case Kind::Asset:
+      return !asset_.expired();
   }
   return false;
 }
@@ -46,6 +49,12 @@ Tween& Tween::SetEase(Ease ease, int flashCount) {
 Tween& Tween::SetLoops(int loops, LoopType type) {
   loops_ = loops < 0 ? -1 : std::max(loops, 1);
   loopType_ = type;
+  return *this;
+}
+
+Tween& Tween::LinkTo(const Object& owner) {
+  link_ = RefBase(&owner);
+  linked_ = true;
   return *this;
 }
 
@@ -67,7 +76,7 @@ void Tween::EnsureBegun() {
 
 void Tween::Kill(bool complete) {
   if (dead_) return;
-  if (complete && target_.alive()) {
+  if (complete && Alive()) {
     Finish();
     return;
   }
@@ -90,7 +99,7 @@ void Tween::Finish() {
 }
 
 void Tween::Step(float dt) {
-  if (!target_.alive()) {
+  if (!Alive()) {
     dead_ = true;
     return;
   }
@@ -167,13 +176,13 @@ int TweenRunner::Kill(const void* targetKey, bool complete) {
 
 bool TweenRunner::IsTweening(const void* targetKey) const {
   return std::any_of(tweens_.begin(), tweens_.end(), [&](const std::unique_ptr<Tween>& t) {
-    return !t->dead_ && t->targetKey() == targetKey && t->target_.alive();
+    return !t->dead_ && t->targetKey() == targetKey && t->Alive();
   });
 }
 
 std::size_t TweenRunner::count() const {
-  return static_cast<std::size_t>(
-      std::count_if(tweens_.begin(), tweens_.end(), [](const std::unique_ptr<Tween>& t) { return !t->dead_; }));
+  return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
+                                                [](const std::unique_ptr<Tween>& t) { return !t->dead_; }));
 }
 
 // ---- helpers ----------------------------------------------------------------------------------

@@ -10,7 +10,13 @@
 //
 // The start value is read when the tween begins, that is on its first step after the delay.
 // Configure a tween at once, through the Tween& that starts it; that reference is valid for the
-// duration of the current call only (like Ref::Get). To stop tweens later, kill them by target.
+// duration of the current call only (like Ref::Get). To stop tweens later, kill them by target:
+//
+//   PunchScale(transform(), transform().localScale() * 0.5f, 0.5f, 2, 1);
+//   KillTweens(scene(), *renderer->material());
+//   TweenColor(scene(), *renderer->material(), color, 0.55f).SetEase(colorEase);
+//   TweenScale(piece, Vec3(0.1f), 1).OnComplete([&s = scene(), o = &piece.sceneObject()] { s.Destroy(o); });
+//   TweenScale(bt, scale, 0.15f).SetEase(Ease::Linear).LinkTo(*this).OnComplete([this] { ... });
 
 #include <cstdint>
 #include <functional>
@@ -73,6 +79,9 @@ class Tween {
   Tween& SetDelay(float seconds);
   /// Runs once, after the end value has been applied; also when killed with completion.
   Tween& OnComplete(std::function<void()> fn);
+  /// The tween also dies, silently, once `owner` is gone: for a callback that uses a component
+  /// other than the target (a menu popping its button captures the menu).
+  Tween& LinkTo(const Object& owner);
 
   /// Stops the tween where it is, or with `complete` jumps to the end value (the end of the last
   /// cycle; of the current cycle when it loops for ever) and runs the completion callback. A
@@ -98,8 +107,11 @@ class Tween {
   void Finish();
   void EnsureBegun();
   float Eased(float t) const { return EaseValue(ease_, t, flashCount_); }
+  bool Alive() const { return target_.alive() && (!linked_ || static_cast<bool>(link_)); }
 
   TweenTarget target_;
+  RefBase link_;
+  bool linked_ = false;
   float duration_;
   std::function<void()> onComplete_;
   Ease ease_ = kDefaultEase;
@@ -162,11 +174,21 @@ class TweenRunner final : public SceneSystem {
 };
 
 // ---- interpolation of the value types ----
-inline float TweenLerp(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec2 TweenLerp(const Vec2& a, const Vec2& b, float t) { return a + (b - a) * t; }
-inline Vec3 TweenLerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
-inline Vec4 TweenLerp(const Vec4& a, const Vec4& b, float t) { return a + (b - a) * t; }
-inline Color TweenLerp(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, t); }
+inline float TweenLerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+inline Vec2 TweenLerp(const Vec2& a, const Vec2& b, float t) {
+  return a + (b - a) * t;
+}
+inline Vec3 TweenLerp(const Vec3& a, const Vec3& b, float t) {
+  return a + (b - a) * t;
+}
+inline Vec4 TweenLerp(const Vec4& a, const Vec4& b, float t) {
+  return a + (b - a) * t;
+}
+inline Color TweenLerp(const Color& a, const Color& b, float t) {
+  return Color::Lerp(a, b, t);
+}
 /// Shortest arc; an overshooting ease (Back) extrapolates along the same arc.
 Quat TweenLerp(const Quat& a, const Quat& b, float t);
 
@@ -174,8 +196,8 @@ Quat TweenLerp(const Quat& a, const Quat& b, float t);
 /// through `setter`, towards `end`. With a `target` it dies with it; with nullptr it lives
 /// until it ends or is killed through its own key (none: only by finishing).
 template <class T>
-Tween& TweenTo(Scene& scene, const Object* target, std::function<T()> getter, std::function<void(const T&)> setter,
-               const T& end, float duration) {
+Tween& TweenTo(Scene& scene, const Object* target, std::function<T()> getter,
+               std::function<void(const T&)> setter, const T& end, float duration) {
   struct State {
     std::function<T()> get;
     std::function<void(const T&)> set;

@@ -38,8 +38,10 @@ class GraphicColorTween final : public Tween {
  protected:
   void Begin() override { from_ = g_->color; }
   void Apply(float e) override {
-    if (alphaOnly_) g_->color.a = TweenLerp(from_.a, to_.a, e);
-    else g_->color = TweenLerp(from_, to_, e);
+    if (alphaOnly_)
+      g_->color.a = TweenLerp(from_.a, to_.a, e);
+    else
+      g_->color = TweenLerp(from_, to_, e);
   }
 
  private:
@@ -49,7 +51,9 @@ class GraphicColorTween final : public Tween {
   bool alphaOnly_;
 };
 
-TweenRunner& Runner(Component& c) { return c.scene().System<TweenRunner>(); }
+TweenRunner& Runner(Component& c) {
+  return c.scene().System<TweenRunner>();
+}
 
 }  // namespace
 

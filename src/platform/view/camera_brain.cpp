@@ -13,7 +13,9 @@ namespace platform {
 
 // ---- CameraBrain ------------------------------------------------------------------------------
 
-void CameraBrain::OnEnable() { scene().System<CameraBrainSystem>().Add(*this); }
+void CameraBrain::OnEnable() {
+  scene().System<CameraBrainSystem>().Add(*this);
+}
 
 void CameraBrain::OnDisable() {
   if (CameraBrainSystem* s = scene().FindSystem<CameraBrainSystem>()) s->Remove(*this);
@@ -102,10 +104,18 @@ void RemoveWithDead(std::vector<Ref<T>>& list, T& item) {
 
 }  // namespace
 
-void CameraBrainSystem::Add(VirtualCamera& camera) { AddOnce(cameras_, camera); }
-void CameraBrainSystem::Remove(VirtualCamera& camera) { RemoveWithDead(cameras_, camera); }
-void CameraBrainSystem::Add(CameraBrain& brain) { AddOnce(brains_, brain); }
-void CameraBrainSystem::Remove(CameraBrain& brain) { RemoveWithDead(brains_, brain); }
+void CameraBrainSystem::Add(VirtualCamera& camera) {
+  AddOnce(cameras_, camera);
+}
+void CameraBrainSystem::Remove(VirtualCamera& camera) {
+  RemoveWithDead(cameras_, camera);
+}
+void CameraBrainSystem::Add(CameraBrain& brain) {
+  AddOnce(brains_, brain);
+}
+void CameraBrainSystem::Remove(CameraBrain& brain) {
+  RemoveWithDead(brains_, brain);
+}
 
 void CameraBrainSystem::LateUpdate() {
   std::vector<CameraBrain*> brains;

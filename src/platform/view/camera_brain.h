@@ -51,8 +51,8 @@ class CameraBrain : public Component {
 
  private:
   Ref<VirtualCamera> live_;
-  Ref<VirtualCamera> from_;    // the outgoing camera of a blend, followed while it lives
-  CameraState fromState_;      // its last state, or the view when a blend was interrupted
+  Ref<VirtualCamera> from_;  // the outgoing camera of a blend, followed while it lives
+  CameraState fromState_;    // its last state, or the view when a blend was interrupted
   bool fromFrozen_ = false;
   bool blending_ = false;
   float blendElapsed_ = 0;

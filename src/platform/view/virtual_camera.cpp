@@ -81,7 +81,8 @@ Vec3 FramingBody::DesiredPosition(const Vec3& trackedPoint, const Quat& rotation
   return trackedPoint - rotation * local;
 }
 
-Vec3 FramingBody::Damp(const Vec3& current, const Vec3& desired, const Quat& rotation, float deltaTime) const {
+Vec3 FramingBody::Damp(const Vec3& current, const Vec3& desired, const Quat& rotation,
+                       float deltaTime) const {
   // ln(100): after `damping` seconds 1 % of the gap is left, whatever the frame rate.
   constexpr float kResidual = 4.60517019f;
   auto factor = [&](float damping) {
@@ -115,7 +116,9 @@ float Gradient(std::int64_t cell, std::uint32_t seed) {
 }
 
 // A fixed shift per sequence, so that the axes do not all pass through 0 at the same moments.
-double Shift(std::uint32_t sequence) { return static_cast<double>(Hash(sequence) % 1000u) / 1000.0; }
+double Shift(std::uint32_t sequence) {
+  return static_cast<double>(Hash(sequence) % 1000u) / 1000.0;
+}
 
 }  // namespace
 

@@ -27,13 +27,15 @@ TEST(AnimatorContent, MotionsComeFromTheFileOrFromASharedTemplate) {
     "name": "Raptor",
     "components": [{"type": "Animator", "motionSource": "@Animation/Walker", "speed": 2}],
     "children": [{"name": "Body", "children": [{"name": "LegL"}, {"name": "LegR"}, {"name": "Tail"}]}]
-  })", world.scene());
+  })",
+                                       world.scene());
   SceneObject* own = ReadPrefabText(R"({
     "name": "Bronto",
     "components": [{"type": "Animator", "motionSource": "@Animation/Walker", "motions": [
       {"name": "Sway", "fade": 0, "frequency": 0.25, "channels": [{"part": "Neck", "position": [0, 0.5, 0]}]}]}],
     "children": [{"name": "Neck"}]
-  })", world.scene());
+  })",
+                                    world.scene());
   ASSERT_NE(shared, nullptr);
   ASSERT_NE(own, nullptr);
   Animator* raptor = shared->GetComponent<Animator>();
@@ -47,9 +49,10 @@ TEST(AnimatorContent, MotionsComeFromTheFileOrFromASharedTemplate) {
   world.Step(1, 0.125f);  // a quarter cycle at double speed
   EXPECT_EQ(raptor->currentMotion(), "Walk");
   Transform* leg = shared->transform().Find("Body/LegL");
-  EXPECT_NEAR(glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(leg->localRotation(),
-                                                                             QuatFromEuler({30, 0, 0})))))),
-              0, 0.05f);
+  EXPECT_NEAR(
+      glm::degrees(
+          2 * std::acos(std::min(1.0f, std::abs(glm::dot(leg->localRotation(), QuatFromEuler({30, 0, 0})))))),
+      0, 0.05f);
   EXPECT_EQ(bronto->currentMotion(), "Sway");
   world.Step(1, 0.875f / 3);  // on to a quarter of a 0.25 Hz cycle (frames under the cap)
   world.Step(2, 0.875f / 3);

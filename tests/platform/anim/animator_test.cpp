@@ -30,7 +30,8 @@ AnimMotion Loop(const char* name, const char* when, float frequency, std::vector
   return m;
 }
 
-AnimMotion Shot(const char* name, const char* trigger, float duration, bool hold, std::vector<AnimChannel> channels) {
+AnimMotion Shot(const char* name, const char* trigger, float duration, bool hold,
+                std::vector<AnimChannel> channels) {
   AnimMotion m = Loop(name, trigger, 0, std::move(channels));
   m.loop = false;
   m.duration = duration;
@@ -69,8 +70,8 @@ float AngleBetween(const Quat& a, const Quat& b) {
 }
 
 void ExpectTurn(const Transform& t, const Quat& rest, const Vec3& euler) {
-  EXPECT_LT(AngleBetween(t.localRotation(), rest * QuatFromEuler(euler)), 0.05f) << "expected " << euler.x << ", "
-                                                                                << euler.y << ", " << euler.z;
+  EXPECT_LT(AngleBetween(t.localRotation(), rest * QuatFromEuler(euler)), 0.05f)
+      << "expected " << euler.x << ", " << euler.y << ", " << euler.z;
 }
 
 }  // namespace
@@ -109,7 +110,7 @@ TEST(Animator, BoolsChooseTheCycleAndThePartsFollowItsWave) {
   EXPECT_EQ(a.currentMotion(), "Walk");
   ExpectTurn(d.legL, Quat(1, 0, 0, 0), {30, 0, 0});
   ExpectTurn(d.legR, Quat(1, 0, 0, 0), {-30, 0, 0});  // half a cycle behind
-  ExpectTurn(d.tail, Quat(1, 0, 0, 0), {0, 0, 0}) ;   // parts the walk does not name go to rest
+  ExpectTurn(d.tail, Quat(1, 0, 0, 0), {0, 0, 0});    // parts the walk does not name go to rest
 
   // "RunFast" on top of "Moving" (the movement controller leaves the other bool alone).
   a.SetBool("RunFast", true);

@@ -12,9 +12,9 @@ TEST(Ease, EveryCurveStartsAtZeroEndsAtOneAndPassesItsMiddleValue) {
   };
   const Case cases[] = {
       {Ease::Linear, 0.5f, 0.5f},
-      {Ease::InSine, 0.5f, 0.2928932f},     // 1 - cos(pi/4)
-      {Ease::OutSine, 0.5f, 0.7071068f},    // sin(pi/4)
-      {Ease::InOutSine, 0.25f, 0.1464466f}, // (1 - cos(pi/4)) / 2
+      {Ease::InSine, 0.5f, 0.2928932f},      // 1 - cos(pi/4)
+      {Ease::OutSine, 0.5f, 0.7071068f},     // sin(pi/4)
+      {Ease::InOutSine, 0.25f, 0.1464466f},  // (1 - cos(pi/4)) / 2
       {Ease::InQuad, 0.5f, 0.25f},
       {Ease::OutQuad, 0.5f, 0.75f},
       {Ease::InOutQuad, 0.25f, 0.125f},
@@ -28,11 +28,11 @@ TEST(Ease, EveryCurveStartsAtZeroEndsAtOneAndPassesItsMiddleValue) {
       {Ease::InQuint, 0.5f, 0.03125f},
       {Ease::OutQuint, 0.5f, 0.96875f},
       {Ease::InOutQuint, 0.25f, 0.015625f},
-      {Ease::InBack, 0.5f, -0.0876975f},    // dips below the start before it leaves
-      {Ease::OutBack, 0.5f, 1.0876975f},    // overshoots the end before it settles
+      {Ease::InBack, 0.5f, -0.0876975f},  // dips below the start before it leaves
+      {Ease::OutBack, 0.5f, 1.0876975f},  // overshoots the end before it settles
       {Ease::InOutBack, 0.25f, -0.0996818f},
       {Ease::InOutBack, 0.5f, 0.5f},
-      {Ease::Flash, 0.5f, 0.5f},            // one flash: half way there at half time
+      {Ease::Flash, 0.5f, 0.5f},  // one flash: half way there at half time
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ease));

@@ -77,6 +77,25 @@ TEST(Tween, DiesWithItsTargetWithoutItsCallback) {
   EXPECT_EQ(world.scene().System<TweenRunner>().count(), 0u);
 }
 
+TEST(Tween, ALinkedOwnerTakesTheTweenAndItsCallbackWithIt) {
+  // A menu pops its button; the button outlives the menu's component.
+  TestWorld world;
+  SceneObject* menu = world.Create("Menu");
+  auto* owner = menu->AddComponent<testing_support::Recorder>();
+  Transform& bt = world.Create("Button")->transform();
+  bool ran = false, unlinkedRan = false;
+  TweenScale(bt, {2, 2, 2}, 0.5f).SetEase(Ease::Linear).LinkTo(*owner).OnComplete([&] { ran = true; });
+  TweenLocalPosition(bt, {1, 0, 0}, 0.5f).OnComplete([&] { unlinkedRan = true; });
+  world.Step(2, kEighth);
+  world.scene().Destroy(owner);
+  world.Step(4, kEighth);
+  EXPECT_FALSE(ran);
+  // Destruction is deferred to the end of the next frame, which still steps the tween once.
+  EXPECT_NEAR(bt.localScale().x, 1.75f, 1e-5f) << "stopped where it was";
+  EXPECT_TRUE(unlinkedRan);
+  EXPECT_EQ(KillTweens(bt, true), 0);
+}
+
 TEST(Tween, CompletionCallbackRunsOnceAfterTheEndValueAndMayDestroyTheTarget) {
   // The wall pieces: shrink, then destroy the piece from the callback.
   TestWorld world;
@@ -102,7 +121,9 @@ TEST(Tween, RestartLoopsBeginEachCycleAgainAndYoyoLoopsComeBack) {
   restart.To(world.scene(), 1, 1).SetEase(Ease::Linear).SetLoops(2, LoopType::Restart).OnComplete([&] {
     ++restartDone;
   });
-  yoyo.To(world.scene(), 1, 1).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([&] { ++yoyoDone; });
+  yoyo.To(world.scene(), 1, 1).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([&] {
+    ++yoyoDone;
+  });
   yoyoOdd.To(world.scene(), 1, 1).SetEase(Ease::OutQuad).SetLoops(3, LoopType::Yoyo);
 
   world.Step(6, kEighth);  // 0.75 s: first cycle, forwards for all

@@ -25,7 +25,8 @@ TEST(CameraRigContent, ARigAuthoredInAFileFollowsItsTargetWithItsBlendAndNoise) 
         {"type": "FramingBody", "cameraDistance": 12, "xDamping": 0, "yDamping": 0, "zDamping": 0},
         {"type": "PerlinNoise", "amplitudeGain": 0, "frequencyGain": 2,
          "channels": [{"position": [0.1, 0.1, 0], "rotation": [1, 1, 0], "frequency": 3}]}]}]
-  })", world.scene());
+  })",
+                                    world.scene());
   ASSERT_NE(rig, nullptr);
   auto* brain = rig->Find("Main Camera")->GetComponent<CameraBrain>();
   auto* follow = rig->Find("VCamFollow")->GetComponent<VirtualCamera>();
