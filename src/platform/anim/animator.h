@@ -4,6 +4,10 @@
 // below the animator's object; every motion, with its parts, amplitudes and frequencies, is
 // content, not code: the `motions` list, or, when that is empty, the list of `motionSource`
 // (an animator on a template that models with the same part names share, "@Animation/Walker").
+// The shipped templates Animation/Walker, Flyer and Swimmer move parts named Body, Head, Tail,
+// LegFrontLeft, LegFrontRight, LegBackLeft, LegBackRight, WingLeft and WingRight, with the
+// motions Idle, Walk / Fly / Swim ("Moving"), Run / FlyFast / SwimFast ("RunFast"), Die (held)
+// and Attack (a head-butt).
 //
 // Choosing the motion, at every step:
 //  1. a held one-shot that has started (a fall) stays for good;

@@ -63,3 +63,48 @@ TEST(AnimatorContent, MotionsComeFromTheFileOrFromASharedTemplate) {
   EXPECT_EQ(raptor->currentMotion(), "Die");
   EXPECT_FALSE(raptor->GetTrigger("Die"));
 }
+
+TEST(AnimatorContent, ShippedMotionTemplatesDriveEveryConventionalPart) {
+  // The source tree's content: the motion templates that dinosaur prefabs point at.
+  Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
+  RegisterAnimComponents();
+  for (const char* kind : {"Walker", "Flyer", "Swimmer"}) {
+    SCOPED_TRACE(kind);
+    TestWorld world;
+    const std::string text = std::string(R"({"name": "Dino", "components": [{"type": "Animator",
+        "motionSource": "@Animation/)") + kind + R"("}], "children": [{"name": "Body", "children": [
+        {"name": "Head"}, {"name": "Tail"}, {"name": "LegFrontLeft"}, {"name": "LegFrontRight"},
+        {"name": "LegBackLeft"}, {"name": "LegBackRight"}, {"name": "WingLeft"}, {"name": "WingRight"}]}]})";
+    SceneObject* dino = ReadPrefabText(text, world.scene());
+    ASSERT_NE(dino, nullptr);
+    Animator* a = dino->GetComponent<Animator>();
+    ASSERT_GE(a->Motions().size(), 5u);
+    for (const char* state : {"", "Moving", "RunFast"}) {
+      if (*state) a->SetBool(state, true);
+      world.Step(30, 1.0f / 60.0f);
+      // Every part the playing motion names is away from its rest pose at some point.
+      const AnimMotion* playing = nullptr;
+      for (const AnimMotion& m : a->Motions())
+        if (m.name == a->currentMotion()) playing = &m;
+      ASSERT_NE(playing, nullptr) << "bool " << state;
+      EXPECT_TRUE(playing->loop);
+      for (const AnimChannel& ch : playing->channels) {
+        Transform* part = dino->transform().Find(ch.part == "Body" ? "Body" : "Body/" + ch.part);
+        ASSERT_NE(part, nullptr) << ch.part;
+        float moved = 0;
+        for (int i = 0; i < 20; ++i) {
+          world.Step(1, 1.0f / 60.0f);
+          moved = std::max({moved, glm::length(part->localPosition()), glm::angle(part->localRotation())});
+        }
+        EXPECT_GT(moved, 1e-3f) << playing->name << " moves " << ch.part;
+      }
+    }
+    a->SetTrigger("Attack");
+    world.Step(1, 1.0f / 60.0f);
+    EXPECT_EQ(a->currentMotion(), "Attack");
+    a->SetTrigger("Die");
+    world.Step(60, 1.0f / 60.0f);
+    EXPECT_EQ(a->currentMotion(), "Die");
+    EXPECT_FALSE(world.Logged("names part")) << "every part is found";
+  }
+}
