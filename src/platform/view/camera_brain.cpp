@@ -48,7 +48,7 @@ void CameraBrain::Step(float deltaTime, const std::vector<VirtualCamera*>& camer
 
   if (best != live_.Get()) {
     VirtualCamera* old = live_.Get();
-    if (blendTime <= 0 || !hasOutput_) {
+    if (!(blendTime > 0) || !hasOutput_) {  // written so that a NaN time cuts too
       blending_ = false;
     } else if (blending_ || !old || !old->isActiveAndEnabled()) {
       // Interrupted blend, or the outgoing camera is gone: blend from the view as it is.

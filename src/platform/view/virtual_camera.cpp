@@ -86,7 +86,7 @@ Vec3 FramingBody::Damp(const Vec3& current, const Vec3& desired, const Quat& rot
   // ln(100): after `damping` seconds 1 % of the gap is left, whatever the frame rate.
   constexpr float kResidual = 4.60517019f;
   auto factor = [&](float damping) {
-    if (damping <= 0) return 1.0f;
+    if (!(damping > 0)) return 1.0f;  // rigid, also for a NaN
     return 1.0f - std::exp(-kResidual * deltaTime / damping);
   };
   Vec3 gap = glm::inverse(rotation) * (desired - current);
