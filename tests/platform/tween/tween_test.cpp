@@ -68,12 +68,29 @@ TEST(Tween, FreezesAtTimeScaleZeroAndResumes) {
 TEST(Tween, DiesWithItsTargetWithoutItsCallback) {
   TestWorld world;
   SceneObject* o = world.Create("Piece");
+  auto* probe = o->AddComponent<testing_support::Recorder>();
   bool completed = false;
   TweenScale(o->transform(), {0.1f, 0.1f, 0.1f}, 1.0f).OnComplete([&] { completed = true; });
+  // The generic tween of any value, with a component as its target.
+  Vec2 value{0, 0};
+  int writesAfterDeath = 0;
+  bool dead = false;
+  TweenTo<Vec2>(
+      world.scene(), probe, [&] { return value; },
+      [&](const Vec2& v) {
+        value = v;
+        writesAfterDeath += dead ? 1 : 0;
+      },
+      Vec2(8, 4), 1.0f)
+      .SetEase(Ease::Linear);
   world.Step(2, kEighth);
+  EXPECT_NEAR(value.x, 2, 1e-5f);
   world.scene().Destroy(o);
+  world.Step(1, kEighth);  // destruction is flushed at the end of this frame
+  dead = true;
   world.Step(20, kEighth);
   EXPECT_FALSE(completed);
+  EXPECT_EQ(writesAfterDeath, 0);
   EXPECT_EQ(world.scene().System<TweenRunner>().count(), 0u);
 }
 
