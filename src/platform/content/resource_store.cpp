@@ -198,6 +198,11 @@ std::string ResourceStore::PathOf(const SceneObject* templateRoot) const {
   return it == templatePaths_.end() ? std::string() : it->second;
 }
 
+std::size_t ResourceStore::UnloadUnusedAssets() {
+  // Misses stay cached (they were reported once); assets only the cache holds go.
+  return std::erase_if(assetCache_, [](const auto& entry) { return entry.second && entry.second.use_count() == 1; });
+}
+
 namespace {
 /// Resource paths (extension dropped) of the regular files under `dir` whose extension passes.
 template <class Keep>

@@ -54,6 +54,8 @@ class ResourceStore {
                                       const std::string& file, const std::string& pointer,
                                       std::vector<ContentError>& errors);
   std::string PathOf(const SceneObject* templateRoot) const;
+  /// See Resources::UnloadUnusedAssets.
+  std::size_t UnloadUnusedAssets();
   /// Problems of layers.json, found when the store was made (Resources logs them; the checker
   /// lists them).
   const std::vector<ContentError>& layerErrors() const { return layerErrors_; }

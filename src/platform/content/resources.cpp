@@ -142,6 +142,8 @@ std::string Resources::NameOf(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+std::size_t Resources::UnloadUnusedAssets() { return Store().UnloadUnusedAssets(); }
+
 void Resources::Clear() {
   const std::filesystem::path root = Store().root();
   SetContentRoot(root);

@@ -70,7 +70,7 @@ class Resources {
  public:
   // ---- the content root -----------------------------------------------------------------------
   /// Points every later load at `root` (the folder holding scenes/, Resources/ and layers.json)
-  /// and drops everything cached from the previous root.
+  /// and drops everything cached from the previous root, as Clear does.
   static void SetContentRoot(const std::filesystem::path& root);
   static const std::filesystem::path& contentRoot();
   /// The usual search: `flag` (from --content) when set, else $STRANDSAUR_CONTENT_DIR, else
@@ -137,7 +137,11 @@ class Resources {
   /// "Pop" for "Sounds/Effects/Pop".
   static std::string NameOf(std::string_view path);
 
-  /// Drops every cached asset and template (tests, reloading content).
+  /// Releases the cached assets that nothing else holds any more (templates stay: they are kept
+  /// for the life of the process). Returns how many were released.
+  static std::size_t UnloadUnusedAssets();
+  /// Drops every cached asset and template (tests, reloading content). Template pointers handed
+  /// out before are invalid afterwards (Refs to them read empty).
   static void Clear();
 
   /// The process's store (content root, caches, template scene, layer names).

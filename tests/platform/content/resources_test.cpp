@@ -41,6 +41,22 @@ TEST(Resources, LoadsATextAssetByPathOnceForTheProcess) {
   EXPECT_EQ(Resources::Load<TextAsset>("Lang/I18n")->text, "hello") << ".txt is the text loader's second extension";
 }
 
+TEST(Resources, UnloadUnusedAssetsReleasesOnlyWhatNobodyHolds) {
+  TestWorld world;
+  ContentDir dir;
+  dir.Write("Resources/Lang/En.txt", "en");
+  dir.Write("Resources/Lang/Fr.txt", "fr");
+  auto held = Resources::Load<TextAsset>("Lang/En");
+  std::weak_ptr<TextAsset> dropped = Resources::Load<TextAsset>("Lang/Fr");
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(dropped.expired()) << "the cache holds it";
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 1u);
+  EXPECT_TRUE(dropped.expired());
+  EXPECT_EQ(Resources::Load<TextAsset>("Lang/En"), held);
+  dir.Write("Resources/Lang/Fr.txt", "fr again");
+  EXPECT_EQ(Resources::Load<TextAsset>("Lang/Fr")->text, "fr again") << "a released asset is read anew";
+}
+
 TEST(Resources, MissingResourceIsEmptyWithOneLogLine) {
   TestWorld world;
   ContentDir dir;
