@@ -421,7 +421,10 @@ SceneObject* ObjectReader::Walk(const std::vector<SceneObject*>& start, const st
     const std::string under =
         walked.empty() ? (startIsLevel ? "among the roots" : "under the root") : "under \"" + walked + "\"";
     if (matches == 0) {
-      Error(ptr, std::string(what) + " \"" + path + "\" finds nothing: no \"" + part + "\" " + under);
+      // A common slip: starting a prefab's path with the root's own name.
+      const bool rootName = walked.empty() && !startIsLevel && part == start.front()->name;
+      Error(ptr, std::string(what) + " \"" + path + "\" finds nothing: no \"" + part + "\" " + under +
+                     (rootName ? " (paths start below the root, whose name they leave out)" : ""));
       return nullptr;
     }
     if (matches > 1) {

@@ -60,6 +60,9 @@ TEST(PrefabErrors, EveryKindNamesTheFileThePlaceAndWhatWasExpected) {
        "Map.json: /layer: unknown layer name \"Watr\" (not in layers.json) (did you mean \"Water\"?)"},
       {"reference to nothing", R"({"components": [{"type": "TestContentProbe", "target": "Body/Hed"}], "children": [{"name": "Body"}]})",
        "Map.json: /components/0/target: reference \"Body/Hed\" finds nothing: no \"Hed\" under \"Body\""},
+      {"reference through the root's own name", R"({"name": "Map", "components": [{"type": "TestContentProbe", "target": "Map/Body"}], "children": [{"name": "Body"}]})",
+       "Map.json: /components/0/target: reference \"Map/Body\" finds nothing: no \"Map\" under the root (paths start "
+       "below the root, whose name they leave out)"},
       {"reference to two objects", R"({"components": [{"type": "TestContentProbe", "target": "Twin"}], "children": [{"name": "Twin"}, {"name": "Twin"}]})",
        "Map.json: /components/0/target: reference \"Twin\" is ambiguous: 2 objects named \"Twin\" under the root"},
       {"reference to a missing component", R"({"components": [{"type": "TestContentProbe", "peer": "Body"}], "children": [{"name": "Body"}]})",
