@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/content/object_reader.h"
+#include "platform/content/resources.h"
 
 namespace platform::content_detail {
 namespace {
@@ -196,10 +197,15 @@ void ObjectReader::ReadValue(const FieldInfo& f, const Json& v, const std::strin
       std::string path = v.get<std::string>();
       if (path.empty()) return asset->SetAsset(nullptr);
       if (path[0] == '@') path.erase(0, 1);
+      if (const std::string bad = ResourceStore::CheckPath(path); !bad.empty())
+        return Error(ptr, "resource path \"" + path + "\" has " + bad);
+      if (!Resources::FindLoader(f.asset->type))
+        return Error(ptr, std::string("no loader is registered for asset type ") + f.asset->typeName);
       std::vector<ContentError> errs;
-      auto a = store_.LoadAssetFor(f.asset->type, f.asset->typeName, path, file_, ptr, errs);
-      Forward(errs);
-      asset->SetAsset(std::move(a));
+      asset->SetAsset(store_.LoadAssetFor(f.asset->type, f.asset->typeName, path, file_, ptr, errs));
+      // A missing file leaves the field empty and the object in place, as a missing resource
+      // does at run time.
+      Forward(errs, false);
       return;
     }
     case FieldKind::Array: {

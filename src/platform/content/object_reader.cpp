@@ -141,10 +141,10 @@ void ObjectReader::FileError(const std::string& ptr, std::string message) {
   errorObjects_.emplace_back();
 }
 
-void ObjectReader::Forward(std::vector<ContentError>& errors) {
+void ObjectReader::Forward(std::vector<ContentError>& errors, bool breaksObject) {
   for (auto& e : errors) {
     errors_.push_back(std::move(e));
-    errorObjects_.push_back(current_);
+    errorObjects_.push_back(breaksObject ? current_ : Ref<SceneObject>());
   }
   errors.clear();
 }

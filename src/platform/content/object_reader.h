@@ -65,7 +65,9 @@ class ObjectReader {
   bool Parse(std::string_view text, Json& doc);
   void Error(const std::string& ptr, std::string message);
   void FileError(const std::string& ptr, std::string message);
-  void Forward(std::vector<ContentError>& errors);
+  /// Takes over errors found elsewhere (the store); they leave out the current object unless
+  /// `breaksObject` is false.
+  void Forward(std::vector<ContentError>& errors, bool breaksObject = true);
   void CheckKeys(const Json& j, const std::string& ptr, const std::vector<std::string>& known, const char* what);
 
   SceneObject* BuildObject(const Json& j, const std::string& ptr, Transform* parent, int depth);

@@ -29,7 +29,8 @@
 //
 // Errors name the file, the JSON pointer and what was expected. An object with errors is left
 // out (with its children) and the rest of the file loads: at run time one log line per object
-// left out; under a collecting store (the checker) every error is kept.
+// left out; under a collecting store (the checker) every error is kept. A missing asset file
+// is the one exception: its field stays empty and the object stays, with one log line.
 //
 // In a live scene no lifecycle hook runs until the whole file is built; then each root is
 // activated as Instantiate does (creation hooks in scene order, starts on the next frame).

@@ -122,7 +122,7 @@ TEST(PrefabErrors, AtRunTimeABrokenObjectIsLeftOutWithOneLineAndTheRestLoads) {
        "children": [{"name": "BadChild", "components": [{"type": "TestContentProbe"}]}]},
       {"name": "Win", "components": [{"type": "TestContentProbe", "target": "Menus/Bad"}]}]},
     {"name": "Broken", "components": [{"type": "NoSuchType"}]},
-    {"name": "Game"}
+    {"name": "Game", "components": [{"type": "TestContentProbe", "notes": "Notes/Missing"}]}
   ])");
   const auto roots = LoadScene("Main", world.scene());
   ASSERT_EQ(roots.size(), 2u);
@@ -134,8 +134,9 @@ TEST(PrefabErrors, AtRunTimeABrokenObjectIsLeftOutWithOneLineAndTheRestLoads) {
   SceneObject* win = world.scene().Find("Menus/Win");
   ASSERT_NE(win, nullptr);
   EXPECT_FALSE(win->GetComponent<Probe>()->target) << "a reference to a left-out object reads empty";
-  EXPECT_EQ(created, (std::vector<std::string>{"Home", "Win"})) << "left-out objects never run hooks";
-  ASSERT_EQ(world.log().size(), 2u);
+  EXPECT_EQ(created, (std::vector<std::string>{"Home", "Win", "Game"})) << "left-out objects never run hooks";
+  EXPECT_FALSE(roots[1]->GetComponent<Probe>()->notes) << "a missing asset leaves the field empty, the object kept";
+  ASSERT_EQ(world.log().size(), 3u);
   EXPECT_NE(world.log()[0].find("/0/children/1/components/0/speed: expected a number, got \"fast\" (object \"Bad\" "
                                 "left out, 1 more error)"),
             std::string::npos)
@@ -143,6 +144,9 @@ TEST(PrefabErrors, AtRunTimeABrokenObjectIsLeftOutWithOneLineAndTheRestLoads) {
   EXPECT_NE(world.log()[1].find("/1/components/0/type: unknown component type \"NoSuchType\" (object \"Broken\" left out)"),
             std::string::npos)
       << world.log()[1];
+  EXPECT_NE(world.log()[2].find("/2/components/0/notes: missing TextAsset \"Notes/Missing\""), std::string::npos)
+      << world.log()[2];
+  EXPECT_EQ(world.log()[2].find("left out"), std::string::npos);
 
   world.ClearLog();
   dir.Write("scenes/Torn.json", "[{\"name\": ");

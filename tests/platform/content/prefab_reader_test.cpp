@@ -223,6 +223,16 @@ TEST(PrefabReader, NestedPrefabOverridesReachEveryDepthAndLeaveTemplatesAlone) {
   EXPECT_EQ(hoop2->Find("RingB")->GetComponent<Probe>()->speed, 7);
   EXPECT_NE(hoop2->Find("Extra"), nullptr);
 
+  // A template whose root is itself an instance: a variant of the hoop.
+  dir.Write("Resources/Course/BigHoop.json", R"({"prefab": "Course/Hoop", "name": "BigHoop", "scale": 2,
+    "overrides": [{"path": "RingB", "components": [{"type": "TestContentProbe", "speed": 11}]}]})");
+  SceneObject* big = Resources::Load<SceneObject>("Course/BigHoop");
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->name, "BigHoop");
+  EXPECT_EQ(big->transform().localScale(), Vec3(2, 2, 2));
+  EXPECT_EQ(big->Find("RingB")->GetComponent<Probe>()->speed, 11);
+  EXPECT_EQ(big->Find("RingA/Glow")->GetComponent<Marker>()->id, 5);
+
   SceneObject* hoopTemplate = Resources::Load<SceneObject>("Course/Hoop");
   ASSERT_NE(hoopTemplate, nullptr);
   EXPECT_EQ(hoopTemplate->GetComponent<Marker>()->id, 100);
