@@ -2,7 +2,8 @@
 // graphics (a colour bar of buttons with labels, rings and locks, texts, a joystick-like pad).
 //  - the draw list the renderer reads every frame;
 //  - the topmost raycast target under a point (once per pointer event);
-//  - a whole frame with a drag in progress (canvas refresh, layout, one drag event).
+//  - a whole frame with a drag that went down on a button (canvas refresh, layout, one drag
+//    event with its raycast).
 
 #include <benchmark/benchmark.h>
 
@@ -62,12 +63,12 @@ BENCHMARK(BM_RaycastTopmost);
 
 void BM_FrameWithDrag(benchmark::State& state) {
   Screen s;
-  Input::PushPointer({PointerPhase::Down, {624, 1344}});
+  Input::PushPointer({PointerPhase::Down, {124, 344}});  // the first button of the first canvas
   s.scene.Frame(1.0f / 60.0f);
-  float x = 624;
+  float x = 124;
   for (auto _ : state) {
-    x = x > 1000 ? 624 : x + 1;
-    Input::PushPointer({PointerPhase::Move, {x, 1344}});
+    x = x > 1000 ? 124 : x + 1;
+    Input::PushPointer({PointerPhase::Move, {x, 344}});
     s.scene.Frame(1.0f / 60.0f);
   }
 }

@@ -34,7 +34,7 @@ Graphic* Button::image() const {
   return sceneObject().GetComponent<Graphic>();
 }
 
-RectTransform* Button::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Button::rectTransform() const { return RectTransform::Of(&transform()); }
 
 void Button::ApplyTint() {
   Graphic* g = image();

@@ -32,7 +32,7 @@ struct EnumNames<CanvasRenderMode> {
       {"Overlay", 0}, {"CameraSpace", 1}, {"WorldSpace", 2}};
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   static constexpr const char* kTypeName = "Canvas";
 

@@ -55,8 +55,7 @@ bool EventSystem::TookEvent(std::size_t index) const {
 }
 
 void EventSystem::Input() {
-  for (Canvas* c : scene().FindComponents<Canvas>())
-    if (c->isRootCanvas() && c->enabled()) c->Refresh();
+  for (Canvas* c : FindRootCanvases(scene())) c->Refresh();
 
   const auto& events = Input::FramePointerEvents();
   _took.assign(events.size(), false);

@@ -14,7 +14,7 @@ void Graphic::Reflect(FieldVisitor& v) {
   Field(v, "raycastTarget", raycastTarget);
 }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Graphic::rectTransform() const { return RectTransform::Of(&transform()); }
 
 Canvas* Graphic::canvas() const { return sceneObject().GetComponentInParent<Canvas>(); }
 

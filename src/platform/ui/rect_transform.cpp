@@ -71,8 +71,15 @@ void RectTransform::SetSize(Vec2 size) {
   SetSizeDelta(size - box);
 }
 
+RectTransform* RectTransform::Of(const Transform* t) {
+  // Layout, drawing and hit tests ask this for every rectangle; the registered type is a cheaper
+  // test than a cast (the class is final).
+  static const ComponentType& rectType = ComponentRegistry::Register<RectTransform>();
+  return t && t->type() == &rectType ? const_cast<RectTransform*>(static_cast<const RectTransform*>(t)) : nullptr;
+}
+
 Rect RectTransform::parentRect() const {
-  if (const auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+  if (const RectTransform* p = Of(parent())) return p->rect();
   return {};
 }
 
@@ -102,7 +109,7 @@ void RectTransform::RefreshLayout() {
   ApplyPosition();
   // A size change of this rectangle moves anchored children even when this one did not move.
   for (Transform* c : children())
-    if (auto* rt = dynamic_cast<RectTransform*>(c)) rt->RefreshLayout();
+    if (RectTransform* rt = Of(c)) rt->RefreshLayout();
 }
 
 void RectTransform::OnPlacementChanged() {

@@ -25,11 +25,14 @@ namespace platform {
 
 class Canvas;
 
-class RectTransform : public Transform {
+class RectTransform final : public Transform {
  public:
   static constexpr const char* kTypeName = "RectTransform";
 
   void Reflect(FieldVisitor& v) override;
+
+  /// `t` as a RectTransform, or nullptr when it is a plain transform (cheaper than a cast).
+  static RectTransform* Of(const Transform* t);
 
   Vec2 anchorMin() const { return _anchorMin; }
   Vec2 anchorMax() const { return _anchorMax; }

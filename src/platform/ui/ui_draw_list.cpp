@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/component_registry.h"
 #include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -28,34 +29,54 @@ struct RootInfo {
 
 void CollectTree(const SceneObject& o, const RootInfo& root, std::vector<UiDrawItem>& out) {
   if (!o.activeInHierarchy()) return;
-  if (const Canvas* c = o.GetComponent<Canvas>(); c && !c->enabled()) return;
-  std::vector<Graphic*> graphics;
-  o.GetComponents(graphics);
-  for (Graphic* g : graphics) {
-    if (!g->enabled()) continue;
-    const RectTransform* rt = g->rectTransform();
-    if (!rt) continue;
-    UiDrawItem item;
-    item.graphic = g;
-    item.canvas = root.canvas;
-    item.color = g->drawColor();
-    bool projected = true;
-    const auto world = rt->GetWorldCorners();
-    for (std::size_t i = 0; i < 4 && projected; ++i) {
-      if (root.screenMode) item.corners[i] = Vec2(root.worldToScreen * Vec4(world[i], 1));
-      else projected = root.canvas->WorldToScreenPoint(world[i], item.corners[i]);
+  static const ComponentType& canvasType = ComponentRegistry::Register<Canvas>();
+  const Transform* t = &o.transform();
+  for (const auto& c : o.components())
+    if (c->type() == &canvasType && !c->enabled()) return;  // a disabled canvas hides its tree
+  if (const RectTransform* rt = RectTransform::Of(t)) {
+    for (const auto& c : o.components()) {
+      if (c.get() == t || c->type() == &canvasType || c->destroyed() || !c->enabled()) continue;
+      auto* g = dynamic_cast<Graphic*>(c.get());
+      if (!g) continue;
+      UiDrawItem item;
+      item.graphic = g;
+      item.canvas = root.canvas;
+      item.color = g->drawColor();
+      bool projected = true;
+      const auto world = rt->GetWorldCorners();
+      for (std::size_t i = 0; i < 4 && projected; ++i) {
+        if (root.screenMode) item.corners[i] = Vec2(root.worldToScreen * Vec4(world[i], 1));
+        else projected = root.canvas->WorldToScreenPoint(world[i], item.corners[i]);
+      }
+      if (projected) out.push_back(item);
     }
-    if (projected) out.push_back(item);
   }
-  for (const Transform* child : o.transform().children()) CollectTree(child->sceneObject(), root, out);
+  for (const Transform* child : t->children()) CollectTree(child->sceneObject(), root, out);
+}
+
+void FindRoots(const SceneObject& o, std::vector<Canvas*>& out) {
+  if (!o.activeInHierarchy()) return;
+  static const ComponentType& canvasType = ComponentRegistry::Register<Canvas>();
+  for (const auto& c : o.components())
+    if (c->type() == &canvasType && !c->destroyed()) {
+      // The outermost canvas of a tree is its root, enabled or not: a disabled root hides the
+      // canvases nested in it.
+      if (c->enabled()) out.push_back(static_cast<Canvas*>(c.get()));
+      return;
+    }
+  for (const Transform* child : o.transform().children()) FindRoots(child->sceneObject(), out);
 }
 
 }  // namespace
 
+std::vector<Canvas*> FindRootCanvases(const Scene& scene) {
+  std::vector<Canvas*> out;
+  for (const SceneObject* r : scene.roots()) FindRoots(*r, out);
+  return out;
+}
+
 std::vector<UiDrawItem> CollectUiDrawItems(const Scene& scene) {
-  std::vector<Canvas*> roots;
-  for (Canvas* c : scene.FindComponents<Canvas>())
-    if (c->isRootCanvas() && c->enabled()) roots.push_back(c);
+  std::vector<Canvas*> roots = FindRootCanvases(scene);
   std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
     const int ra = ModeRank(a->renderMode), rb = ModeRank(b->renderMode);
     return ra != rb ? ra < rb : a->sortingOrder < b->sortingOrder;

@@ -23,6 +23,9 @@ struct UiDrawItem {
   Color color;
 };
 
+/// The enabled root canvases of the active objects, in scene order.
+std::vector<Canvas*> FindRootCanvases(const Scene& scene);
+
 /// Valid until the scene changes; graphics under inactive objects or disabled canvases, without
 /// a RectTransform, or in a world-space canvas that cannot be projected are left out.
 std::vector<UiDrawItem> CollectUiDrawItems(const Scene& scene);
