@@ -17,6 +17,9 @@ class RectTransform;
 
 class Graphic : public Component {
  public:
+  /// Names the type in reference fields that take any graphic (a button's target).
+  static constexpr const char* kTypeName = "Graphic";
+
   Color color = Color::White();
   bool raycastTarget = true;
 

@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/view/camera.h"
 #include "support/test_world.h"
 #include "ui_test_util.h"
 
@@ -239,4 +240,30 @@ TEST(PointerEvents, ClickListenerOwnedByADestroyedComponentIsDropped) {
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(w.clicks, std::vector<std::string>{"A"});
   EXPECT_EQ(a->onClick.listenerCount(), 1u);
+}
+
+TEST(HitTesting, WorldSpaceButtonIsPressedThroughTheMainCamera) {
+  TestWorld world;
+  Input::SetScreenSize({1000, 1000});
+  SceneObject* camObject = world.Create("Camera");
+  auto* cam = camObject->AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 5;  // 100 pixels per world unit
+  camObject->transform().SetPosition({0, 0, -10});
+  Canvas* canvas = ui_test::MakeCanvas(world.scene(), "Sign");
+  canvas->renderMode = CanvasRenderMode::WorldSpace;  // no worldCamera: the main camera
+  // Enabled as an overlay, it was placed at the screen centre: put it at the origin.
+  canvas->rectTransform()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {4, 4});
+  canvas->rectTransform()->SetLocalScale({1, 1, 1});
+  RectTransform* rt = ui_test::MakeRect(world.scene(), "Button", canvas->transform(), {1, 1}, {1, 1});
+  rt->sceneObject().AddComponent<Image>();
+  int clicks = 0;
+  rt->sceneObject().AddComponent<Button>()->onClick.AddListener([&clicks] { ++clicks; });
+  world.Step();
+  world.PointerDown(600, 600);  // world (1, 1)
+  world.PointerUp(600, 600);
+  world.PointerDown(500, 500);  // the canvas centre: no button there
+  world.PointerUp(500, 500);
+  world.Step();
+  EXPECT_EQ(clicks, 1);
 }
