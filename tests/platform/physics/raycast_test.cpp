@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "support/test_world.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+SceneObject* Ball(TestWorld& world, const char* name, const Vec3& at, float radius = 0.5f, int layer = 0) {
+  SceneObject* b = world.Create(name);
+  b->transform().SetPosition(at);
+  b->SetLayer(layer);
+  b->AddComponent<SphereCollider>()->radius = radius;
+  return b;
+}
+
+PhysicsWorld& Physics(TestWorld& world) { return world.scene().System<PhysicsWorld>(); }
+
+const Ray kForward{{0, 0, 0}, {0, 0, 1}};
+
+}  // namespace
+
+TEST(Raycast, ReturnsTheNearestHitWithPointNormalAndDistance) {
+  TestWorld world;
+  Ball(world, "Far", {0, 0, 10});
+  SceneObject* nearBall = Ball(world, "Near", {0, 0, 5});
+  Ball(world, "Aside", {3, 0, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider, nearBall->GetComponent<Collider>());
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+  EXPECT_NEAR(glm::length(hit.point - Vec3(0, 0, 4.5f)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(hit.normal - Vec3(0, 0, -1)), 0.0f, 1e-5f);
+
+  EXPECT_FALSE(Physics(world).Raycast(kForward, hit, 4.0f)) << "bounded short of the first ball";
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit, 4.6f));
+  EXPECT_EQ(hit.collider->sceneObject().name, "Near");
+  EXPECT_FALSE(Physics(world).Raycast({{0, 0, 0}, {0, 0, -1}}, hit)) << "nothing behind";
+  ASSERT_TRUE(Physics(world).Raycast({{0, 0, 0}, {0, 0, 7}}, hit)) << "the direction need not be unit";
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+}
+
+TEST(Raycast, HonoursTheLayerMaskAndSkipsInactiveObjectsAndTriggersWhenAsked) {
+  TestWorld world;
+  constexpr int kBalls = 8;
+  SceneObject* nearBall = Ball(world, "Near", {0, 0, 3}, 0.5f, kBalls);
+  SceneObject* mid = Ball(world, "Mid", {0, 0, 6});
+  Ball(world, "Far", {0, 0, 9}, 0.5f, kBalls);
+  RaycastHit hit;
+  auto firstHit = [&](LayerMask mask, bool triggers = true) {
+    return Physics(world).Raycast(kForward, hit, PhysicsWorld::kUnlimited, mask, triggers)
+               ? hit.collider->sceneObject().name
+               : std::string("none");
+  };
+  EXPECT_EQ(firstHit(LayerMask::Everything()), "Near");
+  EXPECT_EQ(firstHit(LayerMask::Layer(0)), "Mid");
+  EXPECT_EQ(firstHit(LayerMask::Layer(kBalls)), "Near");
+  EXPECT_EQ(firstHit(LayerMask::Layer(3)), "none");
+
+  nearBall->SetActive(false);
+  EXPECT_EQ(firstHit(LayerMask::Layer(kBalls)), "Far");
+  nearBall->SetActive(true);
+  EXPECT_EQ(firstHit(LayerMask::Layer(kBalls)), "Near");
+  nearBall->GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_EQ(firstHit(LayerMask::Everything()), "Mid");
+  nearBall->GetComponent<Collider>()->SetEnabled(true);
+
+  mid->SetLayer(kBalls);  // a layer change counts at once
+  EXPECT_EQ(firstHit(LayerMask::Layer(0)), "none");
+
+  nearBall->GetComponent<Collider>()->isTrigger = true;
+  EXPECT_EQ(firstHit(LayerMask::Everything(), true), "Near");
+  EXPECT_EQ(firstHit(LayerMask::Everything(), false), "Mid");
+}
+
+TEST(Raycast, HitsEachShapeOnItsSurface) {
+  struct Case {
+    const char* what;
+    Vec3 position;
+    Vec3 eulerDegrees;
+    int shape;  // 0 box, 1 capsule
+    Vec3 size;  // box size, or capsule (radius, height, direction)
+    Vec3 scale;
+    float distance;
+    Vec3 normal;
+  };
+  const Case cases[] = {
+      {"box", {0, 0, 5}, {0, 0, 0}, 0, {2, 2, 2}, {1, 1, 1}, 4, {0, 0, -1}},
+      {"scaled box", {0, 0, 5}, {0, 0, 0}, 0, {2, 2, 2}, {1, 1, 3}, 2, {0, 0, -1}},
+      {"box turned 45 degrees", {0, 0, 5}, {0, 45, 0}, 0, {2, 2, 2}, {1, 1, 1}, 5 - std::sqrt(2.0f), {0, 0, 0}},
+      {"capsule along z, end cap", {0, 0, 5}, {0, 0, 0}, 1, {0.5f, 3, 2}, {1, 1, 1}, 3.5f, {0, 0, -1}},
+      {"capsule along y, side", {0, 0, 5}, {0, 0, 0}, 1, {0.5f, 3, 1}, {1, 1, 1}, 4.5f, {0, 0, -1}},
+      {"capsule along x, side", {0, 0, 5}, {0, 0, 0}, 1, {1, 4, 0}, {1, 1, 1}, 4, {0, 0, -1}},
+      {"capsule tipped onto z", {0, 0, 5}, {90, 0, 0}, 1, {0.5f, 3, 1}, {1, 1, 1}, 3.5f, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    TestWorld world;
+    SceneObject* o = world.Create(c.what);
+    o->transform().SetPosition(c.position);
+    o->transform().SetEulerAngles(c.eulerDegrees);
+    o->transform().SetLocalScale(c.scale);
+    if (c.shape == 0) {
+      o->AddComponent<BoxCollider>()->size = c.size;
+    } else {
+      auto* cap = o->AddComponent<CapsuleCollider>();
+      cap->radius = c.size.x;
+      cap->height = c.size.y;
+      cap->direction = static_cast<int>(c.size.z);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics(world).Raycast(kForward, hit)) << c.what;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.what;
+    if (c.normal != Vec3(0)) {
+      EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 1e-4f) << c.what;
+    } else {
+      EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-4f) << c.what;
+    }
+  }
+}
+
+TEST(Raycast, SeesStaticCollidersWhereTheirTransformIsNow) {
+  TestWorld world;
+  SceneObject* ball = Ball(world, "Spike", {0, 0, 5});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  ball->transform().SetPosition({0, 0, 8});  // no physics step in between
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-5f);
+  ball->transform().SetLocalScale({2, 2, 2});
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_NEAR(hit.distance, 7.0f, 1e-5f);
+  ball->GetComponent<SphereCollider>()->radius = 1;  // fields count once the next step has run
+  world.Step(1, 0.02f);
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_NEAR(hit.distance, 6.0f, 1e-5f);
+}
+
+TEST(Raycast, IgnoresCollidersThatContainItsOrigin) {
+  TestWorld world;
+  Ball(world, "Around", {0, 0, 0}, 2.0f);
+  Ball(world, "Ahead", {0, 0, 5});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider->sceneObject().name, "Ahead");
+}
+
+TEST(Raycast, HitsTheRightPartOfACompoundBody) {
+  TestWorld world;
+  SceneObject* body = world.Create("Body");
+  body->transform().SetPosition({0, 0, 5});
+  auto* rb = body->AddComponent<Rigidbody>();
+  rb->useGravity = false;
+  SceneObject* top = world.Create("Top", &body->transform());
+  top->transform().SetLocalPosition({0, 2, 0});
+  top->AddComponent<BoxCollider>();
+  SceneObject* bottom = world.Create("Bottom", &body->transform());
+  bottom->AddComponent<SphereCollider>();
+  world.Step(1, 0.02f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics(world).Raycast({{0, 2, 0}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.collider, top->GetComponent<Collider>());
+  EXPECT_EQ(hit.rigidbody, rb);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider, bottom->GetComponent<Collider>());
+  // The body moved by its transform: the ray finds its parts at their new places.
+  body->transform().SetPosition({0, 0, 9});
+  ASSERT_TRUE(Physics(world).Raycast({{0, 2, 0}, {0, 0, 1}}, hit));
+  EXPECT_NEAR(hit.distance, 8.5f, 1e-5f);
+}
+
+TEST(LayerMask, NamesComeFromTheLayerTable) {
+  LayerMask::SetLayerNames({"Default", "", "Water", "DnaBall"});
+  EXPECT_EQ(LayerMask::NameToLayer("DnaBall"), 3);
+  EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+  EXPECT_EQ(LayerMask::NameToLayer(""), -1) << "an unnamed layer is not found by the empty name";
+  EXPECT_EQ(LayerMask::LayerToName(2), "Water");
+  EXPECT_EQ(LayerMask::LayerToName(40), "");
+  EXPECT_EQ(LayerMask::GetMask({"Water", "DnaBall", "Nope"}).value, (1 << 2) | (1 << 3));
+  EXPECT_TRUE(LayerMask::Layer(31).Contains(31));
+  EXPECT_FALSE(LayerMask::Layer(32).Contains(32));
+  LayerMask::SetLayerNames({});
+  EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+}
