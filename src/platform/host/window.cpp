@@ -8,6 +8,7 @@
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/render_system.h"
+#include "platform/ui/keyboard.h"
 
 namespace platform {
 
@@ -33,6 +34,8 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
     return nullptr;
   }
   w->RefreshSizes();
+  // SDL turns text input on by default; it runs only while the game's text keyboard is open.
+  SDL_StopTextInput();
   return w;
 }
 
@@ -80,17 +83,28 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
   return true;
 }
 
+void Window::HandleTextEvent(const SDL_Event& e) {
+  if (e.type == SDL_TEXTINPUT) Keyboard::TypeText(e.text.text);
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && Keyboard::current())
+    Keyboard::LoseFocus();
+}
+
 bool Window::PollEvents() {
+  // The platform's text input follows the game's keyboard (opened or closed during the last frame).
+  const bool typing = Keyboard::current() != nullptr;
+  if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) typing ? SDL_StartTextInput() : SDL_StopTextInput();
   SDL_Event e;
   while (!closed_) {
     while (SDL_PollEvent(&e)) {
       input_.Handle(e);
+      HandleTextEvent(e);
       HandleWindowEvent(e);
     }
     if (!paused_ || closed_) break;
     // Hidden or minimised: nothing to show and nothing to play until it comes back.
     if (SDL_WaitEventTimeout(&e, 250)) {
       input_.Handle(e);
+      HandleTextEvent(e);
       HandleWindowEvent(e);
     }
   }

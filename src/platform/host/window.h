@@ -1,8 +1,9 @@
 #pragma once
 // Window: the game's SDL window with its OpenGL renderer. It turns window events into the
 // engine's input (SdlInput), tells when the window is closed, waits while the window is hidden or
-// minimised, follows resizes (the screen size the game reads is the drawable size in pixels), and
-// presents the frame the scene's render phase drew.
+// minimised, follows resizes (the screen size the game reads is the drawable size in pixels),
+// runs SDL's text input while the game's text keyboard is open (typed text goes to it; losing the
+// focus closes it), and presents the frame the scene's render phase drew.
 
 #include <memory>
 #include <string>
@@ -64,6 +65,7 @@ class Window {
  private:
   Window() = default;
   bool HandleWindowEvent(const SDL_Event& e);
+  void HandleTextEvent(const SDL_Event& e);
   void RefreshSizes();
 
   std::unique_ptr<gl::GlContext> context_;

@@ -13,6 +13,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/ui/keyboard.h"
 #include "platform/view/camera.h"
 #include "support/test_world.h"
 
@@ -115,4 +116,34 @@ TEST(Window, PausesWhileMinimisedAndReportsTheCloseRequest) {
   PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
   EXPECT_FALSE(window->PollEvents());
   EXPECT_FALSE(window->PollEvents()) << "stays closed";
+}
+
+TEST(Window, TypedTextGoesToTheOpenKeyboardAndLosingFocusClosesIt) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(32, 64, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  auto typeEvent = [](const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  };
+  typeEvent("lost");  // nothing is open: dropped
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_FALSE(SDL_IsTextInputActive());
+
+  auto keyboard = Keyboard::Open(world.scene(), "Re");
+  ASSERT_TRUE(keyboard);
+  typeEvent("x");
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_TRUE(SDL_IsTextInputActive()) << "the platform's text input runs while the keyboard is open";
+  EXPECT_EQ(keyboard->text(), "Rex");
+
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_EQ(keyboard->status(), KeyboardStatus::LostFocus);
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  Keyboard::Reset();
 }

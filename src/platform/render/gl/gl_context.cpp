@@ -1,6 +1,8 @@
 #include "platform/render/gl/gl_context.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -11,6 +13,18 @@ namespace platform::gl {
 namespace {
 void SetReason(std::string* whyNot, std::string reason) {
   if (whyNot) *whyNot = std::move(reason);
+}
+
+// The OpenGL driver libraries loaded with a context keep allocations of their own when SDL
+// unloads them again, and a leak checker then cannot tell whose they were. Marking every loaded
+// library as never to be unloaded keeps the drivers (loaded once a process anyway) in place.
+void PinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) -> int {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
 }
 }  // namespace
 
@@ -82,6 +96,7 @@ std::unique_ptr<GlContext> GlContext::Create(const Options& o, std::string* whyN
     return nullptr;
   }
   SDL_GL_MakeCurrent(c->window_, c->context_);
+  PinLoadedLibraries();
   if (epoxy_gl_version() < 33) {
     SetReason(whyNot, "OpenGL 3.3 is not available");
     return nullptr;

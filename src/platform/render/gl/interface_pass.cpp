@@ -1,4 +1,4 @@
-// The interface and world-space texts as strips: images (simple, sliced, filled, with their
+// The interface, the open text keyboard's field and world-space texts as strips: images (simple, sliced, filled, with their
 // sprite and tint) and texts of every canvas in screen pixels, drawn over the scene in the order
 // the interface module lists them; world texts in the scene, sorted with the transparent items.
 
@@ -10,6 +10,7 @@
 #include "platform/render/gl/render_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_draw_list.h"
@@ -134,7 +135,34 @@ gl::TextStyle StyleFor(TextAlignment alignment) {
 
 }  // namespace
 
+void RenderSystem::CollectKeyboardField(gl::DrawList& out, Vec2 size) {
+  const TextKeyboard* keyboard = Keyboard::current();
+  if (!keyboard) return;
+  // The open text keyboard as a field over everything: a dark band across the middle of the
+  // screen with the text (or its placeholder) in it.
+  gl::UiLayer layer;
+  layer.sortOrder = 1 << 20;
+  const float height = size.y * 0.08f, y0 = size.y * 0.5f - height * 0.5f;
+  gl::StripBatch& band = BatchFor(layer, nullptr);
+  gl::AppendQuad(band, {0, y0, 0}, {size.x, y0, 0}, {size.x, y0 + height, 0}, {0, y0 + height, 0}, {0, 0, 1, 1},
+                 {0, 0, 0, 0.75f});
+  if (const gl::Font* font = FontNamed("")) {
+    gl::TextStyle style;
+    style.rectMin = {size.x * 0.05f, y0};
+    style.rectMax = {size.x * 0.95f, y0 + height};
+    style.size = height * 0.5f;
+    style.horizontal = gl::TextAnchorH::Center;
+    style.vertical = gl::TextAnchorV::Middle;
+    style.wrap = false;
+    const bool placeholder = keyboard->text().empty();
+    style.color = placeholder ? Color{1, 1, 1, 0.5f} : Color::White();
+    font->AppendText(BatchFor(layer, font->atlas()), keyboard->displayText() + (placeholder ? "" : "|"), style);
+  }
+  out.ui.push_back(std::move(layer));
+}
+
 void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
+  CollectKeyboardField(out, size);
   const std::vector<UiDrawItem> items = CollectUiDrawItems(scene());
   if (items.empty()) return;
   gl::UiLayer layer;

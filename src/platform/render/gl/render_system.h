@@ -91,6 +91,7 @@ class RenderSystem final : public SceneSystem {
   void CollectWorldTexts(gl::DrawList& out, const Camera* camera);
   void CollectParticles(gl::DrawList& out, const Camera& camera);
   void CollectInterface(gl::DrawList& out, Vec2 size);
+  void CollectKeyboardField(gl::DrawList& out, Vec2 size);
 
   gl::GlRenderer* renderer_ = nullptr;
   std::function<Vec2()> targetSize_;

@@ -11,6 +11,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/world_text.h"
@@ -168,6 +169,17 @@ TEST_F(RenderSystemDraws, InterfaceImageAndTextOverTheThreeDimensionalView) {
     }
   EXPECT_GT(inBand, 100) << "the label's glyphs in its band";
   EXPECT_EQ(elsewhere, 0);
+
+  // The open text keyboard shows its field over everything, across the middle of the screen.
+  auto keyboard = Keyboard::Open(f.world.scene(), "");
+  f.world.Step();
+  const PixelImage typing = renderer().ReadPixels();
+  gl_testing::SaveIfAsked(typing, "keyboard");
+  EXPECT_LT(typing.Pixel(kWidth / 2, kHeight / 2).r, 0.5f) << "the band darkens the image under it";
+  keyboard->Cancel();
+  Keyboard::Reset();
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(kWidth / 2, kHeight / 2), {1, 0.5f, 0, 1}, 0.02f));
 
   // Hidden with its object, the label is gone.
   textObject->SetActive(false);
