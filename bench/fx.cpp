@@ -26,7 +26,8 @@ void ConfigureEffect(ParticleSystem& ps, int index) {
   ps.shape.radius = 0.5f;
   ps.simulationSpace = index % 2 ? ParticleSimulationSpace::World : ParticleSimulationSpace::Local;
   ps.colorOverLifetime.enabled = true;
-  ps.colorOverLifetime.color.colorKeys = {{Color(1, 1, 1), 0}, {Color(1, 0.2f, 0), 0.6f}, {Color(0.2f, 0.2f, 0.2f), 1}};
+  ps.colorOverLifetime.color.colorKeys = {
+      {Color(1, 1, 1), 0}, {Color(1, 0.2f, 0), 0.6f}, {Color(0.2f, 0.2f, 0.2f), 1}};
   ps.colorOverLifetime.color.alphaKeys = {{0, 0}, {1, 0.1f}, {0, 1}};
   ps.sizeOverLifetime.enabled = true;
   ps.sizeOverLifetime.size.keys = {{0, 0.5f}, {0.3f, 1}, {1, 0}};

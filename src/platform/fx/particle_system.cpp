@@ -13,7 +13,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kGravity = 9.81f;  // m/s^2, the physics world's gravity
 
-Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 Vec3 RandomDirection() {
   const float z = Random::Range(-1.0f, 1.0f);
@@ -120,7 +122,9 @@ void ParticleSystem::Clear(bool withChildren) {
   ForSubtree(*this, withChildren, [](ParticleSystem& ps) { ps.particles_.clear(); });
 }
 
-void ParticleSystem::Emit(int count) { EmitAt(count, 0); }
+void ParticleSystem::Emit(int count) {
+  EmitAt(count, 0);
+}
 
 void ParticleSystem::PlaySelf() {
   if (paused_) {
@@ -177,7 +181,8 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Refresh(Particle& p, float scaleForSize) const {
   const float t = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
-  p.color = colorOverLifetime.enabled ? Multiply(p.startColor, colorOverLifetime.color.Evaluate(t)) : p.startColor;
+  p.color =
+      colorOverLifetime.enabled ? Multiply(p.startColor, colorOverLifetime.color.Evaluate(t)) : p.startColor;
   p.size = p.startSize * scaleForSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(t) : 1.0f);
 }
 
@@ -256,7 +261,7 @@ void ParticleSystem::Simulate(float dt) {
       const float segStart = time_;
       const float segEnd = std::min(loop, segStart + left);
       const float segLen = segEnd - segStart;
-      if (segLen <= 0 && segEnd < loop) break;  // a remainder too small to move the clock
+      if (segLen <= 0 && segEnd < loop) break;            // a remainder too small to move the clock
       const float after = std::max(0.0f, left - segLen);  // step time left once this segment is done
       if (emission.enabled) {
         if (emission.rateOverTime > 0) {
@@ -268,12 +273,14 @@ void ParticleSystem::Simulate(float dt) {
             EmitAt(1, segEnd - birth + after);
           }
         }
-        if (burstCyclesDone_.size() != emission.bursts.size()) burstCyclesDone_.resize(emission.bursts.size(), 0);
+        if (burstCyclesDone_.size() != emission.bursts.size())
+          burstCyclesDone_.resize(emission.bursts.size(), 0);
         for (std::size_t b = 0; b < emission.bursts.size(); ++b) {
           const ParticleBurst& burst = emission.bursts[b];
           const int cycles = std::max(1, burst.cycles);
           while (burstCyclesDone_[b] < cycles) {
-            const float at = burst.time + static_cast<float>(burstCyclesDone_[b]) * std::max(0.0f, burst.interval);
+            const float at =
+                burst.time + static_cast<float>(burstCyclesDone_[b]) * std::max(0.0f, burst.interval);
             if (at >= segEnd && !(segEnd >= loop && at <= loop)) break;
             ++burstCyclesDone_[b];
             if (burst.probability >= 1 || Random::Value() < burst.probability)
@@ -302,8 +309,10 @@ void ParticleSystem::CheckStopAction() {
   if (stopAction == ParticleStopAction::None || actedOnStop_ || playing_ || IsAlive(true)) return;
   if (!played_) return;  // a system that never played is not ended
   actedOnStop_ = true;
-  if (stopAction == ParticleStopAction::Destroy) scene().Destroy(&sceneObject());
-  else sceneObject().SetActive(false);
+  if (stopAction == ParticleStopAction::Destroy)
+    scene().Destroy(&sceneObject());
+  else
+    sceneObject().SetActive(false);
 }
 
 }  // namespace platform

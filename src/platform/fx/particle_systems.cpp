@@ -23,8 +23,10 @@ void ParticleSystems::Add(ParticleSystem* system) {
 void ParticleSystems::Remove(ParticleSystem* system) {
   auto it = std::find(systems_.begin(), systems_.end(), system);
   if (it == systems_.end()) return;
-  if (stepping_) *it = nullptr;
-  else systems_.erase(it);
+  if (stepping_)
+    *it = nullptr;
+  else
+    systems_.erase(it);
 }
 
 std::vector<ParticleSystem*> ParticleSystems::Systems() const {

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-float MinMaxFloat::Draw() const { return max <= min ? min : Random::Range(min, max); }
+float MinMaxFloat::Draw() const {
+  return max <= min ? min : Random::Range(min, max);
+}
 
 float LinearCurve::Evaluate(float t) const {
   if (keys.empty()) return 1.0f;

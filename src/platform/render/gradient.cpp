@@ -35,7 +35,8 @@ Color Gradient::Evaluate(float t) const {
   const Vec3 rgb = EvaluateKeys(
       colorKeys, t, mode, [](const GradientColorKey& k) { return Vec3(k.color.r, k.color.g, k.color.b); },
       Vec3(1, 1, 1));
-  const float a = EvaluateKeys(alphaKeys, t, mode, [](const GradientAlphaKey& k) { return k.alpha; }, 1.0f);
+  const float a = EvaluateKeys(
+      alphaKeys, t, mode, [](const GradientAlphaKey& k) { return k.alpha; }, 1.0f);
   return {rgb.x, rgb.y, rgb.z, a};
 }
 

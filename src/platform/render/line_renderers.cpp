@@ -1,13 +1,14 @@
 #include "platform/render/line_renderers.h"
 
-#include "platform/core/time.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 
 namespace platform {
 
 void LineRenderer::SetPosition(int index, const Vec3& p) {
   if (index < 0) return;
-  if (static_cast<std::size_t>(index) >= positions.size()) positions.resize(static_cast<std::size_t>(index) + 1);
+  if (static_cast<std::size_t>(index) >= positions.size())
+    positions.resize(static_cast<std::size_t>(index) + 1);
   positions[static_cast<std::size_t>(index)] = p;
 }
 

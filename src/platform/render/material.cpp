@@ -8,9 +8,13 @@
 
 namespace platform {
 
-Material::Material() { colors_["_Color"] = Color::White(); }
+Material::Material() {
+  colors_["_Color"] = Color::White();
+}
 
-Material::Material(std::string shader) : Material() { shader_ = std::move(shader); }
+Material::Material(std::string shader) : Material() {
+  shader_ = std::move(shader);
+}
 
 std::shared_ptr<Material> Material::Clone() const {
   auto copy = std::make_shared<Material>(*this);
@@ -99,7 +103,9 @@ void Material::DisableKeyword(std::string_view keyword) {
   }
 }
 
-bool Material::IsKeywordEnabled(std::string_view keyword) const { return keywords_.contains(keyword); }
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+  return keywords_.contains(keyword);
+}
 
 void Material::SetRenderQueue(int queue) {
   renderQueue_ = queue < render_queue::FromShader ? render_queue::FromShader : queue;
@@ -164,10 +170,10 @@ bool ReadVec2(const Json& j, Vec2& out) {
 }  // namespace
 
 std::shared_ptr<Material> Material::Parse(std::string_view text, std::string_view file,
-                                          const TextureResolver& resolveTexture) {
+                                          const TextureResolver& resolveTexture, std::string& error) {
   Json root = Json::parse(text.begin(), text.end(), nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
-    LogLine("Material ", file, ": not a JSON object");
+    error = root.is_discarded() ? "not valid JSON" : "expected a JSON object of material settings";
     return nullptr;
   }
   auto m = std::make_shared<Material>();
@@ -178,56 +184,77 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, std::string_vie
     if (j.is_null()) return;
     if (!j.is_string()) return bad(key, "a resource path");
     auto t = resolveTexture ? resolveTexture(j.get<std::string>()) : nullptr;
-    if (!t) LogLine("Material ", file, ": key \"", key, "\": texture \"", j.get<std::string>(), "\" not found");
+    if (!t)
+      LogLine("Material ", file, ": key \"", key, "\": texture \"", j.get<std::string>(), "\" not found");
     m->SetTexture(slot, std::move(t));
   };
 
   for (const auto& [key, value] : root.items()) {
     if (key == "shader") {
-      if (value.is_string()) m->shader_ = value.get<std::string>();
-      else bad(key, "a string");
+      if (value.is_string())
+        m->shader_ = value.get<std::string>();
+      else
+        bad(key, "a string");
     } else if (key == "color" || key == "emissionColor") {
       Color c;
-      if (ReadColor(value, c)) m->colors_[key == "color" ? "_Color" : "_EmissionColor"] = c;
-      else bad(key, "[r, g, b] or [r, g, b, a]");
+      if (ReadColor(value, c))
+        m->colors_[key == "color" ? "_Color" : "_EmissionColor"] = c;
+      else
+        bad(key, "[r, g, b] or [r, g, b, a]");
     } else if (key == "mainTexture") {
       texture(key, value, "_MainTex");
     } else if (key == "mainTextureScale" || key == "mainTextureOffset") {
       Vec2 v;
-      if (!ReadVec2(value, v)) bad(key, "[x, y]");
-      else if (key == "mainTextureScale") m->textures_["_MainTex"].scale = v;
-      else m->textures_["_MainTex"].offset = v;
+      if (!ReadVec2(value, v))
+        bad(key, "[x, y]");
+      else if (key == "mainTextureScale")
+        m->textures_["_MainTex"].scale = v;
+      else
+        m->textures_["_MainTex"].offset = v;
     } else if (key == "colors") {
-      if (!value.is_object()) bad(key, "an object of colours");
+      if (!value.is_object())
+        bad(key, "an object of colours");
       else
         for (const auto& [n, cj] : value.items()) {
           Color c;
-          if (ReadColor(cj, c)) m->colors_[n] = c;
-          else bad(key + "." + n, "[r, g, b] or [r, g, b, a]");
+          if (ReadColor(cj, c))
+            m->colors_[n] = c;
+          else
+            bad(key + "." + n, "[r, g, b] or [r, g, b, a]");
         }
     } else if (key == "floats" || key == "ints") {
-      if (!value.is_object()) bad(key, "an object of numbers");
+      if (!value.is_object())
+        bad(key, "an object of numbers");
       else
         for (const auto& [n, nj] : value.items()) {
-          if (nj.is_number()) m->floats_[n] = nj.get<float>();
-          else bad(key + "." + n, "a number");
+          if (nj.is_number())
+            m->floats_[n] = nj.get<float>();
+          else
+            bad(key + "." + n, "a number");
         }
     } else if (key == "textures") {
-      if (!value.is_object()) bad(key, "an object of resource paths");
+      if (!value.is_object())
+        bad(key, "an object of resource paths");
       else
         for (const auto& [n, tj] : value.items()) texture(key + "." + n, tj, n);
     } else if (key == "keywords") {
-      if (!value.is_array()) bad(key, "an array of strings");
+      if (!value.is_array())
+        bad(key, "an array of strings");
       else
         for (const auto& kj : value) {
-          if (kj.is_string()) m->keywords_.insert(kj.get<std::string>());
-          else bad(key, "an array of strings");
+          if (kj.is_string())
+            m->keywords_.insert(kj.get<std::string>());
+          else
+            bad(key, "an array of strings");
         }
     } else if (key == "renderQueue") {
-      if (value.is_number_integer()) m->renderQueue_ = std::max(value.get<int>(), render_queue::FromShader);
-      else bad(key, "an integer");
+      if (value.is_number_integer())
+        m->renderQueue_ = std::max(value.get<int>(), render_queue::FromShader);
+      else
+        bad(key, "an integer");
     } else if (key == "tags") {
-      if (!value.is_object()) bad(key, "an object of strings");
+      if (!value.is_object())
+        bad(key, "an object of strings");
       else
         for (const auto& [n, sj] : value.items()) {
           if (sj.is_string()) {

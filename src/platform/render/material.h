@@ -128,8 +128,8 @@ class Material : public Asset {
   std::uint64_t version() const { return version_; }
 
   /// Reads a material file. `resolveTexture` turns a resource path into a texture (nullptr when
-  /// absent). Errors go to the log with `fileForLog` and the key; a broken file gives nullptr,
-  /// a broken key is skipped. The format:
+  /// absent). A broken key is skipped with one log line naming `fileForLog` and the key; a file
+  /// that is not a JSON object gives nullptr and sets `error` (not logged). The format:
   ///   { "shader": "Standard", "color": [r, g, b, a], "emissionColor": [r, g, b, a],
   ///     "mainTexture": "Textures/Grass", "mainTextureScale": [x, y], "mainTextureOffset": [x, y],
   ///     "colors": {"_Name": [r, g, b, a]}, "floats": {"_Name": 1}, "ints": {"_Name": 1},
@@ -137,7 +137,7 @@ class Material : public Asset {
   ///     "tags": {"RenderType": "Opaque"} }
   using TextureResolver = std::function<std::shared_ptr<Texture>(std::string_view path)>;
   static std::shared_ptr<Material> Parse(std::string_view text, std::string_view fileForLog,
-                                         const TextureResolver& resolveTexture);
+                                         const TextureResolver& resolveTexture, std::string& error);
 
  private:
   void Touch() { ++version_; }

@@ -1,9 +1,11 @@
 #include "platform/render/mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace platform {
@@ -66,7 +68,8 @@ void Disk(Mesh& m, float radius, float y, float facing, int segments = kSegments
     AddVertex(m, {radius * c, y, radius * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
   }
   for (int i = 0; i < segments; ++i)
-    AddTriangle(m, centre, centre + 1 + static_cast<std::uint32_t>(i), centre + 2 + static_cast<std::uint32_t>(i));
+    AddTriangle(m, centre, centre + 1 + static_cast<std::uint32_t>(i),
+                centre + 2 + static_cast<std::uint32_t>(i));
 }
 
 // A flat grid centred on `centre`, spanning `u` and `v` (full edge vectors), cells x cells.
@@ -172,8 +175,8 @@ Mesh MakeQuad() {
   return m;
 }
 
-constexpr std::array<std::string_view, 8> kBuiltinNames{"Cube",  "Sphere", "Capsule", "Cylinder",
-                                                        "Cone",  "Torus",  "Plane",   "Quad"};
+constexpr std::array<std::string_view, 8> kBuiltinNames{"Cube", "Sphere", "Capsule", "Cylinder",
+                                                        "Cone", "Torus",  "Plane",   "Quad"};
 
 }  // namespace
 
@@ -212,8 +215,8 @@ std::shared_ptr<Mesh> Mesh::Builtin(std::string_view name) {
   static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   static const std::map<std::string_view, Mesh (*)()> makers{
-      {"Cube", &MakeCube},   {"Sphere", &MakeSphere}, {"Capsule", &MakeCapsule}, {"Cylinder", &MakeCylinder},
-      {"Cone", &MakeCone},   {"Torus", &MakeTorus},   {"Plane", &MakePlane},     {"Quad", &MakeQuad}};
+      {"Cube", &MakeCube}, {"Sphere", &MakeSphere}, {"Capsule", &MakeCapsule}, {"Cylinder", &MakeCylinder},
+      {"Cone", &MakeCone}, {"Torus", &MakeTorus},   {"Plane", &MakePlane},     {"Quad", &MakeQuad}};
   auto maker = makers.find(name);
   if (maker == makers.end()) return nullptr;
   auto mesh = std::make_shared<Mesh>(maker->second());
@@ -223,6 +226,79 @@ std::shared_ptr<Mesh> Mesh::Builtin(std::string_view name) {
   return mesh;
 }
 
-std::span<const std::string_view> Mesh::BuiltinNames() { return kBuiltinNames; }
+std::span<const std::string_view> Mesh::BuiltinNames() {
+  return kBuiltinNames;
+}
+
+std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
+  using Json = nlohmann::json;
+  const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = doc.is_discarded() ? "not valid JSON" : "expected a JSON object";
+    return nullptr;
+  }
+  if (auto b = doc.find("builtin"); b != doc.end()) {
+    auto m = b->is_string() ? Builtin(b->get<std::string>()) : nullptr;
+    if (!m)
+      error =
+          "\"builtin\" names no built-in mesh (Cube, Sphere, Capsule, Cylinder, Cone, Torus, Plane, Quad)";
+    return m;
+  }
+  auto m = std::make_shared<Mesh>();
+  // Reads an array of fixed-size number tuples; false (with `error`) on any bad entry.
+  auto tuples = [&](const char* key, std::size_t n, auto emit) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return true;
+    if (!it->is_array()) return error = std::string("\"") + key + "\" expects an array", false;
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      const Json& e = (*it)[i];
+      if (!e.is_array() || e.size() != n)
+        return error = std::string("\"") + key + "\"[" + std::to_string(i) + "] expects " +
+                       std::to_string(n) + " numbers",
+               false;
+      float v[3] = {0, 0, 0};
+      for (std::size_t k = 0; k < n; ++k) {
+        if (!e[k].is_number())
+          return error = std::string("\"") + key + "\"[" + std::to_string(i) + "] expects numbers", false;
+        v[k] = e[k].get<float>();
+      }
+      emit(v);
+    }
+    return true;
+  };
+  if (!tuples("positions", 3, [&](const float* v) { m->positions.emplace_back(v[0], v[1], v[2]); }) ||
+      !tuples("normals", 3, [&](const float* v) { m->normals.emplace_back(v[0], v[1], v[2]); }) ||
+      !tuples("uvs", 2, [&](const float* v) { m->uvs.emplace_back(v[0], v[1]); }) ||
+      !tuples("subMeshes", 2, [&](const float* v) {
+        m->subMeshes.push_back({static_cast<std::uint32_t>(std::max(0.0f, v[0])),
+                                static_cast<std::uint32_t>(std::max(0.0f, v[1]))});
+      }))
+    return nullptr;
+  auto idx = doc.find("indices");
+  if (idx == doc.end() || !idx->is_array() || idx->size() % 3 != 0) {
+    error = "\"indices\" expects an array of vertex indices, three a triangle";
+    return nullptr;
+  }
+  for (const Json& i : *idx) {
+    if (!i.is_number_unsigned() || i.get<std::uint64_t>() >= m->positions.size()) {
+      error = "\"indices\" holds an index that names no vertex";
+      return nullptr;
+    }
+    m->indices.push_back(static_cast<std::uint32_t>(i.get<std::uint64_t>()));
+  }
+  for (const SubMesh& sm : m->subMeshes)
+    if (static_cast<std::uint64_t>(sm.indexStart) + sm.indexCount > m->indices.size()) {
+      error = "\"subMeshes\" runs past the indices";
+      return nullptr;
+    }
+  if (!m->uvs.empty() && m->uvs.size() != m->positions.size()) {
+    error = "\"uvs\" must have one entry per position";
+    return nullptr;
+  }
+  if (m->uvs.empty()) m->uvs.assign(m->positions.size(), Vec2(0));
+  if (m->normals.size() != m->positions.size()) m->RecalculateNormals();
+  m->RecalculateBounds();
+  return m;
+}
 
 }  // namespace platform

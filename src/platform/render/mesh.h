@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,13 @@ class Mesh : public Asset {
   /// Shared and cached; nullptr for any other name.
   static std::shared_ptr<Mesh> Builtin(std::string_view name);
   static std::span<const std::string_view> BuiltinNames();
+
+  /// Reads a mesh file (JSON): either {"builtin": "Cube"} for a built-in mesh, or
+  ///   {"positions": [[x, y, z]...], "normals": [...], "uvs": [[u, v]...], "indices": [a, b, c...],
+  ///    "subMeshes": [[indexStart, indexCount]...]}
+  /// with normals, uvs and subMeshes optional (normals are then computed). nullptr and `error`
+  /// when the file is broken or an index is out of range.
+  static std::shared_ptr<Mesh> Parse(std::string_view text, std::string& error);
 
  private:
   std::uint64_t version_ = 1;

@@ -11,8 +11,10 @@ Material* Renderer::GetMaterial(std::size_t i) {
   if (i >= materials_.size()) return nullptr;
   if (owned_.size() < materials_.size()) owned_.resize(materials_.size(), false);
   if (!owned_[i]) {
-    if (Material* shared = materials_[i].Get()) materials_[i] = AssetRef<Material>(shared->Clone());
-    else materials_[i] = AssetRef<Material>(std::make_shared<Material>(DefaultShader()));
+    if (Material* shared = materials_[i].Get())
+      materials_[i] = AssetRef<Material>(shared->Clone());
+    else
+      materials_[i] = AssetRef<Material>(std::make_shared<Material>(DefaultShader()));
     owned_[i] = true;
   }
   return materials_[i].Get();

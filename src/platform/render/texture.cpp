@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/core/log.h"
 
@@ -23,7 +24,9 @@
 
 namespace platform {
 namespace {
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t ToByte(float v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, Color fill) {
@@ -61,20 +64,29 @@ void Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
 }
 
 std::shared_ptr<Texture> Texture::Decode(std::span<const std::uint8_t> bytes, std::string_view fileForLog) {
+  std::string error;
+  auto tex = DecodeOrError(bytes, error);
+  if (!tex) LogLine("Texture ", fileForLog, ": ", error);
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::DecodeOrError(std::span<const std::uint8_t> bytes, std::string& error) {
   if (bytes.empty() || bytes.size() > 0x7fffffff) {
-    LogLine("Texture ", fileForLog, ": empty or oversized file");
+    error = "empty or oversized file";
     return nullptr;
   }
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
-    LogLine("Texture ", fileForLog, ": cannot decode picture (", stbi_failure_reason(), ")");
+    error = std::string("cannot decode the picture (") + stbi_failure_reason() + ")";
     return nullptr;
   }
   // Files store the top row first; the texture keeps the bottom row first.
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   std::vector<std::uint8_t> px(row * static_cast<std::size_t>(h));
-  for (int y = 0; y < h; ++y) std::memcpy(&px[static_cast<std::size_t>(h - 1 - y) * row], data + y * row, row);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&px[static_cast<std::size_t>(h - 1 - y) * row], data + static_cast<std::size_t>(y) * row,
+                row);
   stbi_image_free(data);
   auto tex = std::make_shared<Texture>();
   tex->SetPixels(w, h, std::move(px));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,8 @@ class Texture : public Asset {
   /// Decodes a PNG (or any picture stb_image reads) into a texture. On broken data returns
   /// nullptr and logs one line naming `fileForLog`.
   static std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes, std::string_view fileForLog);
+  /// The same without logging: on broken data returns nullptr and sets `error`.
+  static std::shared_ptr<Texture> DecodeOrError(std::span<const std::uint8_t> bytes, std::string& error);
   /// The shared 1 x 1 white texture that stands in for "no texture".
   static const std::shared_ptr<Texture>& White();
 

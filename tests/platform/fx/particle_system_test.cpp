@@ -80,10 +80,10 @@ TEST(ParticleSystem, ColourOverLifetimeFollowsTheGradientAtKeyTimes) {
   struct Case {
     int frames;  // total steps of kDt
     Color expected;
-  } cases[] = {{1, {1, 0.45f, 0.9f, 0.76f}},  // t = 0.05: start colour times an almost-white key
-               {10, {1, 0, 0, 0.4f}},         // t = 0.5: the red key exactly, half alpha
-               {15, {0.5f, 0, 0.5f, 0.2f}},   // t = 0.75: half way to blue
-               {19, {0.1f, 0, 0.9f, 0.04f}}};    // t = 0.95
+  } cases[] = {{1, {1, 0.45f, 0.9f, 0.76f}},   // t = 0.05: start colour times an almost-white key
+               {10, {1, 0, 0, 0.4f}},          // t = 0.5: the red key exactly, half alpha
+               {15, {0.5f, 0, 0.5f, 0.2f}},    // t = 0.75: half way to blue
+               {19, {0.1f, 0, 0.9f, 0.04f}}};  // t = 0.95
   int done = 0;
   for (const Case& c : cases) {
     world.Step(c.frames - done, kDt);

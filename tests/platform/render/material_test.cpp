@@ -116,13 +116,14 @@ TEST(Material, ParsesTheMaterialFileAndSkipsBrokenKeys) {
   auto resolve = [&](std::string_view path) -> std::shared_ptr<Texture> {
     return path == "Textures/Grass" ? grass : nullptr;
   };
+  std::string error;
   auto m = Material::Parse(R"({
       "shader": "Standard", "color": [0.5, 0.25, 1], "emissionColor": [1, 1, 0, 1],
       "mainTexture": "Textures/Grass", "mainTextureScale": [10, 4], "mainTextureOffset": [0.5, 0],
       "floats": {"_Glossiness": 0.3}, "ints": {"_Mode": 2}, "keywords": ["_EMISSION"],
       "renderQueue": 3000, "tags": {"RenderType": "Transparent"},
       "textures": {"_BumpMap": "Textures/Missing"}, "colors": {"_Tint": "red"}, "wobble": 3 })",
-                           "Materials/Ground.json", resolve);
+                           "Materials/Ground.mat", resolve, error);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->color(), Color(0.5f, 0.25f, 1, 1)) << "a missing alpha reads as 1";
   EXPECT_EQ(m->GetColor("_EmissionColor"), Color(1, 1, 0, 1));
@@ -134,15 +135,16 @@ TEST(Material, ParsesTheMaterialFileAndSkipsBrokenKeys) {
   EXPECT_TRUE(m->IsKeywordEnabled("_EMISSION"));
   EXPECT_EQ(m->renderQueue(), 3000);
   EXPECT_EQ(m->GetTag("RenderType"), "Transparent");
-  EXPECT_TRUE(world.Logged("Materials/Ground.json: key \"textures._BumpMap\": texture \"Textures/Missing\" not found"));
-  EXPECT_TRUE(world.Logged("Materials/Ground.json: key \"colors._Tint\" expects"));
-  EXPECT_TRUE(world.Logged("Materials/Ground.json: unknown key \"wobble\""));
+  EXPECT_TRUE(world.Logged(
+      "Materials/Ground.mat: key \"textures._BumpMap\": texture \"Textures/Missing\" not found"));
+  EXPECT_TRUE(world.Logged("Materials/Ground.mat: key \"colors._Tint\" expects"));
+  EXPECT_TRUE(world.Logged("Materials/Ground.mat: unknown key \"wobble\""));
 
-  world.ClearLog();
-  EXPECT_EQ(Material::Parse("{ broken", "Materials/Bad.json", resolve), nullptr);
-  EXPECT_EQ(Material::Parse("[1, 2]", "Materials/Bad.json", resolve), nullptr);
-  EXPECT_EQ(world.log().size(), 2u);
-  EXPECT_TRUE(world.Logged("Materials/Bad.json"));
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(Material::Parse("{ broken", "Materials/Bad.mat", resolve, error), nullptr);
+  EXPECT_EQ(error, "not valid JSON");
+  EXPECT_EQ(Material::Parse("[1, 2]", "Materials/Bad.mat", resolve, error), nullptr);
+  EXPECT_EQ(error, "expected a JSON object of material settings");
 }
 
 TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
@@ -152,8 +154,12 @@ TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
   struct Case {
     float t;
     Color expected;
-  } cases[] = {{-1, {1, 0, 0, 1}}, {0, {1, 0, 0, 1}},       {0.25f, {0.75f, 0, 0.25f, 1}},
-               {0.5f, {0.5f, 0, 0.5f, 1}}, {0.75f, {0.25f, 0, 0.75f, 0.5f}}, {1, {0, 0, 1, 0}},
+  } cases[] = {{-1, {1, 0, 0, 1}},
+               {0, {1, 0, 0, 1}},
+               {0.25f, {0.75f, 0, 0.25f, 1}},
+               {0.5f, {0.5f, 0, 0.5f, 1}},
+               {0.75f, {0.25f, 0, 0.75f, 0.5f}},
+               {1, {0, 0, 1, 0}},
                {2, {0, 0, 1, 0}}};
   for (const Case& c : cases) EXPECT_EQ(g.Evaluate(c.t), c.expected) << "t = " << c.t;
 
@@ -165,7 +171,8 @@ TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
 
 TEST(RenderComponents, RegisterUnderTheirNamesAndStayDistinct) {
   RegisterRenderComponents();
-  for (const char* name : {"MeshRenderer", "SkinnedMeshRenderer", "LineRenderer", "TrailRenderer", "SpriteRenderer"})
+  for (const char* name :
+       {"MeshRenderer", "SkinnedMeshRenderer", "LineRenderer", "TrailRenderer", "SpriteRenderer"})
     EXPECT_NE(ComponentRegistry::Find(name), nullptr) << name;
   testing_support::TestWorld world;
   SceneObject* o = world.Create("Model");

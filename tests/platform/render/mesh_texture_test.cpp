@@ -57,7 +57,8 @@ TEST(Mesh, BuiltinMeshesAreClosedConsistentAndWoundOutwards) {
     }
   }
   EXPECT_EQ(Mesh::Builtin("Dodecahedron"), nullptr);
-  EXPECT_LT(glm::dot(Mesh::Builtin("Quad")->normals[0], axis::Forward), 0) << "a quad faces a camera looking +Z";
+  EXPECT_LT(glm::dot(Mesh::Builtin("Quad")->normals[0], axis::Forward), 0)
+      << "a quad faces a camera looking +Z";
 }
 
 namespace {

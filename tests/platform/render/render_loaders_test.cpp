@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/content/content_fixture.h"
+#include "platform/content/resources.h"
+#include "platform/core/scene.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_module.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+using namespace platform;
+
+namespace {
+std::string Png2x1() {
+  const unsigned char rgba[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  std::string out;
+  stbi_write_png_to_func(
+      [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size);
+      },
+      &out, 2, 1, 4, rgba, 8);
+  return out;
+}
+}  // namespace
+
+TEST(RenderLoaders, ContentNamesMaterialsTexturesSpritesAndMeshesByPath) {
+  RegisterRenderComponents();
+  testing_support::TestWorld world;
+  content_test::ContentDir dir;
+  dir.Write("Resources/Textures/Stripe.png", Png2x1());
+  dir.Write("Resources/Materials/Ground.mat",
+            R"({"color": [0, 1, 0, 1], "mainTexture": "Textures/Stripe", "mainTextureScale": [10, 4]})");
+  dir.Write("Resources/Sprites/Flag.sprite",
+            R"({"texture": "Textures/Stripe", "rect": [1, 0, 1, 1], "border": [0, 0, 0, 0]})");
+  dir.Write("Resources/Meshes/Cube.mesh", R"({"builtin": "Cube"})");
+  dir.Write("Resources/Meshes/Tri.mesh", R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "indices": [0, 1, 2]})");
+  dir.Write("Resources/Meshes/Bad.mesh", R"({"positions": [[0,0,0]], "indices": [0, 1, 2]})");
+  dir.Write("Resources/Floor.json", R"({"name": "Floor", "components": [
+      {"type": "MeshRenderer", "mesh": "@Meshes/Cube", "materials": ["@Materials/Ground"], "castShadow": true},
+      {"type": "SpriteRenderer", "sprite": "@Sprites/Flag"}]})");
+
+  auto tex = Resources::Load<Texture>("Textures/Stripe");
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->width(), 2);
+  auto mat = Resources::Load<Material>("Materials/Ground");
+  ASSERT_NE(mat, nullptr);
+  EXPECT_EQ(mat->mainTexture(), tex.get()) << "the material shares the cached texture";
+  EXPECT_EQ(mat->mainTextureScale(), Vec2(10, 4));
+  EXPECT_EQ(Resources::Load<Mesh>("Meshes/Cube"), Mesh::Builtin("Cube"));
+  auto tri = Resources::Load<Mesh>("Meshes/Tri");
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->normals.size(), 3u) << "normals computed when the file has none";
+  EXPECT_EQ(Resources::Load<Mesh>("Meshes/Bad"), nullptr);
+  EXPECT_TRUE(world.Logged("Meshes/Bad.mesh"));
+  auto whole = Resources::Load<Sprite>("Textures/Stripe");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->texture.Get(), tex.get());
+  auto flag = Resources::Load<Sprite>("Sprites/Flag");
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(flag->UvRect(), Vec4(0.5f, 0, 1, 1));
+
+  SceneObject* floor = Resources::Instantiate("Floor", world.scene());
+  ASSERT_NE(floor, nullptr);
+  auto* mr = floor->GetComponent<MeshRenderer>();
+  ASSERT_NE(mr, nullptr);
+  EXPECT_EQ(mr->mesh.Get(), Mesh::Builtin("Cube").get());
+  EXPECT_EQ(mr->sharedMaterial(), mat.get());
+  EXPECT_TRUE(mr->castShadow);
+  EXPECT_EQ(floor->GetComponent<SpriteRenderer>()->sprite.Get(), flag.get());
+}
+
+TEST(RenderLoaders, BuiltinMeshFilesShipWithTheGame) {
+  RegisterRenderComponents();
+  testing_support::TestWorld world;
+  Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
+  for (std::string_view name : Mesh::BuiltinNames())
+    EXPECT_EQ(Resources::Load<Mesh>("Meshes/" + std::string(name)), Mesh::Builtin(name)) << name;
+}
