@@ -9,6 +9,7 @@
 #include "platform/content/registration.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
+#include "platform/fx/fx_module.h"
 #include "platform/render/gl/lighting_components.h"
 #include "platform/render/gl/render_system.h"
 #include "platform/render/render_module.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         &platform::RegisterViewComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
         &game::RegisterPresentationComponents, &platform::RegisterLightingComponents})
     platform::AddComponentRegistration(fn);
+  platform::AddComponentRegistration(&platform::RegisterFxComponents);
 
   app::AppHooks hooks;
   hooks.setupScene = [](platform::Scene& scene, const app::RunContext& context) {
