@@ -7,6 +7,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/lighting_components.h"
 #include "platform/render/gl/surface.h"
@@ -20,6 +21,8 @@ namespace platform {
 namespace {
 // Blob shadows sit this far above the ground so that they never fight it for depth.
 constexpr float kShadowLift = 0.02f;
+// How far below a body the ground is looked for, world units.
+constexpr float kShadowProbeDistance = 50.0f;
 
 bool Visible(const Component& c, const Camera* camera) {
   if (!c.isActiveAndEnabled()) return false;
@@ -184,7 +187,7 @@ void RenderSystem::AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4
     hi = glm::max(hi, w);
   }
   const Vec3 centre = (lo + hi) * 0.5f;
-  const std::optional<float> ground = groundProbe ? groundProbe(centre) : std::optional<float>(settings.groundHeight);
+  const std::optional<float> ground = GroundBelow(centre);
   if (!ground || lo.y < *ground - 0.5f) return;  // no ground, or the body is below it
   const float height = std::max(lo.y - *ground, 0.0f);
   const float fade = 1.0f - std::clamp(height / std::max(settings.shadowFadeHeight, 1e-3f), 0.0f, 1.0f);
@@ -196,6 +199,19 @@ void RenderSystem::AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4
   gl::AppendQuad(batch, {centre.x - radius, y, centre.z - radius}, {centre.x + radius, y, centre.z - radius},
                  {centre.x + radius, y, centre.z + radius}, {centre.x - radius, y, centre.z + radius}, {0, 0, 1, 1},
                  tint);
+}
+
+std::optional<float> RenderSystem::GroundBelow(const Vec3& point) {
+  if (groundProbe) return groundProbe(point);
+  // With physics in the scene the ground is the first solid collider straight below; the body's
+  // own collider holds the starting point and is passed by.
+  if (PhysicsWorld* physics = scene().FindSystem<PhysicsWorld>(); physics && physics->colliderCount() > 0) {
+    RaycastHit hit;
+    if (physics->Raycast(point, {0, -1, 0}, hit, kShadowProbeDistance, LayerMask::Everything(), false))
+      return hit.point.y;
+    return std::nullopt;
+  }
+  return settings.groundHeight;
 }
 
 void RenderSystem::AddSprite(gl::DrawList& out, const SpriteRenderer& r) {

@@ -64,8 +64,9 @@ class RenderSystem final : public SceneSystem {
   void BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 size);
   const gl::DrawList& lastDrawList() const { return list_; }
 
-  /// Height of the ground below a world point, for blob shadows (physics ray casts, for one);
-  /// nullopt when there is no ground under it (no shadow then).
+  /// Height of the ground below a world point, for blob shadows; nullopt when there is no ground
+  /// under it (no shadow then). Unset: a ray cast down through the scene's physics colliders
+  /// (triggers aside), or settings.groundHeight in a scene without colliders.
   std::function<std::optional<float>(const Vec3&)> groundProbe;
   RenderSettings settings;
 
@@ -84,6 +85,7 @@ class RenderSystem final : public SceneSystem {
   void AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r, const std::shared_ptr<Mesh>& mesh,
                const Mat4& model);
   void AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4& model);
+  std::optional<float> GroundBelow(const Vec3& point);
   void AddSprite(gl::DrawList& out, const SpriteRenderer& r);
   void AddRibbon(gl::DrawList& out, const Renderer& r, std::vector<gl::RibbonPoint>& points, const Vec3& viewer);
   void AddLine(gl::DrawList& out, const LineRenderer& r, const Vec3& viewer);

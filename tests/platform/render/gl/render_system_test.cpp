@@ -4,6 +4,7 @@
 
 #include "gl_fixture.h"
 #include "platform/fx/particle_system.h"
+#include "platform/physics/collider.h"
 #include "platform/fx/particle_system_renderer.h"
 #include "platform/render/gl/lighting_components.h"
 #include "platform/render/line_renderers.h"
@@ -271,4 +272,27 @@ TEST_F(RenderSystemDraws, LightAndEnvironmentComponentsSetTheLook) {
   sun->transform().SetEulerAngles({0, 180, 0});  // from behind the wall: the ambient alone
   f.world.Step();
   EXPECT_TRUE(ColorNear(f.At(renderer().ReadPixels(), {0, 0, 0}), {0.2f, 0.1f, 0, 1}));
+}
+
+TEST_F(RenderSystemDraws, BlobShadowsLieOnTheColliderBelowTheBody) {
+  SceneFixture f;
+  SceneObject* ledge = f.world.Create("Ledge");
+  ledge->transform().SetPosition({-2, 1, 0});
+  ledge->AddComponent<BoxCollider>()->size = {2, 0.2f, 2};  // top at y = 1.1
+  MeshRenderer* over = f.Body("Sphere", {-2, 2, 0}, {1, 1, 0, 1});
+  MeshRenderer* beside = f.Body("Sphere", {2, 2, 0}, {1, 1, 0, 1});  // nothing solid under it
+  over->castShadow = beside->castShadow = true;
+  over->sceneObject().AddComponent<SphereCollider>()->radius = 0.5f;  // its own collider is passed by
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const gl::StripBatch* shadows = nullptr;
+  for (const auto& s : system.lastDrawList().strips)
+    if (s.state.renderQueue == 2450) shadows = &s;
+  ASSERT_NE(shadows, nullptr);
+  ASSERT_EQ(shadows->vertices.size(), 6u) << "one spot: the body over the ledge";
+  for (const auto& v : shadows->vertices) {
+    EXPECT_NEAR(v.position.y, 1.1f, 0.05f);
+    EXPECT_LT(v.position.x, 0.0f);
+  }
 }
