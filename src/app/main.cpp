@@ -10,6 +10,7 @@
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/fx/fx_module.h"
+#include "platform/physics/register_physics.h"
 #include "platform/render/gl/lighting_components.h"
 #include "platform/render/gl/render_system.h"
 #include "platform/render/render_module.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
   for (platform::RegistrationFn fn :
        {&platform::RegisterRenderComponents, &platform::RegisterUiComponents, &platform::RegisterAnimComponents,
         &platform::RegisterViewComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
-        &game::RegisterPresentationComponents, &platform::RegisterLightingComponents})
+        &game::RegisterPresentationComponents, &platform::RegisterLightingComponents,
+        &platform::RegisterPhysicsComponents})
     platform::AddComponentRegistration(fn);
   platform::AddComponentRegistration(&platform::RegisterFxComponents);
 

@@ -1,13 +1,11 @@
 #pragma once
 // Layers and layer masks. Every scene object sits on one of 32 layers (SceneObject::layer());
-// ray casts take a mask of the layers they may hit. Layer names are content
-// (content/layers.json); the content module hands them over with SetLayerNames when it reads it.
+// ray casts take a mask of the layers they may hit. Layer names are content: the names below are
+// those of content/layers.json under the current content root (see platform/content/layers.h).
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/reflect.h"
 
@@ -36,10 +34,6 @@ struct LayerMask {
   static std::string_view LayerToName(int layer);
   /// The mask of the named layers; unknown names add nothing.
   static LayerMask GetMask(std::initializer_list<std::string_view> names);
-
-  /// Replaces the table of names: entry n names layer n (extra entries are ignored, missing or
-  /// empty ones leave a layer unnamed). Layer 0 is "Default" until named otherwise.
-  static void SetLayerNames(const std::vector<std::string>& names);
 };
 
 /// A mask is authored as its plain integer value.

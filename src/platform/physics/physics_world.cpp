@@ -50,6 +50,8 @@ float DampingFor(float drag, float dt) {
 
 bool IsZero(const Vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
+constexpr int kRebuildTreeAfter = 64;  // colliders added to the broadphase in one sync
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), bt_(std::make_unique<Bullet>()) {
@@ -261,6 +263,7 @@ void PhysicsWorld::AddToHome(Collider& c, Rigidbody* owner) {
     o.forceActivationState(c.isTrigger ? ACTIVE_TAG : ISLAND_SLEEPING);
   }
   o.setCollisionFlags(flags);
+  ++standaloneAdded_;
   if (c.isTrigger) ++triggerCount_;
   PlaceStandalone(c);
   bt_->world.addCollisionObject(&o, GroupOf(c), group::MaskOf(GroupOf(c)));
@@ -574,6 +577,10 @@ void PhysicsWorld::Sync(bool force) {
     if (b->shapeDirty_ || !b->inWorld_) RebuildBody(*b);
     else if (b->transform().worldVersion() != b->seenVersion_) TeleportBody(*b);
   }
+  // Boxes inserted one by one make a poor tree for ray casts; rebuild it after a batch (a level
+  // or a template coming in). Bullet keeps refining it a little every step after that.
+  if (standaloneAdded_ >= kRebuildTreeAfter) bt_->broadphase.optimize();
+  standaloneAdded_ = 0;
   structureDirty_ = false;
   seenLatestVersion_ = Transform::latestWorldVersion();
 }

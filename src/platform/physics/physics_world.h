@@ -125,6 +125,7 @@ class PhysicsWorld final : public SceneSystem {
   bool rehomeAll_ = false;
   std::uint64_t seenLatestVersion_ = 0;
   int triggerCount_ = 0;
+  int standaloneAdded_ = 0;  // static colliders and triggers added since the last sync
   std::uint64_t nextSerial_ = 0;
   // Trigger pairs overlapping after the last step (sorted), and this step's.
   std::vector<PairKey> overlaps_, current_;

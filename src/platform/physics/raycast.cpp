@@ -106,6 +106,7 @@ class RayQuery {
     for (int i = 0; i < 3; ++i) {
       const float di = std::abs(d_[i]) < 1e-20f ? std::copysign(1e-20f, d_[i]) : d_[i];
       inv_[i] = 1.0f / di;
+      negative_[i] = di < 0;
     }
   }
 
@@ -142,17 +143,19 @@ class RayQuery {
   }
 
  private:
+  /// Where the ray enters a box, or kNoHit when it misses it or enters beyond the best hit.
   float Enter(const btDbvtVolume& v) const {
     const btVector3& lo = v.Mins();
     const btVector3& hi = v.Maxs();
-    float tmin = 0, tmax = best_;
-    for (int i = 0; i < 3; ++i) {
-      float t1 = (lo[i] - o_[i]) * inv_[i];
-      float t2 = (hi[i] - o_[i]) * inv_[i];
-      if (t1 > t2) std::swap(t1, t2);
-      tmin = std::max(tmin, t1);
-      tmax = std::min(tmax, t2);
-    }
+    // The near face on each axis is fixed by the ray's direction: no swaps, few branches.
+    const float nx = ((negative_[0] ? hi : lo).x() - o_.x) * inv_.x;
+    const float ny = ((negative_[1] ? hi : lo).y() - o_.y) * inv_.y;
+    const float nz = ((negative_[2] ? hi : lo).z() - o_.z) * inv_.z;
+    const float fx = ((negative_[0] ? lo : hi).x() - o_.x) * inv_.x;
+    const float fy = ((negative_[1] ? lo : hi).y() - o_.y) * inv_.y;
+    const float fz = ((negative_[2] ? lo : hi).z() - o_.z) * inv_.z;
+    const float tmin = std::max(std::max(nx, ny), std::max(nz, 0.0f));
+    const float tmax = std::min(std::min(fx, fy), std::min(fz, best_));
     return tmin <= tmax ? tmin : kNoHit;
   }
 
@@ -207,6 +210,7 @@ class RayQuery {
 
   std::vector<std::pair<const void*, float>>& stack_;
   Vec3 o_, d_, inv_{0};
+  bool negative_[3] = {false, false, false};
   float best_;
   LayerMask mask_;
   bool triggers_;

@@ -176,16 +176,16 @@ TEST(Raycast, HitsTheRightPartOfACompoundBody) {
   EXPECT_NEAR(hit.distance, 8.5f, 1e-5f);
 }
 
-TEST(LayerMask, NamesComeFromTheLayerTable) {
-  LayerMask::SetLayerNames({"Default", "", "Water", "DnaBall"});
-  EXPECT_EQ(LayerMask::NameToLayer("DnaBall"), 3);
-  EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
-  EXPECT_EQ(LayerMask::NameToLayer(""), -1) << "an unnamed layer is not found by the empty name";
-  EXPECT_EQ(LayerMask::LayerToName(2), "Water");
+TEST(LayerMask, NamesComeFromTheContentLayerTable) {
+  const int balls = LayerMask::NameToLayer("DnaBall");  // named in content/layers.json
+  ASSERT_GT(balls, 0);
+  EXPECT_EQ(LayerMask::LayerToName(balls), "DnaBall");
+  EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+  EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
   EXPECT_EQ(LayerMask::LayerToName(40), "");
-  EXPECT_EQ(LayerMask::GetMask({"Water", "DnaBall", "Nope"}).value, (1 << 2) | (1 << 3));
+  const LayerMask mask = LayerMask::GetMask({"DnaBall", "NoSuchLayer", "Default"});
+  EXPECT_EQ(mask.value, (1 << balls) | 1);
   EXPECT_TRUE(LayerMask::Layer(31).Contains(31));
   EXPECT_FALSE(LayerMask::Layer(32).Contains(32));
-  LayerMask::SetLayerNames({});
-  EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+  EXPECT_TRUE(LayerMask::Everything().Contains(31));
 }
