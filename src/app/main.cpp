@@ -4,6 +4,8 @@
 #include "app/windowed_host.h"
 #include "frame/registration.h"
 #include "platform/anim/anim_module.h"
+#include "platform/audio/audio_module.h"
+#include "platform/audio/audio_system.h"
 #include "platform/content/content_check.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
         &platform::RegisterPhysicsComponents})
     platform::AddComponentRegistration(fn);
   platform::AddComponentRegistration(&platform::RegisterFxComponents);
+  platform::AddComponentRegistration(&platform::RegisterAudioComponents);
 
   app::AppHooks hooks;
   hooks.setupScene = [](platform::Scene& scene, const app::RunContext& context) {
@@ -45,6 +48,10 @@ int main(int argc, char** argv) {
   hooks.checkContent = [](const app::RunContext& context) {
     return platform::RunContentCheck(context.contentDir, std::cout);
   };
-  hooks.makeWindowedHost = &app::MakeWindowedHost;
+  hooks.makeWindowedHost = [](const app::RunContext& context) {
+    // Sound goes to the sound card only with a window; headless runs (tests, autoplay) stay silent.
+    platform::AudioSystem::SetDefaultOutput(platform::AudioOutput::Device);
+    return app::MakeWindowedHost(context);
+  };
   return app::Main(argc, argv, hooks);
 }

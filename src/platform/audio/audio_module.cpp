@@ -1,0 +1,28 @@
+#include "platform/audio/audio_module.h"
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/content/resources.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+void RegisterAudioComponents() {
+  ComponentRegistry::Register<AudioSource>();
+  ComponentRegistry::Register<AudioListener>();
+  Resources::RegisterLoader<AudioClip>({".wav"}, [](const AssetFile& f, std::string& error) {
+    auto bytes = f.ReadAll();
+    if (!bytes) {
+      error = "cannot be read";
+      return std::shared_ptr<AudioClip>();
+    }
+    std::string warning;
+    auto clip = AudioClip::ParseWav(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error, warning);
+    if (clip && !warning.empty()) LogLine(f.display, ": ", warning);
+    return clip;
+  });
+}
+
+}  // namespace platform

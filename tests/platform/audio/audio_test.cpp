@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_module.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/content/content_fixture.h"
+#include "platform/content/resources.h"
+#include "platform/core/scene.h"
+#include "support/test_world.h"
+
+using namespace platform;
+
+namespace {
+
+void Put16(std::string& s, unsigned v) {
+  s.push_back(static_cast<char>(v & 0xff));
+  s.push_back(static_cast<char>((v >> 8) & 0xff));
+}
+void Put32(std::string& s, std::uint32_t v) {
+  Put16(s, v & 0xffff);
+  Put16(s, v >> 16);
+}
+
+struct WavSpec {
+  unsigned format = 1;
+  unsigned channels = 1;
+  unsigned bits = 16;
+  std::uint32_t rate = 8000;
+  std::string data;
+  std::uint32_t declaredData = 0;  // 0: the real size
+  bool extraChunk = false;         // an odd-sized chunk before the data
+};
+
+std::string Wav(const WavSpec& w) {
+  std::string body = "WAVE";
+  body += "fmt ";
+  Put32(body, 16);
+  Put16(body, w.format);
+  Put16(body, w.channels);
+  Put32(body, w.rate);
+  Put32(body, w.rate * w.channels * w.bits / 8);
+  Put16(body, w.channels * w.bits / 8);
+  Put16(body, w.bits);
+  if (w.extraChunk) {
+    body += "LIST";
+    Put32(body, 3);
+    body += "abc";
+    body.push_back('\0');  // pad byte
+  }
+  body += "data";
+  Put32(body, w.declaredData ? w.declaredData : static_cast<std::uint32_t>(w.data.size()));
+  body += w.data;
+  std::string out = "RIFF";
+  Put32(out, static_cast<std::uint32_t>(body.size()));
+  return out + body;
+}
+
+std::shared_ptr<AudioClip> Parse(const std::string& bytes, std::string& error, std::string& warning) {
+  error.clear();
+  warning.clear();
+  return AudioClip::ParseWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                             error, warning);
+}
+
+std::string Samples16(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) Put16(s, static_cast<unsigned>(v) & 0xffff);
+  return s;
+}
+
+}  // namespace
+
+TEST(AudioClip, ReadsPcmWavOf8And16BitsMonoAndStereo) {
+  std::string error, warning;
+  auto mono8 = Parse(Wav({.bits = 8, .data = std::string("\x80\xff\x00\x40", 4)}), error, warning);
+  ASSERT_NE(mono8, nullptr) << error;
+  EXPECT_EQ(mono8->channels, 1);
+  EXPECT_EQ(mono8->frequency, 8000);
+  EXPECT_EQ(mono8->samples, (std::vector<std::int16_t>{0, 127 * 256, -128 * 256, -64 * 256}))
+      << "8-bit samples are unsigned around 128";
+
+  auto stereo16 = Parse(Wav({.channels = 2,
+                             .rate = 44100,
+                             .data = Samples16({1000, -1000, 32767, -32768}),
+                             .extraChunk = true}),
+                        error, warning);
+  ASSERT_NE(stereo16, nullptr) << error;
+  EXPECT_EQ(stereo16->channels, 2);
+  EXPECT_EQ(stereo16->frames(), 2);
+  EXPECT_EQ(stereo16->samples, (std::vector<std::int16_t>{1000, -1000, 32767, -32768}));
+  EXPECT_NEAR(stereo16->length(), 2.0f / 44100, 1e-9f);
+  EXPECT_TRUE(warning.empty());
+}
+
+TEST(AudioClip, BrokenFilesGiveAReasonAndACutDataChunkKeepsWholeFrames) {
+  std::string error, warning;
+  // Declared 8 bytes of stereo 16-bit, 6 present: one whole frame survives.
+  auto cut = Parse(Wav({.channels = 2, .data = Samples16({1, 2, 3}), .declaredData = 8}), error, warning);
+  ASSERT_NE(cut, nullptr) << error;
+  EXPECT_EQ(cut->frames(), 1);
+  EXPECT_NE(warning.find("cut short (6 of 8 bytes)"), std::string::npos) << warning;
+
+  const std::string good = Wav({.data = Samples16({1, 2, 3, 4})});
+  struct Case {
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"", "not a RIFF/WAVE file"},
+      {std::string(64, '\x5a'), "not a RIFF/WAVE file"},
+      {good.substr(0, 20), "format chunk too short"},
+      {good.substr(0, 36), "no data chunk"},
+      {Wav({.format = 3, .bits = 16, .data = Samples16({1})}), "not PCM (format 3)"},
+      {Wav({.channels = 6, .data = Samples16({1, 2, 3, 4, 5, 6})}), "6 channels"},
+      {Wav({.bits = 24, .data = "abc"}), "24-bit samples"},
+      {Wav({.rate = 0, .data = Samples16({1})}), "sample rate 0"},
+      {Wav({.data = ""}), "no sound data"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Parse(c.bytes, error, warning), nullptr) << c.reason;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << "got: " << error;
+  }
+}
+
+class AudioSourceTest : public ::testing::Test {
+ protected:
+  testing_support::TestWorld world;
+  SilentAudioBackend& silent() { return *world.scene().System<AudioSystem>().silentBackend(); }
+  static std::shared_ptr<AudioClip> Clip(const char* name, float seconds) {
+    auto c = AudioClip::Silence(seconds, 1000);
+    c->name = name;
+    return c;
+  }
+  AudioSource* Source(const char* name) {
+    auto* s = world.Create(name)->AddComponent<AudioSource>();
+    return s;
+  }
+};
+
+TEST_F(AudioSourceTest, PlaysOutLoopsAndRecordsWhatWasPlayed) {
+  ASSERT_NE(world.scene().System<AudioSystem>().silentBackend(), nullptr) << "tests run silent";
+  AudioSource* s = Source("Music");
+  s->clip = Clip("Theme", 0.5f);
+  s->volume = 0.8f;
+  s->pitch = 2;
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  world.Step(4, 0.05f);  // 0.4 s of clip at pitch 2
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), 0.4f, 1e-4f);
+  world.Step(1, 0.05f);
+  EXPECT_FALSE(s->isPlaying()) << "a clip of 0.5 s at double speed lasts 0.25 s";
+
+  s->loop = true;
+  s->pitch = 1;
+  s->Play();
+  world.Step(30, 0.05f);
+  EXPECT_TRUE(s->isPlaying()) << "a looping clip goes on";
+  ASSERT_EQ(silent().records().size(), 2u);
+  const PlayRecord& first = silent().records()[0];
+  EXPECT_EQ(first.clip, "Theme");
+  EXPECT_EQ(first.source, "Music");
+  EXPECT_FLOAT_EQ(first.gain, 0.8f);
+  EXPECT_FLOAT_EQ(first.pitch, 2);
+  EXPECT_FALSE(first.loop);
+  EXPECT_TRUE(silent().records()[1].loop);
+}
+
+TEST_F(AudioSourceTest, OneShotsPlayOverTheClipAndPauseStopReachEverything) {
+  AudioSource* s = Source("Effects");
+  s->clip = Clip("Engine", 10);
+  s->loop = true;
+  s->Play();
+  s->PlayOneShot(Clip("Pop", 0.2f), 0.5f);
+  s->PlayOneShot(Clip("Pop", 0.2f), 0.5f);
+  EXPECT_EQ(silent().audibleVoices(), 3) << "one-shots do not cut the clip or each other";
+  EXPECT_TRUE(silent().records()[1].oneShot);
+  EXPECT_FLOAT_EQ(silent().records()[1].gain, 0.5f);
+
+  s->Pause();
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(silent().audibleVoices(), 0);
+  const float at = s->time();
+  world.Step(10, 0.05f);
+  EXPECT_EQ(s->time(), at) << "paused voices keep their place";
+  s->UnPause();
+  EXPECT_TRUE(s->isPlaying());
+  world.Step(5, 0.05f);
+  EXPECT_EQ(silent().audibleVoices(), 1) << "the one-shots played out, the loop goes on";
+
+  s->Play();  // restarts the clip alone
+  EXPECT_EQ(silent().audibleVoices(), 1);
+  EXPECT_NEAR(s->time(), 0, 1e-6f);
+  s->PlayOneShot(Clip("Pop", 0.2f));
+  s->Stop();
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(silent().audibleVoices(), 0);
+
+  s->PlayOneShot(nullptr);  // nothing to play, nothing breaks
+  s->clip = nullptr;
+  s->Play();
+  EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, SpatialSourcesFadeWithDistanceFromTheListener) {
+  SceneObject* camera = world.Create("Camera");
+  camera->AddComponent<AudioListener>();
+  camera->transform().SetPosition({0, 0, -5});
+  SceneObject* parent = world.Create("Wall");
+  parent->transform().SetPosition({0, 0, -1});
+  AudioSource* s =
+      world.Create("AudioSourceEffects-WallBreak", &parent->transform())->AddComponent<AudioSource>();
+  s->spatialBlend = 1;
+  s->rolloffMode = AudioRolloffMode::Linear;
+  s->minDistance = 1;
+  s->maxDistance = 9;
+  s->PlayOneShot(Clip("WallBreak", 1));  // 4 units away: (9 - 4) / 8 of the volume
+  EXPECT_NEAR(silent().records().back().gain, 5.0f / 8.0f, 1e-5f);
+  EXPECT_NEAR(s->Attenuation(0.5f), 1, 1e-6f);
+  EXPECT_NEAR(s->Attenuation(20), 0, 1e-6f);
+  s->rolloffMode = AudioRolloffMode::Logarithmic;
+  EXPECT_NEAR(s->Attenuation(4), 0.25f, 1e-6f);
+  s->spatialBlend = 0;
+  s->PlayOneShot(Clip("Click", 1));
+  EXPECT_FLOAT_EQ(silent().records().back().gain, 1) << "a 2D source ignores distance";
+}
+
+TEST_F(AudioSourceTest, DisablingOrDestroyingASourceSilencesIt) {
+  AudioSource* a = Source("A");
+  a->clip = Clip("Hum", 5);
+  a->Play();
+  a->SetEnabled(false);
+  EXPECT_EQ(silent().audibleVoices(), 0);
+  a->Play();
+  EXPECT_EQ(silent().audibleVoices(), 0) << "a disabled source plays nothing";
+
+  AudioSource* b = Source("B");
+  b->clip = Clip("Hum", 5);
+  b->Play();
+  world.scene().Destroy(&b->sceneObject());
+  world.Step();
+  EXPECT_EQ(silent().audibleVoices(), 0);
+
+  // playOnAwake plays the clip as an instance is made.
+  Scene templates(Scene::Mode::Dormant);
+  SceneObject* prefab = templates.CreateObject("Jingle");
+  prefab->AddComponent<AudioSource>()->clip = Clip("Jingle", 1);
+  world.scene().Instantiate(*prefab);
+  EXPECT_EQ(silent().audibleVoices(), 1);
+  EXPECT_EQ(silent().records().back().clip, "Jingle");
+}
+
+TEST(AudioLoader, ClipsLoadByResourcePathAndBrokenFilesAreNamedOnce) {
+  RegisterAudioComponents();
+  testing_support::TestWorld world;
+  content_test::ContentDir dir;
+  dir.Write("Resources/Sounds/Effects/Pop.wav", Wav({.data = Samples16({1, 2, 3, 4})}));
+  dir.Write("Resources/Sounds/Effects/Broken.wav", "RIFF....WAVEjunk");
+  auto pop = Resources::Load<AudioClip>("Sounds/Effects/Pop");
+  ASSERT_NE(pop, nullptr);
+  EXPECT_EQ(pop->name, "Pop");
+  EXPECT_EQ(pop->frames(), 4);
+  EXPECT_EQ(Resources::Load<AudioClip>("Sounds/Effects/Broken"), nullptr);
+  EXPECT_EQ(Resources::Load<AudioClip>("Sounds/Effects/Broken"), nullptr);
+  int lines = 0;
+  for (const std::string& l : world.log()) lines += l.find("Broken.wav") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(Resources::LoadAll<AudioClip>("Sounds/Effects").size(), 1u);
+}
+
+TEST(AudioSystem, TheEnvironmentCanHoldTheGameSilent) {
+  testing_support::TestWorld world;
+  setenv("STRANDSAUR_AUDIO", "silent", 1);
+  AudioSystem::SetDefaultOutput(AudioOutput::Device);
+  Scene scene;
+  EXPECT_NE(scene.System<AudioSystem>().silentBackend(), nullptr);
+  AudioSystem::SetDefaultOutput(AudioOutput::Silent);
+  unsetenv("STRANDSAUR_AUDIO");
+}
+
+// OpenAL Soft's "null" driver opens a device that plays into nothing: the real back end runs
+// without a sound card. Skipped where the driver is not there.
+TEST(OpenAlBackend, DrivesVoicesOnTheNullDevice) {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  std::string error;
+  auto backend = MakeOpenAlBackend(error);
+  unsetenv("ALSOFT_DRIVERS");
+  if (!backend) GTEST_SKIP() << error;
+  EXPECT_FALSE(backend->silent());
+  auto clip = AudioClip::Silence(30, 8000, 2);
+  VoiceParams params;
+  params.spatial = true;
+  params.position = {2, 0, 3};
+  const VoiceId a = backend->Start(clip, params, "A", false);
+  const VoiceId b = backend->Start(clip, params, "B", true);  // the second voice shares the buffer
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_TRUE(backend->IsActive(a));
+  backend->Pause(a);
+  EXPECT_TRUE(backend->IsActive(a)) << "a paused voice is still there";
+  backend->Resume(a);
+  backend->SetListener({0, 1, 0}, axis::Forward, axis::Up);
+  params.gain = 0.5f;
+  backend->SetParams(a, params);
+  backend->Stop(a);
+  EXPECT_FALSE(backend->IsActive(a));
+  EXPECT_TRUE(backend->IsActive(b));
+  EXPECT_EQ(backend->Start(nullptr, params, "C", false), 0u);
+  backend->Step(0.016f);
+  EXPECT_TRUE(backend->IsActive(b));
+}
