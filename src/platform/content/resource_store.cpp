@@ -208,7 +208,6 @@ namespace {
 template <class Keep>
 std::vector<std::string> ListUnder(const fs::path& resources, std::string_view folder, Keep keep) {
   std::set<std::string> out;
-  if (!folder.empty() && !ResourceStore::CheckPath(folder).empty()) return {};
   const fs::path dir = folder.empty() ? resources : resources / fs::path(std::string(folder));
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return {};
@@ -224,16 +223,25 @@ std::vector<std::string> ListUnder(const fs::path& resources, std::string_view f
 }
 }  // namespace
 
-std::vector<std::string> ResourceStore::ListAssets(std::type_index type, std::string_view folder) const {
+bool ResourceStore::FolderOk(std::string_view folder) {
+  if (folder.empty()) return true;  // the whole resource tree
+  const std::string bad = CheckPath(folder);
+  if (bad.empty()) return true;
+  Report({Display("Resources"), "", "resource folder \"" + std::string(folder) + "\" has " + bad});
+  return false;
+}
+
+std::vector<std::string> ResourceStore::ListAssets(std::type_index type, std::string_view folder) {
   const AssetLoader* loader = Resources::FindLoader(type);
-  if (!loader) return {};
+  if (!loader || !FolderOk(folder)) return {};
   return ListUnder(root_ / "Resources", folder, [loader](const fs::path& p) {
     const std::string ext = p.extension().string();
     return std::find(loader->extensions.begin(), loader->extensions.end(), ext) != loader->extensions.end();
   });
 }
 
-std::vector<std::string> ResourceStore::ListTemplates(std::string_view folder) const {
+std::vector<std::string> ResourceStore::ListTemplates(std::string_view folder) {
+  if (!FolderOk(folder)) return {};
   return ListUnder(root_ / "Resources", folder,
                    [](const fs::path& p) { return p.extension() == ".json" && LooksLikeTemplate(p); });
 }

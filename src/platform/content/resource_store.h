@@ -60,8 +60,9 @@ class ResourceStore {
   /// lists them).
   const std::vector<ContentError>& layerErrors() const { return layerErrors_; }
 
-  std::vector<std::string> ListAssets(std::type_index type, std::string_view folder) const;
-  std::vector<std::string> ListTemplates(std::string_view folder) const;
+  /// A folder path that leaves the content root gives nothing and one reported error.
+  std::vector<std::string> ListAssets(std::type_index type, std::string_view folder);
+  std::vector<std::string> ListTemplates(std::string_view folder);
   /// True when the JSON file at `file` holds an object tree (an object with "components",
   /// "children" or "prefab") rather than plain data for a text asset.
   static bool LooksLikeTemplate(const std::filesystem::path& file);
@@ -89,6 +90,8 @@ class ResourceStore {
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assetCache_;
   std::vector<std::string> loading_;  // templates being built, outermost first (cycle check)
   std::vector<ContentError>* collector_ = nullptr;
+
+  bool FolderOk(std::string_view folder);
 };
 
 }  // namespace platform

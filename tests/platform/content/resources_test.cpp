@@ -130,6 +130,11 @@ TEST(Resources, LoadAllKeysEveryAssetUnderAFolderByName) {
   EXPECT_EQ(all.at("Pop")->text, "p");
   EXPECT_EQ(all.at("Boom")->text, "b");
   EXPECT_TRUE(Resources::LoadAll<TextAsset>("Sounds/None").empty());
+  EXPECT_TRUE(world.log().empty());
+  dir.Write("Outside/Secret.txt", "s");
+  EXPECT_TRUE(Resources::LoadAll<TextAsset>("../Outside").empty());
+  EXPECT_TRUE(Resources::LoadAll<Probe>("/etc").empty());
+  EXPECT_EQ(world.log().size(), 2u);
 }
 
 TEST(Resources, TemplatesAreBuiltDormantAndInstantiatedLive) {
