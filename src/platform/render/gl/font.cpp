@@ -12,8 +12,8 @@
 
 namespace platform::gl {
 namespace {
-// Glyphs are baked at this pixel height and scaled to every size; 2x2 oversampling keeps scaled
-// edges smooth.
+// Glyphs are baked at this pixel height and scaled to every size; 2x horizontal oversampling keeps
+// scaled edges smooth (and all of the glyphs fit the atlas).
 constexpr float kBakeSize = 64.0f;
 constexpr int kAtlasSize = 1024;
 struct Range {
@@ -46,26 +46,20 @@ struct Font::Baked {
 std::vector<char32_t> DecodeUtf8(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
+  auto continuation = [&](std::size_t k) { return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {  // truncated
+    const int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    int have = 0;
+    while (extra > 0 && have < extra && continuation(i + 1 + static_cast<std::size_t>(have))) ++have;
+    if (extra < 0 || have < extra) {
+      // A stray byte, or a sequence cut short: one replacement for the lead and what followed it.
       out.push_back(0xFFFD);
-      ++i;
+      i += 1 + static_cast<std::size_t>(have);
       continue;
     }
     char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto n = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((n & 0xC0) != 0x80) ok = false;
-      c = (c << 6) | (n & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
     out.push_back(c);
     i += static_cast<std::size_t>(extra) + 1;
   }
@@ -99,7 +93,7 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
     LogLine("Font ", fileForLog, ": cannot bake the glyph atlas");
     return nullptr;
   }
-  stbtt_PackSetOversampling(&pack, 2, 2);
+  stbtt_PackSetOversampling(&pack, 2, 1);
   bool packed = true;
   for (std::size_t r = 0; r < std::size(kRanges); ++r) {
     baked->chars[r].resize(static_cast<std::size_t>(kRanges[r].count));
