@@ -67,12 +67,24 @@ TEST(Font, AlignmentPlacesTheTextInsideItsRectangle) {
     EXPECT_GE(box.lo.y, 99.0f);
     EXPECT_LE(box.hi.y, 301.0f);
     const float centreX = (box.lo.x + box.hi.x) * 0.5f, centreY = (box.lo.y + box.hi.y) * 0.5f;
-    if (c.h == TextAnchorH::Left) EXPECT_LT(box.lo.x, 110.0f);
-    if (c.h == TextAnchorH::Center) EXPECT_NEAR(centreX, 300.0f, 6.0f);
-    if (c.h == TextAnchorH::Right) EXPECT_GT(box.hi.x, 490.0f);
-    if (c.v == TextAnchorV::Top) EXPECT_GT(box.hi.y, 285.0f);
-    if (c.v == TextAnchorV::Middle) EXPECT_NEAR(centreY, 200.0f, 8.0f);
-    if (c.v == TextAnchorV::Bottom) EXPECT_LT(box.lo.y, 115.0f);
+    if (c.h == TextAnchorH::Left) {
+      EXPECT_LT(box.lo.x, 110.0f);
+    }
+    if (c.h == TextAnchorH::Center) {
+      EXPECT_NEAR(centreX, 300.0f, 6.0f);
+    }
+    if (c.h == TextAnchorH::Right) {
+      EXPECT_GT(box.hi.x, 490.0f);
+    }
+    if (c.v == TextAnchorV::Top) {
+      EXPECT_GT(box.hi.y, 285.0f);
+    }
+    if (c.v == TextAnchorV::Middle) {
+      EXPECT_NEAR(centreY, 200.0f, 8.0f);
+    }
+    if (c.v == TextAnchorV::Bottom) {
+      EXPECT_LT(box.lo.y, 115.0f);
+    }
   }
 }
 
