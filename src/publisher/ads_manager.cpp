@@ -48,7 +48,7 @@ void AdsManager::OnCreate() {
 }
 
 void AdsManager::OnDestroy() {
-  if (_network) _network->SetListener(nullptr);
+  if (_network && _network->listener() == this) _network->SetListener(nullptr);
   BaseManager::OnDestroy();
 }
 

@@ -26,6 +26,8 @@ void KVManager::OnCreate() {
   if (KVManager* first = instance.Get(); first && first != this) {
     // One root per run: the statics keep pointing at the first one.
     platform::Log::Line("[GameUtils] KVManager : a second root destroys itself");
+    // Deactivated first, so that none of its services is created and takes over a shared service.
+    sceneObject().SetActive(false);
     scene().Destroy(&sceneObject());
     return;
   }

@@ -34,10 +34,21 @@ TEST(KVManager, CountsOneLaunchFillsItsServicesAndAnnouncesItself) {
 
 TEST(KVManager, ASecondRootDestroysItselfAndComponentsKeepTheFirst) {
   GameWorld w;
+  w.config->adverts = GameWorld::ConfiguredAdverts();
+  w.config->InterstitialInterval = 0;
   w.Build();
   SceneObject* second = w.world.Create("KVManager2");
+  second->SetActive(false);
   second->AddComponent<KVManager>();
+  w.world.Create("Ads", &second->transform())->AddComponent<AdsManager>();
+  second->SetActive(true);
   w.world.Step();
+  w.ads->ShowInterstitial([] {});  // arms the gate
+  w.world.StepSeconds(1);
+  int ran = 0;
+  ASSERT_TRUE(w.ads->ShowInterstitial([&] { ++ran; }));
+  w.world.StepSeconds(1.5f);
+  EXPECT_EQ(ran, 1) << "the first root's advert gate still hears the network";
   EXPECT_EQ(KVManager::instance.Get(), w.kv);
   EXPECT_EQ(w.scene().Find("KVManager2"), nullptr);
   EXPECT_EQ(w.prefs().GetInt("KV_PLAYER_LAUNCH_COUNT"), 1) << "the second root counts no launch";

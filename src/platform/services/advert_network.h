@@ -43,6 +43,7 @@ class AdvertNetwork {
   virtual const AdvertSettings& settings() const = 0;
   /// The listener receives every event; nullptr detaches it. Not owned.
   virtual void SetListener(AdvertListener* listener) = 0;
+  virtual AdvertListener* listener() const = 0;
   /// Whether consent rules apply to this user, as the service found at start-up.
   virtual bool consentApplies() const = 0;
   virtual void SetConsent(bool granted) = 0;
@@ -70,6 +71,7 @@ class LocalAdvertNetwork final : public AdvertNetwork {
   bool started() const override { return started_; }
   const AdvertSettings& settings() const override { return settings_; }
   void SetListener(AdvertListener* listener) override { listener_ = listener; }
+  AdvertListener* listener() const override { return listener_; }
   bool consentApplies() const override { return settings_.consentApplies; }
   void SetConsent(bool granted) override { consent_ = granted; }
   bool consent() const override { return consent_; }
