@@ -312,3 +312,13 @@ TEST(OpenAlBackend, DrivesVoicesOnTheNullDevice) {
   backend->Step(0.016f);
   EXPECT_TRUE(backend->IsActive(b));
 }
+
+TEST(AudioLoader, TheShippedWallBreakClipLoads) {
+  RegisterAudioComponents();
+  testing_support::TestWorld world;
+  Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
+  auto clips = Resources::LoadAll<AudioClip>("Sounds/Effects");
+  ASSERT_TRUE(clips.contains("WallBreak"));
+  EXPECT_NEAR(clips["WallBreak"]->length(), 0.4f, 1e-3f);
+  EXPECT_TRUE(world.log().empty());
+}
