@@ -9,6 +9,7 @@
 #include "publisher/kv_data_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/rate_manager.h"
+#include "publisher/sound_manager.h"
 
 namespace game {
 
@@ -204,9 +205,15 @@ void AdsManager::Unfreeze() {
   platform::Time::SetTimeScale(_onDisplayTimeScale);
 }
 
-void AdsManager::PauseMusic() {}
+void AdsManager::PauseMusic() {
+  KVManager* root = kvManager().Get();
+  if (SoundManager* sound = root ? root->soundManager.Get() : nullptr) sound->PauseMusic();
+}
 
-void AdsManager::ResumeMusic() {}
+void AdsManager::ResumeMusic() {
+  KVManager* root = kvManager().Get();
+  if (SoundManager* sound = root ? root->soundManager.Get() : nullptr) sound->ResumeMusic();
+}
 
 void AdsManager::SetCover(bool visible) {
   if (platform::SceneObject* cover = iInterstitial.Get()) cover->SetActive(visible);

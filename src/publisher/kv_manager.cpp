@@ -13,6 +13,7 @@
 #include "publisher/kv_data_manager.h"
 #include "publisher/no_internet_manager.h"
 #include "publisher/rate_manager.h"
+#include "publisher/sound_manager.h"
 #include "publisher/vibration_manager.h"
 
 namespace game {
@@ -53,6 +54,7 @@ void KVManager::FillServices() {
   i18nManager = o.GetComponentInChildren<I18nManager>();
   noInternetManager = o.GetComponentInChildren<NoInternetManager>();
   rateManager = o.GetComponentInChildren<RateManager>();
+  soundManager = o.GetComponentInChildren<SoundManager>();
   vibrationManager = o.GetComponentInChildren<VibrationManager>();
   settingManager = nullptr;
   for (platform::Component* c : o.GetComponentsInChildren<platform::Component>(true)) {

@@ -10,6 +10,7 @@
 #include "publisher/kv_manager.h"
 #include "publisher/no_internet_manager.h"
 #include "publisher/rate_manager.h"
+#include "publisher/sound_manager.h"
 #include "publisher/vibration_manager.h"
 
 namespace game {
@@ -26,6 +27,8 @@ void RegisterPublisherComponents() {
   ComponentRegistry::Register<NoInternetManager>();
   ComponentRegistry::Register<RateManager>();
   ComponentRegistry::Register<VibrationManager>();
+  ComponentRegistry::Register<SoundManager>();
+  ComponentRegistry::Register<SoundResourcesManager>();
   RegisterKVConfigLoader();
 }
 

@@ -4,6 +4,7 @@
 
 #include "frame/registration.h"
 #include "platform/content/registration.h"
+#include "platform/audio/audio_module.h"
 #include "platform/content/resources.h"
 #include "publisher/registration.h"
 
@@ -12,6 +13,7 @@ namespace game_test {
 ContentRoot::ContentRoot() {
   platform::AddComponentRegistration(&game::RegisterFrameComponents);
   platform::AddComponentRegistration(&game::RegisterPublisherComponents);
+  platform::AddComponentRegistration(&platform::RegisterAudioComponents);
   platform::RegisterAllComponents();
   std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "Resources");
   platform::Resources::SetContentRoot(dir_.path());
@@ -60,6 +62,7 @@ void GameWorld::Build(bool withGame, int numberMaps, int ignoreFirstMapRandom) {
   i18n = child("I18n")->AddComponent<game::I18nManager>();
   noInternet = child("NoInternet")->AddComponent<game::NoInternetManager>();
   rate = child("Rate")->AddComponent<game::RateManager>();
+  sound = child("Sound")->AddComponent<game::SoundManager>();
   vibration = child("Vibration")->AddComponent<game::VibrationManager>();
   servicesObject->SetActive(true);
   if (!withGame) return;

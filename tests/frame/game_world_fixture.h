@@ -20,6 +20,7 @@
 #include "publisher/kv_manager.h"
 #include "publisher/no_internet_manager.h"
 #include "publisher/rate_manager.h"
+#include "publisher/sound_manager.h"
 #include "publisher/vibration_manager.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
@@ -62,6 +63,7 @@ struct GameWorld {
   game::KVDataManager* kvData = nullptr;
   game::AdsManager* ads = nullptr;
   game::RateManager* rate = nullptr;
+  game::SoundManager* sound = nullptr;
   game::VibrationManager* vibration = nullptr;
   game::ABTestingManager* ab = nullptr;
   game::I18nManager* i18n = nullptr;

@@ -8,7 +8,12 @@
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
+#include "platform/audio/audio_module.h"
+#include "platform/render/render_module.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/ui_components.h"
+#include "publisher/i18n_manager.h"
+#include "publisher/sound_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/no_internet_manager.h"
 #include "publisher/registration.h"
@@ -19,6 +24,8 @@ using namespace game;
 
 TEST(MainScene, StartsIntoHomeWithTheFirstLevelAndCountsTheLaunch) {
   AddComponentRegistration(&RegisterUiComponents);
+  AddComponentRegistration(&RegisterRenderComponents);
+  AddComponentRegistration(&RegisterAudioComponents);
   AddComponentRegistration(&RegisterFrameComponents);
   AddComponentRegistration(&RegisterPublisherComponents);
   Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
@@ -40,6 +47,12 @@ TEST(MainScene, StartsIntoHomeWithTheFirstLevelAndCountsTheLaunch) {
   ASSERT_TRUE(KVManager::instance->noInternetManager);
   ASSERT_TRUE(KVManager::instance->noInternetManager->canvas);
   EXPECT_FALSE(KVManager::instance->noInternetManager->canvas->activeSelf()) << "the overlay starts hidden";
+  auto flag = KVManager::instance->i18nManager->GetCurrentStrite();
+  ASSERT_TRUE(flag) << "every language of the tables has its flag";
+  EXPECT_EQ(flag->name, "EN");
+  ASSERT_TRUE(KVManager::instance->soundManager);
+  KVManager::instance->soundManager->PlayEffect("WallBreak", 1, 1, "", 0.03f);
+  EXPECT_FALSE(world.Logged("[SOUNDMANAGER] EFFECT NOT FOUND"));
   for (const std::string& line : world.log())
     EXPECT_EQ(line.find("Main.json"), std::string::npos) << "the scene loads without errors: " << line;
 }
