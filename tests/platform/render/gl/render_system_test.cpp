@@ -296,3 +296,45 @@ TEST_F(RenderSystemDraws, BlobShadowsLieOnTheColliderBelowTheBody) {
     EXPECT_LT(v.position.x, 0.0f);
   }
 }
+
+TEST_F(RenderSystemDraws, SlicedImagesKeepTheirBordersAndFilledImagesShowTheirFraction) {
+  SceneFixture f;
+  f.camera->backgroundColor = {0, 0, 0, 1};
+  // 30 x 30 texels: a red frame 10 texels wide around a green middle.
+  auto texture = std::make_shared<Texture>(30, 30, Color{1, 0, 0, 1});
+  for (int y = 10; y < 20; ++y)
+    for (int x = 10; x < 20; ++x) texture->SetPixel(x, y, {0, 1, 0, 1});
+  texture->filterMode = FilterMode::Point;
+  auto sprite = Sprite::Whole(texture);
+  sprite->border = {10, 10, 10, 10};
+  SceneObject* canvasObject = f.world.scene().CreateObjectWith<RectTransform>("Canvas");
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  auto addImage = [&](const char* name, Vec2 position, ImageType type) {
+    SceneObject* o = f.world.scene().CreateObjectWith<RectTransform>(name, &canvasObject->transform());
+    // Bottom-left anchored, 90 x 60 pixels (scale factor 1).
+    static_cast<RectTransform&>(o->transform()).SetLayout({0, 0}, {0, 0}, {0, 0}, position, {90, 60});
+    auto* image = o->AddComponent<Image>();
+    image->sprite = AssetRef<Sprite>(sprite);
+    image->type = type;
+    return image;
+  };
+  addImage("Sliced", {10, 10}, ImageType::Sliced);
+  addImage("Simple", {10, 100}, ImageType::Simple);
+  Image* filled = addImage("Filled", {10, 170}, ImageType::Filled);
+  filled->fillMethod = ImageFillMethod::Horizontal;
+  filled->fillAmount = 0.5f;
+  canvas->Refresh();
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const PixelImage image = renderer().ReadPixels();
+  gl_testing::SaveIfAsked(image, "images");
+  // 15 pixels in: past the 10-pixel border when sliced, still in the stretched frame when simple.
+  EXPECT_TRUE(ColorNear(image.Pixel(10 + 15, 10 + 30), {0, 1, 0, 1}, 0.02f));
+  EXPECT_TRUE(ColorNear(image.Pixel(10 + 5, 10 + 30), {1, 0, 0, 1}, 0.02f));
+  EXPECT_TRUE(ColorNear(image.Pixel(10 + 85, 10 + 30), {1, 0, 0, 1}, 0.02f));
+  EXPECT_TRUE(ColorNear(image.Pixel(10 + 15, 100 + 30), {1, 0, 0, 1}, 0.02f));
+  // Half filled from the left: the left part drawn as the sprite's left, the right part empty.
+  EXPECT_TRUE(ColorNear(image.Pixel(10 + 40, 170 + 30), {0, 1, 0, 1}, 0.02f));
+  EXPECT_TRUE(ColorNear(image.Pixel(10 + 60, 170 + 30), {0, 0, 0, 1}, 0.02f));
+}
