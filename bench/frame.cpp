@@ -38,7 +38,8 @@ void BM_RegistryLivenessRead(benchmark::State& state) {
   platform::Scene scene;
   scene.CreateObject("Game")->AddComponent<game::Game>();
   for (auto _ : state) {
-    bool live = static_cast<bool>(game::KVBehaviour::GAME) && static_cast<bool>(game::KVBehaviour::DATAMANAGER);
+    bool live =
+        static_cast<bool>(game::KVBehaviour::GAME) && static_cast<bool>(game::KVBehaviour::DATAMANAGER);
     benchmark::DoNotOptimize(live);
   }
 }
@@ -52,7 +53,9 @@ void BM_InvokeCallbackPerFrame(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) ticks.push_back(scene.CreateObject("T")->AddComponent<Tick>());
   long runs = 0;
   for (auto _ : state) {
-    for (Tick* t : ticks) t->InvokeCallback(0, [&runs] { ++runs; }, false);
+    for (Tick* t : ticks)
+      t->InvokeCallback(
+          0, [&runs] { ++runs; }, false);
     scene.Frame(1.0f / 60.0f);
   }
   benchmark::DoNotOptimize(runs);

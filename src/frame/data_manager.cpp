@@ -5,25 +5,41 @@
 
 namespace game {
 
-platform::PreferenceStore& ADataManager::Store() { return scene().System<platform::Preferences>(); }
+platform::PreferenceStore& ADataManager::Store() {
+  return scene().System<platform::Preferences>();
+}
 
-bool ADataManager::HasKey(const std::string& key) { return Store().HasKey(GetKey(key)); }
-void ADataManager::DeleteKey(const std::string& key) { Store().DeleteKey(GetKey(key)); }
+bool ADataManager::HasKey(const std::string& key) {
+  return Store().HasKey(GetKey(key));
+}
+void ADataManager::DeleteKey(const std::string& key) {
+  Store().DeleteKey(GetKey(key));
+}
 void ADataManager::DeleteAll(bool forceDeletion) {
   if (forceDeletion) Store().DeleteAll();
 }
-void ADataManager::ForceSave() { Store().Save(); }
+void ADataManager::ForceSave() {
+  Store().Save();
+}
 
-int ADataManager::GetInt(const std::string& key, int defaultValue) { return Store().GetInt(GetKey(key), defaultValue); }
-void ADataManager::SetInt(const std::string& key, int value) { Store().SetInt(GetKey(key), value); }
+int ADataManager::GetInt(const std::string& key, int defaultValue) {
+  return Store().GetInt(GetKey(key), defaultValue);
+}
+void ADataManager::SetInt(const std::string& key, int value) {
+  Store().SetInt(GetKey(key), value);
+}
 bool ADataManager::GetBool(const std::string& key, bool defaultValue) {
   return GetInt(key, defaultValue ? 1 : 0) == 1;
 }
-void ADataManager::SetBool(const std::string& key, bool value) { SetInt(key, value ? 1 : 0); }
+void ADataManager::SetBool(const std::string& key, bool value) {
+  SetInt(key, value ? 1 : 0);
+}
 float ADataManager::GetFloat(const std::string& key, float defaultValue) {
   return Store().GetFloat(GetKey(key), defaultValue);
 }
-void ADataManager::SetFloat(const std::string& key, float value) { Store().SetFloat(GetKey(key), value); }
+void ADataManager::SetFloat(const std::string& key, float value) {
+  Store().SetFloat(GetKey(key), value);
+}
 std::string ADataManager::GetString(const std::string& key, const std::string& value) {
   return Store().GetString(GetKey(key), value);
 }
@@ -36,7 +52,9 @@ void DataManager::OnCreate() {
   SetDataManager(this);
 }
 
-int DataManager::GetLevel() { return GetInt(LEVEL, DEFAULT_LEVEL); }
+int DataManager::GetLevel() {
+  return GetInt(LEVEL, DEFAULT_LEVEL);
+}
 
 int DataManager::NextLevel() {
   const int next = GetLevel() + 1;
@@ -50,19 +68,33 @@ int DataManager::PrevLevel() {
   return prev;
 }
 
-std::string DataManager::GetPseudo() { return GetString(PSEUDO, "Player"); }
-void DataManager::SetPseudo(const std::string& pseudo) { SetString(PSEUDO, pseudo); }
-int DataManager::GetNumCharacter() { return GetInt(NUMCHARACTER, -1); }
-void DataManager::SetNumCharacter(int num) { SetInt(NUMCHARACTER, num); }
+std::string DataManager::GetPseudo() {
+  return GetString(PSEUDO, "Player");
+}
+void DataManager::SetPseudo(const std::string& pseudo) {
+  SetString(PSEUDO, pseudo);
+}
+int DataManager::GetNumCharacter() {
+  return GetInt(NUMCHARACTER, -1);
+}
+void DataManager::SetNumCharacter(int num) {
+  SetInt(NUMCHARACTER, num);
+}
 
-void DataManager::UnlockNumCharacter(int num) { SetInt(NUMCHARACTER + std::to_string(num), 1); }
+void DataManager::UnlockNumCharacter(int num) {
+  SetInt(NUMCHARACTER + std::to_string(num), 1);
+}
 
 bool DataManager::IsUnlockNumCharacter(int num) {
   UnlockNumCharacter(0);
   return GetInt(NUMCHARACTER + std::to_string(num), 0) == 1;
 }
 
-int DataManager::GetSkillUnlockStatus(const std::string& skillLabel) { return GetInt(skillLabel, 0); }
-void DataManager::SetSkillPermantlyUnlocked(const std::string& skillLabel) { SetInt(skillLabel, 1); }
+int DataManager::GetSkillUnlockStatus(const std::string& skillLabel) {
+  return GetInt(skillLabel, 0);
+}
+void DataManager::SetSkillPermantlyUnlocked(const std::string& skillLabel) {
+  SetInt(skillLabel, 1);
+}
 
 }  // namespace game

@@ -12,11 +12,16 @@ namespace game {
 
 const char* StateName(States s) {
   switch (s) {
-    case States::None: return "None";
-    case States::Home: return "Home";
-    case States::Playing: return "Playing";
-    case States::Lose: return "Lose";
-    case States::Win: return "Win";
+    case States::None:
+      return "None";
+    case States::Home:
+      return "Home";
+    case States::Playing:
+      return "Playing";
+    case States::Lose:
+      return "Lose";
+    case States::Win:
+      return "Win";
   }
   return "?";
 }
@@ -54,7 +59,8 @@ void Game::SetState(States v) {
   platform::LogLine("[Game] state ", StateName(v));
   _onStateChanged.Raise(v);
   switch (v) {
-    case States::None: break;
+    case States::None:
+      break;
     case States::Home:
       HideAllMenus();
       ShowMenu(menuHome, "menuHome");
@@ -72,18 +78,26 @@ void Game::SetState(States v) {
       ShowMenu(menuGame, "menuGame");
       break;
     case States::Lose:
-      if (ServicesRoot* root = servicesRoot()) root->OnGameFinished(false, 0.0f);
-      else Missing("kvManager");
+      if (ServicesRoot* root = servicesRoot())
+        root->OnGameFinished(false, 0.0f);
+      else
+        Missing("kvManager");
       HideAllMenus();
       ShowMenu(menuLose, "menuLose");
       break;
     case States::Win:
-      if (ResourcesManager* rm = resourcesManager().Get()) rm->SetMapLast(nullptr);
-      else Missing("resourcesManager");
-      if (ServicesRoot* root = servicesRoot()) root->OnGameFinished(true, 0.0f);
-      else Missing("kvManager");
-      if (DataManager* data = dataManager().Get()) data->NextLevel();
-      else Missing("dataManager");
+      if (ResourcesManager* rm = resourcesManager().Get())
+        rm->SetMapLast(nullptr);
+      else
+        Missing("resourcesManager");
+      if (ServicesRoot* root = servicesRoot())
+        root->OnGameFinished(true, 0.0f);
+      else
+        Missing("kvManager");
+      if (DataManager* data = dataManager().Get())
+        data->NextLevel();
+      else
+        Missing("dataManager");
       HideAllMenus();
       ShowMenu(menuWin, "menuWin");
       break;
@@ -99,16 +113,20 @@ void Game::Lose() {
 }
 
 void Game::ShowMenu(platform::Ref<AMenu>& menu, const char* field) {
-  if (AMenu* m = menu.Get()) m->Display();
-  else Missing(field);
+  if (AMenu* m = menu.Get())
+    m->Display();
+  else
+    Missing(field);
 }
 
 void Game::HideAllMenus() {
   const std::pair<platform::Ref<AMenu>*, const char*> menus[] = {
       {&menuHome, "menuHome"}, {&menuGame, "menuGame"}, {&menuLose, "menuLose"}, {&menuWin, "menuWin"}};
   for (auto [menu, field] : menus) {
-    if (AMenu* m = menu->Get()) m->Hide();
-    else Missing(field);
+    if (AMenu* m = menu->Get())
+      m->Hide();
+    else
+      Missing(field);
   }
 }
 

@@ -10,14 +10,18 @@ bool KVBehaviour::IsInit() {
   return GAME && DATAMANAGER && RESOURCESMANAGER && PLAYER && CAM;
 }
 
-ServicesRoot* KVBehaviour::servicesRoot() { return dynamic_cast<ServicesRoot*>(KVMANAGER.GetObject()); }
+ServicesRoot* KVBehaviour::servicesRoot() {
+  return dynamic_cast<ServicesRoot*>(KVMANAGER.GetObject());
+}
 
 void KVBehaviour::OnCreate() {
   // The root may be created after this component; the next creation tries again.
   if (!KVMANAGER) KVMANAGER = KVManagerInstance::instance;
 }
 
-void KVBehaviour::OnQuit() { isQuitting = true; }
+void KVBehaviour::OnQuit() {
+  isQuitting = true;
+}
 
 void KVBehaviour::OnDestroy() {
   if (!isQuitting) OnDestroyNotQuitting();
@@ -39,8 +43,9 @@ std::function<bool()> KVBehaviour::InvokeCallbackRoutine(float delay, std::funct
 }
 
 void KVBehaviour::OpenKeyboard(std::function<void(const std::string&)> action, const std::string& text,
-                               platform::KeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                               bool alert, const std::string& textPlaceholder, int characterLimit) {
+                               platform::KeyboardType keyboardType, bool autocorrection, bool multiline,
+                               bool secure, bool alert, const std::string& textPlaceholder,
+                               int characterLimit) {
   _keyboardAction = std::move(action);
   platform::KeyboardSettings settings;
   settings.type = keyboardType;
@@ -58,16 +63,25 @@ void KVBehaviour::OpenKeyboard(std::function<void(const std::string&)> action, c
 std::function<bool()> KVBehaviour::WaitKeyboardDone() {
   return [this, keyboard = _keyboard] {
     if (!keyboard || keyboard->active()) return false;
-    if (keyboard->status() == platform::KeyboardStatus::Done && _keyboardAction) _keyboardAction(keyboard->text());
+    if (keyboard->status() == platform::KeyboardStatus::Done && _keyboardAction)
+      _keyboardAction(keyboard->text());
     return true;
   };
 }
 
-float KVBehaviour::ScreenScaleW() { return platform::Input::screenSize().x / 1248.0f; }
-float KVBehaviour::ScreenScaleH() { return platform::Input::screenSize().y / 2688.0f; }
+float KVBehaviour::ScreenScaleW() {
+  return platform::Input::screenSize().x / 1248.0f;
+}
+float KVBehaviour::ScreenScaleH() {
+  return platform::Input::screenSize().y / 2688.0f;
+}
 
-void AMenu::Display() { sceneObject().SetActive(true); }
-void AMenu::Hide() { sceneObject().SetActive(false); }
+void AMenu::Display() {
+  sceneObject().SetActive(true);
+}
+void AMenu::Hide() {
+  sceneObject().SetActive(false);
+}
 
 platform::Transform& KVTransformExtensions::ResetLocalTransform(platform::Transform& that) {
   that.SetLocalPosition({0, 0, 0});
@@ -82,7 +96,8 @@ platform::Transform& KVTransformExtensions::ResetWorldTransform(platform::Transf
   return that;
 }
 
-platform::SceneObject* KvSceneObjectExtensions::AddSceneObject(platform::SceneObject& that, const std::string& n) {
+platform::SceneObject* KvSceneObjectExtensions::AddSceneObject(platform::SceneObject& that,
+                                                               const std::string& n) {
   platform::SceneObject* child = that.scene().CreateObject(n);
   child->transform().SetParent(&that.transform(), true);
   return child;

@@ -68,7 +68,8 @@ class KVBehaviour : public platform::Component {
   void InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTIme = false);
   /// The same wait as a routine, for StartRoutine on any component: the clock is read when the
   /// routine is made, and `lambda` runs on the first poll at or after the due time.
-  static std::function<bool()> InvokeCallbackRoutine(float delay, std::function<void()> lambda, bool unscaleTIme);
+  static std::function<bool()> InvokeCallbackRoutine(float delay, std::function<void()> lambda,
+                                                     bool unscaleTIme);
 
   /// Screen size in pixels over the 1248 x 2688 portrait reference.
   static float ScreenScaleW();
@@ -78,8 +79,8 @@ class KVBehaviour : public platform::Component {
   /// when the player cancels, the focus goes elsewhere, or the platform has no keyboard.
   void OpenKeyboard(std::function<void(const std::string&)> action, const std::string& text = "",
                     platform::KeyboardType keyboardType = platform::KeyboardType::Default,
-                    bool autocorrection = true, bool multiline = false, bool secure = false, bool alert = false,
-                    const std::string& textPlaceholder = "", int characterLimit = 0);
+                    bool autocorrection = true, bool multiline = false, bool secure = false,
+                    bool alert = false, const std::string& textPlaceholder = "", int characterLimit = 0);
   /// The per-frame watch of the open keyboard (started by OpenKeyboard).
   std::function<bool()> WaitKeyboardDone();
 

@@ -15,11 +15,11 @@ namespace game {
 template <class T>
 void LateRefField(platform::FieldVisitor& v, const char* name, platform::Ref<T>& ref, const char* typeName) {
   static const std::string registered = typeName;
-  static const platform::RefTypeInfo info{
-      typeName, platform::RefTypeInfo::Target::Component, [](platform::Object* o) {
-        auto* c = dynamic_cast<platform::Component*>(o);
-        return c && c->type() && c->type()->name == registered;
-      }};
+  static const platform::RefTypeInfo info{typeName, platform::RefTypeInfo::Target::Component,
+                                          [](platform::Object* o) {
+                                            auto* c = dynamic_cast<platform::Component*>(o);
+                                            return c && c->type() && c->type()->name == registered;
+                                          }};
   platform::FieldInfo f{name, platform::FieldKind::Ref, static_cast<platform::RefBase*>(&ref)};
   f.ref = &info;
   v.Visit(f);

@@ -13,7 +13,8 @@ namespace game {
 
 void AResourcesManager::DebugLog(const std::string& message) {
   ServicesRoot* root = servicesRoot();
-  if (root && root->ActiveLogs() == KVLogResources) platform::LogLine("[GameUtils - Ressource Loader] ", message);
+  if (root && root->ActiveLogs() == KVLogResources)
+    platform::LogLine("[GameUtils - Ressource Loader] ", message);
 }
 
 void AResourcesManager::OnUpdate() {
@@ -29,7 +30,8 @@ void ResourcesManager::Reflect(platform::FieldVisitor& v) {
 
 void ResourcesManager::OnCreate() {
   AResourcesManager::OnCreate();
-  if (numberMaps < 1) platform::LogLine("[ResourcesManager] numberMaps is ", numberMaps, ": no level can be chosen");
+  if (numberMaps < 1)
+    platform::LogLine("[ResourcesManager] numberMaps is ", numberMaps, ": no level can be chosen");
   _maps.assign(static_cast<std::size_t>(std::max(numberMaps, 0)), {});
   SetResourcesManager(this);
 }
@@ -39,8 +41,10 @@ platform::Ref<Map> ResourcesManager::GetMap() {
   const int count = static_cast<int>(_maps.size());
   if (count == 0) return {};
   int n = 0;
-  if (DataManager* data = dataManager().Get()) n = data->GetLevel() - 1;
-  else platform::Log::Line("[ResourcesManager] no dataManager in the scene: playing the first level");
+  if (DataManager* data = dataManager().Get())
+    n = data->GetLevel() - 1;
+  else
+    platform::Log::Line("[ResourcesManager] no dataManager in the scene: playing the first level");
   if (n >= count) n = platform::Random::Range(ignoreFirstMapRandom, numberMaps);
   // A stored level below 1 is never written by the game; it plays the first template.
   if (n < 0) n = 0;
@@ -63,7 +67,8 @@ bool Wildcard(std::string_view name, std::string_view pattern) {
   if (pattern.empty()) return name.empty();
   if (pattern[0] == '*')
     return Wildcard(name, pattern.substr(1)) || (!name.empty() && Wildcard(name.substr(1), pattern));
-  return !name.empty() && (pattern[0] == '?' || pattern[0] == name[0]) && Wildcard(name.substr(1), pattern.substr(1));
+  return !name.empty() && (pattern[0] == '?' || pattern[0] == name[0]) &&
+         Wildcard(name.substr(1), pattern.substr(1));
 }
 }  // namespace
 
@@ -71,7 +76,8 @@ int ResourcesManager::GetCount(const std::string& path, const std::string& exp) 
   const std::filesystem::path folder = platform::Resources::contentRoot() / "Resources" / path;
   std::unordered_set<std::string> names;
   std::error_code ec;
-  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const std::string stem = it->path().stem().string();
     if (Wildcard(stem, exp)) names.insert(stem);
@@ -86,10 +92,14 @@ int ResourcesManager::GetCount(const std::string& path, const std::string& exp) 
 }
 
 void Map::OnStart() {
-  if (auto* p = dynamic_cast<LevelPlayer*>(player().GetObject())) p->Reset();
-  else platform::Log::Line("[Map] no player in the scene: the level starts without a player reset");
-  if (Game* g = game().Get()) g->SoftClearTrash();
-  else platform::Log::Line("[Map] no game in the scene: the Trash container is kept");
+  if (auto* p = dynamic_cast<LevelPlayer*>(player().GetObject()))
+    p->Reset();
+  else
+    platform::Log::Line("[Map] no player in the scene: the level starts without a player reset");
+  if (Game* g = game().Get())
+    g->SoftClearTrash();
+  else
+    platform::Log::Line("[Map] no game in the scene: the Trash container is kept");
   SpawnAndSetDna();
 }
 
@@ -99,7 +109,8 @@ void Map::SpawnAndSetDna() {
   auto* p = dynamic_cast<LevelPlayer*>(player().GetObject());
   platform::Transform* spawn = p ? p->DnaSpawnPosition() : nullptr;
   if (!effects || !spawn) {
-    platform::LogLine("[Map] no ", effects ? "DNA spawn point" : "effects catalogue", " in the scene: no DNA strand spawned");
+    platform::LogLine("[Map] no ", effects ? "DNA spawn point" : "effects catalogue",
+                      " in the scene: no DNA strand spawned");
     return;
   }
   effects->PlayVfx(effects->GetPrefab("DnaSeq"), spawn->position(), platform::Quat(1, 0, 0, 0), 1.0f);

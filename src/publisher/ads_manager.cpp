@@ -114,12 +114,15 @@ void AdsManager::DisplayGDPR() {
 
 // ---- network events ------------------------------------------------------------------------
 
-void AdsManager::OnAdvertLoaded(AdvertKind kind) { MediationLog(std::string(AdvertKindName(kind)) + " loaded"); }
+void AdsManager::OnAdvertLoaded(AdvertKind kind) {
+  MediationLog(std::string(AdvertKindName(kind)) + " loaded");
+}
 
 void AdsManager::OnAdvertLoadFailed(AdvertKind kind, const std::string& reason) {
   MediationLog(std::string(AdvertKindName(kind)) + " load failed: " + reason + ", retrying");
   // Real time: the retry must not wait for a frozen game clock.
-  InvokeDelayed(LOAD_RETRY_SECONDS, [this, kind] { Network().Load(kind); }, true);
+  InvokeDelayed(
+      LOAD_RETRY_SECONDS, [this, kind] { Network().Load(kind); }, true);
 }
 
 void AdsManager::OnAdvertDisplayed(AdvertKind kind) {
@@ -131,7 +134,8 @@ void AdsManager::OnAdvertDisplayed(AdvertKind kind) {
     Freeze();
     if (data) {
       const int n = data->AddInterstitialDisplayed();
-      if (n == 10 || n == 15 || n == 20) analytics.AttributionEvent(std::to_string(n) + "_interstitials_watched");
+      if (n == 10 || n == 15 || n == 20)
+        analytics.AttributionEvent(std::to_string(n) + "_interstitials_watched");
     }
   } else {
     _rewardedVisible = true;

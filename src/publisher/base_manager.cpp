@@ -5,9 +5,13 @@
 
 namespace game {
 
-bool BaseManager::IsInit() { return KVMANAGER && CROSSPROMO; }
+bool BaseManager::IsInit() {
+  return KVMANAGER && CROSSPROMO;
+}
 
-void BaseManager::OnCreate() { FindRoot(); }
+void BaseManager::OnCreate() {
+  FindRoot();
+}
 
 void BaseManager::FindRoot() {
   if (IsInit()) return;
@@ -28,7 +32,9 @@ void BaseManager::FindRoot() {
   }
 }
 
-void BaseManager::OnQuit() { isQuitting = true; }
+void BaseManager::OnQuit() {
+  isQuitting = true;
+}
 
 void BaseManager::OnDestroy() {
   if (!isQuitting) OnDestroyNotQuitting();

@@ -14,7 +14,9 @@ namespace game {
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(I18nLanguage, code, name, texts)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(I18nTables, languages)
 
-void I18nResourcesManager::LoadTables() { _tables = LoadJson<I18nTables>(PATH); }
+void I18nResourcesManager::LoadTables() {
+  _tables = LoadJson<I18nTables>(PATH);
+}
 
 bool I18nResourcesManager::Has(const std::string& code) const {
   return std::any_of(_tables.languages.begin(), _tables.languages.end(),
@@ -91,7 +93,8 @@ void I18nManager::NextLanguages() {
   if (codes.empty()) return;
   const std::string current = CurrentLanguage();
   auto it = std::find(codes.begin(), codes.end(), current);
-  const std::string next = (it == codes.end() || std::next(it) == codes.end()) ? codes.front() : *std::next(it);
+  const std::string next =
+      (it == codes.end() || std::next(it) == codes.end()) ? codes.front() : *std::next(it);
   data->SetLanguage(next);
   std::erase_if(_elements, [](const platform::Ref<platform::Component>& e) { return !e; });
   for (const auto& e : std::vector(_elements))

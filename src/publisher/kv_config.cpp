@@ -5,8 +5,9 @@
 #include "platform/content/resources.h"
 
 namespace platform {
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdvertSettings, sdkKey, interstitialUnitId, rewardedUnitId, loadSeconds,
-                                                countdownSeconds, consentApplies, failLoad, failDisplay)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdvertSettings, sdkKey, interstitialUnitId, rewardedUnitId,
+                                                loadSeconds, countdownSeconds, consentApplies, failLoad,
+                                                failDisplay)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RatingConditions, useLaunches, launches, useEvents, events,
                                                 usePlaySeconds, playSeconds, useRealSeconds, realSeconds)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RatingSettings, iosStoreId, androidPackageId, first, postpone,
@@ -17,7 +18,8 @@ namespace game {
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(KVConfig, SoundEffect, SoundMusic, Vibration, RateBoxShow,
                                                 InterstitialInterval, ABVersion, ABSamples, ABForcedSample,
-                                                ABDebugLog, activeLogs, appleId, adverts, rating, privacyPolicyUrl)
+                                                ABDebugLog, activeLogs, appleId, adverts, rating,
+                                                privacyPolicyUrl)
 
 std::shared_ptr<KVConfig> ParseKVConfig(const std::string& text, std::string& error) {
   nlohmann::json doc;

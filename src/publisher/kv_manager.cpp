@@ -36,8 +36,10 @@ void KVManager::OnCreate() {
   FindRoot();
   // The scene never changes in this game, so surviving scene loads needs nothing more.
   FillServices();
-  if (kvConfig) _config = std::make_shared<KVConfig>(*kvConfig.Get());
-  else platform::Log::Line("[GameUtils] KVManager : no kvConfig set, the defaults apply");
+  if (kvConfig)
+    _config = std::make_shared<KVConfig>(*kvConfig.Get());
+  else
+    platform::Log::Line("[GameUtils] KVManager : no kvConfig set, the defaults apply");
   CountLaunch();
 #ifndef STRANDSAUR_DEVELOPMENT_BUILD
   _config->activeLogs = 0;

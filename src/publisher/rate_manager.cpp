@@ -16,7 +16,9 @@ void RateManager::OnStart() {
   settings.androidPackageId = services.device().ApplicationIdentifier();
 }
 
-bool RateManager::IsShow() { return scene().System<platform::Services>().ratingPopup().onScreen(); }
+bool RateManager::IsShow() {
+  return scene().System<platform::Services>().ratingPopup().onScreen();
+}
 
 void RateManager::OnGameFinished(bool levelComplete) {
   KVManager* root = kvManager().Get();
@@ -27,8 +29,10 @@ void RateManager::OnGameFinished(bool levelComplete) {
 
 void RateManager::Show(bool force) {
   platform::RatingPopup& popup = scene().System<platform::Services>().ratingPopup();
-  if (force) popup.ShowNow();
-  else popup.ShowIfConditionsHold();
+  if (force)
+    popup.ShowNow();
+  else
+    popup.ShowIfConditionsHold();
 }
 
 }  // namespace game

@@ -96,8 +96,10 @@ void SoundManager::CheckStartStopMusic() {
   if (!music) return;
   KVManager* root = kvManager().Get();
   KVDataManager* data = root ? root->dataManager.Get() : nullptr;
-  if (data && data->GetSoundMusic()) music->UnPause();
-  else music->Pause();
+  if (data && data->GetSoundMusic())
+    music->UnPause();
+  else
+    music->Pause();
 }
 
 void SoundManager::PauseMusic() {

@@ -196,8 +196,8 @@ TEST(Game, ListenerThatWritesTheStateRunsTheNestedTransitionFirst) {
   w.game->onStateChanged().Subscribe([&](States s) { seen.push_back(s); });
   w.game->SetState(States::Playing);
   w.game->Lose();
-  EXPECT_EQ(seen, (std::vector<States>{States::Playing, States::Playing, States::Lose, States::Home, States::Home,
-                                       States::Lose}));
+  EXPECT_EQ(seen, (std::vector<States>{States::Playing, States::Playing, States::Lose, States::Home,
+                                       States::Home, States::Lose}));
   EXPECT_EQ(w.game->state(), States::Home);
   EXPECT_EQ(Shown(m), "0010") << "the outer transition's menu step runs last";
 }

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "frame/registration.h"
-#include "platform/content/registration.h"
 #include "platform/audio/audio_module.h"
+#include "platform/content/registration.h"
 #include "platform/content/resources.h"
 #include "publisher/registration.h"
 
@@ -33,7 +33,8 @@ void ContentRoot::WriteMaps(int count) const {
   for (int i = 0; i < count; ++i) {
     const std::string n = std::to_string(i);
     Write("Resources/Maps/Map" + n + ".json",
-          R"({"name": "Map)" + n + R"(", "components": [{"type": "Map"}], "children": [{"name": "Level)" + n + R"("}]})");
+          R"({"name": "Map)" + n + R"(", "components": [{"type": "Map"}], "children": [{"name": "Level)" + n +
+              R"("}]})");
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include "frame/data_manager.h"
 #include "frame/game.h"
-#include "frame/resources_manager.h"
 #include "frame/kv_behaviour.h"
+#include "frame/resources_manager.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -30,12 +30,15 @@ TEST(KVBehaviour, InvokeCallbackNeverRunsInsideTheCallAndFollowsTheChosenClock) 
   auto* c = world.Create("O")->AddComponent<Probe>();
   int zero = 0;
   bool game = false, real = false;
-  c->InvokeCallback(0, [&] { ++zero; }, false);
+  c->InvokeCallback(
+      0, [&] { ++zero; }, false);
   EXPECT_EQ(zero, 0);
   world.Step();
   EXPECT_EQ(zero, 1);
-  c->InvokeCallback(1, [&] { game = true; }, false);
-  c->InvokeCallback(1, [&] { real = true; }, true);
+  c->InvokeCallback(
+      1, [&] { game = true; }, false);
+  c->InvokeCallback(
+      1, [&] { real = true; }, true);
   Time::SetTimeScale(0);
   world.StepSeconds(1.2f);
   EXPECT_FALSE(game) << "game time stands still at time scale 0";
@@ -51,9 +54,12 @@ TEST(KVBehaviour, WaitingCallbackIsDroppedByDestructionOrDeactivation) {
     SceneObject* o = world.Create("O");
     auto* c = o->AddComponent<Probe>();
     bool ran = false;
-    c->InvokeCallback(0.1f, [&] { ran = true; }, false);
-    if (destroy) world.scene().Destroy(c);
-    else o->SetActive(false);
+    c->InvokeCallback(
+        0.1f, [&] { ran = true; }, false);
+    if (destroy)
+      world.scene().Destroy(c);
+    else
+      o->SetActive(false);
     world.StepSeconds(0.5f);
     if (!destroy) {
       o->SetActive(true);
@@ -67,7 +73,8 @@ TEST(KVBehaviour, RoutineStartedOnAnotherComponentWaitsTheSameWay) {
   TestWorld world;
   auto* owner = world.Create("Owner")->AddComponent<Probe>();
   bool ran = false;
-  owner->StartRoutine(KVBehaviour::InvokeCallbackRoutine(0.5f, [&] { ran = true; }, false));
+  owner->StartRoutine(KVBehaviour::InvokeCallbackRoutine(
+      0.5f, [&] { ran = true; }, false));
   world.StepSeconds(0.4f);
   EXPECT_FALSE(ran);
   world.StepSeconds(0.2f);
@@ -171,8 +178,8 @@ TEST(KVBehaviour, KeyboardHandsOverConfirmedTextOnly) {
     Keyboard::Reset();
     auto* c = world.Create("O")->AddComponent<Probe>();
     std::vector<std::string> got;
-    c->OpenKeyboard([&](const std::string& t) { got.push_back(t); }, "Re", KeyboardType::Default, false, false,
-                    false, false, "Name", 4);
+    c->OpenKeyboard([&](const std::string& t) { got.push_back(t); }, "Re", KeyboardType::Default, false,
+                    false, false, false, "Name", 4);
     ASSERT_NE(Keyboard::current(), nullptr);
     Keyboard::TypeText("xosaur");
     world.Step();

@@ -13,7 +13,9 @@ using game_test::GameWorld;
 
 namespace {
 
-std::string TemplateName(const Ref<Map>& m) { return m ? m->sceneObject().name : "<none>"; }
+std::string TemplateName(const Ref<Map>& m) {
+  return m ? m->sceneObject().name : "<none>";
+}
 
 /// The player's and the effects catalogue's side of a level start, recorded.
 class StartPlayer : public KVBehaviour, public LevelPlayer {
@@ -47,7 +49,8 @@ class StartEffects : public KVBehaviour, public LevelEffects {
 }  // namespace
 
 TEST(ResourcesManager, FirstLevelsPlayTheTemplatesInOrder) {
-  const std::pair<int, const char*> cases[] = {{1, "Map0"}, {3, "Map2"}, {5, "Map4"}, {0, "Map0"}, {-4, "Map0"}};
+  const std::pair<int, const char*> cases[] = {
+      {1, "Map0"}, {3, "Map2"}, {5, "Map4"}, {0, "Map0"}, {-4, "Map0"}};
   for (auto [level, expected] : cases) {
     GameWorld w;
     w.content.WriteMaps(5);
@@ -121,8 +124,10 @@ TEST(AResourcesManager, DebugLinesOnlyUnderExactlyTheResourceLoadingSelection) {
     const auto texts = w.resources->LoadDictionary<TextAsset>("Texts");
     EXPECT_EQ(texts.size(), 2u);
     const bool shown = activeLogs == 1;
-    EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [JSON]: Config/Absent not found !"), shown) << activeLogs;
-    EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [Texts] : 2 TextAsset load !"), shown) << activeLogs;
+    EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [JSON]: Config/Absent not found !"), shown)
+        << activeLogs;
+    EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [Texts] : 2 TextAsset load !"), shown)
+        << activeLogs;
   }
 }
 

@@ -195,6 +195,7 @@ TEST(AdsManager, PrivacyOpensTheConsentScreenWhereConsentRulesApply) {
     w.Build(false);
     w.ads->DisplayGDPR();
     EXPECT_FALSE(w.services().consentScreen().onScreen());
-    EXPECT_TRUE(w.world.Logged(*url ? "[Browser] refused to open" : "no privacy policy address configured")) << url;
+    EXPECT_TRUE(w.world.Logged(*url ? "[Browser] refused to open" : "no privacy policy address configured"))
+        << url;
   }
 }

@@ -11,8 +11,9 @@ using game_test::GameWorld;
 
 namespace {
 int CountLines(const testing_support::TestWorld& world, const std::string& text) {
-  return static_cast<int>(std::count_if(world.log().begin(), world.log().end(),
-                                        [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+  return static_cast<int>(std::count_if(world.log().begin(), world.log().end(), [&](const std::string& l) {
+    return l.find(text) != std::string::npos;
+  }));
 }
 }  // namespace
 
@@ -104,7 +105,8 @@ TEST(KVConfig, ParsesEveryFieldAndReportsBadTypes) {
   auto c = ParseKVConfig(R"({"SoundEffect": true, "InterstitialInterval": 30, "ABSamples": ["a", " b "],
       "activeLogs": 5, "appleId": "123", "privacyPolicyUrl": "https://example.org/privacy",
       "adverts": {"sdkKey": "k", "interstitialUnitId": "i", "failDisplay": true},
-      "rating": {"first": {"launches": 7}}})", error);
+      "rating": {"first": {"launches": 7}}})",
+                         error);
   ASSERT_TRUE(c) << error;
   EXPECT_TRUE(c->SoundEffect);
   EXPECT_FALSE(c->SoundMusic);

@@ -37,9 +37,10 @@ TEST(KVDataManager, SwitchesDefaultOnToggleAndReadOnlyExactOneAsOn) {
     bool (KVDataManager::*get)();
     void (KVDataManager::*toggle)();
   };
-  const Switch switches[] = {{"VIBRATION1", &KVDataManager::GetVibration, &KVDataManager::ToggleVibration},
-                             {"SOUNDEFFECT1", &KVDataManager::GetSoundEffect, &KVDataManager::ToggleSoundEffect},
-                             {"SOUNDMUSIC1", &KVDataManager::GetSoundMusic, &KVDataManager::ToggleSoundMusic}};
+  const Switch switches[] = {
+      {"VIBRATION1", &KVDataManager::GetVibration, &KVDataManager::ToggleVibration},
+      {"SOUNDEFFECT1", &KVDataManager::GetSoundEffect, &KVDataManager::ToggleSoundEffect},
+      {"SOUNDMUSIC1", &KVDataManager::GetSoundMusic, &KVDataManager::ToggleSoundMusic}};
   for (const Switch& s : switches) {
     EXPECT_TRUE((w.kvData->*s.get)()) << s.key << " is on on a fresh install";
     (w.kvData->*s.toggle)();
@@ -129,7 +130,8 @@ TEST(ABTestingManager, StartLineAndForcedSampleInDevelopmentBuilds) {
   EXPECT_EQ(w.ab->GetPlayerSample(), "1-control");
   EXPECT_FALSE(w.world.Logged("[AB Testing] : "));
 #endif
-  EXPECT_EQ(w.prefs().GetString("KV_PLAYER_SAMPLE"), "1-control") << "forcing never rewrites the stored sample";
+  EXPECT_EQ(w.prefs().GetString("KV_PLAYER_SAMPLE"), "1-control")
+      << "forcing never rewrites the stored sample";
 }
 
 TEST(NoInternetManager, OverlayStartsHiddenAndFollowsReachability) {
@@ -150,8 +152,9 @@ TEST(NoInternetManager, OverlayStartsHiddenAndFollowsReachability) {
 }
 
 TEST(I18nManager, FirstLaunchStoresTheSystemLanguageMapped) {
-  const std::pair<const char*, const char*> cases[] = {{"fr", "FR"}, {"uk", "RU"}, {"ca", "ES"}, {"he", "IW"},
-                                                       {"id", "IN"}, {"nb", "NO"}, {"xx", "EN"}, {"en", "EN"}};
+  const std::pair<const char*, const char*> cases[] = {{"fr", "FR"}, {"uk", "RU"}, {"ca", "ES"},
+                                                       {"he", "IW"}, {"id", "IN"}, {"nb", "NO"},
+                                                       {"xx", "EN"}, {"en", "EN"}};
   for (auto [system, code] : cases) {
     GameWorld w;
     FakeDevice device;

@@ -31,7 +31,9 @@ void LocalAdvertNetwork::Load(AdvertKind kind) {
   s.timer = settings_.loadSeconds;
 }
 
-bool LocalAdvertNetwork::IsReady(AdvertKind kind) const { return slot(kind).phase == Phase::Ready; }
+bool LocalAdvertNetwork::IsReady(AdvertKind kind) const {
+  return slot(kind).phase == Phase::Ready;
+}
 
 void LocalAdvertNetwork::Show(AdvertKind kind, float delaySeconds) {
   Slot& s = slot(kind);
@@ -60,7 +62,9 @@ float LocalAdvertNetwork::countdownLeft(AdvertKind kind) const {
   return s.phase == Phase::Showing ? s.timer : 0.0f;
 }
 
-bool LocalAdvertNetwork::closable(AdvertKind kind) const { return slot(kind).phase == Phase::Closable; }
+bool LocalAdvertNetwork::closable(AdvertKind kind) const {
+  return slot(kind).phase == Phase::Closable;
+}
 
 void LocalAdvertNetwork::Update(float dt) {
   for (AdvertKind kind : {AdvertKind::Interstitial, AdvertKind::Rewarded}) {
@@ -68,7 +72,8 @@ void LocalAdvertNetwork::Update(float dt) {
     switch (s.phase) {
       case Phase::Idle:
       case Phase::Ready:
-      case Phase::Closable: break;
+      case Phase::Closable:
+        break;
       case Phase::Loading:
         s.timer -= dt;
         if (s.timer > 0) break;
@@ -112,12 +117,24 @@ void LocalAdvertNetwork::Deliver() {
   for (const Event& e : events) {
     if (!listener_) continue;
     switch (e.type) {
-      case EventType::Loaded: listener_->OnAdvertLoaded(e.kind); break;
-      case EventType::LoadFailed: listener_->OnAdvertLoadFailed(e.kind, e.reason); break;
-      case EventType::Displayed: listener_->OnAdvertDisplayed(e.kind); break;
-      case EventType::DisplayFailed: listener_->OnAdvertDisplayFailed(e.kind, e.reason); break;
-      case EventType::RewardGranted: listener_->OnAdvertRewardGranted(e.kind); break;
-      case EventType::Closed: listener_->OnAdvertClosed(e.kind); break;
+      case EventType::Loaded:
+        listener_->OnAdvertLoaded(e.kind);
+        break;
+      case EventType::LoadFailed:
+        listener_->OnAdvertLoadFailed(e.kind, e.reason);
+        break;
+      case EventType::Displayed:
+        listener_->OnAdvertDisplayed(e.kind);
+        break;
+      case EventType::DisplayFailed:
+        listener_->OnAdvertDisplayFailed(e.kind, e.reason);
+        break;
+      case EventType::RewardGranted:
+        listener_->OnAdvertRewardGranted(e.kind);
+        break;
+      case EventType::Closed:
+        listener_->OnAdvertClosed(e.kind);
+        break;
     }
   }
 }

@@ -18,8 +18,10 @@ void JsonLinesAnalytics::LevelFinished(const LevelRecord& record) {
   ++records_;
   const std::string path = FilePath();
   if (path.empty()) return;
-  nlohmann::json line = {
-      {"level", record.level}, {"status", record.status}, {"playtime", record.playtimeMs}, {"score", record.score}};
+  nlohmann::json line = {{"level", record.level},
+                         {"status", record.status},
+                         {"playtime", record.playtimeMs},
+                         {"score", record.score}};
   std::ofstream out(path, std::ios::app);
   if (!out) {
     LogLine("[Analytics] cannot append to ", path, ": the level report is dropped");
@@ -28,6 +30,8 @@ void JsonLinesAnalytics::LevelFinished(const LevelRecord& record) {
   out << line.dump() << '\n';
 }
 
-void JsonLinesAnalytics::AttributionEvent(const std::string& name) { LogLine("[Attribution] ", name); }
+void JsonLinesAnalytics::AttributionEvent(const std::string& name) {
+  LogLine("[Attribution] ", name);
+}
 
 }  // namespace platform

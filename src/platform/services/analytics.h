@@ -9,7 +9,7 @@ namespace platform {
 /// One finished (or abandoned) level.
 struct LevelRecord {
   int level = 0;
-  std::string status;   // "WIN", "LOSE", or "ABANDONED" for a record closed by a newer start
+  std::string status;  // "WIN", "LOSE", or "ABANDONED" for a record closed by a newer start
   long long playtimeMs = 0;
   float score = 0;
 };

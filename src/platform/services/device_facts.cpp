@@ -48,7 +48,11 @@ std::string SystemDeviceFacts::SystemLanguage() const {
   return "en";
 }
 
-std::string SystemDeviceFacts::ApplicationVersion() const { return STRANDSAUR_VERSION; }
-std::string SystemDeviceFacts::ApplicationIdentifier() const { return STRANDSAUR_APP_ID; }
+std::string SystemDeviceFacts::ApplicationVersion() const {
+  return STRANDSAUR_VERSION;
+}
+std::string SystemDeviceFacts::ApplicationIdentifier() const {
+  return STRANDSAUR_APP_ID;
+}
 
 }  // namespace platform

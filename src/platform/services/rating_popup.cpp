@@ -30,11 +30,19 @@ RatingState RatingPopup::state() const {
   const int s = store_.GetInt(STATE_KEY, 0);
   return s >= 0 && s <= 3 ? static_cast<RatingState>(s) : RatingState::Unseen;
 }
-int RatingPopup::launches() const { return store_.GetInt(LAUNCHES_KEY, 0); }
-int RatingPopup::events() const { return store_.GetInt(EVENTS_KEY, 0); }
-float RatingPopup::playSeconds() const { return store_.GetFloat(PLAY_SECONDS_KEY, 0) + unsavedPlaySeconds_; }
+int RatingPopup::launches() const {
+  return store_.GetInt(LAUNCHES_KEY, 0);
+}
+int RatingPopup::events() const {
+  return store_.GetInt(EVENTS_KEY, 0);
+}
+float RatingPopup::playSeconds() const {
+  return store_.GetFloat(PLAY_SECONDS_KEY, 0) + unsavedPlaySeconds_;
+}
 
-void RatingPopup::AddEvent() { store_.SetInt(EVENTS_KEY, events() + 1); }
+void RatingPopup::AddEvent() {
+  store_.SetInt(EVENTS_KEY, events() + 1);
+}
 
 void RatingPopup::Update(float dt, bool headless) {
   unsavedPlaySeconds_ += dt;

@@ -18,9 +18,9 @@ struct RatingConditions {
   bool useLaunches = true;
   int launches = 3;
   bool useEvents = true;
-  int events = 2;             // custom events (the game counts won levels)
+  int events = 2;  // custom events (the game counts won levels)
   bool usePlaySeconds = false;
-  float playSeconds = 300;    // in-game time, across launches
+  float playSeconds = 300;  // in-game time, across launches
   bool useRealSeconds = false;
   double realSeconds = 86400;  // wall-clock time since the reference moment
 };

@@ -27,7 +27,8 @@ SceneObject* Rect(Scene& scene, const char* name, SceneObject* parent, Vec2 anch
   return o;
 }
 
-Image* Panel(Scene& scene, const char* name, SceneObject* parent, Vec2 anchorMin, Vec2 anchorMax, Color color) {
+Image* Panel(Scene& scene, const char* name, SceneObject* parent, Vec2 anchorMin, Vec2 anchorMax,
+             Color color) {
   auto* image = Rect(scene, name, parent, anchorMin, anchorMax)->AddComponent<Image>();
   image->color = color;
   return image;
@@ -53,10 +54,18 @@ Button* MakeButton(Scene& scene, const char* name, SceneObject* parent, Vec2 anc
 
 }  // namespace
 
-SceneObject* ServicePopups::advertCard() const { return advertCard_.Get(); }
-SceneObject* ServicePopups::ratingCard() const { return ratingCard_.Get(); }
-SceneObject* ServicePopups::consentCard() const { return consentCard_.Get(); }
-Button* ServicePopups::advertCloseButton() const { return advertClose_.Get(); }
+SceneObject* ServicePopups::advertCard() const {
+  return advertCard_.Get();
+}
+SceneObject* ServicePopups::ratingCard() const {
+  return ratingCard_.Get();
+}
+SceneObject* ServicePopups::consentCard() const {
+  return consentCard_.Get();
+}
+Button* ServicePopups::advertCloseButton() const {
+  return advertClose_.Get();
+}
 
 Button* ServicePopups::ratingButton(int index) const {
   return index >= 0 && index < 6 ? ratingButtons_[index].Get() : nullptr;
@@ -96,35 +105,43 @@ void ServicePopups::BuildAdvertCard(LocalAdvertNetwork& adverts) {
 }
 
 void ServicePopups::BuildRatingCard(RatingPopup& rating) {
-  SceneObject* shade = &Panel(scene_, "RatingPopup", Overlay(), {0, 0}, {1, 1}, {0, 0, 0, 0.6f})->sceneObject();
+  SceneObject* shade =
+      &Panel(scene_, "RatingPopup", Overlay(), {0, 0}, {1, 1}, {0, 0, 0, 0.6f})->sceneObject();
   ratingCard_ = shade;
-  SceneObject* box = &Panel(scene_, "Box", shade, {0.08f, 0.36f}, {0.92f, 0.64f}, {0.97f, 0.97f, 0.95f, 1})->sceneObject();
-  Label(scene_, "Title", box, {0.05f, 0.68f}, {0.95f, 0.92f}, "Enjoying the game? Rate it!", 64)->color = Color::Black();
+  SceneObject* box =
+      &Panel(scene_, "Box", shade, {0.08f, 0.36f}, {0.92f, 0.64f}, {0.97f, 0.97f, 0.95f, 1})->sceneObject();
+  Label(scene_, "Title", box, {0.05f, 0.68f}, {0.95f, 0.92f}, "Enjoying the game? Rate it!", 64)->color =
+      Color::Black();
   RatingPopup* popup = &rating;
   for (int star = 1; star <= 5; ++star) {
     const float x0 = 0.06f + 0.18f * static_cast<float>(star - 1);
     const std::string name = "Star" + std::to_string(star);
-    Button* b = MakeButton(scene_, name.c_str(), box, {x0, 0.36f}, {x0 + 0.16f, 0.62f}, {1.0f, 0.78f, 0.1f, 1},
-                           std::to_string(star));
+    Button* b = MakeButton(scene_, name.c_str(), box, {x0, 0.36f}, {x0 + 0.16f, 0.62f},
+                           {1.0f, 0.78f, 0.1f, 1}, std::to_string(star));
     b->onClick.AddListener([popup, star] { popup->Rate(star); });
     ratingButtons_[star - 1] = b;
   }
-  Button* later = MakeButton(scene_, "NotNow", box, {0.3f, 0.06f}, {0.7f, 0.26f}, {0.85f, 0.85f, 0.85f, 1}, "Not now");
+  Button* later =
+      MakeButton(scene_, "NotNow", box, {0.3f, 0.06f}, {0.7f, 0.26f}, {0.85f, 0.85f, 0.85f, 1}, "Not now");
   later->onClick.AddListener([popup] { popup->NotNow(); });
   ratingButtons_[5] = later;
 }
 
 void ServicePopups::BuildConsentCard(ConsentScreen& consent) {
-  SceneObject* shade = &Panel(scene_, "ConsentPopup", Overlay(), {0, 0}, {1, 1}, {0, 0, 0, 0.6f})->sceneObject();
+  SceneObject* shade =
+      &Panel(scene_, "ConsentPopup", Overlay(), {0, 0}, {1, 1}, {0, 0, 0, 0.6f})->sceneObject();
   consentCard_ = shade;
-  SceneObject* box = &Panel(scene_, "Box", shade, {0.08f, 0.38f}, {0.92f, 0.62f}, {0.97f, 0.97f, 0.95f, 1})->sceneObject();
+  SceneObject* box =
+      &Panel(scene_, "Box", shade, {0.08f, 0.38f}, {0.92f, 0.62f}, {0.97f, 0.97f, 0.95f, 1})->sceneObject();
   Label(scene_, "Message", box, {0.05f, 0.45f}, {0.95f, 0.95f},
         "May our advert partners use data about this device to choose the adverts you see?", 52)
       ->color = Color::Black();
   ConsentScreen* screen = &consent;
-  Button* accept = MakeButton(scene_, "Accept", box, {0.08f, 0.08f}, {0.46f, 0.34f}, {0.5f, 0.85f, 0.5f, 1}, "Accept");
+  Button* accept =
+      MakeButton(scene_, "Accept", box, {0.08f, 0.08f}, {0.46f, 0.34f}, {0.5f, 0.85f, 0.5f, 1}, "Accept");
   accept->onClick.AddListener([screen] { screen->Answer(true); });
-  Button* decline = MakeButton(scene_, "Decline", box, {0.54f, 0.08f}, {0.92f, 0.34f}, {0.85f, 0.85f, 0.85f, 1}, "Decline");
+  Button* decline =
+      MakeButton(scene_, "Decline", box, {0.54f, 0.08f}, {0.92f, 0.34f}, {0.85f, 0.85f, 0.85f, 1}, "Decline");
   decline->onClick.AddListener([screen] { screen->Answer(false); });
   consentButtons_[0] = accept;
   consentButtons_[1] = decline;

@@ -12,7 +12,9 @@ void Services::SetHeadless(bool headless) {
   localAdverts_.SetAutoClose(headless);
 }
 
-PreferenceStore& Services::preferences() { return scene().System<Preferences>(); }
+PreferenceStore& Services::preferences() {
+  return scene().System<Preferences>();
+}
 
 RatingPopup& Services::ratingPopup() {
   if (!rating_) rating_ = std::make_unique<RatingPopup>(preferences());

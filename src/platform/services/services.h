@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "platform/core/scene_system.h"
+#include "platform/host/preferences.h"
 #include "platform/services/advert_network.h"
 #include "platform/services/analytics.h"
 #include "platform/services/consent.h"
 #include "platform/services/device_facts.h"
 #include "platform/services/haptics.h"
-#include "platform/host/preferences.h"
 #include "platform/services/rating_popup.h"
 #include "platform/services/service_popups.h"
 

@@ -155,9 +155,9 @@ TEST(LocalAdvertNetwork, RewardedGrantsAtTheCountdownEndAndNotWhenClosedEarly) {
     EXPECT_EQ(n.closable(AdvertKind::Rewarded), !closeEarly);
     n.Close(AdvertKind::Rewarded);
     n.Update(0.1f);
-    const Lines expected =
-        closeEarly ? Lines{"rewarded.loaded", "rewarded.displayed", "rewarded.closed"}
-                   : Lines{"rewarded.loaded", "rewarded.displayed", "rewarded.rewardGranted", "rewarded.closed"};
+    const Lines expected = closeEarly ? Lines{"rewarded.loaded", "rewarded.displayed", "rewarded.closed"}
+                                      : Lines{"rewarded.loaded", "rewarded.displayed",
+                                              "rewarded.rewardGranted", "rewarded.closed"};
     EXPECT_EQ(log.lines, expected) << (closeEarly ? "closed early" : "closed after the countdown");
     EXPECT_FALSE(n.showing(AdvertKind::Rewarded));
     EXPECT_FALSE(n.IsReady(AdvertKind::Rewarded)) << "the next one must be loaded";

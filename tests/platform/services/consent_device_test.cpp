@@ -13,12 +13,15 @@ TEST(PageOpenCommand, OnlyPlainHttpsAddressesBecomeOneArgument) {
   ASSERT_TRUE(plain.has_value());
   EXPECT_EQ(*plain, (std::vector<std::string>{"xdg-open", "https://example.org/privacy?x=1&y=$(id)"}))
       << "shell characters stay inside the one argument";
-  for (const char* refused : {"", "https://", "http://example.org", "file:///etc/passwd", "javascript:alert(1)",
-                              "-https://example.org", "HTTPS://example.org", "https://a\nb", "https://a\tb"})
+  for (const char* refused :
+       {"", "https://", "http://example.org", "file:///etc/passwd", "javascript:alert(1)",
+        "-https://example.org", "HTTPS://example.org", "https://a\nb", "https://a\tb"})
     EXPECT_FALSE(PageOpenCommand(refused).has_value()) << refused;
 }
 
-TEST(OpenPage, RefusedAddressStartsNothing) { EXPECT_FALSE(OpenPage("http://example.org")); }
+TEST(OpenPage, RefusedAddressStartsNothing) {
+  EXPECT_FALSE(OpenPage("http://example.org"));
+}
 
 TEST(ConsentScreen, AnswerIsStoredAndHandedToTheCallback) {
   PreferenceStore store;
@@ -44,8 +47,8 @@ TEST(ConsentScreen, AnswerIsStoredAndHandedToTheCallback) {
 
 TEST(LanguageOfLocale, CodeFromLocaleNames) {
   const std::pair<const char*, const char*> cases[] = {
-      {"fr_FR.UTF-8", "fr"}, {"pt-BR", "pt"}, {"de", "de"}, {"C", "en"}, {"POSIX", "en"},
-      {"", "en"},            {"C.UTF-8", "en"}, {"zh_TW", "zh"}, {"sr_RS@latin", "sr"}};
+      {"fr_FR.UTF-8", "fr"}, {"pt-BR", "pt"}, {"de", "de"},         {"C", "en"}, {"POSIX", "en"}, {"", "en"},
+      {"C.UTF-8", "en"},     {"zh_TW", "zh"}, {"sr_RS@latin", "sr"}};
   for (auto [locale, code] : cases) EXPECT_EQ(LanguageOfLocale(locale), code) << locale;
 }
 

@@ -17,7 +17,9 @@ RatingConditions Only(int launches, int events) {
 TEST(RatingPopup, CreationCountsALaunchAndNotesTheReferenceTimeOnce) {
   PreferenceStore store;
   double now = 1000;
-  { RatingPopup p(store, [&] { return now; }); }
+  {
+    RatingPopup p(store, [&] { return now; });
+  }
   now = 5000;
   RatingPopup p(store, [&] { return now; });
   EXPECT_EQ(p.launches(), 2);

@@ -46,7 +46,8 @@ TEST(ServicePopups, AdvertCardCountsDownThenOffersItsCloseControl) {
   EXPECT_TRUE(popups->advertCard()->activeSelf());
   EXPECT_EQ(w.TextUnder(popups->advertCard(), "Title"), "Advertisement");
   EXPECT_EQ(w.TextUnder(popups->advertCard(), "Countdown"), "2");
-  EXPECT_FALSE(popups->advertCloseButton()->sceneObject().activeSelf()) << "no close control during the countdown";
+  EXPECT_FALSE(popups->advertCloseButton()->sceneObject().activeSelf())
+      << "no close control during the countdown";
   w.world.StepSeconds(2.2f);
   EXPECT_TRUE(net.showing(AdvertKind::Rewarded)) << "a window waits for the player";
   EXPECT_TRUE(popups->advertCloseButton()->sceneObject().activeSelf());
