@@ -131,3 +131,24 @@ TEST(SoundManager, MusicPausesForAnAdvertAndResumesOnlyWhereAllowed) {
   w.sound->CheckStartStopMusic();
   EXPECT_TRUE(music->isPlaying());
 }
+
+TEST(SoundManager, AnAcceptedAdvertPausesTheMusicUntilItCloses) {
+  GameWorld w;
+  w.config->SoundMusic = true;
+  w.config->adverts = GameWorld::ConfiguredAdverts();
+  w.config->InterstitialInterval = 0;
+  w.content.Write("Resources/Sounds/Musics/Theme.wav", SilentWav());
+  w.Build(false);
+  auto* music = w.world.Create("Music")->AddComponent<AudioSource>();
+  music->clip = Resources::Load<AudioClip>("Sounds/Musics/Theme");
+  music->loop = true;
+  music->Play();
+  w.sound->audioSourceMusics = music;
+  w.ads->ShowInterstitial([] {});  // arms the gate
+  w.world.StepSeconds(1);
+  ASSERT_TRUE(w.ads->ShowInterstitial([] {}));
+  EXPECT_FALSE(music->isPlaying()) << "paused from the accepted request on";
+  w.world.StepSeconds(1.5f);
+  EXPECT_FALSE(w.ads->interstitialVisible());
+  EXPECT_TRUE(music->isPlaying()) << "back once the advert closed";
+}
