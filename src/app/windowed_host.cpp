@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/app.h"
 #include "platform/core/log.h"
@@ -43,6 +44,7 @@ class WindowedHost final : public Host {
 
   void EndFrame() override {
     window_->Present();
+    if (!fixedDelta_ && !window_->vsync()) KeepPace();
     ++frames_;
     if (screenshot_ && frames_ >= screenshotFrame_) {
       if (window_->SaveScreenshot(*screenshot_)) platform::LogLine("screenshot of frame ", frames_, " written to ", *screenshot_);
@@ -58,6 +60,15 @@ class WindowedHost final : public Host {
 
  private:
   using Clock = std::chrono::steady_clock;
+
+  // Without the display's refresh to wait for, frames are held to 60 a second.
+  void KeepPace() {
+    const auto now = Clock::now();
+    if (!nextFrame_ || now - *nextFrame_ > std::chrono::seconds(1)) nextFrame_ = now;
+    *nextFrame_ += std::chrono::microseconds(16667);
+    if (*nextFrame_ > now) std::this_thread::sleep_until(*nextFrame_);
+  }
+
   std::unique_ptr<platform::Window> window_;
   platform::Scene* scene_ = nullptr;
   bool fixedDelta_;
@@ -66,6 +77,7 @@ class WindowedHost final : public Host {
   std::int64_t frames_ = 0;
   bool done_ = false;
   std::optional<Clock::time_point> last_;
+  std::optional<Clock::time_point> nextFrame_;
 };
 
 }  // namespace

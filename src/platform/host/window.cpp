@@ -46,6 +46,7 @@ Window::~Window() {
 
 Vec2 Window::drawableSize() const { return context_->drawableSize(); }
 const std::string& Window::videoDriver() const { return context_->videoDriver(); }
+bool Window::vsync() const { return context_->vsync(); }
 
 void Window::AttachTo(Scene& scene) {
   scene.System<RenderSystem>().Attach(renderer_.get(), [this] { return drawableSize(); });

@@ -45,6 +45,8 @@ class Window {
   /// Drawable size in pixels.
   Vec2 drawableSize() const;
   const std::string& videoDriver() const;
+  /// Whether presenting waits for the display's refresh.
+  bool vsync() const;
   gl::GlRenderer& renderer() { return *renderer_; }
 
   /// Makes the scene's render phase draw into this window.

@@ -101,7 +101,8 @@ std::unique_ptr<GlContext> GlContext::Create(const Options& o, std::string* whyN
     SetReason(whyNot, "OpenGL 3.3 is not available");
     return nullptr;
   }
-  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  c->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!c->vsync_) SDL_GL_SetSwapInterval(0);
   return c;
 }
 

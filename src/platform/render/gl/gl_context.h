@@ -39,6 +39,8 @@ class GlContext {
   /// Size of the window in window units.
   Vec2 windowSize() const;
   const std::string& videoDriver() const { return driver_; }
+  /// Whether SwapBuffers waits for the display's refresh (asked for and granted).
+  bool vsync() const { return vsync_; }
   void MakeCurrent();
   void SwapBuffers();
 
@@ -48,6 +50,7 @@ class GlContext {
   void* context_ = nullptr;  // SDL_GLContext
   std::string driver_;
   bool ownsVideo_ = false;
+  bool vsync_ = false;
 };
 
 /// False when no video driver was chosen (SDL_VIDEODRIVER) and the environment names no display

@@ -435,6 +435,10 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   glDepthFunc(GL_LEQUAL);
   Execute(list);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (const GLenum error = glGetError(); error != GL_NO_ERROR && !reportedError_) {
+    LogLine("Renderer: OpenGL reported error 0x", std::hex, error, " while drawing a frame");
+    reportedError_ = true;  // once: a persistent error would flood the log every frame
+  }
   resolved_ = false;
   if (++frames_ % 600 == 0) CollectGarbage();
 }

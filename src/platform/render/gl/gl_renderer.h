@@ -103,6 +103,7 @@ class GlRenderer {
   std::vector<const MeshItem*> opaque_;
   std::vector<Late> late_;
   bool resolved_ = false;
+  bool reportedError_ = false;
 
   Program mesh_, strip_, sky_;
   VertexArray emptyVao_;
