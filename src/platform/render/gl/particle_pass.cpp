@@ -36,7 +36,7 @@ Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b 
 void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
   const Mat4& view = out.view.view;
   const Vec3 viewer = camera.transform().position();
-  for (ParticleSystem* ps : scene().FindComponents<ParticleSystem>()) {
+  for (ParticleSystem* ps : contents_.particleSystems) {
     if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
     if (!((static_cast<std::uint32_t>(camera.cullingMask) >> ps->sceneObject().layer()) & 1u)) continue;
     const ParticleSystemRenderer* r = ps->sceneObject().GetComponent<ParticleSystemRenderer>();

@@ -5,16 +5,19 @@
 #include <filesystem>
 
 #include "platform/core/input.h"
+#include "platform/core/component_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/fx/particle_system.h"
 #include "platform/render/gl/lighting_components.h"
 #include "platform/render/gl/surface.h"
 #include "platform/render/line_renderers.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/world_text.h"
 #include "platform/view/camera.h"
 
 namespace platform {
@@ -87,6 +90,12 @@ void RenderSystem::Render() {
 
 void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 size) {
   out.Clear();
+  contents_.renderers.clear();
+  contents_.particleSystems.clear();
+  contents_.worldTexts.clear();
+  contents_.light = nullptr;
+  contents_.environment = nullptr;
+  for (const SceneObject* root : scene().roots()) Gather(*root);
   out.lighting = settings.lighting;
   out.sky = settings.sky;
   ApplyLightingComponents(out);
@@ -99,7 +108,7 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
     gl::StripBatch shadows;
     shadows.state = {gl::Blend::SrcAlpha, gl::Blend::OneMinusSrcAlpha, false, true, false, 2450};
     // One walk over the scene's renderers, in scene order.
-    for (Renderer* r : scene().FindComponents<Renderer>()) {
+    for (Renderer* r : contents_.renderers) {
       if (!Visible(*r, camera)) continue;
       if (auto* m = dynamic_cast<MeshRenderer*>(r)) {
         if (m->mesh) AddMesh(out, shadows, *m, m->mesh.Shared(), m->transform().localToWorld());
@@ -127,19 +136,40 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
   CollectInterface(out, size);
 }
 
+void RenderSystem::Gather(const SceneObject& o) {
+  if (!o.activeInHierarchy()) return;
+  // Exact types, compared by their registry entries: a cast per component per frame costs more
+  // than the drawing it leads to in a scene of many plain objects.
+  static const ComponentType* const mesh = &ComponentRegistry::Register<MeshRenderer>();
+  static const ComponentType* const skinned = &ComponentRegistry::Register<SkinnedMeshRenderer>();
+  static const ComponentType* const sprite = &ComponentRegistry::Register<SpriteRenderer>();
+  static const ComponentType* const line = &ComponentRegistry::Register<LineRenderer>();
+  static const ComponentType* const trail = &ComponentRegistry::Register<TrailRenderer>();
+  static const ComponentType* const particles = &ComponentRegistry::Register<ParticleSystem>();
+  static const ComponentType* const text = &ComponentRegistry::Register<WorldText>();
+  static const ComponentType* const light = &ComponentRegistry::Register<Light>();
+  static const ComponentType* const environment = &ComponentRegistry::Register<RenderEnvironment>();
+  for (const auto& c : o.components()) {
+    const ComponentType* t = c->type();
+    if (!t || t->isTransform || c->destroyed() || !c->enabled()) continue;
+    if (t == mesh || t == skinned || t == sprite || t == line || t == trail)
+      contents_.renderers.push_back(static_cast<Renderer*>(c.get()));
+    else if (t == particles) contents_.particleSystems.push_back(static_cast<ParticleSystem*>(c.get()));
+    else if (t == text) contents_.worldTexts.push_back(static_cast<WorldText*>(c.get()));
+    else if (t == light && !contents_.light) contents_.light = static_cast<const Light*>(c.get());
+    else if (t == environment && !contents_.environment)
+      contents_.environment = static_cast<const RenderEnvironment*>(c.get());
+  }
+  for (const Transform* child : o.transform().children()) Gather(child->sceneObject());
+}
+
 void RenderSystem::ApplyLightingComponents(gl::DrawList& out) const {
-  auto first = [this](auto* none) {
-    using T = std::remove_pointer_t<decltype(none)>;
-    for (T* c : scene().FindComponents<T>())
-      if (c->isActiveAndEnabled()) return c;
-    return static_cast<T*>(nullptr);
-  };
-  if (const Light* light = first(static_cast<Light*>(nullptr))) {
+  if (const Light* light = contents_.light) {
     out.lighting.direction = light->transform().forward();
     out.lighting.color = light->color;
     out.lighting.intensity = light->intensity;
   }
-  if (const RenderEnvironment* e = first(static_cast<RenderEnvironment*>(nullptr))) {
+  if (const RenderEnvironment* e = contents_.environment) {
     gl::Lighting& l = out.lighting;
     l.ambientSky = e->ambientSky;
     l.ambientGround = e->ambientGround;

@@ -20,7 +20,12 @@
 namespace platform {
 
 class Camera;
+class Light;
 class LineRenderer;
+class ParticleSystem;
+class RenderEnvironment;
+class SceneObject;
+class WorldText;
 class Material;
 class Mesh;
 class Renderer;
@@ -80,6 +85,15 @@ class RenderSystem final : public SceneSystem {
     std::uint64_t version = 0;
     gl::Surface surface;
   };
+  /// What the frame draws, gathered in one walk over the active objects in scene order.
+  struct Contents {
+    std::vector<Renderer*> renderers;
+    std::vector<ParticleSystem*> particleSystems;
+    std::vector<WorldText*> worldTexts;
+    const Light* light = nullptr;
+    const RenderEnvironment* environment = nullptr;
+  };
+  void Gather(const SceneObject& o);
   void ApplyLightingComponents(gl::DrawList& out) const;
   const gl::Surface& SurfaceFor(const Renderer& r, std::size_t slot);
   void AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r, const std::shared_ptr<Mesh>& mesh,
@@ -103,6 +117,7 @@ class RenderSystem final : public SceneSystem {
   std::shared_ptr<const Texture> particleTexture_;
   std::vector<gl::Billboard> billboards_;
   std::unordered_map<const Material*, CachedSurface> surfaces_;
+  Contents contents_;
 };
 
 /// The surface of a material slot for the GL side (white default material when `m` is null).
