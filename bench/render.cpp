@@ -85,7 +85,8 @@ struct BenchScene {
     Random::Seed(7);
     for (int i = 0; i < kMeshItems; ++i) {
       SceneObject* o = scene.CreateObject("Body");
-      o->transform().SetPosition({Random::Range(-12.0f, 12.0f), Random::Range(0.0f, 3.0f), Random::Range(0.0f, 80.0f)});
+      o->transform().SetPosition(
+          {Random::Range(-12.0f, 12.0f), Random::Range(0.0f, 3.0f), Random::Range(0.0f, 80.0f)});
       o->transform().SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
       o->transform().SetLocalScale(Vec3(Random::Range(0.4f, 1.2f)));
       auto* r = o->AddComponent<MeshRenderer>();
@@ -172,7 +173,8 @@ void BM_FullFrame(benchmark::State& state) {
     r.Render(list, kWidth, kHeight);
     glFinish();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples"] = r.samples();
   state.counters["particles"] = kParticles;
   r.SetSamples(4);

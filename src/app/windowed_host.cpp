@@ -18,8 +18,10 @@ namespace {
 class WindowedHost final : public Host {
  public:
   WindowedHost(std::unique_ptr<platform::Window> window, const RunContext& context)
-      : window_(std::move(window)), fixedDelta_(context.options.screenshot.has_value()),
-        screenshot_(context.options.screenshot), screenshotFrame_(context.options.frames.value_or(1)) {}
+      : window_(std::move(window)),
+        fixedDelta_(context.options.screenshot.has_value()),
+        screenshot_(context.options.screenshot),
+        screenshotFrame_(context.options.frames.value_or(1)) {}
 
   std::string_view name() const override { return fixedDelta_ ? "offscreen window" : "window"; }
   platform::Vec2 screenSize() const override { return window_->drawableSize(); }
@@ -47,7 +49,8 @@ class WindowedHost final : public Host {
     if (!fixedDelta_ && !window_->vsync()) KeepPace();
     ++frames_;
     if (screenshot_ && frames_ >= screenshotFrame_) {
-      if (window_->SaveScreenshot(*screenshot_)) platform::LogLine("screenshot of frame ", frames_, " written to ", *screenshot_);
+      if (window_->SaveScreenshot(*screenshot_))
+        platform::LogLine("screenshot of frame ", frames_, " written to ", *screenshot_);
       screenshot_.reset();
       done_ = true;
     }

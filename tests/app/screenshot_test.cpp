@@ -34,7 +34,8 @@ class BackgroundByFrame : public platform::Component {
 std::shared_ptr<platform::Texture> ReadPng(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   return platform::Texture::Decode(bytes, path);
 }
 

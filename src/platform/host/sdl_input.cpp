@@ -7,18 +7,29 @@ namespace platform {
 Key KeyFromSdl(SDL_Keycode code) {
   if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
   switch (code) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_ESCAPE:
+      return Key::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_KP_0: return Key::Keypad0;
-    case SDLK_KP_5: return Key::Keypad5;
-    default: return Key::Unknown;
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_KP_0:
+      return Key::Keypad0;
+    case SDLK_KP_5:
+      return Key::Keypad5;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -70,7 +81,8 @@ bool SdlInput::Handle(const SDL_Event& e) {
       }
       return true;
     case SDL_FINGERMOTION:
-      if (finger_ && *finger_ == e.tfinger.fingerId) Push(PointerPhase::Move, FromTouch(e.tfinger.x, e.tfinger.y));
+      if (finger_ && *finger_ == e.tfinger.fingerId)
+        Push(PointerPhase::Move, FromTouch(e.tfinger.x, e.tfinger.y));
       return true;
     case SDL_FINGERUP:
       if (finger_ && *finger_ == e.tfinger.fingerId) {

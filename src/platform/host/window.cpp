@@ -44,9 +44,15 @@ Window::~Window() {
   renderer_.reset();
 }
 
-Vec2 Window::drawableSize() const { return context_->drawableSize(); }
-const std::string& Window::videoDriver() const { return context_->videoDriver(); }
-bool Window::vsync() const { return context_->vsync(); }
+Vec2 Window::drawableSize() const {
+  return context_->drawableSize();
+}
+const std::string& Window::videoDriver() const {
+  return context_->videoDriver();
+}
+bool Window::vsync() const {
+  return context_->vsync();
+}
 
 void Window::AttachTo(Scene& scene) {
   scene.System<RenderSystem>().Attach(renderer_.get(), [this] { return drawableSize(); });
@@ -68,10 +74,16 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
   }
   if (e.type != SDL_WINDOWEVENT) return false;
   switch (e.window.event) {
-    case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: RefreshSizes(); break;
+    case SDL_WINDOWEVENT_CLOSE:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      RefreshSizes();
+      break;
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN: paused_ = true; break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      paused_ = true;
+      break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
@@ -79,7 +91,8 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
       if (paused_) resumed_ = true;
       paused_ = false;
       break;
-    default: break;
+    default:
+      break;
   }
   return true;
 }
@@ -124,6 +137,8 @@ void Window::Present() {
   context_->SwapBuffers();
 }
 
-bool Window::SaveScreenshot(const std::string& path) { return gl::WritePng(renderer_->ReadPixels(), path); }
+bool Window::SaveScreenshot(const std::string& path) {
+  return gl::WritePng(renderer_->ReadPixels(), path);
+}
 
 }  // namespace platform

@@ -42,7 +42,9 @@ void Camera::Reflect(FieldVisitor& v) {
   Field(v, "cullingMask", cullingMask);
 }
 
-void Camera::OnEnable() { Enabled().emplace_back(this); }
+void Camera::OnEnable() {
+  Enabled().emplace_back(this);
+}
 
 void Camera::OnDisable() {
   auto& list = Enabled();
@@ -70,7 +72,9 @@ Vec2 Camera::pixelSize() const {
   return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
 }
 
-Mat4 Camera::worldToCameraMatrix() const { return glm::inverse(CameraToWorld(*this)); }
+Mat4 Camera::worldToCameraMatrix() const {
+  return glm::inverse(CameraToWorld(*this));
+}
 
 Mat4 Camera::ProjectionMatrix(float aspectRatio) const {
   if (orthographic) {
@@ -111,8 +115,14 @@ Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
   return {v.x * size.x, v.y * size.y, v.z};
 }
 
-Ray Camera::ScreenPointToRay(const Vec3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
-Vec3 Camera::WorldToScreenPoint(const Vec3& p) const { return ViewportToScreenPoint(WorldToViewportPoint(p)); }
-Vec3 Camera::ScreenToWorldPoint(const Vec3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+Ray Camera::ScreenPointToRay(const Vec3& s) const {
+  return ViewportPointToRay(ScreenToViewportPoint(s));
+}
+Vec3 Camera::WorldToScreenPoint(const Vec3& p) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(p));
+}
+Vec3 Camera::ScreenToWorldPoint(const Vec3& s) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
 
 }  // namespace platform

@@ -27,8 +27,7 @@ enum class CameraClearFlags : std::int32_t { Skybox = 1, SolidColor = 2, Depth =
 
 template <>
 struct EnumNames<CameraClearFlags> {
-  static constexpr EnumEntry entries[] = {
-      {"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}};
+  static constexpr EnumEntry entries[] = {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}};
 };
 
 class Camera : public Component {

@@ -66,15 +66,15 @@ void ExpectEvents(const std::vector<PointerEvent>& actual, const std::vector<Exp
 TEST(SdlInput, LeftMouseDragBecomesPointerInDrawablePixelsFromTheBottomLeft) {
   TestWorld world;
   SdlInput input;
-  input.SetSizes({100, 200}, {200, 400});  // a high-DPI screen: two pixels per window unit
+  input.SetSizes({100, 200}, {200, 400});      // a high-DPI screen: two pixels per window unit
   input.Handle(Mouse(SDL_MOUSEMOTION, 5, 5));  // hovering is no pointer event
   input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
   input.Handle(Mouse(SDL_MOUSEMOTION, 30, 50));
   input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 30, 50, 0, SDL_BUTTON_RIGHT));  // other buttons are ignored
   input.Handle(Mouse(SDL_MOUSEBUTTONUP, 40, 200));
-  ExpectEvents(NextFrame(), {{PointerPhase::Down, {20, 360}},
-                             {PointerPhase::Move, {60, 300}},
-                             {PointerPhase::Up, {80, 0}}});
+  ExpectEvents(
+      NextFrame(),
+      {{PointerPhase::Down, {20, 360}}, {PointerPhase::Move, {60, 300}}, {PointerPhase::Up, {80, 0}}});
 }
 
 TEST(SdlInput, FirstFingerIsThePointerAndOtherFingersAndTouchMiceAreIgnored) {
@@ -83,15 +83,15 @@ TEST(SdlInput, FirstFingerIsThePointerAndOtherFingersAndTouchMiceAreIgnored) {
   input.SetSizes({100, 200}, {300, 600});
   input.Handle(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
   input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_TOUCH_MOUSEID));  // SDL's mouse copy of the touch
-  input.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));                   // a second finger
-  input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1));                        // the mouse while a finger is down
+  input.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));                  // a second finger
+  input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1));                       // the mouse while a finger is down
   input.Handle(Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f));
   input.Handle(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
   input.Handle(Finger(SDL_FINGERUP, 8, 0.1f, 0.1f));
   input.Handle(Finger(SDL_FINGERUP, 7, 1.0f, 1.0f));
-  ExpectEvents(NextFrame(), {{PointerPhase::Down, {150, 450}},
-                             {PointerPhase::Move, {150, 300}},
-                             {PointerPhase::Up, {300, 0}}});
+  ExpectEvents(
+      NextFrame(),
+      {{PointerPhase::Down, {150, 450}}, {PointerPhase::Move, {150, 300}}, {PointerPhase::Up, {300, 0}}});
   // The mouse pressed while the finger was down never started; a new finger press now does.
   input.Handle(Mouse(SDL_MOUSEBUTTONUP, 1, 1));
   input.Handle(Finger(SDL_FINGERDOWN, 9, 0, 0));
@@ -129,9 +129,8 @@ TEST(SdlInput, KeysFeedTheKeyQueriesAndRepeatsAreNotNewPresses) {
   Input::BeginFrame();
   EXPECT_FALSE(Input::GetKey(Key::Keypad5));
 
-  const std::pair<SDL_Keycode, Key> table[] = {{SDLK_a, Key::A},         {SDLK_z, Key::Z},
-                                               {SDLK_SPACE, Key::Space}, {SDLK_ESCAPE, Key::Escape},
-                                               {SDLK_KP_0, Key::Keypad0}, {SDLK_LEFT, Key::Left},
-                                               {SDLK_F1, Key::Unknown}};
+  const std::pair<SDL_Keycode, Key> table[] = {
+      {SDLK_a, Key::A},          {SDLK_z, Key::Z},       {SDLK_SPACE, Key::Space}, {SDLK_ESCAPE, Key::Escape},
+      {SDLK_KP_0, Key::Keypad0}, {SDLK_LEFT, Key::Left}, {SDLK_F1, Key::Unknown}};
   for (const auto& [code, key] : table) EXPECT_EQ(KeyFromSdl(code), key) << SDL_GetKeyName(code);
 }

@@ -68,7 +68,8 @@ TEST(Window, DrawsTheSceneAndWritesItAsAPng) {
   const std::string path = (std::filesystem::temp_directory_path() / "strandsaur_window_test.png").string();
   ASSERT_TRUE(window->SaveScreenshot(path));
   std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   const auto picture = Texture::Decode(bytes, path);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width(), 90);

@@ -44,10 +44,12 @@ TEST_P(CameraProjection, ScreenPointRayPassesThroughTheWorldPointShownThere) {
     const Vec3 screen = w.camera->WorldToScreenPoint(target);
     const Ray ray = w.camera->ScreenPointToRay(screen);
     EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
-    EXPECT_LT(DistanceToRay(ray, target), 1e-3f) << "target " << target.x << "," << target.y << "," << target.z;
+    EXPECT_LT(DistanceToRay(ray, target), 1e-3f)
+        << "target " << target.x << "," << target.y << "," << target.z;
     // The ray starts on the near plane, in front of the camera, and runs away from it.
     const Vec3 forward = w.camera->transform().forward();
-    EXPECT_NEAR(glm::dot(ray.origin - w.camera->transform().position(), forward), w.camera->nearClipPlane, 1e-4f);
+    EXPECT_NEAR(glm::dot(ray.origin - w.camera->transform().position(), forward), w.camera->nearClipPlane,
+                1e-4f);
     EXPECT_GT(glm::dot(ray.direction, forward), 0.0f);
   }
 }

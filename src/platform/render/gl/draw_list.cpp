@@ -4,8 +4,8 @@
 
 namespace platform::gl {
 
-void AppendQuad(StripBatch& batch, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
-                const Vec4& uv, const Color& color) {
+void AppendQuad(StripBatch& batch, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec4& uv,
+                const Color& color) {
   const StripVertex va{a, {uv.x, uv.y}, color}, vb{b, {uv.z, uv.y}, color};
   const StripVertex vc{c, {uv.z, uv.w}, color}, vd{d, {uv.x, uv.w}, color};
   batch.vertices.insert(batch.vertices.end(), {va, vb, vc, va, vc, vd});
@@ -47,7 +47,8 @@ void AppendRibbon(StripBatch& batch, const std::vector<RibbonPoint>& points, con
     const float u0 = static_cast<float>(i) / static_cast<float>(n - 1);
     const float u1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
     const StripVertex a{left[i], {u0, 0}, points[i].color}, b{right[i], {u0, 1}, points[i].color};
-    const StripVertex c{right[i + 1], {u1, 1}, points[i + 1].color}, d{left[i + 1], {u1, 0}, points[i + 1].color};
+    const StripVertex c{right[i + 1], {u1, 1}, points[i + 1].color},
+        d{left[i + 1], {u1, 0}, points[i + 1].color};
     batch.vertices.insert(batch.vertices.end(), {a, b, c, a, c, d});
   }
 }

@@ -16,8 +16,17 @@ namespace platform::gl {
 
 /// Blend factor numbers as materials store them in "_SrcBlend" and "_DstBlend".
 enum class Blend : std::int32_t {
-  Zero = 0, One = 1, DstColor = 2, SrcColor = 3, OneMinusDstColor = 4, SrcAlpha = 5,
-  OneMinusSrcColor = 6, DstAlpha = 7, OneMinusDstAlpha = 8, SrcAlphaSaturate = 9, OneMinusSrcAlpha = 10,
+  Zero = 0,
+  One = 1,
+  DstColor = 2,
+  SrcColor = 3,
+  OneMinusDstColor = 4,
+  SrcAlpha = 5,
+  OneMinusSrcColor = 6,
+  DstAlpha = 7,
+  OneMinusDstAlpha = 8,
+  SrcAlphaSaturate = 9,
+  OneMinusSrcAlpha = 10,
 };
 
 /// Render queues of 2500 and up draw after the opaque geometry, back to front.
@@ -76,8 +85,8 @@ struct StripBatch {
 /// One particle as a camera-facing square.
 struct Billboard {
   Vec3 position;
-  float size = 1;        // world units, edge length
-  float rotation = 0;    // degrees about the view axis
+  float size = 1;      // world units, edge length
+  float rotation = 0;  // degrees about the view axis
   Color color = Color::White();
 };
 

@@ -46,7 +46,9 @@ struct Font::Baked {
 std::vector<char32_t> DecodeUtf8(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
-  auto continuation = [&](std::size_t k) { return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
+  auto continuation = [&](std::size_t k) {
+    return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+  };
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
     const int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
@@ -59,7 +61,8 @@ std::vector<char32_t> DecodeUtf8(std::string_view s) {
       continue;
     }
     char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
-    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+    for (int k = 1; k <= extra; ++k)
+      c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
     out.push_back(c);
     i += static_cast<std::size_t>(extra) + 1;
   }
@@ -98,7 +101,8 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
   for (std::size_t r = 0; r < std::size(kRanges); ++r) {
     baked->chars[r].resize(static_cast<std::size_t>(kRanges[r].count));
     packed = stbtt_PackFontRange(&pack, data, 0, kBakeSize, static_cast<int>(kRanges[r].first),
-                                 kRanges[r].count, baked->chars[r].data()) != 0 && packed;
+                                 kRanges[r].count, baked->chars[r].data()) != 0 &&
+             packed;
   }
   stbtt_PackEnd(&pack);
   if (!packed) LogLine("Font ", fileForLog, ": some glyphs did not fit the atlas");
@@ -115,7 +119,8 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
   for (int y = 0; y < kAtlasSize; ++y)
     for (int x = 0; x < kAtlasSize; ++x) {
       const std::size_t src = static_cast<std::size_t>(y) * kAtlasSize + static_cast<std::size_t>(x);
-      const std::size_t dst = (static_cast<std::size_t>(kAtlasSize - 1 - y) * kAtlasSize + static_cast<std::size_t>(x)) * 4;
+      const std::size_t dst =
+          (static_cast<std::size_t>(kAtlasSize - 1 - y) * kAtlasSize + static_cast<std::size_t>(x)) * 4;
       rgba[dst] = rgba[dst + 1] = rgba[dst + 2] = 255;
       rgba[dst + 3] = coverage[src];
     }
@@ -178,7 +183,8 @@ void Font::AppendText(StripBatch& batch, std::string_view text, const TextStyle&
 
   const float lineHeight = LineHeight(style.size) * style.lineSpacing;
   const float ascent = baked_->ascent * scale;
-  const float block = lineHeight * static_cast<float>(lines.size() - 1) + (baked_->ascent - baked_->descent) * scale;
+  const float block =
+      lineHeight * static_cast<float>(lines.size() - 1) + (baked_->ascent - baked_->descent) * scale;
   float top = style.rectMax.y;
   if (style.vertical == TextAnchorV::Middle) top = (style.rectMin.y + style.rectMax.y + block) * 0.5f;
   if (style.vertical == TextAnchorV::Bottom) top = style.rectMin.y + block;

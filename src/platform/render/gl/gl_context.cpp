@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <link.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,7 +21,8 @@ void SetReason(std::string* whyNot, std::string reason) {
 void PinLoadedLibraries() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void*) -> int {
-        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        if (info->dlpi_name && *info->dlpi_name)
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         return 0;
       },
       nullptr);
@@ -84,8 +85,8 @@ std::unique_ptr<GlContext> GlContext::Create(const Options& o, std::string* whyN
   Uint32 flags = SDL_WINDOW_OPENGL | (o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-  c->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, flags);
+  c->window_ =
+      SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!c->window_) {
     SetReason(whyNot, std::string("no window: ") + SDL_GetError());
     return nullptr;
@@ -124,7 +125,11 @@ Vec2 GlContext::windowSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void GlContext::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
-void GlContext::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+void GlContext::MakeCurrent() {
+  SDL_GL_MakeCurrent(window_, context_);
+}
+void GlContext::SwapBuffers() {
+  SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace platform::gl

@@ -16,7 +16,7 @@ class GlContext {
  public:
   struct Options {
     std::string title = "Strandsaur";
-    int width = 624;   // window units (points on high-DPI screens)
+    int width = 624;  // window units (points on high-DPI screens)
     int height = 1344;
     bool visible = false;
     bool resizable = false;

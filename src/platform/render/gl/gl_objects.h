@@ -38,13 +38,27 @@ class Handle {
 };
 
 namespace detail {
-inline void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
-inline void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
-inline void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
-inline void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
-inline void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
-inline void DeleteShader(GLuint id) { glDeleteShader(id); }
-inline void DeleteProgram(GLuint id) { glDeleteProgram(id); }
+inline void DeleteBuffer(GLuint id) {
+  glDeleteBuffers(1, &id);
+}
+inline void DeleteVertexArray(GLuint id) {
+  glDeleteVertexArrays(1, &id);
+}
+inline void DeleteTexture(GLuint id) {
+  glDeleteTextures(1, &id);
+}
+inline void DeleteFramebuffer(GLuint id) {
+  glDeleteFramebuffers(1, &id);
+}
+inline void DeleteRenderbuffer(GLuint id) {
+  glDeleteRenderbuffers(1, &id);
+}
+inline void DeleteShader(GLuint id) {
+  glDeleteShader(id);
+}
+inline void DeleteProgram(GLuint id) {
+  glDeleteProgram(id);
+}
 }  // namespace detail
 
 using Buffer = Handle<detail::DeleteBuffer>;

@@ -18,23 +18,35 @@ constexpr int kWantedSamples = 4;
 
 GLenum ToGl(Blend b) {
   switch (b) {
-    case Blend::Zero: return GL_ZERO;
-    case Blend::One: return GL_ONE;
-    case Blend::DstColor: return GL_DST_COLOR;
-    case Blend::SrcColor: return GL_SRC_COLOR;
-    case Blend::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-    case Blend::SrcAlpha: return GL_SRC_ALPHA;
-    case Blend::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case Blend::DstAlpha: return GL_DST_ALPHA;
-    case Blend::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case Blend::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-    case Blend::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case Blend::Zero:
+      return GL_ZERO;
+    case Blend::One:
+      return GL_ONE;
+    case Blend::DstColor:
+      return GL_DST_COLOR;
+    case Blend::SrcColor:
+      return GL_SRC_COLOR;
+    case Blend::OneMinusDstColor:
+      return GL_ONE_MINUS_DST_COLOR;
+    case Blend::SrcAlpha:
+      return GL_SRC_ALPHA;
+    case Blend::OneMinusSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case Blend::DstAlpha:
+      return GL_DST_ALPHA;
+    case Blend::OneMinusDstAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case Blend::SrcAlphaSaturate:
+      return GL_SRC_ALPHA_SATURATE;
+    case Blend::OneMinusSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
   }
   return GL_ONE;
 }
 
 auto StateKey(const RenderState& s) {
-  return std::make_tuple(static_cast<int>(s.srcBlend), static_cast<int>(s.dstBlend), s.zWrite, s.zTest, s.cullBack);
+  return std::make_tuple(static_cast<int>(s.srcBlend), static_cast<int>(s.dstBlend), s.zWrite, s.zTest,
+                         s.cullBack);
 }
 
 // Everything but the per-instance values must match for two items to share a draw call.
@@ -67,7 +79,8 @@ struct GlRenderer::GpuTexture {
 Color PixelImage::Pixel(int x, int y) const {
   x = std::clamp(x, 0, width - 1);
   y = std::clamp(y, 0, height - 1);
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
@@ -101,11 +114,13 @@ bool GlRenderer::Init() {
   glBindBuffer(GL_ARRAY_BUFFER, stripBuffer_.id());
   constexpr GLsizei stride = sizeof(StripVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StripVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(StripVertex, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StripVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StripVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(StripVertex, color)));
   glBindVertexArray(0);
 
   GLint maxSamples = 0;
@@ -137,7 +152,8 @@ void GlRenderer::EnsureTargets(int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_.id());
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_.id());
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_DEPTH24_STENCIL8, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_DEPTH24_STENCIL8, width,
+                                   height);
   msaaFbo_ = MakeFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_.id());
@@ -172,12 +188,14 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     float* v = &data[i * 8];
     const Vec3& p = mesh->positions[i];
     v[0] = p.x, v[1] = p.y, v[2] = p.z;
-    if (i < mesh->normals.size()) v[3] = mesh->normals[i].x, v[4] = mesh->normals[i].y, v[5] = mesh->normals[i].z;
+    if (i < mesh->normals.size())
+      v[3] = mesh->normals[i].x, v[4] = mesh->normals[i].y, v[5] = mesh->normals[i].z;
     if (i < mesh->uvs.size()) v[6] = mesh->uvs[i].x, v[7] = mesh->uvs[i].y;
   }
   glBindVertexArray(slot->vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, slot->vertices.id());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STATIC_DRAW);
   for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
@@ -207,7 +225,8 @@ GLuint GlRenderer::Bind(const std::shared_ptr<const Texture>& texture) {
     slot->version = t->version();
     glBindTexture(GL_TEXTURE_2D, slot->name.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels().data());
     const bool point = t->filterMode == FilterMode::Point;
     if (!point) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
@@ -235,10 +254,14 @@ void GlRenderer::ApplyState(const RenderState& s) {
     glDisable(GL_BLEND);
   }
   glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
-  if (s.zTest) glEnable(GL_DEPTH_TEST);
-  else glDisable(GL_DEPTH_TEST);
-  if (s.cullBack) glEnable(GL_CULL_FACE);
-  else glDisable(GL_CULL_FACE);
+  if (s.zTest)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
+  if (s.cullBack)
+    glEnable(GL_CULL_FACE);
+  else
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::DrawSky(const DrawList& list) {
@@ -333,8 +356,10 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
     i = j;
   }
   for (const StripBatch& s : list.strips) {
-    if (s.state.transparent()) late_.push_back({s.state.renderQueue, (view * Vec4(s.sortCentre, 1.0f)).z, nullptr, &s});
-    else addStrip(s, 0);
+    if (s.state.transparent())
+      late_.push_back({s.state.renderQueue, (view * Vec4(s.sortCentre, 1.0f)).z, nullptr, &s});
+    else
+      addStrip(s, 0);
   }
 
   // Transparent: lower queues first, farther first within a queue.
@@ -342,8 +367,10 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
     return a.queue != b.queue ? a.queue < b.queue : a.depth > b.depth;
   });
   for (const Late& l : late_) {
-    if (l.mesh) addRun(&l.mesh, 1);
-    else addStrip(*l.strip, 0);
+    if (l.mesh)
+      addRun(&l.mesh, 1);
+    else
+      addStrip(*l.strip, 0);
   }
 
   // Interface: overlay layers in pixels (origin bottom left), world layers through the camera.
@@ -351,7 +378,8 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
   for (const UiLayer& layer : list.ui) layers.push_back(&layer);
   std::stable_sort(layers.begin(), layers.end(),
                    [](const UiLayer* a, const UiLayer* b) { return a->sortOrder < b->sortOrder; });
-  const Mat4 pixels = glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+  const Mat4 pixels =
+      glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
   for (const UiLayer* layer : layers) {
     matrices_.push_back(layer->worldSpace ? viewProjection * layer->model : pixels * layer->model);
     const auto matrix = static_cast<std::uint32_t>(matrices_.size() - 1);
@@ -362,11 +390,11 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
 void GlRenderer::Execute(const DrawList& list) {
   // One upload of each stream for the whole frame.
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+               instanceData_.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, stripBuffer_.id());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stripData_.size() * sizeof(StripVertex)), stripData_.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stripData_.size() * sizeof(StripVertex)),
+               stripData_.data(), GL_STREAM_DRAW);
 
   SetMeshFrameUniforms(list);
   const Program* current = &mesh_;
@@ -382,9 +410,11 @@ void GlRenderer::Execute(const DrawList& list) {
       glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
       const std::uintptr_t base = static_cast<std::uintptr_t>(c.firstInstance) * kInstanceStride;
       for (GLuint k = 0; k < 4; ++k)
-        glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + k * 16));
+        glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<void*>(base + k * 16));
       for (GLuint k = 0; k < 3; ++k)
-        glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 64 + k * 12));
+        glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<void*>(base + 64 + k * 12));
       glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 100));
       glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 116));
       const Surface& s = first.surface;
@@ -392,9 +422,10 @@ void GlRenderer::Execute(const DrawList& list) {
       mesh_.Set("u_textureScaleOffset", Vec4(s.textureScale, s.textureOffset));
       mesh_.Set("u_lit", s.lit ? 1.0f : 0.0f);
       mesh_.Set("u_alphaCutoff", s.alphaCutoff);
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),
-                              static_cast<GLsizei>(c.count));
+      glDrawElementsInstanced(
+          GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+          reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),
+          static_cast<GLsizei>(c.count));
       stats_.instances += static_cast<int>(c.count);
     } else {
       if (current != &strip_) strip_.Use(), current = &strip_, currentMatrix = ~0u;
@@ -429,8 +460,11 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }
-    case 3: glClear(GL_DEPTH_BUFFER_BIT); break;
-    default: break;
+    case 3:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    default:
+      break;
   }
   glDepthFunc(GL_LEQUAL);
   Execute(list);

@@ -1,6 +1,6 @@
-// The interface, the open text keyboard's field and world-space texts as strips: images (simple, sliced, filled, with their
-// sprite and tint) and texts of every canvas in screen pixels, drawn over the scene in the order
-// the interface module lists them; world texts in the scene, sorted with the transparent items.
+// The interface, the open text keyboard's field and world-space texts as strips: images (simple, sliced,
+// filled, with their sprite and tint) and texts of every canvas in screen pixels, drawn over the scene in the
+// order the interface module lists them; world texts in the scene, sorted with the transparent items.
 
 #include <cmath>
 #include <numbers>
@@ -20,7 +20,8 @@
 namespace platform {
 namespace {
 
-const gl::RenderState kInterfaceState{gl::Blend::SrcAlpha, gl::Blend::OneMinusSrcAlpha, false, false, false, 3000};
+const gl::RenderState kInterfaceState{
+    gl::Blend::SrcAlpha, gl::Blend::OneMinusSrcAlpha, false, false, false, 3000};
 
 // A graphic's quad: local pixel coordinates (0..width, 0..height) to screen pixels, following the
 // quad's own axes so that rotated and projected rectangles stay right.
@@ -55,12 +56,14 @@ void Rectangle(gl::StripBatch& b, const QuadFrame& f, Vec2 lo, Vec2 hi, Vec4 uv,
   gl::AppendQuad(b, f.At(lo.x, lo.y), f.At(hi.x, lo.y), f.At(hi.x, hi.y), f.At(lo.x, hi.y), uv, c);
 }
 
-void DrawImage(gl::UiLayer& layer, const Image& image, const QuadFrame& f, float pixelsPerUnit, const Color& color) {
+void DrawImage(gl::UiLayer& layer, const Image& image, const QuadFrame& f, float pixelsPerUnit,
+               const Color& color) {
   const Sprite* sprite = image.sprite.Get();
   gl::StripBatch& b = BatchFor(layer, sprite ? sprite->texture.Shared() : nullptr);
   const Vec4 uv = sprite ? sprite->UvRect() : Vec4(0, 0, 1, 1);
   Vec2 lo{0, 0}, hi{f.width, f.height};
-  if (sprite && image.preserveAspect && image.type != ImageType::Sliced && sprite->rect.height > 0 && f.height > 0) {
+  if (sprite && image.preserveAspect && image.type != ImageType::Sliced && sprite->rect.height > 0 &&
+      f.height > 0) {
     const float aspect = sprite->rect.width / sprite->rect.height;
     if (f.width / f.height > aspect) {
       const float w = f.height * aspect;
@@ -87,7 +90,8 @@ void DrawImage(gl::UiLayer& layer, const Image& image, const QuadFrame& f, float
     return;
   }
   auto uvAt = [&](float x, float y) {
-    const float s = hi.x > lo.x ? (x - lo.x) / (hi.x - lo.x) : 0, t = hi.y > lo.y ? (y - lo.y) / (hi.y - lo.y) : 0;
+    const float s = hi.x > lo.x ? (x - lo.x) / (hi.x - lo.x) : 0,
+                t = hi.y > lo.y ? (y - lo.y) / (hi.y - lo.y) : 0;
     return Vec2(uv.x + (uv.z - uv.x) * s, uv.y + (uv.w - uv.y) * t);
   };
   if (image.type == ImageType::Filled) {
@@ -105,8 +109,10 @@ void DrawImage(gl::UiLayer& layer, const Image& image, const QuadFrame& f, float
       };
       const Vec2 uc = uvAt(centre.x, centre.y);
       for (int i = 0; i < steps; ++i) {
-        const float a0 = fill * 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(steps);
-        const float a1 = fill * 2 * std::numbers::pi_v<float> * static_cast<float>(i + 1) / static_cast<float>(steps);
+        const float a0 =
+            fill * 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(steps);
+        const float a1 =
+            fill * 2 * std::numbers::pi_v<float> * static_cast<float>(i + 1) / static_cast<float>(steps);
         const Vec2 p0 = edge(a0), p1 = edge(a1);
         const Vec2 u0 = uvAt(p0.x, p0.y), u1 = uvAt(p1.x, p1.y);
         b.vertices.push_back({f.At(centre.x, centre.y), uc, color});
@@ -116,8 +122,10 @@ void DrawImage(gl::UiLayer& layer, const Image& image, const QuadFrame& f, float
       return;
     }
     Vec2 fillHi = hi;
-    if (image.fillMethod == ImageFillMethod::Horizontal) fillHi.x = lo.x + (hi.x - lo.x) * fill;
-    else fillHi.y = lo.y + (hi.y - lo.y) * fill;
+    if (image.fillMethod == ImageFillMethod::Horizontal)
+      fillHi.x = lo.x + (hi.x - lo.x) * fill;
+    else
+      fillHi.y = lo.y + (hi.y - lo.y) * fill;
     const Vec2 uvHi = uvAt(fillHi.x, fillHi.y);
     Rectangle(b, f, lo, fillHi, {uv.x, uv.y, uvHi.x, uvHi.y}, color);
     return;
@@ -128,8 +136,12 @@ void DrawImage(gl::UiLayer& layer, const Image& image, const QuadFrame& f, float
 gl::TextStyle StyleFor(TextAlignment alignment) {
   gl::TextStyle s;
   const Vec2 a = AlignmentFraction(alignment);
-  s.horizontal = a.x < 0.25f ? gl::TextAnchorH::Left : a.x > 0.75f ? gl::TextAnchorH::Right : gl::TextAnchorH::Center;
-  s.vertical = a.y > 0.75f ? gl::TextAnchorV::Top : a.y < 0.25f ? gl::TextAnchorV::Bottom : gl::TextAnchorV::Middle;
+  s.horizontal = a.x < 0.25f   ? gl::TextAnchorH::Left
+                 : a.x > 0.75f ? gl::TextAnchorH::Right
+                               : gl::TextAnchorH::Center;
+  s.vertical = a.y > 0.75f   ? gl::TextAnchorV::Top
+               : a.y < 0.25f ? gl::TextAnchorV::Bottom
+                             : gl::TextAnchorV::Middle;
   return s;
 }
 
@@ -144,8 +156,8 @@ void RenderSystem::CollectKeyboardField(gl::DrawList& out, Vec2 size) {
   layer.sortOrder = 1 << 20;
   const float height = size.y * 0.08f, y0 = size.y * 0.5f - height * 0.5f;
   gl::StripBatch& band = BatchFor(layer, nullptr);
-  gl::AppendQuad(band, {0, y0, 0}, {size.x, y0, 0}, {size.x, y0 + height, 0}, {0, y0 + height, 0}, {0, 0, 1, 1},
-                 {0, 0, 0, 0.75f});
+  gl::AppendQuad(band, {0, y0, 0}, {size.x, y0, 0}, {size.x, y0 + height, 0}, {0, y0 + height, 0},
+                 {0, 0, 1, 1}, {0, 0, 0, 0.75f});
   if (const gl::Font* font = FontNamed("")) {
     gl::TextStyle style;
     style.rectMin = {size.x * 0.05f, y0};
@@ -156,7 +168,8 @@ void RenderSystem::CollectKeyboardField(gl::DrawList& out, Vec2 size) {
     style.wrap = false;
     const bool placeholder = keyboard->text().empty();
     style.color = placeholder ? Color{1, 1, 1, 0.5f} : Color::White();
-    font->AppendText(BatchFor(layer, font->atlas()), keyboard->displayText() + (placeholder ? "" : "|"), style);
+    font->AppendText(BatchFor(layer, font->atlas()), keyboard->displayText() + (placeholder ? "" : "|"),
+                     style);
   }
   out.ui.push_back(std::move(layer));
 }
@@ -168,7 +181,8 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
   gl::UiLayer layer;
   // Items come in screen pixels of the host's screen; the target may be another size.
   const Vec2 screen = Input::screenSize();
-  if (screen.x > 0 && screen.y > 0) layer.model = glm::scale(Mat4(1.0f), Vec3(size.x / screen.x, size.y / screen.y, 1));
+  if (screen.x > 0 && screen.y > 0)
+    layer.model = glm::scale(Mat4(1.0f), Vec3(size.x / screen.x, size.y / screen.y, 1));
   for (const UiDrawItem& item : items) {
     if (item.color.a <= 0) continue;
     const QuadFrame frame(item.corners);
@@ -202,7 +216,8 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
 void RenderSystem::CollectWorldTexts(gl::DrawList& out, const Camera* camera) {
   for (WorldText* w : contents_.worldTexts) {
     if (!w->isActiveAndEnabled() || w->text.empty() || w->color.a <= 0) continue;
-    if (camera && !((static_cast<std::uint32_t>(camera->cullingMask) >> w->sceneObject().layer()) & 1u)) continue;
+    if (camera && !((static_cast<std::uint32_t>(camera->cullingMask) >> w->sceneObject().layer()) & 1u))
+      continue;
     const gl::Font* font = FontNamed(w->font);
     if (!font) continue;
     gl::TextStyle style = StyleFor(w->alignment);

@@ -20,7 +20,8 @@ std::shared_ptr<const Texture> MakeParticleTexture() {
   auto t = std::make_shared<Texture>(n, n, Color::Clear());
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
       const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
       t->SetPixel(x, y, {1, 1, 1, std::min(1.0f, a * 2.0f)});
     }
@@ -29,7 +30,9 @@ std::shared_ptr<const Texture> MakeParticleTexture() {
   return t;
 }
 
-Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Times(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace
 
@@ -58,7 +61,8 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
         gl::Surface s = surface;
         s.color = Times(p.color, surface.color);
         const Mat4 model = glm::translate(Mat4(1.0f), Vec3(toWorld * Vec4(p.position, 1))) *
-                           glm::mat4_cast(AngleAxis(p.rotation, axis::Up)) * glm::scale(Mat4(1.0f), Vec3(p.size));
+                           glm::mat4_cast(AngleAxis(p.rotation, axis::Up)) *
+                           glm::scale(Mat4(1.0f), Vec3(p.size));
         out.meshes.push_back({mesh, 0, model, std::move(s)});
       }
       continue;
@@ -75,7 +79,8 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
       billboards_.clear();
       billboards_.reserve(particles.size());
       for (const Particle& p : particles)
-        billboards_.push_back({Vec3(toWorld * Vec4(p.position, 1)), p.size, p.rotation, Times(p.color, surface.color)});
+        billboards_.push_back(
+            {Vec3(toWorld * Vec4(p.position, 1)), p.size, p.rotation, Times(p.color, surface.color)});
       gl::AppendBillboards(batch, billboards_, view);
     } else {
       batch.vertices.reserve(particles.size() * 6);
@@ -100,7 +105,8 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
           u = side * half;
           v = along * (length * 0.5f);
         }
-        gl::AppendQuad(batch, centre - u - v, centre + u - v, centre + u + v, centre - u + v, {0, 0, 1, 1}, c);
+        gl::AppendQuad(batch, centre - u - v, centre + u - v, centre + u + v, centre - u + v, {0, 0, 1, 1},
+                       c);
       }
     }
     out.strips.push_back(std::move(batch));

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/core/input.h"
 #include "platform/core/component_registry.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/fx/particle_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/gl/gl_renderer.h"
-#include "platform/fx/particle_system.h"
 #include "platform/render/gl/lighting_components.h"
 #include "platform/render/gl/surface.h"
 #include "platform/render/line_renderers.h"
@@ -33,7 +33,9 @@ bool Visible(const Component& c, const Camera* camera) {
   return !camera || (static_cast<std::uint32_t>(camera->cullingMask) >> layer) & 1u;
 }
 
-Color Tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Tint(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 std::shared_ptr<const Texture> MakeShadowTexture() {
   // A soft round spot: opaque black in the middle, fading to nothing at the rim.
@@ -41,7 +43,8 @@ std::shared_ptr<const Texture> MakeShadowTexture() {
   auto t = std::make_shared<Texture>(n, n, Color::Clear());
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
       const float r = std::sqrt(dx * dx + dy * dy);
       const float a = std::clamp(1.0f - r, 0.0f, 1.0f);
       t->SetPixel(x, y, {0, 0, 0, a * a * (3 - 2 * a)});
@@ -154,9 +157,12 @@ void RenderSystem::Gather(const SceneObject& o) {
     if (!t || t->isTransform || c->destroyed() || !c->enabled()) continue;
     if (t == mesh || t == skinned || t == sprite || t == line || t == trail)
       contents_.renderers.push_back(static_cast<Renderer*>(c.get()));
-    else if (t == particles) contents_.particleSystems.push_back(static_cast<ParticleSystem*>(c.get()));
-    else if (t == text) contents_.worldTexts.push_back(static_cast<WorldText*>(c.get()));
-    else if (t == light && !contents_.light) contents_.light = static_cast<const Light*>(c.get());
+    else if (t == particles)
+      contents_.particleSystems.push_back(static_cast<ParticleSystem*>(c.get()));
+    else if (t == text)
+      contents_.worldTexts.push_back(static_cast<WorldText*>(c.get()));
+    else if (t == light && !contents_.light)
+      contents_.light = static_cast<const Light*>(c.get());
     else if (t == environment && !contents_.environment)
       contents_.environment = static_cast<const RenderEnvironment*>(c.get());
   }
@@ -227,8 +233,8 @@ void RenderSystem::AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4
   const float y = *ground + kShadowLift;
   const Color tint{1, 1, 1, settings.shadowOpacity * fade};
   gl::AppendQuad(batch, {centre.x - radius, y, centre.z - radius}, {centre.x + radius, y, centre.z - radius},
-                 {centre.x + radius, y, centre.z + radius}, {centre.x - radius, y, centre.z + radius}, {0, 0, 1, 1},
-                 tint);
+                 {centre.x + radius, y, centre.z + radius}, {centre.x - radius, y, centre.z + radius},
+                 {0, 0, 1, 1}, tint);
 }
 
 std::optional<float> RenderSystem::GroundBelow(const Vec3& point) {
@@ -258,7 +264,8 @@ void RenderSystem::AddSprite(gl::DrawList& out, const SpriteRenderer& r) {
   if (r.flipY) std::swap(uv.y, uv.w);
   const Transform& t = r.transform();
   gl::AppendQuad(batch, t.TransformPoint({lo.x, lo.y, 0}), t.TransformPoint({hi.x, lo.y, 0}),
-                 t.TransformPoint({hi.x, hi.y, 0}), t.TransformPoint({lo.x, hi.y, 0}), uv, Tint(r.color, surface.color));
+                 t.TransformPoint({hi.x, hi.y, 0}), t.TransformPoint({lo.x, hi.y, 0}), uv,
+                 Tint(r.color, surface.color));
   batch.sortCentre = t.position();
   out.strips.push_back(std::move(batch));
 }
@@ -286,7 +293,8 @@ void RenderSystem::AddLine(gl::DrawList& out, const LineRenderer& r, const Vec3&
   std::vector<gl::RibbonPoint> points;
   for (std::size_t i = 0; i < world.size(); ++i) {
     const float t = world.size() > 1 ? static_cast<float>(i) / static_cast<float>(world.size() - 1) : 0.0f;
-    points.push_back({world[i], r.startWidth + (r.endWidth - r.startWidth) * t, Color::Lerp(r.startColor, r.endColor, t)});
+    points.push_back(
+        {world[i], r.startWidth + (r.endWidth - r.startWidth) * t, Color::Lerp(r.startColor, r.endColor, t)});
   }
   AddRibbon(out, r, points, viewer);
 }
@@ -298,7 +306,8 @@ void RenderSystem::AddTrail(gl::DrawList& out, const TrailRenderer& r, const Vec
   const std::size_t n = trail.size();
   for (std::size_t i = 0; i < n; ++i) {
     const float t = n > 1 ? 1.0f - static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-    points.push_back({trail[i].position, r.startWidth + (r.endWidth - r.startWidth) * t, r.colorGradient.Evaluate(t)});
+    points.push_back(
+        {trail[i].position, r.startWidth + (r.endWidth - r.startWidth) * t, r.colorGradient.Evaluate(t)});
   }
   AddRibbon(out, r, points, viewer);
 }
@@ -310,10 +319,13 @@ const gl::Font* RenderSystem::FontNamed(const std::string& name) {
     font = gl::Font::Load(settings.fontPath);
     if (!font && settings.fontPath != gl::Font::kDefaultPath) font = gl::Font::Load(gl::Font::kDefaultPath);
   } else {
-    const std::string path = settings.fontDirectory.empty() ? name : settings.fontDirectory + "/" + name + ".ttf";
+    const std::string path =
+        settings.fontDirectory.empty() ? name : settings.fontDirectory + "/" + name + ".ttf";
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) font = gl::Font::Load(path);
-    else LogLine("Text font \"", name, "\": no file ", path, "; using the default font");
+    if (std::filesystem::exists(path, ec))
+      font = gl::Font::Load(path);
+    else
+      LogLine("Text font \"", name, "\": no file ", path, "; using the default font");
     if (!font) {
       FontNamed("");
       font = fonts_[""];

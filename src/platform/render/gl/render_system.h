@@ -96,12 +96,13 @@ class RenderSystem final : public SceneSystem {
   void Gather(const SceneObject& o);
   void ApplyLightingComponents(gl::DrawList& out) const;
   const gl::Surface& SurfaceFor(const Renderer& r, std::size_t slot);
-  void AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r, const std::shared_ptr<Mesh>& mesh,
-               const Mat4& model);
+  void AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r,
+               const std::shared_ptr<Mesh>& mesh, const Mat4& model);
   void AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4& model);
   std::optional<float> GroundBelow(const Vec3& point);
   void AddSprite(gl::DrawList& out, const SpriteRenderer& r);
-  void AddRibbon(gl::DrawList& out, const Renderer& r, std::vector<gl::RibbonPoint>& points, const Vec3& viewer);
+  void AddRibbon(gl::DrawList& out, const Renderer& r, std::vector<gl::RibbonPoint>& points,
+                 const Vec3& viewer);
   void AddLine(gl::DrawList& out, const LineRenderer& r, const Vec3& viewer);
   void AddTrail(gl::DrawList& out, const TrailRenderer& r, const Vec3& viewer);
   void CollectWorldTexts(gl::DrawList& out, const Camera* camera);

@@ -50,8 +50,9 @@ TEST(Font, AlignmentPlacesTheTextInsideItsRectangle) {
     TextAnchorH h;
     TextAnchorV v;
   };
-  for (const Case c : {Case{TextAnchorH::Left, TextAnchorV::Top}, Case{TextAnchorH::Center, TextAnchorV::Middle},
-                       Case{TextAnchorH::Right, TextAnchorV::Bottom}}) {
+  for (const Case c :
+       {Case{TextAnchorH::Left, TextAnchorV::Top}, Case{TextAnchorH::Center, TextAnchorV::Middle},
+        Case{TextAnchorH::Right, TextAnchorV::Bottom}}) {
     TextStyle style;
     style.rectMin = {100, 100};
     style.rectMax = {500, 300};
@@ -122,6 +123,9 @@ TEST(Font, MissingOrBrokenFontFileIsOneLogLineNamingIt) {
 TEST(Font, Utf8DecodingReplacesMalformedBytes) {
   // A stray byte, a lead byte without its continuation, and a sequence cut short by the end.
   const std::u32string expected = {U'a', 0xE9, 0x20AC, 0xFFFD, U'b', 0xFFFD, U'A', 0xFFFD};
-  const std::vector<char32_t> decoded = DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xFF" "b\xC3" "A\xE2\x82");
+  const std::vector<char32_t> decoded = DecodeUtf8(
+      "a\xC3\xA9\xE2\x82\xAC\xFF"
+      "b\xC3"
+      "A\xE2\x82");
   EXPECT_EQ(std::u32string(decoded.begin(), decoded.end()), expected);
 }

@@ -62,9 +62,9 @@ inline ::testing::AssertionResult ColorNear(const platform::Color& actual, const
   const float d[] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b};
   for (float x : d)
     if (x > tolerance || x < -tolerance)
-      return ::testing::AssertionFailure() << "colour (" << actual.r << ", " << actual.g << ", " << actual.b
-                                           << ") is not near (" << expected.r << ", " << expected.g << ", "
-                                           << expected.b << ")";
+      return ::testing::AssertionFailure()
+             << "colour (" << actual.r << ", " << actual.g << ", " << actual.b << ") is not near ("
+             << expected.r << ", " << expected.g << ", " << expected.b << ")";
   return ::testing::AssertionSuccess();
 }
 

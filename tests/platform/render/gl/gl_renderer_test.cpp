@@ -19,7 +19,8 @@ constexpr int kHeight = 192;
 const Color kBackground{0.1f, 0.2f, 0.3f, 1};
 
 Mat4 Placement(const Vec3& position, const Vec3& euler = {0, 0, 0}, const Vec3& scale = {1, 1, 1}) {
-  return glm::translate(Mat4(1.0f), position) * glm::mat4_cast(QuatFromEuler(euler)) * glm::scale(Mat4(1.0f), scale);
+  return glm::translate(Mat4(1.0f), position) * glm::mat4_cast(QuatFromEuler(euler)) *
+         glm::scale(Mat4(1.0f), scale);
 }
 
 Surface Unlit(const Color& c) {
@@ -74,7 +75,8 @@ TEST_P(GlCube, ColouredCubeCoversItsProjectedFaceOnTheSolidBackground) {
   scene.camera->transform().SetEulerAngles({0, 0, 0});
   scene.SyncView();
   // Spans x -0.4..0.8, y -0.3..0.9; its front face at z = -0.6 is all the camera sees of it.
-  scene.list.meshes.push_back(Item("Cube", Placement({0.2f, 0.3f, 0}, {0, 0, 0}, {1.2f, 1.2f, 1.2f}), Surface{}));
+  scene.list.meshes.push_back(
+      Item("Cube", Placement({0.2f, 0.3f, 0}, {0, 0, 0}, {1.2f, 1.2f, 1.2f}), Surface{}));
   scene.list.meshes.back().surface.color = {0.9f, 0.15f, 0.1f, 1};
   const PixelImage image = Draw(scene.list, kWidth, kHeight);
 
@@ -104,7 +106,8 @@ TEST_F(GlRender, LitFaceTowardsTheLightIsBrighterAndBackFacesAreCulled) {
   const Color front = scene.At(image, {-1, 0, 0});
   const Lighting& l = scene.list.lighting;
   // White albedo: hemisphere ambient at a horizontal normal plus the full light.
-  const float expected = std::min(1.0f, (l.ambientSky.r + l.ambientGround.r) * 0.5f + l.color.r * l.intensity);
+  const float expected =
+      std::min(1.0f, (l.ambientSky.r + l.ambientGround.r) * 0.5f + l.color.r * l.intensity);
   EXPECT_TRUE(ColorNear(front, {expected, expected, expected, 1}, 0.05f));
   EXPECT_TRUE(ColorNear(scene.At(image, {1, 0, 0}), kBackground, 0.01f));
 }
@@ -127,7 +130,8 @@ TEST_F(GlRender, FadeModeAtQuarterAlphaBlendsOverWhatIsBehindAndOpaqueModeReplac
 
   // Listed first and nearer, the faded quad still draws after the white wall behind it.
   scene.list.meshes.push_back(Item("Quad", Placement({-1, 0, 0}, {0, 0, 0}, {1.5f, 4, 1}), faded));
-  scene.list.meshes.push_back(Item("Quad", Placement({0, 0, 2}, {0, 0, 0}, {6, 2, 1}), Unlit(Color::White())));
+  scene.list.meshes.push_back(
+      Item("Quad", Placement({0, 0, 2}, {0, 0, 0}, {6, 2, 1}), Unlit(Color::White())));
 
   auto opaque = fade->Clone();
   opaque->SetOverrideTag("RenderType", "");
@@ -142,9 +146,10 @@ TEST_F(GlRender, FadeModeAtQuarterAlphaBlendsOverWhatIsBehindAndOpaqueModeReplac
   scene.list.meshes.push_back(Item("Quad", Placement({1, 0, 0}, {0, 0, 0}, {1.5f, 4, 1}), solid));
 
   const PixelImage image = Draw(scene.list, kWidth, kHeight);
-  EXPECT_TRUE(ColorNear(scene.At(image, {-1, 0, 0}), {1, 0.75f, 0.75f, 1}));                   // over the wall
-  EXPECT_TRUE(ColorNear(scene.At(image, {-1, 1.6f, 0}), {0.25f + 0.075f, 0.15f, 0.225f, 1}));  // over the background
-  EXPECT_TRUE(ColorNear(scene.At(image, {1, 0, 0}), {1, 0, 0, 1}));                            // opaque again
+  EXPECT_TRUE(ColorNear(scene.At(image, {-1, 0, 0}), {1, 0.75f, 0.75f, 1}));  // over the wall
+  EXPECT_TRUE(
+      ColorNear(scene.At(image, {-1, 1.6f, 0}), {0.25f + 0.075f, 0.15f, 0.225f, 1}));  // over the background
+  EXPECT_TRUE(ColorNear(scene.At(image, {1, 0, 0}), {1, 0, 0, 1}));                    // opaque again
   EXPECT_EQ(image.Pixel(10, 10).a, 1.0f) << "blending keeps the frame opaque";
 }
 
@@ -159,7 +164,8 @@ TEST_F(GlRender, TransparentItemsDrawBackToFrontWhateverTheirListOrder) {
   const PixelImage image = Draw(scene.list, kWidth, kHeight);
   // Far blue first over the background, then near red: red over (blue over background).
   const Color behind{0.5f * kBackground.r, 0.5f * kBackground.g, 0.5f + 0.5f * kBackground.b, 1};
-  EXPECT_TRUE(ColorNear(scene.At(image, {0, 0, 0}), {0.5f + 0.5f * behind.r, 0.5f * behind.g, 0.5f * behind.b, 1}));
+  EXPECT_TRUE(
+      ColorNear(scene.At(image, {0, 0, 0}), {0.5f + 0.5f * behind.r, 0.5f * behind.g, 0.5f * behind.b, 1}));
 }
 
 TEST_F(GlRender, EmissionAddsItsColourOnlyWhileTheKeywordIsOn) {
@@ -189,7 +195,8 @@ TEST_F(GlRender, MainTextureRepeatsByItsScale) {
   material->SetMainTexture(stripes);
   material->SetMainTextureScale({3, 1});
   // A quad 3 units wide: with the texture repeated 3 times, each stripe is half a unit wide.
-  scene.list.meshes.push_back(Item("Quad", Placement({0, 0, 0}, {0, 0, 0}, {3, 2, 1}), SurfaceFromMaterial(*material)));
+  scene.list.meshes.push_back(
+      Item("Quad", Placement({0, 0, 0}, {0, 0, 0}, {3, 2, 1}), SurfaceFromMaterial(*material)));
   const PixelImage image = Draw(scene.list, kWidth, kHeight);
   for (int stripe = 0; stripe < 6; ++stripe) {
     const float x = -1.5f + 0.25f + 0.5f * static_cast<float>(stripe);
@@ -219,7 +226,8 @@ TEST_F(GlRender, SkyGradientRunsFromHorizonToTopAndSolidModeIgnoresIt) {
   EXPECT_LT(sky.Pixel(kWidth / 2, 0).b, centre.b);  // below the horizon the ground tint
 
   scene.list.view.clearFlags = 2;
-  EXPECT_TRUE(ColorNear(Draw(scene.list, kWidth, kHeight).Pixel(kWidth / 2, kHeight - 1), kBackground, 0.01f));
+  EXPECT_TRUE(
+      ColorNear(Draw(scene.list, kWidth, kHeight).Pixel(kWidth / 2, kHeight - 1), kBackground, 0.01f));
 }
 
 TEST_F(GlRender, ParticlesFaceTheCameraFromAnyAngle) {
@@ -229,7 +237,8 @@ TEST_F(GlRender, ParticlesFaceTheCameraFromAnyAngle) {
   scene.SyncView();
   StripBatch batch;
   batch.state.renderQueue = 3000;
-  AppendBillboards(batch, {{{0, 0, 0}, 1.5f, 30, {0, 1, 0, 1}}, {{0, 2, 0}, 1.5f, 0, {1, 1, 0, 1}}}, scene.list.view.view);
+  AppendBillboards(batch, {{{0, 0, 0}, 1.5f, 30, {0, 1, 0, 1}}, {{0, 2, 0}, 1.5f, 0, {1, 1, 0, 1}}},
+                   scene.list.view.view);
   scene.list.strips.push_back(std::move(batch));
   const PixelImage image = Draw(scene.list, kWidth, kHeight);
   EXPECT_TRUE(ColorNear(scene.At(image, {0, 0, 0}), {0, 1, 0, 1}));
@@ -276,5 +285,6 @@ TEST_F(GlRender, InterfaceImageAndTextDrawOverTheScene) {
   // The H's left stem is left of the centre line, the I right of it; the gap between them is blue.
   const float centreY = 130;
   const float half = font->MeasureLine("HI", 40) * 0.5f;
-  EXPECT_TRUE(ColorNear(frame.Pixel(static_cast<int>(kWidth / 2 - half + 5), static_cast<int>(centreY)), Color::White(), 0.1f));
+  EXPECT_TRUE(ColorNear(frame.Pixel(static_cast<int>(kWidth / 2 - half + 5), static_cast<int>(centreY)),
+                        Color::White(), 0.1f));
 }

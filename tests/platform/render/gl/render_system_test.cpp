@@ -4,8 +4,8 @@
 
 #include "gl_fixture.h"
 #include "platform/fx/particle_system.h"
-#include "platform/physics/collider.h"
 #include "platform/fx/particle_system_renderer.h"
+#include "platform/physics/collider.h"
 #include "platform/render/gl/lighting_components.h"
 #include "platform/render/line_renderers.h"
 #include "platform/render/material.h"
@@ -41,7 +41,8 @@ struct SceneFixture {
     o->transform().SetPosition({0, 6, -10});
     o->transform().SetEulerAngles({30, 0, 0});
   }
-  MeshRenderer* Body(const char* mesh, const Vec3& position, const Color& color, const Vec3& scale = {1, 1, 1}) {
+  MeshRenderer* Body(const char* mesh, const Vec3& position, const Color& color,
+                     const Vec3& scale = {1, 1, 1}) {
     SceneObject* o = world.Create(mesh);
     o->transform().SetPosition(position);
     o->transform().SetLocalScale(scale);
@@ -73,7 +74,8 @@ TEST_F(RenderSystemDraws, TheSceneFromTheMainCameraInTheRenderPhase) {
   f.world.Step();
   const PixelImage image = renderer().ReadPixels();
   EXPECT_TRUE(ColorNear(f.At(image, {-1.5f, 0.5f, -0.5f}), {0.9f, 0.1f, 0.1f, 1}));
-  EXPECT_TRUE(ColorNear(f.At(image, {1.5f, 0.5f, -0.5f}), {0.3f, 0.7f, 0.3f, 1})) << "an inactive body is not drawn";
+  EXPECT_TRUE(ColorNear(f.At(image, {1.5f, 0.5f, -0.5f}), {0.3f, 0.7f, 0.3f, 1}))
+      << "an inactive body is not drawn";
   EXPECT_TRUE(ColorNear(image.Pixel(kWidth / 2, kHeight - 2), {0.2f, 0.2f, 0.2f, 1}));
 
   // The camera's clear mode and the material's colour are read afresh every frame.
@@ -140,11 +142,14 @@ TEST_F(RenderSystemDraws, InterfaceImageAndTextOverTheThreeDimensionalView) {
   f.Body("Cube", {0, 1, 0}, {0, 0, 1, 1}, {3, 3, 3});
   SceneObject* canvasObject = f.world.scene().CreateObjectWith<RectTransform>("Canvas");
   auto* canvas = canvasObject->AddComponent<Canvas>();
-  SceneObject* imageObject = f.world.scene().CreateObjectWith<RectTransform>("Image", &canvasObject->transform());
-  static_cast<RectTransform&>(imageObject->transform()).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20});
+  SceneObject* imageObject =
+      f.world.scene().CreateObjectWith<RectTransform>("Image", &canvasObject->transform());
+  static_cast<RectTransform&>(imageObject->transform())
+      .SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20});
   auto* image = imageObject->AddComponent<Image>();
   image->color = {1, 0.5f, 0, 1};
-  SceneObject* textObject = f.world.scene().CreateObjectWith<RectTransform>("Label", &canvasObject->transform());
+  SceneObject* textObject =
+      f.world.scene().CreateObjectWith<RectTransform>("Label", &canvasObject->transform());
   static_cast<RectTransform&>(textObject->transform())
       .SetLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60});  // a band along the top
   auto* text = textObject->AddComponent<Text>();
@@ -185,7 +190,8 @@ TEST_F(RenderSystemDraws, InterfaceImageAndTextOverTheThreeDimensionalView) {
   // Hidden with its object, the label is gone.
   textObject->SetActive(false);
   f.world.Step();
-  EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(kWidth / 2, kHeight - 30), {0.2f, 0.2f, 0.2f, 1}, 0.02f));
+  EXPECT_TRUE(
+      ColorNear(renderer().ReadPixels().Pixel(kWidth / 2, kHeight - 30), {0.2f, 0.2f, 0.2f, 1}, 0.02f));
 }
 
 TEST_F(RenderSystemDraws, WorldTextShowsANameAtItsPlaceInTheScene) {
