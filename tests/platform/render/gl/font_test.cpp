@@ -1,4 +1,5 @@
 #include "platform/render/gl/font.h"
+#include "platform/render/gl/render_system.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,26 @@ TEST(Font, Utf8DecodingReplacesMalformedBytes) {
       "b\xC3"
       "A\xE2\x82");
   EXPECT_EQ(std::u32string(decoded.begin(), decoded.end()), expected);
+}
+
+TEST(Font, TextsNameFontsFromTheFontFolderAndFallBackToTheDefaultOnce) {
+  TestWorld world;
+  const char* regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(Font::kDefaultPath) || !std::filesystem::exists(regular))
+    GTEST_SKIP() << "the DejaVu fonts are not installed";
+  testing_support::TempDir dir;
+  std::filesystem::copy_file(regular, dir / "Plain.ttf");
+  RenderSystem& system = world.scene().System<RenderSystem>();
+  system.settings.fontDirectory = dir.path();
+  const Font* fallback = system.FontNamed("");
+  const Font* plain = system.FontNamed("Plain");
+  ASSERT_NE(fallback, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_NE(plain, fallback);
+  EXPECT_LT(plain->MeasureLine("Wide", 40), fallback->MeasureLine("Wide", 40))
+      << "regular is narrower than bold";
+  EXPECT_EQ(system.FontNamed("Missing"), fallback);
+  EXPECT_EQ(system.FontNamed("Missing"), fallback);
+  ASSERT_EQ(world.log().size(), 1u) << "one line for the missing font, not one a frame";
+  EXPECT_NE(world.log()[0].find("Missing"), std::string::npos);
 }
