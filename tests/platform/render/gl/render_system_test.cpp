@@ -78,6 +78,16 @@ TEST_F(RenderSystemDraws, TheSceneFromTheMainCameraInTheRenderPhase) {
       << "an inactive body is not drawn";
   EXPECT_TRUE(ColorNear(image.Pixel(kWidth / 2, kHeight - 2), {0.2f, 0.2f, 0.2f, 1}));
 
+  // A layer the camera's culling mask leaves out is not drawn.
+  MeshRenderer* culled = f.Body("Cube", {0, 0.5f, 2}, {1, 1, 1, 1});
+  culled->sceneObject().SetLayer(5);
+  f.camera->cullingMask = ~(1 << 5);
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(f.At(renderer().ReadPixels(), {0, 0.5f, 1.5f}), {0.3f, 0.7f, 0.3f, 1}));
+  f.camera->cullingMask = -1;
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(f.At(renderer().ReadPixels(), {0, 0.5f, 1.5f}), {1, 1, 1, 1}));
+
   // The camera's clear mode and the material's colour are read afresh every frame.
   f.camera->clearFlags = CameraClearFlags::Skybox;
   hidden->sceneObject().SetActive(true);
