@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -270,8 +271,12 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
       !tuples("normals", 3, [&](const float* v) { m->normals.emplace_back(v[0], v[1], v[2]); }) ||
       !tuples("uvs", 2, [&](const float* v) { m->uvs.emplace_back(v[0], v[1]); }) ||
       !tuples("subMeshes", 2, [&](const float* v) {
-        m->subMeshes.push_back({static_cast<std::uint32_t>(std::max(0.0f, v[0])),
-                                static_cast<std::uint32_t>(std::max(0.0f, v[1]))});
+        // Whole numbers only, within the 32-bit range (a huge or infinite number reads as past the end).
+        auto count = [](float x) {
+          return x >= 0 && x < 4.0e9f ? static_cast<std::uint32_t>(x)
+                                      : std::numeric_limits<std::uint32_t>::max();
+        };
+        m->subMeshes.push_back({count(v[0]), count(v[1])});
       }))
     return nullptr;
   auto idx = doc.find("indices");

@@ -8,6 +8,7 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+#define STBI_ONLY_PNG
 #define STBI_FAILURE_USERMSG
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -24,6 +25,7 @@
 
 namespace platform {
 namespace {
+constexpr int kMaxSide = 8192;  // pixels; far above any picture of the game, far below memory limits
 std::uint8_t ToByte(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -75,7 +77,44 @@ std::shared_ptr<Texture> Texture::DecodeOrError(std::span<const std::uint8_t> by
     error = "empty or oversized file";
     return nullptr;
   }
+  static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < sizeof kPngSignature ||
+      std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
+    error = "not a PNG file";
+    return nullptr;
+  }
+  // The decoder trusts the chunk lengths (it reserves memory for what a chunk claims before
+  // reading it), so the chunk list is checked against the file first.
+  for (std::size_t pos = 8; pos < bytes.size();) {
+    if (bytes.size() - pos < 12) {
+      error = "cut short inside a chunk header";
+      return nullptr;
+    }
+    const std::uint8_t* c = bytes.data() + pos;
+    const std::size_t length = static_cast<std::size_t>(c[0]) << 24 | static_cast<std::size_t>(c[1]) << 16 |
+                               static_cast<std::size_t>(c[2]) << 8 | c[3];
+    if (length > bytes.size() - pos - 12) {
+      error = "a chunk runs past the end of the file";
+      return nullptr;
+    }
+    if (std::memcmp(c + 4, "IDAT", 4) == 0 && length == 0) {
+      error = "an empty image data chunk";
+      return nullptr;
+    }
+    pos += 12 + length;
+    if (std::memcmp(c + 4, "IEND", 4) == 0) break;
+  }
   int w = 0, h = 0, channels = 0;
+  // The header first: a picture claiming a huge size is refused before anything is allocated.
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
+    error = std::string("cannot decode the picture (") + stbi_failure_reason() + ")";
+    return nullptr;
+  }
+  if (w > kMaxSide || h > kMaxSide) {
+    error = "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
+            std::to_string(kMaxSide) + " a side";
+    return nullptr;
+  }
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
     error = std::string("cannot decode the picture (") + stbi_failure_reason() + ")";

@@ -46,8 +46,8 @@ class Texture : public Asset {
   std::uint64_t version() const { return version_; }
   void MarkChanged() { ++version_; }
 
-  /// Decodes a PNG (or any picture stb_image reads) into a texture. On broken data returns
-  /// nullptr and logs one line naming `fileForLog`.
+  /// Decodes a PNG (at most 8192 pixels a side) into a texture. On broken data returns nullptr
+  /// and logs one line naming `fileForLog`.
   static std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes, std::string_view fileForLog);
   /// The same without logging: on broken data returns nullptr and sets `error`.
   static std::shared_ptr<Texture> DecodeOrError(std::span<const std::uint8_t> bytes, std::string& error);

@@ -101,6 +101,18 @@ TEST(Texture, DecodesPngBottomRowFirstAndRejectsBrokenFiles) {
   EXPECT_EQ(Texture::Decode(truncated, "Textures/Cut.png"), nullptr);
   EXPECT_EQ(Texture::Decode(garbage, "Textures/Noise.png"), nullptr);
   EXPECT_EQ(Texture::Decode({}, "Textures/Empty.png"), nullptr);
+  // A header claiming 100000 pixels across is refused before the decoder reserves memory for it.
+  std::vector<std::uint8_t> huge = png;
+  huge[17] = 0x01;  // IHDR width 0x0186a0, big-endian
+  huge[18] = 0x86;
+  huge[19] = 0xa0;
+  std::string error;
+  EXPECT_EQ(Texture::DecodeOrError(huge, error), nullptr);
+  EXPECT_EQ(error, "picture of 100000 x 2 pixels; at most 8192 a side");
+  std::vector<std::uint8_t> lying = png;
+  lying[8] = 0x7f;  // the IHDR chunk claims two gigabytes
+  EXPECT_EQ(Texture::DecodeOrError(lying, error), nullptr);
+  EXPECT_EQ(error, "a chunk runs past the end of the file");
   EXPECT_TRUE(world.Logged("Textures/Cut.png"));
   EXPECT_TRUE(world.Logged("Textures/Noise.png"));
   EXPECT_TRUE(world.Logged("Textures/Empty.png"));
