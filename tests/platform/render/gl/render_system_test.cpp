@@ -353,4 +353,19 @@ TEST_F(RenderSystemDraws, SlicedImagesKeepTheirBordersAndFilledImagesShowTheirFr
   // Half filled from the left: the left part drawn as the sprite's left, the right part empty.
   EXPECT_TRUE(ColorNear(image.Pixel(10 + 40, 170 + 30), {0, 1, 0, 1}, 0.02f));
   EXPECT_TRUE(ColorNear(image.Pixel(10 + 60, 170 + 30), {0, 0, 0, 1}, 0.02f));
+
+  // A quarter of a radial fill, alone on the screen: clockwise from the top, so the top-right
+  // quarter only.
+  for (const Transform* child : canvasObject->transform().children()) child->sceneObject().SetActive(false);
+  Image* radial = addImage("Radial", {35, 95}, ImageType::Filled);
+  static_cast<RectTransform&>(radial->transform()).SetSizeDelta({50, 50});
+  radial->sprite = {};
+  radial->color = {0, 0, 1, 1};
+  radial->fillMethod = ImageFillMethod::Radial360;
+  radial->fillAmount = 0.25f;
+  f.world.Step();
+  const PixelImage quarter = renderer().ReadPixels();
+  EXPECT_TRUE(ColorNear(quarter.Pixel(35 + 40, 95 + 40), {0, 0, 1, 1}, 0.02f));  // top right
+  EXPECT_TRUE(ColorNear(quarter.Pixel(35 + 10, 95 + 40), {0, 0, 0, 1}, 0.02f));  // top left
+  EXPECT_TRUE(ColorNear(quarter.Pixel(35 + 40, 95 + 10), {0, 0, 0, 1}, 0.02f));  // bottom right
 }
