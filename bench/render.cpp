@@ -6,7 +6,8 @@
 //                      instanced runs, filling the instance and particle streams
 //   BM_SubmitFrame     CPU time of Render(): the above plus issuing the GL calls, without waiting
 //                      for the GPU (the wait happens outside the timed part). A software
-//                      rasteriser shades the vertices inside the GL calls, on this thread.
+//                      rasteriser shades the vertices inside the GL calls, on this thread:
+//                      /0 is the mixed scene, /1 the same with cubes only (little vertex work).
 //   BM_FullFrame       one frame drawn and finished; "fps" is the frame rate reached
 
 #include <benchmark/benchmark.h>
@@ -63,7 +64,9 @@ struct BenchScene {
   Scene scene;
   Camera* camera = nullptr;
   std::vector<std::shared_ptr<Material>> materials;
-  BenchScene() {
+  /// `cubesOnly`: every body a cube (24 vertices), so that a software rasteriser's vertex work
+  /// no longer hides the cost of the calls themselves.
+  explicit BenchScene(bool cubesOnly = false) {
     Input::SetScreenSize({kWidth, kHeight});
     SceneObject* cam = scene.CreateObject("Main Camera");
     cam->tag = "MainCamera";
@@ -90,7 +93,7 @@ struct BenchScene {
       o->transform().SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
       o->transform().SetLocalScale(Vec3(Random::Range(0.4f, 1.2f)));
       auto* r = o->AddComponent<MeshRenderer>();
-      r->SetBuiltinMesh(meshes[i % 3]);
+      r->SetBuiltinMesh(cubesOnly ? "Cube" : meshes[i % 3]);
       r->SetSharedMaterial(materials[static_cast<std::size_t>(i % 8)]);
     }
     // Smoke and sparks: two systems of 1,000 live particles each.
@@ -143,7 +146,7 @@ BENCHMARK(BM_PrepareFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SubmitFrame(benchmark::State& state) {
   if (!Ready(state)) return;
-  BenchScene s;
+  BenchScene s(state.range(0) == 1);
   gl::DrawList list;
   s.scene.System<RenderSystem>().BuildDrawList(list, s.camera, {kWidth, kHeight});
   gl::GlRenderer& r = *SharedGl().renderer;
@@ -158,7 +161,8 @@ void BM_SubmitFrame(benchmark::State& state) {
   state.counters["drawCalls"] = r.stats().drawCalls;
   state.counters["instances"] = r.stats().instances;
 }
-BENCHMARK(BM_SubmitFrame)->Unit(benchmark::kMicrosecond);
+// Argument 0: the mixed scene (cubes, spheres, capsules); 1: cubes only.
+BENCHMARK(BM_SubmitFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_FullFrame(benchmark::State& state) {
   if (!Ready(state)) return;
