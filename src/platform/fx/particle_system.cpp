@@ -161,6 +161,10 @@ Mat4 ParticleSystem::SimulationToWorld() const {
   return simulationSpace == ParticleSimulationSpace::Local ? transform().localToWorld() : Mat4(1.0f);
 }
 
+std::size_t ParticleSystem::Capacity() const {
+  return static_cast<std::size_t>(std::clamp(maxParticles, 0, kParticleLimit));
+}
+
 float ParticleSystem::WorldScale() const {
   const Vec3 s = glm::abs(transform().lossyScale());
   return (s.x + s.y + s.z) / 3.0f;
@@ -217,7 +221,7 @@ void ParticleSystem::EmitAt(int count, float age) {
   const Mat4 toWorld = transform().localToWorld();
   Vec3 gravity{0, -kGravity * gravityModifier, 0};
   if (local && gravityModifier != 0) gravity = Vec3(transform().worldToLocal() * Vec4(gravity, 0));
-  const std::size_t cap = static_cast<std::size_t>(std::max(0, maxParticles));
+  const std::size_t cap = Capacity();
   for (int k = 0; k < count && particles_.size() < cap; ++k) {
     Particle p;
     p.lifetime = std::max(1e-4f, startLifetime.Draw());
@@ -266,8 +270,10 @@ void ParticleSystem::Simulate(float dt) {
       if (emission.enabled) {
         if (emission.rateOverTime > 0) {
           emitCarry_ += emission.rateOverTime * segLen;
-          const int n = static_cast<int>(emitCarry_);
-          emitCarry_ -= static_cast<float>(n);
+          // Never more than the room left: a huge rate from content fills the system, no more.
+          const float room = static_cast<float>(Capacity() - std::min(Capacity(), particles_.size()));
+          const int n = emitCarry_ >= room ? static_cast<int>(room) : static_cast<int>(emitCarry_);
+          emitCarry_ = emitCarry_ >= room ? 0.0f : emitCarry_ - static_cast<float>(n);
           for (int i = 0; i < n; ++i) {
             const float birth = segStart + segLen * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
             EmitAt(1, segEnd - birth + after);

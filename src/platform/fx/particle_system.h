@@ -158,7 +158,9 @@ class ParticleSystem : public Component {
   /// Multiplies the world's gravity (9.81 m/s^2 down).
   float gravityModifier = 0;
   ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
+  /// Live particles at most (content may ask for up to kParticleLimit).
   std::int32_t maxParticles = 1000;
+  static constexpr std::int32_t kParticleLimit = 100000;
   /// Plays when the component is enabled (so when an instance is created).
   bool playOnAwake = true;
   ParticleStopAction stopAction = ParticleStopAction::None;
@@ -211,6 +213,7 @@ class ParticleSystem : public Component {
   void Refresh(Particle& p, float scaleForSize) const;
   void CheckStopAction();
   float WorldScale() const;
+  std::size_t Capacity() const;
 
   std::vector<Particle> particles_;
   bool playing_ = false;

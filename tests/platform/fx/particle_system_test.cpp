@@ -318,3 +318,16 @@ TEST(ParticleSystem, TemplatesStayIdleAndInstancesPlayOnAwake) {
   EXPECT_EQ(ps->particleCount(), 0) << "a deactivated effect vanishes";
   EXPECT_TRUE(world.scene().System<ParticleSystems>().Systems().empty());
 }
+
+TEST(ParticleSystem, AbsurdRatesAndCapsFromContentStayBounded) {
+  testing_support::TestWorld world;
+  auto* ps = world.Create("Flood")->AddComponent<ParticleSystem>();
+  ps->emission.rateOverTime = 1e30f;
+  ps->maxParticles = 2000000000;
+  world.Step(1, kDt);
+  EXPECT_EQ(ps->particleCount(), ParticleSystem::kParticleLimit);
+  ps->maxParticles = 50;
+  ps->Clear();
+  world.Step(2, kDt);
+  EXPECT_EQ(ps->particleCount(), 50);
+}
