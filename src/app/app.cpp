@@ -66,6 +66,8 @@ std::unique_ptr<Host> PickHost(const RunContext& context, const AppHooks& hooks)
   if (context.options.headless && !context.options.screenshot) return std::make_unique<HeadlessHost>(size, kHeadlessFrameDelta, false);
   if (hooks.makeWindowedHost)
     if (auto host = hooks.makeWindowedHost(context)) return host;
+  // A screenshot run without a picture would only pretend to have made one.
+  if (context.options.screenshot) return nullptr;
   // No window (no display, or a build without one): the same run without a picture, kept at the
   // clock's pace so that it behaves like the windowed game.
   platform::LogLine("no display available; running headless");
@@ -106,6 +108,10 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   }
 
   std::unique_ptr<Host> host = PickHost(context, hooks);
+  if (!host) {
+    platform::LogLine("--screenshot: nothing can be drawn here, so no picture is written");
+    return 1;
+  }
   platform::Input::SetScreenSize(host->screenSize());
   platform::LogLine("host ", host->name(), ", screen ", host->screenSize().x, "x", host->screenSize().y);
 
@@ -132,7 +138,7 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     scene.Quit();
     host->Detach();
   }
-  return 0;
+  return host->exitCode();
 }
 
 int Main(int argc, char** argv, const AppHooks& hooks) {

@@ -35,6 +35,9 @@ class Host {
   virtual void EndFrame() {}
   /// After the scene has quit, before it is destroyed.
   virtual void Detach() {}
+  /// The run's exit status as far as the host goes: non-zero when it could not do what the run
+  /// asked of it (a screenshot it could not write).
+  virtual int exitCode() const { return 0; }
 };
 
 /// No window: fixed frame delta, nothing drawn. `paced` sleeps so that frames follow the clock

@@ -51,10 +51,14 @@ class WindowedHost final : public Host {
     if (screenshot_ && frames_ >= screenshotFrame_) {
       if (window_->SaveScreenshot(*screenshot_))
         platform::LogLine("screenshot of frame ", frames_, " written to ", *screenshot_);
+      else
+        exitCode_ = 1;
       screenshot_.reset();
       done_ = true;
     }
   }
+
+  int exitCode() const override { return exitCode_; }
 
   void Detach() override {
     if (scene_) window_->DetachFrom(*scene_);
@@ -79,6 +83,7 @@ class WindowedHost final : public Host {
   std::int64_t screenshotFrame_;
   std::int64_t frames_ = 0;
   bool done_ = false;
+  int exitCode_ = 0;
   std::optional<Clock::time_point> last_;
   std::optional<Clock::time_point> nextFrame_;
 };

@@ -31,6 +31,15 @@ class BackgroundByFrame : public platform::Component {
   }
 };
 
+// Whether this machine can make an offscreen OpenGL context at all.
+bool CanDraw() {
+  platform::gl::PreferOffscreenDriver();
+  platform::gl::GlContext::Options o;
+  o.width = o.height = 16;
+  o.vsync = false;
+  return platform::gl::GlContext::Create(o) != nullptr;
+}
+
 std::shared_ptr<platform::Texture> ReadPng(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
@@ -42,6 +51,7 @@ std::shared_ptr<platform::Texture> ReadPng(const std::string& path) {
 }  // namespace
 
 TEST(Screenshot, HeadlessRunWritesTheFrameAskedForAtTheScreenSizeAndStops) {
+  if (!CanDraw()) GTEST_SKIP() << "no OpenGL context can be created here";
   TempDir dir;
   long lastFrame = 0;
   app::AppHooks hooks;
@@ -71,8 +81,6 @@ TEST(Screenshot, HeadlessRunWritesTheFrameAskedForAtTheScreenSizeAndStops) {
   ASSERT_EQ(app::Run(options, hooks), 0);
 
   const auto picture = ReadPng(*options.screenshot);
-  if (!picture && !std::filesystem::exists(*options.screenshot))
-    GTEST_SKIP() << "no OpenGL context can be created here, so no picture was drawn";
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width(), 90);
   EXPECT_EQ(picture->height(), 160);
@@ -84,6 +92,7 @@ TEST(Screenshot, HeadlessRunWritesTheFrameAskedForAtTheScreenSizeAndStops) {
 }
 
 TEST(Screenshot, WithoutFramesTheFirstFrameIsWrittenAndTheRunEnds) {
+  if (!CanDraw()) GTEST_SKIP() << "no OpenGL context can be created here";
   TempDir dir;
   long lastFrame = 0;
   app::AppHooks hooks;
@@ -101,9 +110,26 @@ TEST(Screenshot, WithoutFramesTheFirstFrameIsWrittenAndTheRunEnds) {
   options.size = app::ScreenSize{40, 80};
   options.screenshot = dir / "first.png";
   ASSERT_EQ(app::Run(options, hooks), 0);
-  if (!std::filesystem::exists(*options.screenshot)) GTEST_SKIP() << "no OpenGL context can be created here";
   EXPECT_EQ(lastFrame, 1);
   const auto picture = ReadPng(*options.screenshot);
   ASSERT_TRUE(picture);
   EXPECT_NEAR(picture->GetPixel(20, 40).r, 1, 0.02f);
+}
+
+TEST(Screenshot, APictureThatCannotBeWrittenFailsTheRun) {
+  if (!CanDraw()) GTEST_SKIP() << "no OpenGL context can be created here";
+  TempDir dir;
+  app::AppHooks hooks;
+  hooks.makeWindowedHost = &app::MakeWindowedHost;
+  app::RunOptions options;
+  options.quiet = true;
+  options.dataDir = dir.path();
+  options.size = app::ScreenSize{16, 16};
+  options.screenshot = dir / "no/such/folder/shot.png";
+  EXPECT_EQ(app::Run(options, hooks), 1);
+  // And a build that cannot draw at all says so instead of running without a picture.
+  hooks.makeWindowedHost = nullptr;
+  options.screenshot = dir / "shot.png";
+  EXPECT_EQ(app::Run(options, hooks), 1);
+  EXPECT_FALSE(std::filesystem::exists(*options.screenshot));
 }
