@@ -63,7 +63,8 @@ std::unique_ptr<Host> PickHost(const RunContext& context, const AppHooks& hooks)
   const platform::Vec2 size{static_cast<float>(context.screen.width),
                             static_cast<float>(context.screen.height)};
   // A screenshot needs a picture: it draws offscreen even in a headless run.
-  if (context.options.headless && !context.options.screenshot) return std::make_unique<HeadlessHost>(size, kHeadlessFrameDelta, false);
+  if (context.options.headless && !context.options.screenshot)
+    return std::make_unique<HeadlessHost>(size, kHeadlessFrameDelta, false);
   if (hooks.makeWindowedHost)
     if (auto host = hooks.makeWindowedHost(context)) return host;
   // A screenshot run without a picture would only pretend to have made one.
