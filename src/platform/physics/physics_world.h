@@ -16,6 +16,8 @@
 //     each call, so a callback may disable or destroy anything.
 // A trigger pair is two colliders that overlap, at least one a trigger and at least one on a
 // body (static colliders never meet each other); it enters once per beginning of an overlap.
+// Pairs are delivered in the order their colliders were enabled (the earlier collider's side
+// first), so that the same run delivers the same events in the same order.
 //
 // Ray casts see the scene as it is at the moment of the call.
 

@@ -288,3 +288,15 @@ TEST(Rigidbody, InstantiatedTemplateCopiesFieldsAndSimulates) {
   world.Step(1, kStep);
   for (Rigidbody* rb : pieces) EXPECT_NEAR(rb->velocity().z, 4.0f, 1e-3f);
 }
+
+TEST(Rigidbody, MovePositionWalksAlongTheGroundDespiteFriction) {
+  TestWorld world;
+  MakeGround(world);
+  Rigidbody* rb = MakeBox(world, {0, 1, 0});
+  rb->constraints = RigidbodyConstraints::FreezeRotation;
+  world.Step(20, kStep);  // settle
+  rb->sceneObject().AddComponent<Walker>()->stepOffset = {0, 0, 0.2f};  // 10 m/s
+  world.Step(40, kStep);
+  EXPECT_NEAR(rb->transform().position().z, 8.0f, 0.05f);
+  EXPECT_NEAR(rb->transform().position().y, 1.0f, 0.03f) << "stays on the ground, no hops";
+}
