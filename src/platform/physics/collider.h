@@ -41,6 +41,8 @@ struct ColliderShape {
 
 class Collider : public Component {
  public:
+  /// The name reference fields of any collider type report; not a type that content creates.
+  static constexpr const char* kTypeName = "Collider";
   Collider();
   ~Collider() override;
 
