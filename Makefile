@@ -39,7 +39,8 @@ asan-test: deps
 
 fuzz: deps
 	@cmake --preset fuzz $(CMAKE_ARGS) >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
+	@# Only the fuzz targets and what they link, not the whole game.
+	@cmake --build --preset fuzz -j $(JOBS) --target $$(cut -d'|' -f1 build/fuzz/fuzz_targets.txt)
 	@scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
