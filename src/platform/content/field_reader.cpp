@@ -21,29 +21,14 @@ bool ReadFloats(const Json& v, float (&out)[N]) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 /// [r, g, b], [r, g, b, a], "#RRGGBB" or "#RRGGBBAA" (bytes over 255).
 bool ReadColor(const Json& v, Color& out) {
+  if (v.is_string()) return ParseHexColor(v.get_ref<const std::string&>(), out);
   float ch[4] = {0, 0, 0, 1};
-  if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    for (std::size_t i = 1; i + 1 < s.size(); i += 2) {
-      const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-      if (hi < 0 || lo < 0) return false;
-      ch[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-  } else {
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
-    for (std::size_t i = 0; i < v.size(); ++i)
-      if (!ReadNumber(v[i], ch[i])) return false;
-  }
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (!ReadNumber(v[i], ch[i])) return false;
   out = {ch[0], ch[1], ch[2], ch[3]};
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
 
 namespace platform {
 
@@ -57,6 +58,9 @@ struct Ray {
   Vec3 direction{0, 0, 1};
   Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
+
+/// "#RRGGBB" or "#RRGGBBAA" (bytes over 255) into `out`; false, leaving `out` alone, otherwise.
+bool ParseHexColor(std::string_view text, Color& out);
 
 inline bool Approximately(float a, float b, float eps = 1e-5f) { return glm::abs(a - b) <= eps; }
 

@@ -155,6 +155,7 @@ bool ReadNumbers(const Json& j, float* out, std::size_t minCount, std::size_t ma
 }
 
 bool ReadColor(const Json& j, Color& c) {
+  if (j.is_string()) return ParseHexColor(j.get_ref<const std::string&>(), c);
   float v[4] = {0, 0, 0, 1};
   if (!ReadNumbers(j, v, 3, 4)) return false;
   c = {v[0], v[1], v[2], v[3]};
@@ -200,7 +201,7 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, std::string_vie
       if (ReadColor(value, c))
         m->colors_[key == "color" ? "_Color" : "_EmissionColor"] = c;
       else
-        bad(key, "[r, g, b] or [r, g, b, a]");
+        bad(key, "[r, g, b], [r, g, b, a], \"#RRGGBB\" or \"#RRGGBBAA\"");
     } else if (key == "mainTexture") {
       texture(key, value, "_MainTex");
     } else if (key == "mainTextureScale" || key == "mainTextureOffset") {
