@@ -9,9 +9,12 @@
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
+#include "platform/physics/register_physics.h"
+#include "platform/render/gl/lighting_components.h"
 #include "platform/render/render_module.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/ui_components.h"
+#include "platform/view/view_module.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/no_internet_manager.h"
@@ -28,6 +31,10 @@ TEST(MainScene, StartsIntoHomeWithTheFirstLevelAndCountsTheLaunch) {
   AddComponentRegistration(&RegisterAudioComponents);
   AddComponentRegistration(&RegisterFrameComponents);
   AddComponentRegistration(&RegisterPublisherComponents);
+  // The scene's camera, light and the level's colliders, as the app registers them.
+  AddComponentRegistration(&RegisterViewComponents);
+  AddComponentRegistration(&RegisterLightingComponents);
+  AddComponentRegistration(&RegisterPhysicsComponents);
   Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
   testing_support::TestWorld world;
   world.scene().System<Preferences>().SetInt(KVManager::PLAYER_LAUNCH_COUNT, 6);
