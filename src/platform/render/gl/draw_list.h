@@ -9,25 +9,14 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 
 namespace platform::gl {
 
 /// Blend factor numbers as materials store them in "_SrcBlend" and "_DstBlend".
-enum class Blend : std::int32_t {
-  Zero = 0,
-  One = 1,
-  DstColor = 2,
-  SrcColor = 3,
-  OneMinusDstColor = 4,
-  SrcAlpha = 5,
-  OneMinusSrcColor = 6,
-  DstAlpha = 7,
-  OneMinusDstAlpha = 8,
-  SrcAlphaSaturate = 9,
-  OneMinusSrcAlpha = 10,
-};
+using Blend = BlendFactor;
 
 /// Render queues of 2500 and up draw after the opaque geometry, back to front.
 inline constexpr int kFirstTransparentQueue = 2500;
