@@ -30,7 +30,7 @@ std::optional<ScreenSize> ParseSize(std::string_view text) {
 /// Returns an error text, or nothing when the value was taken.
 using Apply = std::function<std::optional<std::string>(RunOptions&, std::string_view value)>;
 
-struct OptionSpec {
+struct OptionDef {
   std::string_view name;
   std::string_view valueName;  // empty for a switch
   std::string_view help;
@@ -44,8 +44,8 @@ std::optional<std::string> NeedPath(std::optional<std::string>& field, std::stri
 }
 
 // One line per option: adding an option is adding a line here and a field to RunOptions.
-const std::vector<OptionSpec>& Specs() {
-  static const std::vector<OptionSpec> specs = {
+const std::vector<OptionDef>& OptionTable() {
+  static const std::vector<OptionDef> table = {
       {"--headless", "", "run without a window: fixed 1/60 s frames, no picture",
        [](RunOptions& o, std::string_view) {
          o.headless = true;
@@ -88,7 +88,7 @@ const std::vector<OptionSpec>& Specs() {
       {"--screenshot", "FILE", "write the last frame's picture to FILE (PNG)",
        [](RunOptions& o, std::string_view v) { return NeedPath(o.screenshot, v); }},
   };
-  return specs;
+  return table;
 }
 
 }  // namespace
@@ -115,25 +115,25 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       inlineValue = arg.substr(eq + 1);
       arg = arg.substr(0, eq);
     }
-    const OptionSpec* spec = nullptr;
-    for (const auto& s : Specs())
-      if (s.name == arg) spec = &s;
-    if (!spec) {
+    const OptionDef* option = nullptr;
+    for (const auto& s : OptionTable())
+      if (s.name == arg) option = &s;
+    if (!option) {
       if (!arg.starts_with("-")) return fail("unexpected argument '" + std::string(args[i]) + "'");
       return fail("unknown option '" + std::string(arg) + "'");
     }
     std::string_view value;
-    if (spec->valueName.empty()) {
+    if (option->valueName.empty()) {
       if (inlineValue) return fail(std::string(arg) + " takes no value");
     } else if (inlineValue) {
       value = *inlineValue;
     } else {
       // "--data-dir --quiet" is a forgotten value, not a folder named --quiet.
       if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
-        return fail(std::string(arg) + " needs a value " + std::string(spec->valueName));
+        return fail(std::string(arg) + " needs a value " + std::string(option->valueName));
       value = args[++i];
     }
-    if (auto error = spec->apply(out.options, value))
+    if (auto error = option->apply(out.options, value))
       return fail(std::string(arg) + " '" + std::string(value) + "': " + *error);
   }
   return out;
@@ -141,7 +141,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
 
 std::string UsageText() {
   std::string text = "usage: strandsaur";
-  for (const auto& s : Specs()) {
+  for (const auto& s : OptionTable()) {
     text += " [" + std::string(s.name);
     if (!s.valueName.empty()) text += " " + std::string(s.valueName);
     text += "]";
@@ -151,7 +151,7 @@ std::string UsageText() {
     head.resize(std::max<std::size_t>(head.size() + 2, 22), ' ');
     text += "  " + head + std::string(help) + "\n";
   };
-  for (const auto& s : Specs())
+  for (const auto& s : OptionTable())
     line(std::string(s.name) + (s.valueName.empty() ? "" : " " + std::string(s.valueName)), s.help);
   line("--version", "print the version and exit");
   line("--help", "print this text and exit");
