@@ -130,23 +130,22 @@ SceneObject* Scene::Find(std::string_view path) const {
         if (SceneObject* found = r->Find(path.substr(slash + 1))) return found;
     return nullptr;
   }
-  std::vector<SceneObject*> stack(roots_.rbegin(), roots_.rend());
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
-    if (o->name == path && !o->destroyed()) return o;
-    const auto& ch = o->transform().children();
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->sceneObject());
-  }
-  return nullptr;
+  return FindFirst([path](const SceneObject& o) { return o.name == path && !o.destroyed(); });
 }
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
+  return FindFirst(
+      [tag](const SceneObject& o) { return o.tag == tag && o.activeInHierarchy() && !o.destroyed(); });
+}
+
+template <class Pred>
+SceneObject* Scene::FindFirst(Pred&& pred) const {
+  // Depth first in scene order, without recursion.
   std::vector<SceneObject*> stack(roots_.rbegin(), roots_.rend());
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
-    if (o->tag == tag && o->activeInHierarchy() && !o->destroyed()) return o;
+    if (pred(*o)) return o;
     const auto& ch = o->transform().children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->sceneObject());
   }

@@ -174,6 +174,8 @@ class Scene {
   void DestroyComponentNow(Component* c);
   void RunDestroyHooks(SceneObject& object);
   void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
+  template <class Pred>
+  SceneObject* FindFirst(Pred&& pred) const;
   SceneObject* CloneTree(const SceneObject& src, Transform* parent,
                          std::unordered_map<const Object*, Object*>& map,
                          const std::vector<SceneObject*>& originals);
