@@ -3,7 +3,8 @@
 //    static colliders, 500 fixed steps, once through our components and once as the same scene
 //    written directly against Bullet with the same world settings. The program prints both times
 //    and their ratio (target: our layer costs at most 1.25 times raw Bullet).
-//  - Raycast10k: 10,000 ray casts against 1,000 spheres (target: under 2 ms for all of them).
+//  - Raycast10k: 10,000 ray casts against 1,000 spheres (target: under 2 ms for all of them), and
+//    the same casts through Bullet's own ray test for reference.
 
 #include <benchmark/benchmark.h>
 
@@ -197,38 +198,100 @@ BENCHMARK(BM_WallPieces_RawBullet)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 // ---- ray casts ------------------------------------------------------------------------------
 
+/// 1,000 balls in a 40 x 20 x 40 m field (a quarter of them on layer 8), and 10,000 rays from a
+/// camera-like strip in front of the field towards points inside it.
+struct RayField {
+  struct Ball {
+    Vec3 position;
+    float radius;
+    int layer;
+  };
+  std::vector<Ball> balls;
+  std::vector<Ray> rays;
+};
+
+const RayField& TheRayField() {
+  static const RayField field = [] {
+    RayField f;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 1000; ++i) {
+      const Vec3 at{-20 + 40 * unit(rng), 20 * unit(rng), 40 * unit(rng)};
+      f.balls.push_back({at, 0.3f + 0.4f * unit(rng), i % 4 == 0 ? 8 : 0});
+    }
+    for (int i = 0; i < 10000; ++i) {
+      const Vec3 from{-10 + 20 * unit(rng), 5 + 10 * unit(rng), -15};
+      const Vec3 to{-20 + 40 * unit(rng), 20 * unit(rng), 40 * unit(rng)};
+      f.rays.push_back({from, glm::normalize(to - from)});
+    }
+    return f;
+  }();
+  return field;
+}
+
 void BM_Raycast10k(benchmark::State& state) {
   Log::SetQuiet(true);
   Time::Reset();
   Scene scene;
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  for (int i = 0; i < 1000; ++i) {
+  const RayField& field = TheRayField();
+  for (const RayField::Ball& b : field.balls) {
     SceneObject* o = scene.CreateObject("Ball");
-    o->transform().SetPosition({-20 + 40 * unit(rng), 20 * unit(rng), 40 * unit(rng)});
-    o->SetLayer(i % 4 == 0 ? 8 : 0);
-    o->AddComponent<SphereCollider>()->radius = 0.3f + 0.4f * unit(rng);
+    o->transform().SetPosition(b.position);
+    o->SetLayer(b.layer);
+    o->AddComponent<SphereCollider>()->radius = b.radius;
   }
   PhysicsWorld& physics = scene.System<PhysicsWorld>();
   physics.SyncTransforms();
-  // Rays from a camera-like strip in front of the field towards points inside it.
-  std::vector<Ray> rays;
-  for (int i = 0; i < 10000; ++i) {
-    const Vec3 from{-10 + 20 * unit(rng), 5 + 10 * unit(rng), -15};
-    const Vec3 to{-20 + 40 * unit(rng), 20 * unit(rng), 40 * unit(rng)};
-    rays.push_back({from, glm::normalize(to - from)});
-  }
   const LayerMask mask = LayerMask::Everything();
   int hits = 0;
   for (auto _ : state) {
     hits = 0;
     RaycastHit hit;
-    for (const Ray& r : rays) hits += physics.Raycast(r, hit, PhysicsWorld::kUnlimited, mask) ? 1 : 0;
+    for (const Ray& r : field.rays) hits += physics.Raycast(r, hit, PhysicsWorld::kUnlimited, mask) ? 1 : 0;
     benchmark::DoNotOptimize(hits);
   }
-  state.counters["hit_fraction"] = static_cast<double>(hits) / static_cast<double>(rays.size());
+  state.counters["hit_fraction"] = static_cast<double>(hits) / static_cast<double>(field.rays.size());
 }
 BENCHMARK(BM_Raycast10k)->Unit(benchmark::kMillisecond);
+
+/// The same casts through Bullet's own ray test, for reference: its broadphase walk and
+/// closest-hit callback, with rays clipped at 1 km.
+void BM_Raycast10k_RawBullet(benchmark::State& state) {
+  const RayField& field = TheRayField();
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world(&dispatcher, &broadphase, &config);
+  std::vector<std::unique_ptr<btSphereShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  for (const RayField::Ball& b : field.balls) {
+    shapes.push_back(std::make_unique<btSphereShape>(b.radius));
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shapes.back().get());
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(btVector3(b.position.x, b.position.y, b.position.z));
+    o->setWorldTransform(t);
+    world.addCollisionObject(o.get());
+    objects.push_back(std::move(o));
+  }
+  world.updateAabbs();
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    for (const Ray& r : field.rays) {
+      const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
+      const btVector3 to = from + btVector3(r.direction.x, r.direction.y, r.direction.z) * 1000.0f;
+      btCollisionWorld::ClosestRayResultCallback result(from, to);
+      world.rayTest(from, to, result);
+      hits += result.hasHit() ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  for (auto& o : objects) world.removeCollisionObject(o.get());
+  state.counters["hit_fraction"] = static_cast<double>(hits) / static_cast<double>(field.rays.size());
+}
+BENCHMARK(BM_Raycast10k_RawBullet)->Unit(benchmark::kMillisecond);
 
 /// The console report, plus the ratio of the two wall-piece runs.
 class RatioReporter : public benchmark::ConsoleReporter {
