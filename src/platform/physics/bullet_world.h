@@ -7,8 +7,12 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/math.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_tree.h"
 #include "platform/physics/rigidbody.h"
 
 namespace platform {
@@ -41,13 +45,65 @@ inline constexpr int MaskOf(int g) {
 /// What a Bullet collision object's user pointer is.
 enum UserKind : int { kUserCollider = 1, kUserBody = 2 };
 
+/// Bullet's world, counting every object that joins or leaves it, whichever path it takes.
+class CountingWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  std::uint64_t membership() const { return membership_; }
+
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    ++membership_;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    ++membership_;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+  void addRigidBody(btRigidBody* b) override {
+    ++membership_;
+    btDiscreteDynamicsWorld::addRigidBody(b);
+  }
+  void addRigidBody(btRigidBody* b, int group, int mask) override {
+    ++membership_;
+    btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+  }
+  void removeRigidBody(btRigidBody* b) override {
+    ++membership_;
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+  }
+
+ private:
+  std::uint64_t membership_ = 0;
+};
+
+/// The ray casts' own tree over the world's objects (see ray_tree.h), brought up to date by the
+/// first ray cast after anything joined, left or moved.
+struct RayIndex {
+  /// A static sphere (the commonest shape of all) is kept here whole, so that the walk tests
+  /// it without reaching into Bullet's object or the collider; anything else is tested there.
+  struct Item {
+    Vec3 centre{0, 0, 0};
+    float radius = -1;  // < 0: not a static sphere
+  };
+  RayTree tree;
+  std::vector<const btCollisionObject*> objects;  // item i of the tree
+  std::vector<Item> items;
+  std::vector<Aabb> boxes;
+  std::uint64_t membership = ~std::uint64_t{0};  // the world's count it was built for
+  std::uint64_t moves = ~std::uint64_t{0};       // the moves count it was fitted for
+};
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  CountingWorld world{&dispatcher, &broadphase, &solver, &config};
   btEmptyShape emptyShape;  // the shape of a body without solid colliders
+  /// Counts changes of any object's box in the broadphase: placements, teleports and steps.
+  std::uint64_t moves = 0;
+  RayIndex rays;
 };
 
 /// Bullet's default sleep thresholds (0.8 m/s) would put slowly sliding bodies to sleep.

@@ -50,8 +50,6 @@ float DampingFor(float drag, float dt) {
 
 bool IsZero(const Vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
-constexpr int kRebuildTreeAfter = 64;  // colliders added to the broadphase in one sync
-
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), bt_(std::make_unique<Bullet>()) {
@@ -263,7 +261,6 @@ void PhysicsWorld::AddToHome(Collider& c, Rigidbody* owner) {
     o.forceActivationState(c.isTrigger ? ACTIVE_TAG : ISLAND_SLEEPING);
   }
   o.setCollisionFlags(flags);
-  ++standaloneAdded_;
   if (c.isTrigger) ++triggerCount_;
   PlaceStandalone(c);
   bt_->world.addCollisionObject(&o, GroupOf(c), group::MaskOf(GroupOf(c)));
@@ -295,6 +292,7 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
   o.setWorldTransform(t);
   o.setInterpolationWorldTransform(t);
   if (o.getBroadphaseHandle()) bt_->world.updateSingleAabb(&o);
+  ++bt_->moves;
 }
 
 void PhysicsWorld::RefreshStandaloneShape(Collider& c) {
@@ -400,6 +398,7 @@ void PhysicsWorld::TeleportBody(Rigidbody& b) {
   rb.setInterpolationWorldTransform(t);  // no velocity from the jump for kinematic bodies
   rb.activate(true);
   bt_->world.updateSingleAabb(&rb);
+  ++bt_->moves;
   b.seenVersion_ = b.transform().worldVersion();
   PlaceTriggers(b);
 }
@@ -577,10 +576,6 @@ void PhysicsWorld::Sync(bool force) {
     if (b->shapeDirty_ || !b->inWorld_) RebuildBody(*b);
     else if (b->transform().worldVersion() != b->seenVersion_) TeleportBody(*b);
   }
-  // Boxes inserted one by one make a poor tree for ray casts; rebuild it after a batch (a level
-  // or a template coming in). Bullet keeps refining it a little every step after that.
-  if (standaloneAdded_ >= kRebuildTreeAfter) bt_->broadphase.optimize();
-  standaloneAdded_ = 0;
   structureDirty_ = false;
   seenLatestVersion_ = Transform::latestWorldVersion();
 }
@@ -594,6 +589,7 @@ void PhysicsWorld::FixedStep(float dt) {
   }
   // One step of exactly dt: no substeps, no interpolation, the same run every time.
   bt_->world.stepSimulation(dt, 0, dt);
+  ++bt_->moves;
   for (Rigidbody* b : bodies_) FinishStep(*b, dt);
   if (triggerCount_ > 0 || !overlaps_.empty()) {
     CollectTriggerEvents();

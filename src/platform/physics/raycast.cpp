@@ -1,6 +1,6 @@
-// Ray casts. Bullet's broadphase trees find the candidates; we walk them nearest box first and
-// stop at boxes beyond the best hit so far, and intersect our three shapes exactly (Bullet's
-// general convex cast is far slower and reports no containment rule of its own).
+// Ray casts. The world's ray tree (ray_tree.h) finds the candidates nearest box first and stops
+// at boxes beyond the best hit so far; we intersect our three shapes exactly (Bullet's general
+// convex cast is far slower and reports no containment rule of its own).
 
 #include <algorithm>
 #include <cmath>
@@ -100,65 +100,47 @@ Vec3 AxisToY(const Vec3& v, int axis) {
 
 class RayQuery {
  public:
-  RayQuery(std::vector<std::pair<const void*, float>>& stack, const Vec3& origin, const Vec3& direction,
-           float maxDistance, LayerMask mask, bool triggers)
-      : stack_(stack), o_(origin), d_(direction), best_(maxDistance), mask_(mask), triggers_(triggers) {
-    for (int i = 0; i < 3; ++i) {
-      const float di = std::abs(d_[i]) < 1e-20f ? std::copysign(1e-20f, d_[i]) : d_[i];
-      inv_[i] = 1.0f / di;
-      negative_[i] = di < 0;
+  RayQuery(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, bool triggers)
+      : o_(origin), d_(direction), best_(maxDistance), mask_(mask), triggers_(triggers) {}
+
+  /// Walks the world's ray tree, testing each object it reaches exactly.
+  void Walk(const RayIndex& index) {
+    index.tree.Walk(o_, d_, best_, [&](std::size_t i, float) {
+      const RayIndex::Item& item = index.items[i];
+      if (item.radius < 0) {
+        TestObject(*index.objects[i]);
+        return;
+      }
+      const float t = RaySphere(o_, d_, item.centre, item.radius);
+      if (t < best_)
+        Accept(*static_cast<Collider*>(index.objects[i]->getUserPointer()), t,
+               (o_ + d_ * t - item.centre) / item.radius);
+    });
+  }
+
+  /// Each object's box as the broadphase has it now (Bullet keeps it current through every
+  /// placement and step), and the static spheres' placement and size.
+  static void Gather(RayIndex& index) {
+    index.boxes.resize(index.objects.size());
+    index.items.resize(index.objects.size());
+    for (std::size_t i = 0; i < index.objects.size(); ++i) {
+      const btCollisionObject& o = *index.objects[i];
+      const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+      index.boxes[i] = {ToGlm(proxy->m_aabbMin), ToGlm(proxy->m_aabbMax)};
+      RayIndex::Item& item = index.items[i];
+      item.radius = -1;
+      if (o.getUserIndex() != kUserCollider) continue;
+      const ColliderShape& shape = static_cast<const Collider*>(o.getUserPointer())->scaled_;
+      if (shape.kind != ColliderShape::Kind::Sphere) continue;
+      item.centre = ToGlm(o.getWorldTransform().getOrigin());
+      item.radius = shape.size.x;
     }
   }
 
   bool found() const { return found_; }
   const RaycastHit& hit() const { return hit_; }
 
-  void Walk(const btDbvtNode* root) {
-    if (!root) return;
-    const float t = Enter(root->volume);
-    if (t == kNoHit) return;
-    stack_.clear();
-    stack_.emplace_back(root, t);
-    while (!stack_.empty()) {
-      const auto [node, enter] = stack_.back();
-      stack_.pop_back();
-      if (enter > best_) continue;
-      const auto* n = static_cast<const btDbvtNode*>(node);
-      if (n->isleaf()) {
-        const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
-        TestObject(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        continue;
-      }
-      const btDbvtNode* a = n->childs[0];
-      const btDbvtNode* b = n->childs[1];
-      float ta = Enter(a->volume), tb = Enter(b->volume);
-      if (tb < ta) {
-        std::swap(a, b);
-        std::swap(ta, tb);
-      }
-      // Nearer box on top, so it is searched first and may prune the farther one.
-      if (tb != kNoHit) stack_.emplace_back(b, tb);
-      if (ta != kNoHit) stack_.emplace_back(a, ta);
-    }
-  }
-
  private:
-  /// Where the ray enters a box, or kNoHit when it misses it or enters beyond the best hit.
-  float Enter(const btDbvtVolume& v) const {
-    const btVector3& lo = v.Mins();
-    const btVector3& hi = v.Maxs();
-    // The near face on each axis is fixed by the ray's direction: no swaps, few branches.
-    const float nx = ((negative_[0] ? hi : lo).x() - o_.x) * inv_.x;
-    const float ny = ((negative_[1] ? hi : lo).y() - o_.y) * inv_.y;
-    const float nz = ((negative_[2] ? hi : lo).z() - o_.z) * inv_.z;
-    const float fx = ((negative_[0] ? lo : hi).x() - o_.x) * inv_.x;
-    const float fy = ((negative_[1] ? lo : hi).y() - o_.y) * inv_.y;
-    const float fz = ((negative_[2] ? lo : hi).z() - o_.z) * inv_.z;
-    const float tmin = std::max(std::max(nx, ny), std::max(nz, 0.0f));
-    const float tmax = std::min(std::min(fx, fy), std::min(fz, best_));
-    return tmin <= tmax ? tmin : kNoHit;
-  }
-
   void TestObject(const btCollisionObject& o) {
     if (o.getUserIndex() == kUserCollider) {
       TestCollider(*static_cast<Collider*>(o.getUserPointer()), o.getWorldTransform());
@@ -174,8 +156,7 @@ class RayQuery {
   }
 
   void TestCollider(Collider& c, const btTransform& pose) {
-    if (c.isTrigger && !triggers_) return;
-    if (!mask_.Contains(c.sceneObject().layer()) || !c.isActiveAndEnabled()) return;
+    // The shape first: most candidates miss it, and the filters reach further afield.
     const Vec3 centre = ToGlm(pose.getOrigin());
     const ColliderShape& s = c.scaled_;
     float t = kNoHit;
@@ -198,7 +179,13 @@ class RayQuery {
       }
       if (t < best_) normal = ToGlm(basis * ToBt(ln));
     }
-    if (!(t < best_)) return;
+    if (t < best_) Accept(c, t, normal);
+  }
+
+  /// A hit nearer than the best so far, taken when the collider passes the filters.
+  void Accept(Collider& c, float t, const Vec3& normal) {
+    if (c.isTrigger && !triggers_) return;
+    if (!mask_.Contains(c.sceneObject().layer()) || !c.isActiveAndEnabled()) return;
     best_ = t;
     found_ = true;
     hit_.collider = &c;
@@ -208,9 +195,7 @@ class RayQuery {
     hit_.distance = t;
   }
 
-  std::vector<std::pair<const void*, float>>& stack_;
-  Vec3 o_, d_, inv_{0};
-  bool negative_[3] = {false, false, false};
+  Vec3 o_, d_;
   float best_;
   LayerMask mask_;
   bool triggers_;
@@ -221,13 +206,28 @@ class RayQuery {
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, bool queryTriggers) {
   const float len = glm::length(ray.direction);
   if (!(len > 0) || !(maxDistance >= 0) || !std::isfinite(len)) return false;
+  if (!std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z)) return false;
   SyncTransforms();
-  RayQuery query(rayStack_, ray.origin, ray.direction / len, maxDistance, mask, queryTriggers);
-  query.Walk(bt_->broadphase.m_sets[0].m_root);
-  query.Walk(bt_->broadphase.m_sets[1].m_root);
+  RayIndex& index = bt_->rays;
+  if (index.membership != bt_->world.membership()) {
+    // Objects joined or left: take the world's list again and build afresh.
+    const btCollisionObjectArray& all = bt_->world.getCollisionObjectArray();
+    index.objects.clear();
+    for (int i = 0; i < all.size(); ++i) index.objects.push_back(all[i]);
+    RayQuery::Gather(index);
+    index.tree.Build(index.boxes);
+  } else if (index.moves != bt_->moves) {
+    RayQuery::Gather(index);
+    index.tree.Refit(index.boxes);
+  }
+  index.membership = bt_->world.membership();
+  index.moves = bt_->moves;
+  RayQuery query(ray.origin, ray.direction / len, maxDistance, mask, queryTriggers);
+  query.Walk(index);
   if (!query.found()) return false;
   hit = query.hit();
   return true;
 }
 
 }  // namespace platform
+

@@ -142,6 +142,40 @@ TEST(Raycast, SeesStaticCollidersWhereTheirTransformIsNow) {
   EXPECT_NEAR(hit.distance, 6.0f, 1e-5f);
 }
 
+TEST(Raycast, SeesCollidersThatJoinLeaveOrFallSinceTheLastCast) {
+  TestWorld world;
+  Ball(world, "Far", {0, 0, 9});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider->sceneObject().name, "Far");
+
+  SceneObject* near = Ball(world, "Near", {0, 0, 3});
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider->sceneObject().name, "Near") << "joined after the first cast";
+  near->GetComponent<SphereCollider>()->SetEnabled(false);
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider->sceneObject().name, "Far") << "disabled";
+  near->GetComponent<SphereCollider>()->SetEnabled(true);
+  world.scene().Destroy(near);
+  world.Step();
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider->sceneObject().name, "Far") << "destroyed";
+
+  // A falling body is found where the steps have taken it, not where it was when last seen.
+  SceneObject* stone = Ball(world, "Stone", {0, 0, 6});
+  stone->AddComponent<Rigidbody>();
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider->sceneObject().name, "Stone");
+  world.StepSeconds(0.5f);
+  const float y = stone->transform().position().y;
+  ASSERT_LT(y, -0.8f);
+  ASSERT_TRUE(Physics(world).Raycast({{0, y, 0}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.collider->sceneObject().name, "Stone");
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+  ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider->sceneObject().name, "Far") << "the stone has fallen out of the way";
+}
+
 TEST(Raycast, IgnoresCollidersThatContainItsOrigin) {
   TestWorld world;
   Ball(world, "Around", {0, 0, 0}, 2.0f);

@@ -1,0 +1,232 @@
+#include "platform/physics/ray_tree.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace platform {
+
+/// A node of the binary tree the build makes first, before it is folded into four-wide nodes.
+struct BuildNode {
+  Aabb box;
+  int left = -1, right = -1;
+  int item = -1;  // >= 0 for a leaf
+};
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr int kBins = 16;
+
+Aabb Empty() {
+  return {Vec3(kInf), Vec3(-kInf)};
+}
+
+void Grow(Aabb& into, const Aabb& b) {
+  into.lo = glm::min(into.lo, b.lo);
+  into.hi = glm::max(into.hi, b.hi);
+}
+
+float Area(const Aabb& b) {
+  const Vec3 e = glm::max(b.hi - b.lo, Vec3(0));
+  return 2 * (e.x * e.y + e.y * e.z + e.z * e.x);
+}
+
+/// Top-down build by the surface area heuristic over binned centres.
+class Builder {
+ public:
+  Builder(const std::vector<Aabb>& boxes, std::vector<BuildNode>& out) : boxes_(boxes), out_(out) {
+    items_.resize(boxes.size());
+    std::iota(items_.begin(), items_.end(), 0);
+    centres_.reserve(boxes.size());
+    for (const Aabb& b : boxes) centres_.push_back((b.lo + b.hi) * 0.5f);
+    out_.clear();
+    out_.reserve(2 * boxes.size());
+  }
+
+  int Split(std::size_t begin, std::size_t end) {
+    const int at = static_cast<int>(out_.size());
+    out_.emplace_back();
+    Aabb box = Empty(), centres = Empty();
+    for (std::size_t i = begin; i < end; ++i) {
+      Grow(box, boxes_[static_cast<std::size_t>(items_[i])]);
+      const Vec3& c = centres_[static_cast<std::size_t>(items_[i])];
+      Grow(centres, {c, c});
+    }
+    out_[static_cast<std::size_t>(at)].box = box;
+    if (end - begin == 1) {
+      out_[static_cast<std::size_t>(at)].item = items_[begin];
+      return at;
+    }
+    const Vec3 extent = centres.hi - centres.lo;
+    const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+    std::size_t mid = Partition(begin, end, axis, centres.lo[axis], extent[axis]);
+    if (mid == begin || mid == end) {
+      // All centres in one bin (or equal): halve by order along the axis.
+      mid = begin + (end - begin) / 2;
+      std::nth_element(items_.begin() + static_cast<std::ptrdiff_t>(begin),
+                       items_.begin() + static_cast<std::ptrdiff_t>(mid),
+                       items_.begin() + static_cast<std::ptrdiff_t>(end), [&](int a, int b) {
+                         return centres_[static_cast<std::size_t>(a)][axis] <
+                                centres_[static_cast<std::size_t>(b)][axis];
+                       });
+    }
+    const int left = Split(begin, mid);
+    const int right = Split(mid, end);
+    out_[static_cast<std::size_t>(at)].left = left;
+    out_[static_cast<std::size_t>(at)].right = right;
+    return at;
+  }
+
+ private:
+  int BinOf(int item, int axis, float lo, float scale) const {
+    const float f = (centres_[static_cast<std::size_t>(item)][axis] - lo) * scale;
+    return f >= 0 ? static_cast<int>(std::min(f, kBins - 1.0f)) : 0;  // NaN lands in bin 0
+  }
+
+  /// Moves the items left of the cheapest bin boundary to the front; returns where they end.
+  std::size_t Partition(std::size_t begin, std::size_t end, int axis, float lo, float extent) {
+    if (!(extent > 0)) return begin;
+    const float scale = kBins / extent;
+    Aabb bins[kBins];
+    int counts[kBins] = {};
+    for (Aabb& b : bins) b = Empty();
+    for (std::size_t i = begin; i < end; ++i) {
+      const int k = BinOf(items_[i], axis, lo, scale);
+      Grow(bins[k], boxes_[static_cast<std::size_t>(items_[i])]);
+      ++counts[k];
+    }
+    // Cost of each boundary: area times count on both sides.
+    float rightCost[kBins] = {};
+    Aabb right = Empty();
+    int rightCount = 0;
+    for (int k = kBins - 1; k > 0; --k) {
+      Grow(right, bins[k]);
+      rightCount += counts[k];
+      rightCost[k] = Area(right) * static_cast<float>(rightCount);
+    }
+    Aabb left = Empty();
+    int leftCount = 0;
+    int bestBoundary = -1;
+    float bestCost = kInf;
+    for (int k = 1; k < kBins; ++k) {
+      Grow(left, bins[k - 1]);
+      leftCount += counts[k - 1];
+      if (leftCount == 0 || leftCount == static_cast<int>(end - begin)) continue;
+      const float cost = Area(left) * static_cast<float>(leftCount) + rightCost[k];
+      if (cost < bestCost) {
+        bestCost = cost;
+        bestBoundary = k;
+      }
+    }
+    if (bestBoundary < 0) return begin;
+    const auto it = std::partition(items_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   items_.begin() + static_cast<std::ptrdiff_t>(end),
+                                   [&](int item) { return BinOf(item, axis, lo, scale) < bestBoundary; });
+    return static_cast<std::size_t>(it - items_.begin());
+  }
+
+  const std::vector<Aabb>& boxes_;
+  std::vector<BuildNode>& out_;
+  std::vector<int> items_;
+  std::vector<Vec3> centres_;
+};
+
+}  // namespace
+
+void RayTree::Build(const std::vector<Aabb>& boxes) {
+  nodes_.clear();
+  depth_ = 0;
+  items_ = boxes.size();
+  cost_ = builtCost_ = 0;
+  if (boxes.empty()) return;
+  std::vector<BuildNode> built;
+  Builder(boxes, built).Split(0, boxes.size());
+  nodes_.reserve(boxes.size() / 2 + 1);
+  if (built[0].item >= 0) {
+    // A single item: a root with one used slot.
+    nodes_.emplace_back();
+    std::fill(std::begin(nodes_[0].child), std::end(nodes_[0].child), kUnused);
+    nodes_[0].child[0] = ~built[0].item;
+    depth_ = 1;
+  } else {
+    Emit(built, 0, 1);
+  }
+  // A walk holds at most kWidth - 1 waiting children for each node on its path.
+  stack_.resize(static_cast<std::size_t>((kWidth - 1) * depth_ + 1));
+  builtCost_ = cost_ = Fit(boxes);
+}
+
+int RayTree::Emit(const std::vector<BuildNode>& built, int at, int depth) {
+  depth_ = std::max(depth_, depth);
+  const int index = static_cast<int>(nodes_.size());
+  nodes_.emplace_back();
+  // Open the largest inner children until there are kWidth of them.
+  int slots[kWidth] = {built[static_cast<std::size_t>(at)].left, built[static_cast<std::size_t>(at)].right};
+  int used = 2;
+  while (used < kWidth) {
+    int widest = -1;
+    float widestArea = -1;
+    for (int i = 0; i < used; ++i) {
+      const BuildNode& b = built[static_cast<std::size_t>(slots[i])];
+      if (b.item < 0 && Area(b.box) > widestArea) {
+        widest = i;
+        widestArea = Area(b.box);
+      }
+    }
+    if (widest < 0) break;
+    const BuildNode& b = built[static_cast<std::size_t>(slots[widest])];
+    slots[widest] = b.left;
+    slots[used++] = b.right;
+  }
+  std::int32_t child[kWidth];
+  std::fill(std::begin(child), std::end(child), kUnused);
+  for (int i = 0; i < used; ++i) {
+    const BuildNode& b = built[static_cast<std::size_t>(slots[i])];
+    child[i] = b.item >= 0 ? ~b.item : Emit(built, slots[i], depth + 1);
+  }
+  std::copy(std::begin(child), std::end(child), nodes_[static_cast<std::size_t>(index)].child);
+  return index;
+}
+
+float RayTree::Fit(const std::vector<Aabb>& boxes) {
+  float summed = 0;
+  Aabb root = Empty();
+  for (std::size_t n = nodes_.size(); n-- > 0;) {
+    Node& node = nodes_[n];
+    for (int i = 0; i < kWidth; ++i) {
+      const std::int32_t c = node.child[i];
+      Aabb b = Empty();
+      if (c >= 0) {
+        // Children come after their parent, so this one is already fitted.
+        const Node& below = nodes_[static_cast<std::size_t>(c)];
+        for (int g = 0; g < kGroups; ++g) {
+          const F4* r = below.box[g];
+          for (int j = 0; j < 4; ++j) Grow(b, {{r[0][j], r[1][j], r[2][j]}, {r[3][j], r[4][j], r[5][j]}});
+        }
+      } else if (c != kUnused) {
+        b = boxes[static_cast<std::size_t>(~c)];
+      }
+      for (int a = 0; a < 3; ++a) {
+        node.box[i / 4][a][i % 4] = b.lo[a];
+        node.box[i / 4][3 + a][i % 4] = b.hi[a];
+      }
+      if (c != kUnused) summed += Area(b);
+      if (n == 0) Grow(root, b);
+    }
+  }
+  const float rootArea = Area(root);
+  return rootArea > 0 ? summed / rootArea : 0;
+}
+
+bool RayTree::Refit(const std::vector<Aabb>& boxes) {
+  if (boxes.size() != items_) {
+    Build(boxes);
+    return true;
+  }
+  cost_ = Fit(boxes);
+  if (!(cost_ > kRebuildRatio * builtCost_)) return false;
+  Build(boxes);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,218 @@
+#pragma once
+// Internal to the physics library: the bounding-volume tree that ray casts walk.
+//
+// Bullet's broadphase tree is built for finding overlapping pairs: it changes a little every
+// step, its nodes are scattered over the heap and it tests one box at a time. A ray cast wants
+// the opposite, so the world keeps this second tree of the same boxes for it:
+//  - eight children per node, their boxes stored axis by axis in two groups of four, so that a
+//    node's boxes are tested together with 4-wide float arithmetic (which every target has);
+//  - nodes in one array in depth-first order (a parent before its children);
+//  - built top-down by the surface area heuristic, one item per leaf;
+//  - refitted in place (one pass from the last node to the first) when only boxes moved, and
+//    rebuilt when that has made it much worse than a fresh build would be.
+// The walk visits children nearest first and skips every box that begins beyond the best hit so
+// far, which the visitor lowers as it finds hits. It is written once per octant of directions,
+// so that which face of a box the ray enters through on each axis is a constant.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+struct BuildNode;
+
+struct Aabb {
+  Vec3 lo{0, 0, 0};
+  Vec3 hi{0, 0, 0};
+};
+
+class RayTree {
+ public:
+  /// A fresh tree over `boxes`; item i of the walk is boxes[i].
+  void Build(const std::vector<Aabb>& boxes);
+
+  /// The same items with new boxes. Rebuilds instead when the refitted tree's cost has grown
+  /// past `kRebuildRatio` times the cost it had when built (or when the number of boxes is not
+  /// size()). True when it rebuilt.
+  bool Refit(const std::vector<Aabb>& boxes);
+
+  std::size_t size() const { return items_; }
+
+  /// Calls visit(item, enter) for the items whose boxes the ray from `origin` along the unit
+  /// vector `direction` enters before `best`, roughly nearest first; `enter` is where it enters
+  /// the box. visit may lower `best`, which prunes the rest of the walk.
+  template <class Visit>
+  void Walk(const Vec3& origin, const Vec3& direction, float& best, Visit&& visit) const;
+
+  /// The surface area heuristic's cost of the tree: the summed surface of every box the walk
+  /// may test, over the surface of the root's box.
+  float cost() const { return cost_; }
+  float builtCost() const { return builtCost_; }
+
+  static constexpr float kRebuildRatio = 1.5f;
+
+ private:
+  using F4 = float __attribute__((vector_size(16)));
+  using I4 = std::int32_t __attribute__((vector_size(16)));
+
+  static constexpr int kGroups = 2;           // four-wide groups of children per node
+  static constexpr int kWidth = 4 * kGroups;  // children per node
+  /// Per group, rows 0-2: the children's lower corners (x, y, z), rows 3-5 their upper corners.
+  /// A child index >= 0 is a node; < 0 is the item ~child; an unused slot has an empty box
+  /// (lower corner +inf, upper -inf) that no ray enters.
+  struct Node {
+    F4 box[kGroups][6];
+    std::int32_t child[kWidth];
+  };
+  static constexpr std::int32_t kUnused = std::numeric_limits<std::int32_t>::min();
+
+  struct Entry {
+    std::int32_t node;
+    float enter;
+  };
+
+  /// Bit i set when lane i of the comparison result is.
+  static unsigned LanesSet(I4 lanes) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<F4>(lanes)));
+#else
+    return (lanes[0] & 1u) | (lanes[1] & 2u) | (lanes[2] & 4u) | (lanes[3] & 8u);
+#endif
+  }
+
+  struct Ray4 {
+    F4 o[3], inv[3];  // origin and 1 / direction, each in all four lanes
+  };
+  template <int kOctant, class Visit>
+  void WalkOctant(const Ray4& ray, float& best, Visit& visit) const;
+
+  int Emit(const std::vector<BuildNode>& built, int at, int depth);
+  /// Writes every slot's box from `boxes`, last node first; returns the cost.
+  float Fit(const std::vector<Aabb>& boxes);
+
+  std::vector<Node> nodes_;
+  std::size_t items_ = 0;
+  float cost_ = 0, builtCost_ = 0;
+  int depth_ = 0;  // nodes on the longest path from the root
+  mutable std::vector<Entry> stack_;
+};
+
+template <class Visit>
+void RayTree::Walk(const Vec3& origin, const Vec3& direction, float& best, Visit&& visit) const {
+  if (nodes_.empty()) return;
+  // Directions too small to invert stand for a tiny step of the right sign: the slabs they run
+  // along give +-inf, never NaN.
+  Ray4 ray;
+  int octant = 0;
+  for (int a = 0; a < 3; ++a) {
+    const float d = std::abs(direction[a]) < 1e-20f ? std::copysign(1e-20f, direction[a]) : direction[a];
+    if (d < 0) octant |= 1 << a;
+    ray.o[a] = F4{origin[a], origin[a], origin[a], origin[a]};
+    const float i = 1.0f / d;
+    ray.inv[a] = F4{i, i, i, i};
+  }
+  switch (octant) {
+    case 0:
+      return WalkOctant<0>(ray, best, visit);
+    case 1:
+      return WalkOctant<1>(ray, best, visit);
+    case 2:
+      return WalkOctant<2>(ray, best, visit);
+    case 3:
+      return WalkOctant<3>(ray, best, visit);
+    case 4:
+      return WalkOctant<4>(ray, best, visit);
+    case 5:
+      return WalkOctant<5>(ray, best, visit);
+    case 6:
+      return WalkOctant<6>(ray, best, visit);
+    default:
+      return WalkOctant<7>(ray, best, visit);
+  }
+}
+
+template <int kOctant, class Visit>
+void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
+  // Bit a of the octant: the direction is negative along axis a, so the ray enters through the
+  // upper face there.
+  constexpr int nx0 = kOctant & 1 ? 3 : 0, ny0 = kOctant & 2 ? 4 : 1, nz0 = kOctant & 4 ? 5 : 2;
+  constexpr int fx0 = kOctant & 1 ? 0 : 3, fy0 = kOctant & 2 ? 1 : 4, fz0 = kOctant & 4 ? 2 : 5;
+  const F4* o = ray.o;
+  const F4* inv = ray.inv;
+  const F4 zero{0, 0, 0, 0};
+  const Node* nodes = nodes_.data();
+  Entry* stack = stack_.data();  // sized at build for the deepest path
+  int top = 0;
+  std::int32_t at = 0;  // the node or item being looked at
+  float enter = 0;
+  for (;;) {
+    if (at >= 0) {
+      const Node& n = nodes[at];
+      const F4 limit{best, best, best, best};
+      float t[kWidth];
+      unsigned entered = 0;
+      for (int g = 0; g < kGroups; ++g) {
+        const F4* box = n.box[g];
+        const F4 nx = (box[nx0] - o[0]) * inv[0], fx = (box[fx0] - o[0]) * inv[0];
+        const F4 ny = (box[ny0] - o[1]) * inv[1], fy = (box[fy0] - o[1]) * inv[1];
+        const F4 nz = (box[nz0] - o[2]) * inv[2], fz = (box[fz0] - o[2]) * inv[2];
+        const F4 nxy = nx > ny ? nx : ny, nzz = nz > zero ? nz : zero;
+        const F4 fxy = fx < fy ? fx : fy, fzl = fz < limit ? fz : limit;
+        const F4 tmin = nxy > nzz ? nxy : nzz;
+        const F4 tmax = fxy < fzl ? fxy : fzl;
+        entered |= LanesSet(tmin <= tmax) << (4 * g);
+        for (int l = 0; l < 4; ++l) t[4 * g + l] = tmin[l];
+      }
+      if (entered != 0) {
+        // Go on with the nearest child entered; the others wait on the stack, farthest
+        // deepest, so that the nearest of them comes off next.
+        const int i = std::countr_zero(entered);
+        entered &= entered - 1;
+        if (entered == 0) {
+          at = n.child[i];
+          enter = t[i];
+          continue;
+        }
+        const int j = std::countr_zero(entered);
+        entered &= entered - 1;
+        if (entered == 0) {
+          const bool iNearer = t[i] <= t[j];
+          const int nearer = iNearer ? i : j, farther = iNearer ? j : i;
+          stack[top++] = {n.child[farther], t[farther]};
+          at = n.child[nearer];
+          enter = t[nearer];
+          continue;
+        }
+        Entry hits[kWidth] = {{n.child[i], t[i]}, {n.child[j], t[j]}};
+        int count = 2;
+        while (entered != 0) {
+          const int k = std::countr_zero(entered);
+          entered &= entered - 1;
+          hits[count++] = {n.child[k], t[k]};
+        }
+        for (int x = 1; x < count; ++x)  // farthest first
+          for (int y = x; y > 0 && hits[y - 1].enter < hits[y].enter; --y) std::swap(hits[y - 1], hits[y]);
+        for (int x = 0; x + 1 < count; ++x) stack[top++] = hits[x];
+        at = hits[count - 1].node;
+        enter = hits[count - 1].enter;
+        continue;
+      }
+    } else if (enter <= best) {
+      visit(static_cast<std::size_t>(~at), enter);
+    }
+    do {
+      if (top == 0) return;
+      --top;
+    } while (stack[top].enter > best);
+    at = stack[top].node;
+    enter = stack[top].enter;
+  }
+}
+
+}  // namespace platform

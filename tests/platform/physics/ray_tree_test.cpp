@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "platform/physics/ray_tree.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+/// Where the ray enters the box (0 when it starts inside), or +inf: the plain slab test in
+/// double precision, written apart from the tree's.
+double Enter(const Aabb& b, const Vec3& o, const Vec3& d) {
+  double lo = 0, hi = kInf;
+  for (int a = 0; a < 3; ++a) {
+    if (d[a] == 0) {
+      if (o[a] < b.lo[a] || o[a] > b.hi[a]) return kInf;
+      continue;
+    }
+    double t1 = (double(b.lo[a]) - o[a]) / d[a], t2 = (double(b.hi[a]) - o[a]) / d[a];
+    if (t1 > t2) std::swap(t1, t2);
+    lo = std::max(lo, t1);
+    hi = std::min(hi, t2);
+  }
+  return lo <= hi ? lo : kInf;
+}
+
+struct Case {
+  const char* what;
+  int count;
+  int layout;  // 0 scattered, 1 all the same box, 2 flat on a plane, 3 in a row along X
+};
+
+std::vector<Aabb> Boxes(const Case& c, std::mt19937& rng) {
+  std::uniform_real_distribution<float> unit(0, 1);
+  std::vector<Aabb> boxes;
+  for (int i = 0; i < c.count; ++i) {
+    Vec3 at{-10 + 20 * unit(rng), -10 + 20 * unit(rng), -10 + 20 * unit(rng)};
+    Vec3 half{0.1f + unit(rng), 0.1f + unit(rng), 0.1f + unit(rng)};
+    if (c.layout == 1) at = Vec3(1, 2, 3), half = Vec3(0.5f);
+    if (c.layout == 2) at.y = 0, half.y = 0;
+    if (c.layout == 3) at = Vec3(2.0f * static_cast<float>(i), 0, 0), half = Vec3(0.5f);
+    boxes.push_back({at - half, at + half});
+  }
+  return boxes;
+}
+
+/// Random rays through the field, some of them with zero components or starting inside it.
+std::vector<Ray> Rays(std::mt19937& rng) {
+  std::uniform_real_distribution<float> unit(0, 1);
+  std::vector<Ray> rays;
+  for (int i = 0; i < 300; ++i) {
+    const Vec3 from = i % 3 == 0 ? Vec3(-5 + 10 * unit(rng), -5 + 10 * unit(rng), -5 + 10 * unit(rng))
+                                 : Vec3(-30 + 60 * unit(rng), -30 + 60 * unit(rng), -30);
+    Vec3 d = Vec3(-10 + 20 * unit(rng), -10 + 20 * unit(rng), -10 + 20 * unit(rng)) - from;
+    if (i % 7 == 0) d.x = 0;
+    if (i % 11 == 0) d.y = 0;
+    if (i % 5 == 0) d = Vec3(i % 2 ? 1.0f : -1.0f, 0, 0);
+    rays.push_back({from, glm::normalize(d)});
+  }
+  return rays;
+}
+
+/// Checks both ways of walking against the brute-force answer: with `best` left alone every
+/// entered box is visited once; lowering `best` to each box's entry finds the nearest.
+void ExpectMatchesBruteForce(const RayTree& tree, const std::vector<Aabb>& boxes,
+                             const std::vector<Ray>& rays, const char* what) {
+  for (const Ray& r : rays) {
+    std::multiset<std::size_t> seen;
+    float best = kInf;
+    tree.Walk(r.origin, r.direction, best, [&](std::size_t item, float) { seen.insert(item); });
+    std::multiset<std::size_t> expected;
+    double nearest = kInf;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const double t = Enter(boxes[i], r.origin, r.direction);
+      if (t == kInf) continue;
+      nearest = std::min(nearest, t);
+      // Grazing a face is a rounding question; leave those out of the comparison.
+      if (Enter({boxes[i].lo - Vec3(1e-3f), boxes[i].hi + Vec3(1e-3f)}, r.origin, r.direction) != kInf &&
+          Enter({boxes[i].lo + Vec3(1e-3f), boxes[i].hi - Vec3(1e-3f)}, r.origin, r.direction) != kInf)
+        expected.insert(i);
+    }
+    for (std::size_t i : expected)
+      EXPECT_EQ(seen.count(i), 1u) << what << ": box " << i << " missed or repeated";
+    best = kInf;
+    tree.Walk(r.origin, r.direction, best, [&](std::size_t item, float) {
+      best = std::min(best, static_cast<float>(Enter(boxes[item], r.origin, r.direction)));
+    });
+    if (nearest == kInf)
+      EXPECT_EQ(best, kInf) << what;
+    else
+      EXPECT_NEAR(best, nearest, 1e-3) << what;
+  }
+}
+
+}  // namespace
+
+TEST(RayTree, WalksMatchABruteForceSearch) {
+  const Case cases[] = {
+      {"empty", 0, 0},         {"one box", 1, 0},         {"two boxes", 2, 0},   {"one node short", 7, 0},
+      {"one full node", 8, 0}, {"one past a node", 9, 0}, {"scattered", 500, 0}, {"all the same box", 40, 1},
+      {"flat boxes", 200, 2},  {"a row", 100, 3},
+  };
+  std::mt19937 rng(3);
+  const std::vector<Ray> rays = Rays(rng);
+  for (const Case& c : cases) {
+    const std::vector<Aabb> boxes = Boxes(c, rng);
+    RayTree tree;
+    tree.Build(boxes);
+    EXPECT_EQ(tree.size(), boxes.size()) << c.what;
+    ExpectMatchesBruteForce(tree, boxes, rays, c.what);
+  }
+}
+
+TEST(RayTree, RefitFollowsMovedBoxesAndRebuildsOnceTheTreeHasDegraded) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(0, 1);
+  const std::vector<Ray> rays = Rays(rng);
+  std::vector<Aabb> boxes = Boxes({"scattered", 300, 0}, rng);
+  RayTree tree;
+  tree.Build(boxes);
+  const float built = tree.builtCost();
+
+  // A nudge of every box keeps the tree's shape.
+  for (Aabb& b : boxes) {
+    const Vec3 step{0.2f * unit(rng), -0.2f * unit(rng), 0.1f};
+    b.lo += step;
+    b.hi += step;
+  }
+  EXPECT_FALSE(tree.Refit(boxes));
+  EXPECT_LT(tree.cost(), RayTree::kRebuildRatio * built);
+  ExpectMatchesBruteForce(tree, boxes, rays, "nudged");
+
+  // Boxes swapping places across the field make the old grouping useless: it is rebuilt.
+  std::shuffle(boxes.begin(), boxes.end(), rng);
+  EXPECT_TRUE(tree.Refit(boxes));
+  EXPECT_LT(tree.cost(), RayTree::kRebuildRatio * tree.builtCost());
+  ExpectMatchesBruteForce(tree, boxes, rays, "shuffled");
+
+  // A different number of boxes is a new tree.
+  boxes.resize(120);
+  EXPECT_TRUE(tree.Refit(boxes));
+  EXPECT_EQ(tree.size(), 120u);
+  ExpectMatchesBruteForce(tree, boxes, rays, "fewer");
+}
