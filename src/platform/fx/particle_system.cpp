@@ -17,6 +17,13 @@ Color Multiply(const Color& a, const Color& b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// Exact for constant gravity, so the fall does not depend on the frame rate.
+void MoveOn(Particle& p, const Vec3& gravity, float dt) {
+  p.position += p.velocity * dt + gravity * (0.5f * dt * dt);
+  p.velocity += gravity * dt;
+  p.rotation += p.angularVelocity * dt;
+}
+
 Vec3 RandomDirection() {
   const float z = Random::Range(-1.0f, 1.0f);
   const float phi = Random::Range(0.0f, 2 * kPi);
@@ -123,7 +130,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
-  EmitAt(count, 0);
+  EmitAt(CurrentPlacement(), count, 0);
 }
 
 void ParticleSystem::PlaySelf() {
@@ -190,11 +197,15 @@ void ParticleSystem::Refresh(Particle& p, float scaleForSize) const {
   p.size = p.startSize * scaleForSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(t) : 1.0f);
 }
 
-void ParticleSystem::AdvanceParticles(float dt) {
+ParticleSystem::Placement ParticleSystem::CurrentPlacement() const {
+  const bool local = simulationSpace == ParticleSimulationSpace::Local;
   Vec3 gravity{0, -kGravity * gravityModifier, 0};
-  if (simulationSpace == ParticleSimulationSpace::Local && gravityModifier != 0)
-    gravity = Vec3(transform().worldToLocal() * Vec4(gravity, 0));
-  const float sizeScale = simulationSpace == ParticleSimulationSpace::Local ? WorldScale() : 1.0f;
+  if (local && gravityModifier != 0) gravity = Vec3(transform().worldToLocal() * Vec4(gravity, 0));
+  return {local, WorldScale(), transform().localToWorld(), gravity};
+}
+
+void ParticleSystem::AdvanceParticles(const Placement& place, float dt) {
+  const float sizeScale = place.local ? place.scale : 1.0f;
   for (std::size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.age += dt;
@@ -203,10 +214,7 @@ void ParticleSystem::AdvanceParticles(float dt) {
       particles_.pop_back();
       continue;
     }
-    // Exact for constant gravity, so the fall does not depend on the frame rate.
-    p.position += p.velocity * dt + gravity * (0.5f * dt * dt);
-    p.velocity += gravity * dt;
-    p.rotation += p.angularVelocity * dt;
+    MoveOn(p, place.gravity, dt);
     Refresh(p, sizeScale);
     ++i;
   }
@@ -214,13 +222,10 @@ void ParticleSystem::AdvanceParticles(float dt) {
 
 // `age` is how long ago (before the end of the current step) the particles were born; they are
 // moved on by that much so that a steady stream does not bunch up at frame boundaries.
-void ParticleSystem::EmitAt(int count, float age) {
+void ParticleSystem::EmitAt(const Placement& place, int count, float age) {
   if (count <= 0) return;
-  const bool local = simulationSpace == ParticleSimulationSpace::Local;
-  const float scale = WorldScale();
-  const Mat4 toWorld = transform().localToWorld();
-  Vec3 gravity{0, -kGravity * gravityModifier, 0};
-  if (local && gravityModifier != 0) gravity = Vec3(transform().worldToLocal() * Vec4(gravity, 0));
+  const bool local = place.local;
+  const float scale = place.scale;
   const std::size_t cap = Capacity();
   for (int k = 0; k < count && particles_.size() < cap; ++k) {
     Particle p;
@@ -235,14 +240,12 @@ void ParticleSystem::EmitAt(int count, float age) {
       p.position = s.position;
       p.velocity = s.direction * speed;
     } else {
-      p.position = Vec3(toWorld * Vec4(s.position, 1));
-      p.velocity = Vec3(toWorld * Vec4(s.direction * speed, 0));
+      p.position = Vec3(place.toWorld * Vec4(s.position, 1));
+      p.velocity = Vec3(place.toWorld * Vec4(s.direction * speed, 0));
     }
     if (age >= p.lifetime) continue;
     p.age = age;
-    p.position += p.velocity * age + gravity * (0.5f * age * age);
-    p.velocity += gravity * age;
-    p.rotation += p.angularVelocity * age;
+    MoveOn(p, place.gravity, age);
     Refresh(p, local ? scale : 1.0f);
     particles_.push_back(p);
   }
@@ -250,7 +253,9 @@ void ParticleSystem::EmitAt(int count, float age) {
 
 void ParticleSystem::Simulate(float dt) {
   if (paused_ || dt <= 0) return;
-  AdvanceParticles(dt);
+  // Nothing in a step moves the object, so its placement is worked out once for every emission.
+  const Placement place = CurrentPlacement();
+  AdvanceParticles(place, dt);
 
   if (playing_ && emitting_) {
     float left = dt;
@@ -276,7 +281,7 @@ void ParticleSystem::Simulate(float dt) {
           emitCarry_ = emitCarry_ >= room ? 0.0f : emitCarry_ - static_cast<float>(n);
           for (int i = 0; i < n; ++i) {
             const float birth = segStart + segLen * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-            EmitAt(1, segEnd - birth + after);
+            EmitAt(place, 1, segEnd - birth + after);
           }
         }
         if (burstCyclesDone_.size() != emission.bursts.size())
@@ -290,7 +295,7 @@ void ParticleSystem::Simulate(float dt) {
             if (at >= segEnd && !(segEnd >= loop && at <= loop)) break;
             ++burstCyclesDone_[b];
             if (burst.probability >= 1 || Random::Value() < burst.probability)
-              EmitAt(burst.count, std::max(0.0f, segEnd - at) + after);
+              EmitAt(place, burst.count, std::max(0.0f, segEnd - at) + after);
           }
         }
       }

@@ -206,10 +206,19 @@ class ParticleSystem : public Component {
   void OnDisable() override;
 
  private:
+  /// What a step's emissions and moves need of the object's placement, worked out once a step.
+  struct Placement {
+    bool local;
+    float scale;  // WorldScale()
+    Mat4 toWorld;
+    Vec3 gravity;  // in the simulation space
+  };
+
   void PlaySelf();
   void StopSelf(ParticleStopBehavior behavior);
-  void EmitAt(int count, float age);
-  void AdvanceParticles(float dt);
+  Placement CurrentPlacement() const;
+  void EmitAt(const Placement& place, int count, float age);
+  void AdvanceParticles(const Placement& place, float dt);
   void Refresh(Particle& p, float scaleForSize) const;
   void CheckStopAction();
   float WorldScale() const;
