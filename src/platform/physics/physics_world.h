@@ -124,17 +124,14 @@ class PhysicsWorld final : public SceneSystem {
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> pending_;
   bool structureDirty_ = false;
-  bool rehomeAll_ = false;
   std::uint64_t seenLatestVersion_ = 0;
   int triggerCount_ = 0;
-  int standaloneAdded_ = 0;  // static colliders and triggers added since the last sync
   std::uint64_t nextSerial_ = 0;
   // Trigger pairs overlapping after the last step (sorted), and this step's.
   std::vector<PairKey> overlaps_, current_;
   std::vector<std::pair<PairKey, TriggerEvent>> found_;
   std::vector<TriggerEvent> events_;
   std::vector<Ref<Component>> receivers_;
-  std::vector<std::pair<const void*, float>> rayStack_;  // ray casts' tree walk, kept for reuse
 };
 
 }  // namespace platform
