@@ -50,6 +50,13 @@ float DampingFor(float drag, float dt) {
 
 bool IsZero(const Vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
+/// Bullet's pose of a body whose object is placed at `t`: Bullet places the centre of mass.
+btTransform PoseAtTransform(const Transform& t, const Vec3& com) {
+  const Vec3 p = t.position();
+  const Quat q = t.rotation();
+  return ToBt(p + q * com, q);
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), bt_(std::make_unique<Bullet>()) {
@@ -351,9 +358,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   rb.setCollisionShape(shape);
   ApplyKindAndMass(b);
 
-  const Vec3 p = b.transform().position();
-  const Quat q = b.transform().rotation();
-  const btTransform t = ToBt(p + q * b.com_, q);
+  const btTransform t = PoseAtTransform(b.transform(), b.com_);
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
   const int g = b.isKinematic ? group::Kinematic : group::Dynamic;
@@ -391,9 +396,7 @@ void PhysicsWorld::ApplyKindAndMass(Rigidbody& b) {
 
 void PhysicsWorld::TeleportBody(Rigidbody& b) {
   btRigidBody& rb = *b.body_;
-  const Vec3 p = b.transform().position();
-  const Quat q = b.transform().rotation();
-  const btTransform t = ToBt(p + q * b.com_, q);
+  const btTransform t = PoseAtTransform(b.transform(), b.com_);
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);  // no velocity from the jump for kinematic bodies
   rb.activate(true);
