@@ -49,6 +49,20 @@ struct ButtonWorld {
   static Vec2 At(Vec2 offset) { return Vec2(624, 1344) + offset; }
 };
 
+// A 200x200 pad at the canvas centre whose probe logs into `log`, stepped once.
+struct PadWorld {
+  TestWorld world;
+  std::vector<std::string> log;
+
+  PadWorld() {
+    Canvas* canvas = ui_test::MakeCanvas(world.scene());
+    RectTransform* pad = ui_test::MakeRect(world.scene(), "Pad", canvas->transform(), {0, 0}, {200, 200});
+    pad->sceneObject().AddComponent<Image>();
+    pad->sceneObject().AddComponent<PointerProbe>()->out = &log;
+    world.Step();
+  }
+};
+
 }  // namespace
 
 TEST(ButtonClick, DownAndUpOnTheSameButtonClicksOnce) {
@@ -167,13 +181,9 @@ TEST(HitTesting, LabelOnAButtonPassesThePressToTheButton) {
 }
 
 TEST(PointerEvents, ReceiverGetsDownEveryDragAndTheUpWherever) {
-  TestWorld world;
-  Canvas* canvas = ui_test::MakeCanvas(world.scene());
-  std::vector<std::string> log;
-  RectTransform* pad = ui_test::MakeRect(world.scene(), "Pad", canvas->transform(), {0, 0}, {200, 200});
-  pad->sceneObject().AddComponent<Image>();
-  pad->sceneObject().AddComponent<PointerProbe>()->out = &log;
-  world.Step();
+  PadWorld w;
+  TestWorld& world = w.world;
+  const std::vector<std::string>& log = w.log;
   world.PointerDown(624, 1344);
   world.PointerMove(624, 1344);  // a move without movement is still a drag
   world.PointerMove(900, 2000);  // far outside the pad
@@ -185,13 +195,9 @@ TEST(PointerEvents, ReceiverGetsDownEveryDragAndTheUpWherever) {
 }
 
 TEST(PointerEvents, OddSequencesAreRepaired) {
-  TestWorld world;
-  Canvas* canvas = ui_test::MakeCanvas(world.scene());
-  std::vector<std::string> log;
-  RectTransform* pad = ui_test::MakeRect(world.scene(), "Pad", canvas->transform(), {0, 0}, {200, 200});
-  pad->sceneObject().AddComponent<Image>();
-  pad->sceneObject().AddComponent<PointerProbe>()->out = &log;
-  world.Step();
+  PadWorld w;
+  TestWorld& world = w.world;
+  const std::vector<std::string>& log = w.log;
   world.PointerMove(624, 1344);  // no press: nothing
   world.PointerUp(624, 1344);    // no press: nothing
   world.PointerDown(624, 1344);
