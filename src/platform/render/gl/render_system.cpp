@@ -54,6 +54,26 @@ std::shared_ptr<const Texture> MakeShadowTexture() {
   return t;
 }
 
+// The component types the renderer reads. Exact types, compared by their registry entries: a
+// cast per component per frame costs more than the drawing it leads to in a scene of many plain
+// objects.
+struct DrawnTypes {
+  const ComponentType* mesh = &ComponentRegistry::Register<MeshRenderer>();
+  const ComponentType* skinned = &ComponentRegistry::Register<SkinnedMeshRenderer>();
+  const ComponentType* sprite = &ComponentRegistry::Register<SpriteRenderer>();
+  const ComponentType* line = &ComponentRegistry::Register<LineRenderer>();
+  const ComponentType* trail = &ComponentRegistry::Register<TrailRenderer>();
+  const ComponentType* particles = &ComponentRegistry::Register<ParticleSystem>();
+  const ComponentType* text = &ComponentRegistry::Register<WorldText>();
+  const ComponentType* light = &ComponentRegistry::Register<Light>();
+  const ComponentType* environment = &ComponentRegistry::Register<RenderEnvironment>();
+};
+
+const DrawnTypes& Drawn() {
+  static const DrawnTypes types;
+  return types;
+}
+
 gl::RenderState StripState(const gl::Surface& s) {
   gl::RenderState st = s.state;
   st.cullBack = false;
@@ -110,22 +130,26 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
     out.view = ViewOf(*camera, size);
     gl::StripBatch shadows;
     shadows.state = {gl::Blend::SrcAlpha, gl::Blend::OneMinusSrcAlpha, false, true, false, 2450};
-    // One walk over the scene's renderers, in scene order.
+    // One walk over the scene's renderers, in scene order; Gather kept only the exact types below.
+    const DrawnTypes& types = Drawn();
     for (Renderer* r : contents_.renderers) {
       if (!Visible(*r, camera)) continue;
-      if (auto* m = dynamic_cast<MeshRenderer*>(r)) {
+      const ComponentType* t = r->type();
+      if (t == types.mesh) {
+        auto* m = static_cast<MeshRenderer*>(r);
         if (m->mesh) AddMesh(out, shadows, *m, m->mesh.Shared(), m->transform().localToWorld());
-      } else if (auto* k = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+      } else if (t == types.skinned) {
+        auto* k = static_cast<SkinnedMeshRenderer*>(r);
         // Skinned bodies are drawn rigidly from their root bone (the models are built from parts
         // that move as wholes).
         const Transform* root = k->rootBone ? k->rootBone.Get() : &k->transform();
         if (k->mesh) AddMesh(out, shadows, *k, k->mesh.Shared(), root->localToWorld());
-      } else if (auto* sp = dynamic_cast<SpriteRenderer*>(r)) {
-        AddSprite(out, *sp);
-      } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
-        AddLine(out, *line, camera->transform().position());
-      } else if (auto* trail = dynamic_cast<TrailRenderer*>(r)) {
-        AddTrail(out, *trail, camera->transform().position());
+      } else if (t == types.sprite) {
+        AddSprite(out, *static_cast<SpriteRenderer*>(r));
+      } else if (t == types.line) {
+        AddLine(out, *static_cast<LineRenderer*>(r), camera->transform().position());
+      } else if (t == types.trail) {
+        AddTrail(out, *static_cast<TrailRenderer*>(r), camera->transform().position());
       }
     }
     if (!shadows.vertices.empty()) {
@@ -141,29 +165,19 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
 
 void RenderSystem::Gather(const SceneObject& o) {
   if (!o.activeInHierarchy()) return;
-  // Exact types, compared by their registry entries: a cast per component per frame costs more
-  // than the drawing it leads to in a scene of many plain objects.
-  static const ComponentType* const mesh = &ComponentRegistry::Register<MeshRenderer>();
-  static const ComponentType* const skinned = &ComponentRegistry::Register<SkinnedMeshRenderer>();
-  static const ComponentType* const sprite = &ComponentRegistry::Register<SpriteRenderer>();
-  static const ComponentType* const line = &ComponentRegistry::Register<LineRenderer>();
-  static const ComponentType* const trail = &ComponentRegistry::Register<TrailRenderer>();
-  static const ComponentType* const particles = &ComponentRegistry::Register<ParticleSystem>();
-  static const ComponentType* const text = &ComponentRegistry::Register<WorldText>();
-  static const ComponentType* const light = &ComponentRegistry::Register<Light>();
-  static const ComponentType* const environment = &ComponentRegistry::Register<RenderEnvironment>();
+  const DrawnTypes& types = Drawn();
   for (const auto& c : o.components()) {
     const ComponentType* t = c->type();
     if (!t || t->isTransform || c->destroyed() || !c->enabled()) continue;
-    if (t == mesh || t == skinned || t == sprite || t == line || t == trail)
+    if (t == types.mesh || t == types.skinned || t == types.sprite || t == types.line || t == types.trail)
       contents_.renderers.push_back(static_cast<Renderer*>(c.get()));
-    else if (t == particles)
+    else if (t == types.particles)
       contents_.particleSystems.push_back(static_cast<ParticleSystem*>(c.get()));
-    else if (t == text)
+    else if (t == types.text)
       contents_.worldTexts.push_back(static_cast<WorldText*>(c.get()));
-    else if (t == light && !contents_.light)
+    else if (t == types.light && !contents_.light)
       contents_.light = static_cast<const Light*>(c.get());
-    else if (t == environment && !contents_.environment)
+    else if (t == types.environment && !contents_.environment)
       contents_.environment = static_cast<const RenderEnvironment*>(c.get());
   }
   for (const Transform* child : o.transform().children()) Gather(child->sceneObject());
