@@ -143,6 +143,21 @@ void Show(const platform::Ref<platform::RectTransform>& rect, bool shown) {
   if (rect) rect->sceneObject().SetActive(shown);
 }
 
+// The floating kinds: the background appears under the finger that went down.
+void ShowUnder(const Joystick& stick, Vec2 screenPosition) {
+  if (stick.background)
+    stick.background->SetAnchoredPosition(stick.ScreenPointToAnchoredPosition(screenPosition));
+  Show(stick.background, true);
+}
+
+// The dynamic kinds: a handle pulled past `threshold` drags the background after it.
+void Follow(const platform::Ref<platform::RectTransform>& background, float threshold, float magnitude,
+            Vec2 normalised, Vec2 radius) {
+  if (magnitude > threshold && background)
+    background->SetAnchoredPosition(background->anchoredPosition() +
+                                    normalised * (magnitude - threshold) * radius);
+}
+
 }  // namespace
 
 void FloatingJoystick::OnStart() {
@@ -151,8 +166,7 @@ void FloatingJoystick::OnStart() {
 }
 
 void FloatingJoystick::OnPointerDown(const platform::PointerEventData& e) {
-  if (background) background->SetAnchoredPosition(ScreenPointToAnchoredPosition(e.position));
-  Show(background, true);
+  ShowUnder(*this, e.position);
   Joystick::OnPointerDown(e);
 }
 
@@ -175,8 +189,7 @@ void DynamicJoystick::OnStart() {
 }
 
 void DynamicJoystick::OnPointerDown(const platform::PointerEventData& e) {
-  if (background) background->SetAnchoredPosition(ScreenPointToAnchoredPosition(e.position));
-  Show(background, true);
+  ShowUnder(*this, e.position);
   Joystick::OnPointerDown(e);
 }
 
@@ -186,8 +199,7 @@ void DynamicJoystick::OnPointerUp(const platform::PointerEventData& e) {
 }
 
 void DynamicJoystick::HandleInput(float magnitude, Vec2 normalised, Vec2 radius, const platform::Camera* camera) {
-  if (magnitude > moveThreshold && background)
-    background->SetAnchoredPosition(background->anchoredPosition() + normalised * (magnitude - moveThreshold) * radius);
+  Follow(background, moveThreshold, magnitude, normalised, radius);
   Joystick::HandleInput(magnitude, normalised, radius, camera);
 }
 
@@ -217,8 +229,7 @@ void VariableJoystick::SetMode(JoystickType type) {
 
 void VariableJoystick::OnPointerDown(const platform::PointerEventData& e) {
   if (joystickType != JoystickType::Fixed) {
-    if (background) background->SetAnchoredPosition(ScreenPointToAnchoredPosition(e.position));
-    Show(background, true);
+    ShowUnder(*this, e.position);
   }
   Joystick::OnPointerDown(e);
 }
@@ -229,8 +240,7 @@ void VariableJoystick::OnPointerUp(const platform::PointerEventData& e) {
 }
 
 void VariableJoystick::HandleInput(float magnitude, Vec2 normalised, Vec2 radius, const platform::Camera* camera) {
-  if (joystickType == JoystickType::Dynamic && magnitude > moveThreshold && background)
-    background->SetAnchoredPosition(background->anchoredPosition() + normalised * (magnitude - moveThreshold) * radius);
+  if (joystickType == JoystickType::Dynamic) Follow(background, moveThreshold, magnitude, normalised, radius);
   Joystick::HandleInput(magnitude, normalised, radius, camera);
 }
 
