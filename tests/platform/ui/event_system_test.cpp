@@ -45,8 +45,6 @@ struct ButtonWorld {
     b->onClick.AddListener([this, name] { clicks.emplace_back(name); });
     return b;
   }
-  // Screen position of a point at `offset` canvas units from the canvas centre (scale 1).
-  static Vec2 At(Vec2 offset) { return Vec2(624, 1344) + offset; }
 };
 
 // A 200x200 pad at the canvas centre whose probe logs into `log`, stepped once.
