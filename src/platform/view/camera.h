@@ -48,6 +48,9 @@ class Camera : public Component {
   /// Bit i set: objects on layer i are drawn.
   std::int32_t cullingMask = -1;
 
+  /// Whether objects on `layer` are drawn: its bit of cullingMask.
+  bool DrawsLayer(int layer) const { return (static_cast<std::uint32_t>(cullingMask) >> layer) & 1u; }
+
   void Reflect(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;

@@ -127,3 +127,16 @@ TEST(Camera, MainIsTheFirstActiveTaggedCameraElseTheFirstActive) {
   world.Step();
   EXPECT_EQ(Camera::main(), nullptr);
 }
+
+TEST(Camera, DrawsTheLayersWhoseCullingMaskBitIsSet) {
+  TestWorld world;
+  Camera& camera = *world.Create("Camera")->AddComponent<Camera>();
+  for (int layer = 0; layer < 32; ++layer) EXPECT_TRUE(camera.DrawsLayer(layer)) << layer;
+  camera.cullingMask = ~(1 << 5);
+  EXPECT_FALSE(camera.DrawsLayer(5));
+  EXPECT_TRUE(camera.DrawsLayer(4));
+  EXPECT_TRUE(camera.DrawsLayer(6));
+  camera.cullingMask = static_cast<std::int32_t>(1u << 31);
+  EXPECT_TRUE(camera.DrawsLayer(31));
+  EXPECT_FALSE(camera.DrawsLayer(0));
+}

@@ -216,8 +216,7 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
 void RenderSystem::CollectWorldTexts(gl::DrawList& out, const Camera* camera) {
   for (WorldText* w : contents_.worldTexts) {
     if (!w->isActiveAndEnabled() || w->text.empty() || w->color.a <= 0) continue;
-    if (camera && !((static_cast<std::uint32_t>(camera->cullingMask) >> w->sceneObject().layer()) & 1u))
-      continue;
+    if (camera && !camera->DrawsLayer(w->sceneObject().layer())) continue;
     const gl::Font* font = FontNamed(w->font);
     if (!font) continue;
     gl::TextStyle style = StyleFor(w->alignment);

@@ -41,7 +41,7 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
   const Vec3 viewer = camera.transform().position();
   for (ParticleSystem* ps : contents_.particleSystems) {
     if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
-    if (!((static_cast<std::uint32_t>(camera.cullingMask) >> ps->sceneObject().layer()) & 1u)) continue;
+    if (!camera.DrawsLayer(ps->sceneObject().layer())) continue;
     const ParticleSystemRenderer* r = ps->sceneObject().GetComponent<ParticleSystemRenderer>();
     if (r && !r->enabled()) continue;
     gl::Surface surface;

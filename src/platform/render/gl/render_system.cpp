@@ -29,8 +29,7 @@ constexpr float kShadowProbeDistance = 50.0f;
 
 bool Visible(const Component& c, const Camera* camera) {
   if (!c.isActiveAndEnabled()) return false;
-  const int layer = c.sceneObject().layer();
-  return !camera || (static_cast<std::uint32_t>(camera->cullingMask) >> layer) & 1u;
+  return !camera || camera->DrawsLayer(c.sceneObject().layer());
 }
 
 Color Tint(const Color& a, const Color& b) {
