@@ -146,10 +146,7 @@ void Canvas::Refresh() {
       rt->SetLayout({0, 0}, {0, 0}, {0.5f, 0.5f}, pr.center(), pr.size() / s);
     } else {
       // Stand in front of the camera, one canvas unit covering s pixels at that distance.
-      const float halfHeight = cam->orthographic
-                                   ? cam->orthographicSize
-                                   : planeDistance * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
-      const float unit = s * 2.0f * halfHeight / pr.height;
+      const float unit = s * 2.0f * cam->HalfHeightAt(planeDistance) / pr.height;
       rt->SetLayout({0, 0}, {0, 0}, {0.5f, 0.5f}, rt->anchoredPosition(), pr.size() / s);
       const Transform& ct = cam->transform();
       const Vec3 pos = ct.position() + ct.forward() * planeDistance;

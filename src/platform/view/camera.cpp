@@ -18,8 +18,7 @@ std::vector<Ref<Camera>>& Enabled() {
 
 // Half extents of the view volume's cross-section at camera-space depth `z`.
 Vec2 HalfExtents(const Camera& c, float z) {
-  const float halfHeight =
-      c.orthographic ? c.orthographicSize : z * glm::tan(glm::radians(c.fieldOfView) * 0.5f);
+  const float halfHeight = c.HalfHeightAt(z);
   return {halfHeight * c.aspect(), halfHeight};
 }
 
@@ -82,6 +81,10 @@ Mat4 Camera::ProjectionMatrix(float aspectRatio) const {
     return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
   }
   return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspectRatio, nearClipPlane, farClipPlane);
+}
+
+float Camera::HalfHeightAt(float depth) const {
+  return orthographic ? orthographicSize : depth * glm::tan(glm::radians(fieldOfView) * 0.5f);
 }
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {

@@ -71,6 +71,8 @@ class Camera : public Component {
   Mat4 projectionMatrix() const { return ProjectionMatrix(aspect()); }
   /// Camera space to clip space for a target of the given width / height.
   Mat4 ProjectionMatrix(float aspectRatio) const;
+  /// Half the height of the view volume's cross-section at camera-space depth `depth`.
+  float HalfHeightAt(float depth) const;
 
   /// Screen pixels to a world ray from the near plane, through that pixel.
   Ray ScreenPointToRay(const Vec3& screenPoint) const;

@@ -140,3 +140,17 @@ TEST(Camera, DrawsTheLayersWhoseCullingMaskBitIsSet) {
   EXPECT_TRUE(camera.DrawsLayer(31));
   EXPECT_FALSE(camera.DrawsLayer(0));
 }
+
+TEST(Camera, HalfHeightAtADepthFollowsTheFieldOfViewOrTheOrthographicSize) {
+  TestWorld world;
+  Camera& camera = *world.Create("Camera")->AddComponent<Camera>();
+  camera.orthographic = false;
+  camera.fieldOfView = 90;
+  EXPECT_NEAR(camera.HalfHeightAt(3), 3.0f, 1e-5f);
+  camera.fieldOfView = 60;
+  EXPECT_NEAR(camera.HalfHeightAt(2), 2.0f / std::sqrt(3.0f), 1e-5f);
+  camera.orthographic = true;
+  camera.orthographicSize = 7;
+  EXPECT_FLOAT_EQ(camera.HalfHeightAt(2), 7.0f);
+  EXPECT_FLOAT_EQ(camera.HalfHeightAt(50), 7.0f);
+}
