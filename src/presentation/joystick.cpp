@@ -57,7 +57,7 @@ bool Joystick::Ready() {
 void Joystick::OnStart() {
   SetHandleRange(handleRange);
   SetDeadZone(deadZone);
-  baseRect = dynamic_cast<platform::RectTransform*>(&transform());
+  baseRect = platform::RectTransform::Of(&transform());
   canvas = sceneObject().GetComponentInParent<platform::Canvas>();
   if (!canvas) platform::Log::Line("The Joystick is not placed inside a canvas");
   if (!Ready()) return;
