@@ -195,19 +195,18 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
       if (text->text.empty()) continue;
       const gl::Font* font = FontNamed(text->font);
       if (!font) continue;
-      gl::StripBatch local;
       gl::TextStyle style = StyleFor(text->alignment);
       style.rectMin = {0, 0};
       style.rectMax = {frame.width, frame.height};
       style.size = static_cast<float>(text->fontSize) * pixelsPerUnit;
       style.color = item.color;
       style.wrap = text->wrap;
-      font->AppendText(local, text->text, style);
+      // Laid out in the quad's local pixels straight into the batch, then placed on screen.
       gl::StripBatch& b = BatchFor(layer, font->atlas());
-      for (gl::StripVertex v : local.vertices) {
-        v.position = frame.At(v.position.x, v.position.y);
-        b.vertices.push_back(v);
-      }
+      const std::size_t first = b.vertices.size();
+      font->AppendText(b, text->text, style);
+      for (std::size_t i = first; i < b.vertices.size(); ++i)
+        b.vertices[i].position = frame.At(b.vertices[i].position.x, b.vertices[i].position.y);
     }
   }
   out.ui.push_back(std::move(layer));
