@@ -153,12 +153,11 @@ void ServicePopups::Sync(LocalAdvertNetwork* adverts, RatingPopup* rating, Conse
     const bool shown = rewarded || adverts->showing(AdvertKind::Interstitial);
     if (shown && !advertCard_) BuildAdvertCard(*adverts);
     if (SceneObject* card = advertCard_.Get()) {
-      if (card->activeSelf() != shown) card->SetActive(shown);
+      card->SetActive(shown);
       if (shown) {
         const AdvertKind kind = rewarded ? AdvertKind::Rewarded : AdvertKind::Interstitial;
         const bool closable = adverts->closable(kind);
-        if (advertClose_ && advertClose_->sceneObject().activeSelf() != closable)
-          advertClose_->sceneObject().SetActive(closable);
+        if (advertClose_) advertClose_->sceneObject().SetActive(closable);
         if (Text* t = advertCountdown_.Get())
           t->text = closable ? (rewarded ? "Reward earned" : "")
                              : std::to_string(static_cast<int>(std::ceil(adverts->countdownLeft(kind))));
@@ -167,13 +166,11 @@ void ServicePopups::Sync(LocalAdvertNetwork* adverts, RatingPopup* rating, Conse
   }
   if (rating) {
     if (rating->onScreen() && !ratingCard_) BuildRatingCard(*rating);
-    if (SceneObject* card = ratingCard_.Get(); card && card->activeSelf() != rating->onScreen())
-      card->SetActive(rating->onScreen());
+    if (SceneObject* card = ratingCard_.Get()) card->SetActive(rating->onScreen());
   }
   if (consent) {
     if (consent->onScreen() && !consentCard_) BuildConsentCard(*consent);
-    if (SceneObject* card = consentCard_.Get(); card && card->activeSelf() != consent->onScreen())
-      card->SetActive(consent->onScreen());
+    if (SceneObject* card = consentCard_.Get()) card->SetActive(consent->onScreen());
   }
 }
 
