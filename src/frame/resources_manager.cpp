@@ -61,26 +61,14 @@ platform::Ref<Map> ResourcesManager::_GetMap(int num) {
   return slot;
 }
 
-namespace {
-/// Whether `name` matches `pattern`, where "*" stands for any run of characters and "?" for one.
-bool Wildcard(std::string_view name, std::string_view pattern) {
-  if (pattern.empty()) return name.empty();
-  if (pattern[0] == '*')
-    return Wildcard(name, pattern.substr(1)) || (!name.empty() && Wildcard(name.substr(1), pattern));
-  return !name.empty() && (pattern[0] == '?' || pattern[0] == name[0]) &&
-         Wildcard(name.substr(1), pattern.substr(1));
-}
-}  // namespace
-
 int ResourcesManager::GetCount(const std::string& path, const std::string& exp) {
   const std::filesystem::path folder = platform::Resources::contentRoot() / "Resources" / path;
   std::unordered_set<std::string> names;
   std::error_code ec;
   for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const std::string stem = it->path().stem().string();
-    if (Wildcard(stem, exp)) names.insert(stem);
+    // Only the exact candidates below are looked up, so every file name can go in.
+    if (it->is_regular_file(ec)) names.insert(it->path().stem().string());
   }
   const auto star = exp.find('*');
   for (int k = 0;; ++k) {
