@@ -20,12 +20,12 @@ class KVDataManager : public ADataManager {
 
   KVDataManager() : ADataManager("", 1) {}
 
-  bool GetVibration() { return GetInt(VIBRATION, 1) == 1; }
-  bool GetSoundEffect() { return GetInt(SOUNDEFFECT, 1) == 1; }
-  bool GetSoundMusic() { return GetInt(SOUNDMUSIC, 1) == 1; }
-  void ToggleVibration() { SetInt(VIBRATION, GetVibration() ? 0 : 1); }
-  void ToggleSoundEffect() { SetInt(SOUNDEFFECT, GetSoundEffect() ? 0 : 1); }
-  void ToggleSoundMusic() { SetInt(SOUNDMUSIC, GetSoundMusic() ? 0 : 1); }
+  bool GetVibration() { return GetBool(VIBRATION, true); }
+  bool GetSoundEffect() { return GetBool(SOUNDEFFECT, true); }
+  bool GetSoundMusic() { return GetBool(SOUNDMUSIC, true); }
+  void ToggleVibration() { SetBool(VIBRATION, !GetVibration()); }
+  void ToggleSoundEffect() { SetBool(SOUNDEFFECT, !GetSoundEffect()); }
+  void ToggleSoundMusic() { SetBool(SOUNDMUSIC, !GetSoundMusic()); }
 
   bool HasLanguage() { return HasKey(LANGUAGE); }
   std::string GetLanguage() { return GetString(LANGUAGE, "EN"); }
