@@ -1,5 +1,7 @@
 #include "publisher/ads_manager.h"
 
+#include <utility>
+
 #include "frame/resources_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -86,10 +88,7 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
     Network().Show(AdvertKind::Rewarded, 0);
     return true;
   }
-  if (auto done = std::move(aRewarded)) {
-    aRewarded = nullptr;
-    done(false);
-  }
+  if (auto done = std::exchange(aRewarded, nullptr)) done(false);
   return false;
 }
 
@@ -155,12 +154,8 @@ void AdsManager::OnAdvertDisplayFailed(AdvertKind kind, const std::string& reaso
   ResumeMusic();
   if (kind == AdvertKind::Interstitial) {
     SetCover(false);
-    if (auto done = std::move(aInterstitial)) {
-      aInterstitial = nullptr;
-      done();
-    }
-  } else if (auto done = std::move(aRewarded)) {
-    aRewarded = nullptr;
+    if (auto done = std::exchange(aInterstitial, nullptr)) done();
+  } else if (auto done = std::exchange(aRewarded, nullptr)) {
     done(false);
   }
 }
@@ -176,10 +171,7 @@ void AdsManager::OnAdvertClosed(AdvertKind kind) {
     Network().Load(kind);
     ResumeMusic();
     SetCover(false);
-    if (auto done = std::move(aInterstitial)) {
-      aInterstitial = nullptr;
-      done();
-    }
+    if (auto done = std::exchange(aInterstitial, nullptr)) done();
     KVManager* root = kvManager().Get();
     _delayInterstitial = root ? root->config().InterstitialInterval : KVConfig().InterstitialInterval;
   } else {
@@ -187,10 +179,7 @@ void AdsManager::OnAdvertClosed(AdvertKind kind) {
     Unfreeze();
     Network().Load(kind);
     ResumeMusic();
-    if (auto done = std::move(aRewarded)) {
-      aRewarded = nullptr;
-      done(_finishRewarded);
-    }
+    if (auto done = std::exchange(aRewarded, nullptr)) done(_finishRewarded);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/core/log.h"
 
 namespace platform {
@@ -19,10 +21,7 @@ void ConsentScreen::Answer(bool granted) {
   store_.SetInt(CONSENT_KEY, granted ? 1 : 0);
   onScreen_ = false;
   LogLine("[Consent] consent ", granted ? "granted" : "declined");
-  if (auto done = std::move(onClosed_)) {
-    onClosed_ = nullptr;
-    done(granted);
-  }
+  if (auto done = std::exchange(onClosed_, nullptr)) done(granted);
 }
 
 void ConsentScreen::Update(float dt, bool headless) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -113,10 +114,7 @@ void RatingPopup::NotNow() {
 
 void RatingPopup::Close() {
   onScreen_ = false;
-  if (auto done = std::move(onClosed_)) {
-    onClosed_ = nullptr;
-    done();
-  }
+  if (auto done = std::exchange(onClosed_, nullptr)) done();
 }
 
 }  // namespace platform
