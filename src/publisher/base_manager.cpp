@@ -20,16 +20,15 @@ void BaseManager::FindRoot() {
   const std::vector<platform::SceneObject*> roots = scene().roots();
   for (platform::SceneObject* root : roots) {
     if (!KVMANAGER) KVMANAGER = root->GetComponentInChildren<KVManager>(true);
-    if (!CROSSPROMO) {
-      for (platform::Component* c : root->GetComponentsInChildren<platform::Component>(true)) {
-        if (c->type() && c->type()->name == CROSSPROMO_TYPE) {
-          CROSSPROMO = c;
-          break;
-        }
-      }
-    }
+    if (!CROSSPROMO) CROSSPROMO = FindComponentByTypeName(*root, CROSSPROMO_TYPE);
     if (IsInit()) return;
   }
+}
+
+platform::Component* BaseManager::FindComponentByTypeName(platform::SceneObject& root, const char* typeName) {
+  for (platform::Component* c : root.GetComponentsInChildren<platform::Component>(true))
+    if (c->type() && c->type()->name == typeName) return c;
+  return nullptr;
 }
 
 void BaseManager::OnQuit() {

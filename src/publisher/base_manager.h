@@ -36,6 +36,9 @@ class BaseManager : public platform::Component {
  protected:
   /// Walks the root objects of the scene, inactive ones included, until both statics are set.
   void FindRoot();
+  /// The first component on `root` or below it (inactive objects included) whose registered type
+  /// name is `typeName`; nullptr when there is none.
+  static platform::Component* FindComponentByTypeName(platform::SceneObject& root, const char* typeName);
   bool isQuitting = false;
 };
 

@@ -58,13 +58,7 @@ void KVManager::FillServices() {
   rateManager = o.GetComponentInChildren<RateManager>();
   soundManager = o.GetComponentInChildren<SoundManager>();
   vibrationManager = o.GetComponentInChildren<VibrationManager>();
-  settingManager = nullptr;
-  for (platform::Component* c : o.GetComponentsInChildren<platform::Component>(true)) {
-    if (c->type() && c->type()->name == SETTING_MANAGER_TYPE) {
-      settingManager = c;
-      break;
-    }
-  }
+  settingManager = FindComponentByTypeName(o, SETTING_MANAGER_TYPE);
 }
 
 void KVManager::CountLaunch() {
