@@ -217,3 +217,19 @@ TEST(Game, MissingSceneReferencesAreSkippedWithOneLineEach) {
   EXPECT_EQ(count("[Game] no menuGame in the scene: skipped"), 1);
   EXPECT_TRUE(w.game->map()) << "the level still loads";
 }
+
+TEST(Game, MissingSingletonsAreSkippedWithOneLineEachAndTheStatesStillChange) {
+  testing_support::TestWorld world;
+  Game* game = world.Create("Game")->AddComponent<Game>();
+  world.Step();  // Home: the level catalogue is asked for a level
+  game->SetState(States::Playing);
+  game->SetState(States::Win);
+  game->SetState(States::Home);
+  auto count = [&](const std::string& text) {
+    return std::count(world.log().begin(), world.log().end(), text);
+  };
+  EXPECT_EQ(count("[Game] no resourcesManager in the scene: skipped"), 1);
+  EXPECT_EQ(count("[Game] no kvManager in the scene: skipped"), 1);
+  EXPECT_EQ(count("[Game] no dataManager in the scene: skipped"), 1);
+  EXPECT_EQ(game->state(), States::Home);
+}
