@@ -67,37 +67,22 @@ void Game::SetState(States v) {
       Reset();
       break;
     case States::Playing:
-      if (ServicesRoot* root = servicesRoot(); !root) {
-        Missing("kvManager");
-      } else if (DataManager* data = dataManager().Get()) {
-        root->OnGameStarted(data->GetLevel());
-      } else {
-        Missing("dataManager");
+      if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) {
+        if (DataManager* data = Found(dataManager().Get(), "dataManager"))
+          root->OnGameStarted(data->GetLevel());
       }
       HideAllMenus();
       ShowMenu(menuGame, "menuGame");
       break;
     case States::Lose:
-      if (ServicesRoot* root = servicesRoot())
-        root->OnGameFinished(false, 0.0f);
-      else
-        Missing("kvManager");
+      if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) root->OnGameFinished(false, 0.0f);
       HideAllMenus();
       ShowMenu(menuLose, "menuLose");
       break;
     case States::Win:
-      if (ResourcesManager* rm = resourcesManager().Get())
-        rm->SetMapLast(nullptr);
-      else
-        Missing("resourcesManager");
-      if (ServicesRoot* root = servicesRoot())
-        root->OnGameFinished(true, 0.0f);
-      else
-        Missing("kvManager");
-      if (DataManager* data = dataManager().Get())
-        data->NextLevel();
-      else
-        Missing("dataManager");
+      if (ResourcesManager* rm = Found(resourcesManager().Get(), "resourcesManager")) rm->SetMapLast(nullptr);
+      if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) root->OnGameFinished(true, 0.0f);
+      if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
       HideAllMenus();
       ShowMenu(menuWin, "menuWin");
       break;
@@ -113,30 +98,20 @@ void Game::Lose() {
 }
 
 void Game::ShowMenu(platform::Ref<AMenu>& menu, const char* field) {
-  if (AMenu* m = menu.Get())
-    m->Display();
-  else
-    Missing(field);
+  if (AMenu* m = Found(menu.Get(), field)) m->Display();
 }
 
 void Game::HideAllMenus() {
   const std::pair<platform::Ref<AMenu>*, const char*> menus[] = {
       {&menuHome, "menuHome"}, {&menuGame, "menuGame"}, {&menuLose, "menuLose"}, {&menuWin, "menuWin"}};
-  for (auto [menu, field] : menus) {
-    if (AMenu* m = menu->Get())
-      m->Hide();
-    else
-      Missing(field);
-  }
+  for (auto [menu, field] : menus)
+    if (AMenu* m = Found(menu->Get(), field)) m->Hide();
 }
 
 void Game::Reset() {
   ClearTrash();
-  ResourcesManager* rm = resourcesManager().Get();
-  if (!rm) {
-    Missing("resourcesManager");
-    return;
-  }
+  ResourcesManager* rm = Found(resourcesManager().Get(), "resourcesManager");
+  if (!rm) return;
   Map* level = rm->GetMap().Get();
   if (!level) {
     platform::Log::Line("[Game] the level catalogue gave no level template: nothing to play");

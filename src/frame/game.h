@@ -63,6 +63,12 @@ class Game : public KVBehaviour {
   void ShowMenu(platform::Ref<AMenu>& menu, const char* field);
   /// One log line the first time a scene reference is found missing.
   void Missing(const char* what);
+  /// `p` itself; when it is nullptr, the missing reference `what` is reported first (see Missing).
+  template <class T>
+  T* Found(T* p, const char* what) {
+    if (!p) Missing(what);
+    return p;
+  }
 
   States _state = States::None;
   Event<States> _onStateChanged;
