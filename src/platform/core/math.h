@@ -26,6 +26,8 @@ struct Color {
     const float dr = x.r - y.r, dg = x.g - y.g, db = x.b - y.b, da = x.a - y.a;
     return dr * dr + dg * dg + db * db + da * da < 9.99999944e-11f;
   }
+  /// Channel by channel, as a tint multiplies a colour.
+  friend Color operator*(const Color& x, const Color& y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
   Vec4 ToVec4() const { return {r, g, b, a}; }
   static Color FromVec4(const Vec4& v) { return {v.x, v.y, v.z, v.w}; }
   static Color Lerp(const Color& x, const Color& y, float t) {

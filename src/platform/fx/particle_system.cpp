@@ -13,10 +13,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kGravity = 9.81f;  // m/s^2, the physics world's gravity
 
-Color Multiply(const Color& a, const Color& b) {
-  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
 // Exact for constant gravity, so the fall does not depend on the frame rate.
 void MoveOn(Particle& p, const Vec3& gravity, float dt) {
   p.position += p.velocity * dt + gravity * (0.5f * dt * dt);
@@ -193,7 +189,7 @@ void ParticleSystem::OnDisable() {
 void ParticleSystem::Refresh(Particle& p, float scaleForSize) const {
   const float t = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
   p.color =
-      colorOverLifetime.enabled ? Multiply(p.startColor, colorOverLifetime.color.Evaluate(t)) : p.startColor;
+      colorOverLifetime.enabled ? p.startColor * colorOverLifetime.color.Evaluate(t) : p.startColor;
   p.size = p.startSize * scaleForSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(t) : 1.0f);
 }
 

@@ -27,9 +27,7 @@ class Graphic : public Component {
   /// writes `color` (a switch's on and off tints) and the button never overwrite each other.
   Color stateTint = Color::White();
   /// The colour to draw: `color` times `stateTint`, channel by channel.
-  Color drawColor() const {
-    return {color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b, color.a * stateTint.a};
-  }
+  Color drawColor() const { return color * stateTint; }
 
   void Reflect(FieldVisitor& v) override;
 

@@ -30,10 +30,6 @@ std::shared_ptr<const Texture> MakeParticleTexture() {
   return t;
 }
 
-Color Times(const Color& a, const Color& b) {
-  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
 }  // namespace
 
 void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
@@ -59,7 +55,7 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
       const std::shared_ptr<Mesh> mesh = r->mesh.Shared();
       for (const Particle& p : ps->particles()) {
         gl::Surface s = surface;
-        s.color = Times(p.color, surface.color);
+        s.color = p.color * surface.color;
         const Mat4 model = glm::translate(Mat4(1.0f), Vec3(toWorld * Vec4(p.position, 1))) *
                            glm::mat4_cast(AngleAxis(p.rotation, axis::Up)) *
                            glm::scale(Mat4(1.0f), Vec3(p.size));
@@ -80,13 +76,13 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
       billboards_.reserve(particles.size());
       for (const Particle& p : particles)
         billboards_.push_back(
-            {Vec3(toWorld * Vec4(p.position, 1)), p.size, p.rotation, Times(p.color, surface.color)});
+            {Vec3(toWorld * Vec4(p.position, 1)), p.size, p.rotation, p.color * surface.color});
       gl::AppendBillboards(batch, billboards_, view);
     } else {
       batch.vertices.reserve(particles.size() * 6);
       for (const Particle& p : particles) {
         const Vec3 centre = Vec3(toWorld * Vec4(p.position, 1));
-        const Color c = Times(p.color, surface.color);
+        const Color c = p.color * surface.color;
         const float half = p.size * 0.5f;
         Vec3 u, v;
         if (mode == ParticleRenderMode::HorizontalBillboard) {

@@ -32,10 +32,6 @@ bool Visible(const Component& c, const Camera* camera) {
   return !camera || camera->DrawsLayer(c.sceneObject().layer());
 }
 
-Color Tint(const Color& a, const Color& b) {
-  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
 std::shared_ptr<const Texture> MakeShadowTexture() {
   // A soft round spot: opaque black in the middle, fading to nothing at the rim.
   constexpr int n = 64;
@@ -278,7 +274,7 @@ void RenderSystem::AddSprite(gl::DrawList& out, const SpriteRenderer& r) {
   const Transform& t = r.transform();
   gl::AppendQuad(batch, t.TransformPoint({lo.x, lo.y, 0}), t.TransformPoint({hi.x, lo.y, 0}),
                  t.TransformPoint({hi.x, hi.y, 0}), t.TransformPoint({lo.x, hi.y, 0}), uv,
-                 Tint(r.color, surface.color));
+                 r.color * surface.color);
   batch.sortCentre = t.position();
   out.strips.push_back(std::move(batch));
 }
@@ -292,7 +288,7 @@ void RenderSystem::AddRibbon(gl::DrawList& out, const Renderer& r, std::vector<g
   batch.texture = surface.texture;
   Vec3 centre(0);
   for (gl::RibbonPoint& p : points) {
-    p.color = Tint(p.color, surface.color);
+    p.color = p.color * surface.color;
     centre += p.position;
   }
   gl::AppendRibbon(batch, points, viewer);
