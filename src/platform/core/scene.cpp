@@ -225,15 +225,19 @@ void Scene::RunDestroyHooks(SceneObject& object) {
       Component& c = *o->components_[i];
       if (IsTransform(c)) continue;
       c.destroyed_ = true;
-      if (c.enabledNotified_) {
-        c.enabledNotified_ = false;
-        c.OnDisable();
-      }
-      DropRoutines(c);
-      CancelRepeating(c);
-      if (c.created_) c.OnDestroy();
+      RunComponentDestroyHooks(c);
     }
   }
+}
+
+void Scene::RunComponentDestroyHooks(Component& c) {
+  if (c.enabledNotified_) {
+    c.enabledNotified_ = false;
+    c.OnDisable();
+  }
+  DropRoutines(c);
+  CancelRepeating(c);
+  if (c.created_) c.OnDestroy();
 }
 
 void Scene::DestroyNow(SceneObject* object) {
@@ -247,15 +251,7 @@ void Scene::DestroyNow(SceneObject* object) {
 }
 
 void Scene::DestroyComponentNow(Component* c) {
-  if (!dormant()) {
-    if (c->enabledNotified_) {
-      c->enabledNotified_ = false;
-      c->OnDisable();
-    }
-    DropRoutines(*c);
-    CancelRepeating(*c);
-    if (c->created_) c->OnDestroy();
-  }
+  if (!dormant()) RunComponentDestroyHooks(*c);
   auto& list = c->sceneObject().components_;
   list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
   orderDirty_ = true;

@@ -173,6 +173,8 @@ class Scene {
   void DestroyNow(SceneObject* object);
   void DestroyComponentNow(Component* c);
   void RunDestroyHooks(SceneObject& object);
+  /// OnDisable (when enabled), its routines and timers dropped, then OnDestroy (when created).
+  void RunComponentDestroyHooks(Component& c);
   void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
   template <class Pred>
   SceneObject* FindFirst(Pred&& pred) const;
