@@ -64,15 +64,11 @@ fs::path ResourceStore::ResourceFile(std::string_view path, std::string_view ext
   return root_ / "Resources" / fs::path(rel);
 }
 
-std::shared_ptr<Asset> ResourceStore::LoadAssetQuiet(std::type_index type, std::string_view path,
-                                                     std::string& missingFile) {
-  const auto key = std::make_pair(type, std::string(path));
-  if (auto it = assetCache_.find(key); it != assetCache_.end()) return it->second;
-  const AssetLoader* loader = Resources::FindLoader(type);
-  if (!loader || !CheckPath(path).empty()) return nullptr;
+std::shared_ptr<Asset> ResourceStore::LoadAssetQuiet(std::type_index type, const AssetLoader& loader,
+                                                     std::string_view path, std::string& missingFile) {
   std::shared_ptr<Asset> asset;
   bool found = false;
-  for (const std::string& ext : loader->extensions) {
+  for (const std::string& ext : loader.extensions) {
     const fs::path file = ResourceFile(path, ext);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) continue;
@@ -80,21 +76,21 @@ std::shared_ptr<Asset> ResourceStore::LoadAssetQuiet(std::type_index type, std::
     ++filesRead;
     AssetFile f{file, std::string(path), Display(fs::path("Resources") / (std::string(path) + ext))};
     std::string error;
-    asset = loader->load(f, error);
+    asset = loader.load(f, error);
     if (asset) {
       asset->name = Resources::NameOf(path);
       asset->path = std::string(path);
     } else {
-      Report({f.display, "", error.empty() ? "could not be loaded as a " + loader->typeName : error});
+      Report({f.display, "", error.empty() ? "could not be loaded as a " + loader.typeName : error});
     }
     break;
   }
   if (!found) {
     missingFile = Display(fs::path("Resources") /
-                          (std::string(path) + (loader->extensions.empty() ? "" : loader->extensions.front())));
+                          (std::string(path) + (loader.extensions.empty() ? "" : loader.extensions.front())));
     return nullptr;  // not cached: the caller reports, and only once through templateMissing_-like logic
   }
-  assetCache_.emplace(key, asset);
+  assetCache_.emplace(std::make_pair(type, std::string(path)), asset);
   return asset;
 }
 
@@ -116,14 +112,15 @@ std::shared_ptr<Asset> ResourceStore::LoadAssetFor(std::type_index type, const c
     errors.push_back({file, pointer, "resource path \"" + std::string(path) + "\" has " + bad});
     return nullptr;
   }
-  if (!Resources::FindLoader(type)) {
+  const AssetLoader* loader = Resources::FindLoader(type);
+  if (!loader) {
     errors.push_back({file, pointer, std::string("no loader is registered for asset type ") + typeName});
     return nullptr;
   }
   if (auto it = assetCache_.find(std::make_pair(type, std::string(path))); it != assetCache_.end())
     return it->second;
   std::string missing;
-  auto asset = LoadAssetQuiet(type, path, missing);
+  auto asset = LoadAssetQuiet(type, *loader, path, missing);
   if (!asset && !missing.empty())
     errors.push_back({file, pointer,
                       std::string("missing ") + typeName + " \"" + std::string(path) + "\" (no " + missing + ")"});

@@ -19,6 +19,8 @@
 
 namespace platform {
 
+struct AssetLoader;
+
 class ResourceStore {
  public:
   explicit ResourceStore(std::filesystem::path contentRoot);
@@ -40,9 +42,6 @@ class ResourceStore {
   std::filesystem::path ResourceFile(std::string_view path, std::string_view extension) const;
 
   std::shared_ptr<Asset> LoadAsset(std::type_index type, std::string_view path);
-  /// Loads through the loader of `type`, reporting a broken file at the file; missing gives
-  /// nullptr with `missingFile` set to the first file tried (nothing reported).
-  std::shared_ptr<Asset> LoadAssetQuiet(std::type_index type, std::string_view path, std::string& missingFile);
   /// Template at `path`; nullptr when missing (one log line / one collected error per path).
   SceneObject* LoadTemplate(std::string_view path);
   /// The same, for a prefab named inside a content file: a missing or cyclic prefab is reported at
@@ -92,6 +91,11 @@ class ResourceStore {
   std::vector<ContentError>* collector_ = nullptr;
 
   bool FolderOk(std::string_view folder);
+  /// Reads an uncached asset of `type` through `loader` (the path has passed CheckPath),
+  /// reporting a broken file at the file; missing gives nullptr with `missingFile` set to the
+  /// first file tried (nothing reported).
+  std::shared_ptr<Asset> LoadAssetQuiet(std::type_index type, const AssetLoader& loader, std::string_view path,
+                                        std::string& missingFile);
 };
 
 }  // namespace platform
