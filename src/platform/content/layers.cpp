@@ -1,8 +1,6 @@
 #include "platform/content/layers.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/content/resource_store.h"
 #include "platform/content/resources.h"
@@ -13,11 +11,9 @@ void LayerTable::Load(const std::filesystem::path& file, const std::string& disp
                       std::vector<ContentError>& errors) {
   names_ = {};
   names_[0] = "Default";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+  const auto text = AssetFile{file, "", display}.ReadAll();
+  if (!text) return;
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     errors.push_back({display, "", "expected an object of layer names and numbers (0 to 31)"});
     return;
