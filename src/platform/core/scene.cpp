@@ -96,14 +96,11 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent, const Comp
 
 void Scene::AddRoot(SceneObject* o) {
   roots_.push_back(o);
-  rootTransforms_.push_back(&o->transform());
   orderDirty_ = true;
 }
 
 void Scene::RemoveRoot(SceneObject* o) {
   roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
-  rootTransforms_.erase(std::remove(rootTransforms_.begin(), rootTransforms_.end(), &o->transform()),
-                        rootTransforms_.end());
   orderDirty_ = true;
 }
 
@@ -111,7 +108,6 @@ void Scene::SetRootIndex(SceneObject* o, int index) {
   RemoveRoot(o);
   const auto at = static_cast<std::ptrdiff_t>(std::clamp(index, 0, static_cast<int>(roots_.size())));
   roots_.insert(roots_.begin() + at, o);
-  rootTransforms_.insert(rootTransforms_.begin() + at, &o->transform());
 }
 
 void Scene::OnHierarchyChanged(SceneObject& o) {

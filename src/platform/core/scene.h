@@ -72,7 +72,6 @@ class Scene {
   void ResumeHooks() { --hooksSuspended_; }
 
   const std::vector<SceneObject*>& roots() const { return roots_; }
-  const std::vector<Transform*>& RootTransforms() const { return rootTransforms_; }
   /// An object by "/"-separated path from the roots ("Canvas/MenuHome"), or the first object
   /// named so anywhere when the path has no slash.
   SceneObject* Find(std::string_view path) const;
@@ -191,7 +190,6 @@ class Scene {
   int iterating_ = 0;
   std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> owned_;
   std::vector<SceneObject*> roots_;
-  std::vector<Transform*> rootTransforms_;
   // Per-hook lists in scene order, of the components whose type overrides that hook.
   std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
   bool orderDirty_ = true;

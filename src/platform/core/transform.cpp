@@ -123,10 +123,16 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   scene().OnHierarchyChanged(sceneObject());
 }
 
+namespace {
+template <class List, class T>
+int IndexIn(const List& list, const T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+}  // namespace
+
 int Transform::GetSiblingIndex() const {
-  const auto& sib = parent_ ? parent_->children_ : scene().RootTransforms();
-  auto it = std::find(sib.begin(), sib.end(), this);
-  return it == sib.end() ? 0 : static_cast<int>(it - sib.begin());
+  return parent_ ? IndexIn(parent_->children_, this) : IndexIn(scene().roots(), &sceneObject());
 }
 
 void Transform::SetSiblingIndex(int index) {

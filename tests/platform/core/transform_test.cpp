@@ -53,3 +53,19 @@ TEST(Transform, NoCyclesAndChildOrder) {
   EXPECT_EQ(a.GetChild(0), &c);
   EXPECT_EQ(b.GetSiblingIndex(), 1);
 }
+
+TEST(Transform, RootSiblingIndexFollowsTheSceneRoots) {
+  TestWorld world;
+  Transform& a = world.Create("A")->transform();
+  Transform& b = world.Create("B")->transform();
+  Transform& c = world.Create("C")->transform();
+  EXPECT_EQ(c.GetSiblingIndex(), 2);
+  c.SetSiblingIndex(0);
+  EXPECT_EQ(c.GetSiblingIndex(), 0);
+  EXPECT_EQ(a.GetSiblingIndex(), 1);
+  EXPECT_EQ(b.GetSiblingIndex(), 2);
+  b.SetParent(&a);
+  EXPECT_EQ(b.GetSiblingIndex(), 0) << "now the first child of A";
+  b.SetParent(nullptr);
+  EXPECT_EQ(b.GetSiblingIndex(), 2) << "back among the roots, last";
+}
