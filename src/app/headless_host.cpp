@@ -5,16 +5,22 @@
 
 namespace app {
 
+void FramePacer::Wait() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!next_ || now - *next_ > std::chrono::seconds(1)) next_ = now;  // start, or fell far behind
+  *next_ += step_;
+  if (*next_ > now) std::this_thread::sleep_until(*next_);
+}
+
 HeadlessHost::HeadlessHost(platform::Vec2 size, float frameDelta, bool paced)
-    : size_(size), frameDelta_(frameDelta), paced_(paced) {}
+    : size_(size),
+      frameDelta_(frameDelta),
+      paced_(paced),
+      pacer_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(frameDelta))) {}
 
 void HeadlessHost::EndFrame() {
-  if (!paced_) return;
-  using Clock = std::chrono::steady_clock;
-  const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-  if (nextDeadline_ < 0 || now - nextDeadline_ > 1.0) nextDeadline_ = now;  // start, or fell far behind
-  nextDeadline_ += frameDelta_;
-  if (nextDeadline_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(nextDeadline_ - now));
+  if (paced_) pacer_.Wait();
 }
 
 }  // namespace app

@@ -5,7 +5,9 @@
 // A windowed host turns window events into platform::Input calls in PollEvents and presents
 // the picture in EndFrame; the headless host does neither.
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/core/math.h"
@@ -40,6 +42,18 @@ class Host {
   virtual int exitCode() const { return 0; }
 };
 
+/// Holds frames to the clock: each Wait sleeps until one `step` past the previous deadline. A
+/// run that fell more than a second behind starts counting again from now.
+class FramePacer {
+ public:
+  explicit FramePacer(std::chrono::steady_clock::duration step) : step_(step) {}
+  void Wait();
+
+ private:
+  std::chrono::steady_clock::duration step_;
+  std::optional<std::chrono::steady_clock::time_point> next_;
+};
+
 /// No window: fixed frame delta, nothing drawn. `paced` sleeps so that frames follow the clock
 /// (the stand-in for a window when there is no display); unpaced runs as fast as it can.
 class HeadlessHost final : public Host {
@@ -55,7 +69,7 @@ class HeadlessHost final : public Host {
   platform::Vec2 size_;
   float frameDelta_;
   bool paced_;
-  double nextDeadline_ = -1;
+  FramePacer pacer_;
 };
 
 }  // namespace app

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/app.h"
 #include "platform/core/log.h"
@@ -46,7 +45,7 @@ class WindowedHost final : public Host {
 
   void EndFrame() override {
     window_->Present();
-    if (!fixedDelta_ && !window_->vsync()) KeepPace();
+    if (!fixedDelta_ && !window_->vsync()) pacer_.Wait();
     ++frames_;
     if (screenshot_ && frames_ >= screenshotFrame_) {
       if (window_->SaveScreenshot(*screenshot_))
@@ -68,14 +67,6 @@ class WindowedHost final : public Host {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // Without the display's refresh to wait for, frames are held to 60 a second.
-  void KeepPace() {
-    const auto now = Clock::now();
-    if (!nextFrame_ || now - *nextFrame_ > std::chrono::seconds(1)) nextFrame_ = now;
-    *nextFrame_ += std::chrono::microseconds(16667);
-    if (*nextFrame_ > now) std::this_thread::sleep_until(*nextFrame_);
-  }
-
   std::unique_ptr<platform::Window> window_;
   platform::Scene* scene_ = nullptr;
   bool fixedDelta_;
@@ -85,7 +76,8 @@ class WindowedHost final : public Host {
   bool done_ = false;
   int exitCode_ = 0;
   std::optional<Clock::time_point> last_;
-  std::optional<Clock::time_point> nextFrame_;
+  // Without the display's refresh to wait for, frames are held to 60 a second.
+  FramePacer pacer_{std::chrono::microseconds(16667)};
 };
 
 }  // namespace

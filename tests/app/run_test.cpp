@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/host.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -200,4 +202,20 @@ TEST(Executable, ExitCodes) {
     EXPECT_EQ(WEXITSTATUS(status), c.code);
   }
   EXPECT_TRUE(std::filesystem::exists(dir / "strandsaur.log"));
+}
+
+TEST(FramePacer, HoldsEachWaitOneStepAfterThePrevious) {
+  using namespace std::chrono;
+  app::FramePacer pacer(milliseconds(10));
+  const auto start = steady_clock::now();
+  for (int i = 0; i < 6; ++i) pacer.Wait();
+  EXPECT_GE(steady_clock::now() - start, milliseconds(60));
+}
+
+TEST(FramePacer, APacedHeadlessHostSleepsAFrameAtEachEnd) {
+  using namespace std::chrono;
+  app::HeadlessHost host({16, 16}, 0.01f, true);
+  const auto start = steady_clock::now();
+  for (int i = 0; i < 5; ++i) host.EndFrame();
+  EXPECT_GE(steady_clock::now() - start, milliseconds(49));
 }
