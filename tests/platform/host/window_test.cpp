@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -15,9 +14,11 @@
 #include "platform/render/texture.h"
 #include "platform/ui/keyboard.h"
 #include "platform/view/camera.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 using namespace platform;
+using testing_support::TempDir;
 using testing_support::TestWorld;
 
 namespace {
@@ -65,7 +66,8 @@ TEST(Window, DrawsTheSceneAndWritesItAsAPng) {
   world.Step();
   window->Present();
 
-  const std::string path = (std::filesystem::temp_directory_path() / "strandsaur_window_test.png").string();
+  TempDir dir;
+  const std::string path = dir / "window_test.png";
   ASSERT_TRUE(window->SaveScreenshot(path));
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -81,7 +83,6 @@ TEST(Window, DrawsTheSceneAndWritesItAsAPng) {
   EXPECT_NEAR(centre.b, 0, 0.02f);
   EXPECT_NEAR(corner.b, 0.5f, 0.02f);
   EXPECT_NEAR(corner.r, 0, 0.02f);
-  std::filesystem::remove(path);
   window->DetachFrom(world.scene());
 }
 
