@@ -1,7 +1,6 @@
 #include "content_fixture.h"
 
 #include <fstream>
-#include <random>
 
 #include "platform/core/component_registry.h"
 #include "platform/ui/ui_components.h"
@@ -16,9 +15,6 @@ void RegisterTestTypes() {
 
 ContentDir::ContentDir() {
   RegisterTestTypes();
-  std::random_device rd;
-  root_ = std::filesystem::temp_directory_path() / ("strandsaur-content-" + std::to_string(rd()) + "-" +
-                                                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::create_directories(root_ / "Resources");
   std::filesystem::create_directories(root_ / "scenes");
   Write("layers.json", R"({"Default": 0, "Water": 4, "UI": 5, "Player": 8})");
@@ -27,8 +23,6 @@ ContentDir::ContentDir() {
 
 ContentDir::~ContentDir() {
   platform::Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
 }
 
 void ContentDir::Write(const std::string& relative, const std::string& text) const {

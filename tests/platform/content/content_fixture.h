@@ -11,6 +11,7 @@
 #include "platform/content/resources.h"
 #include "platform/content/text_asset.h"
 #include "platform/core/scene.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace content_test {
@@ -102,7 +103,8 @@ class ContentDir {
   const std::filesystem::path& root() const { return root_; }
 
  private:
-  std::filesystem::path root_;
+  testing_support::TempDir dir_;
+  std::filesystem::path root_ = dir_.path();
 };
 
 }  // namespace content_test
