@@ -30,10 +30,8 @@ int main(int argc, char** argv) {
        {&platform::RegisterRenderComponents, &platform::RegisterUiComponents, &platform::RegisterAnimComponents,
         &platform::RegisterViewComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
         &game::RegisterPresentationComponents, &platform::RegisterLightingComponents,
-        &platform::RegisterPhysicsComponents})
+        &platform::RegisterPhysicsComponents, &platform::RegisterFxComponents, &platform::RegisterAudioComponents})
     platform::AddComponentRegistration(fn);
-  platform::AddComponentRegistration(&platform::RegisterFxComponents);
-  platform::AddComponentRegistration(&platform::RegisterAudioComponents);
 
   app::AppHooks hooks;
   hooks.setupScene = [](platform::Scene& scene, const app::RunContext& context) {
