@@ -117,11 +117,13 @@ TEST(InputScript, PlayerQueuesEventsAtTheirFrameAndTapsKeys) {
   EXPECT_TRUE(platform::Input::GetKeyDown(platform::Key::Escape));
   platform::Input::EndFrame();
   player.AfterFrame();
-  EXPECT_FALSE(platform::Input::GetKey(platform::Key::Escape)) << "a script key is released after its frame";
 
   EXPECT_EQ(player.remaining(), 1u);
   EXPECT_TRUE(player.BeforeFrame(4));
   EXPECT_EQ(player.remaining(), 0u);
+  platform::Input::BeginFrame();
+  EXPECT_FALSE(platform::Input::GetKey(platform::Key::Escape)) << "a script key is released after its frame";
+  platform::Input::EndFrame();
   platform::Input::Reset();
 }
 

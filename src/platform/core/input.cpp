@@ -43,16 +43,22 @@ bool Input::GetKey(Key key) {
 }
 
 void Input::PushPointer(const PointerEvent& e) { queued_.push_back(e); }
-void Input::PressKey(Key key) { queuedKeys_.push_back(key); }
-void Input::ReleaseKey(Key key) { held_.erase(std::remove(held_.begin(), held_.end(), key), held_.end()); }
+void Input::PressKey(Key key) { queuedKeys_.push_back({key, true}); }
+void Input::ReleaseKey(Key key) { queuedKeys_.push_back({key, false}); }
 
 void Input::BeginFrame() {
   frame_.swap(queued_);
   queued_.clear();
-  frameKeys_.swap(queuedKeys_);
+  frameKeys_.clear();
+  for (const KeyEvent& e : queuedKeys_) {
+    if (!e.down) {
+      held_.erase(std::remove(held_.begin(), held_.end(), e.key), held_.end());
+      continue;
+    }
+    if (std::find(frameKeys_.begin(), frameKeys_.end(), e.key) == frameKeys_.end()) frameKeys_.push_back(e.key);
+    if (std::find(held_.begin(), held_.end(), e.key) == held_.end()) held_.push_back(e.key);
+  }
   queuedKeys_.clear();
-  for (Key k : frameKeys_)
-    if (std::find(held_.begin(), held_.end(), k) == held_.end()) held_.push_back(k);
   for (const auto& e : frame_) {
     pointerPosition_ = e.position;
     pointerDown_ = e.phase != PointerPhase::Up;

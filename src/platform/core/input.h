@@ -35,7 +35,9 @@ class Input {
   static bool pointerDown() { return pointerDown_; }
   static Vec2 pointerPosition() { return pointerPosition_; }
 
-  /// Host side: queue events for the next frame's input phase.
+  /// Host side: queue events for the next frame's input phase. Key presses and releases take
+  /// effect there in the order they came, so a key pressed and released between two frames
+  /// still counts as gone down in the next one, and is not held after it.
   static void PushPointer(const PointerEvent& e);
   static void PressKey(Key key);
   static void ReleaseKey(Key key);
@@ -54,7 +56,11 @@ class Input {
  private:
   static inline std::vector<PointerEvent> queued_{};
   static inline std::vector<PointerEvent> frame_{};
-  static inline std::vector<Key> queuedKeys_{};
+  struct KeyEvent {
+    Key key;
+    bool down;
+  };
+  static inline std::vector<KeyEvent> queuedKeys_{};
   static inline std::vector<Key> frameKeys_{};
   static inline std::vector<Key> held_{};
   static inline bool pointerDown_ = false;

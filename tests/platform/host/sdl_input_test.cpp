@@ -134,3 +134,30 @@ TEST(SdlInput, KeysFeedTheKeyQueriesAndRepeatsAreNotNewPresses) {
       {SDLK_KP_0, Key::Keypad0}, {SDLK_LEFT, Key::Left}, {SDLK_F1, Key::Unknown}};
   for (const auto& [code, key] : table) EXPECT_EQ(KeyFromSdl(code), key) << SDL_GetKeyName(code);
 }
+
+TEST(SdlInput, AKeyTappedBetweenTwoFramesGoesDownOnceAndIsNotLeftHeld) {
+  TestWorld world;
+  SdlInput input;
+  input.Handle(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
+  input.Handle(KeyEvent(SDL_KEYUP, SDLK_SPACE));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+  EXPECT_TRUE(Input::GetKey(Key::Space));
+  Input::EndFrame();
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::GetKeyDown(Key::Space));
+  EXPECT_FALSE(Input::GetKey(Key::Space));
+  Input::EndFrame();
+  // Released and pressed again before the next frame: down again, and held after it.
+  input.Handle(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
+  Input::BeginFrame();
+  Input::EndFrame();
+  input.Handle(KeyEvent(SDL_KEYUP, SDLK_SPACE));
+  input.Handle(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+  Input::EndFrame();
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKey(Key::Space));
+  Input::EndFrame();
+}
