@@ -80,16 +80,13 @@ class CountingWorld final : public btDiscreteDynamicsWorld {
 /// The ray casts' own tree over the world's objects (see ray_tree.h), brought up to date by the
 /// first ray cast after anything joined, left or moved.
 struct RayIndex {
-  /// A static sphere (the commonest shape of all) is kept here whole, so that the walk tests
-  /// it without reaching into Bullet's object or the collider; anything else is tested there.
-  struct Item {
-    Vec3 centre{0, 0, 0};
-    float radius = -1;  // < 0: not a static sphere
-  };
   RayTree tree;
   std::vector<const btCollisionObject*> objects;  // item i of the tree
-  std::vector<Item> items;
   std::vector<Aabb> boxes;
+  /// A static sphere (the commonest shape of all) is a sphere item of the tree, which tests it
+  /// exactly without reaching into Bullet's object or the collider; anything else is tested
+  /// there (radius < 0).
+  std::vector<RayTree::Sphere> spheres;
   std::uint64_t membership = ~std::uint64_t{0};  // the world's count it was built for
   std::uint64_t moves = ~std::uint64_t{0};       // the moves count it was fitted for
 };

@@ -133,7 +133,7 @@ class Builder {
 
 }  // namespace
 
-void RayTree::Build(const std::vector<Aabb>& boxes) {
+void RayTree::Build(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres) {
   nodes_.clear();
   depth_ = 0;
   items_ = boxes.size();
@@ -153,7 +153,7 @@ void RayTree::Build(const std::vector<Aabb>& boxes) {
   }
   // A walk holds at most kWidth - 1 waiting children for each node on its path.
   stack_.resize(static_cast<std::size_t>((kWidth - 1) * depth_ + 1));
-  builtCost_ = cost_ = Fit(boxes);
+  builtCost_ = cost_ = Fit(boxes, spheres);
 }
 
 int RayTree::Emit(const std::vector<BuildNode>& built, int at, int depth) {
@@ -178,6 +178,7 @@ int RayTree::Emit(const std::vector<BuildNode>& built, int at, int depth) {
     slots[widest] = b.left;
     slots[used++] = b.right;
   }
+  // Items as boxes and nodes of boxes for now: Fit sets what each slot is.
   std::int32_t child[kWidth];
   std::fill(std::begin(child), std::end(child), kUnused);
   for (int i = 0; i < used; ++i) {
@@ -188,44 +189,56 @@ int RayTree::Emit(const std::vector<BuildNode>& built, int at, int depth) {
   return index;
 }
 
-float RayTree::Fit(const std::vector<Aabb>& boxes) {
+float RayTree::Fit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres) {
   float summed = 0;
-  Aabb root = Empty();
+  fitted_.resize(nodes_.size());
   for (std::size_t n = nodes_.size(); n-- > 0;) {
     Node& node = nodes_[n];
+    Aabb all = Empty();
+    bool anyBox = false, anySphere = false;
     for (int i = 0; i < kWidth; ++i) {
-      const std::int32_t c = node.child[i];
+      std::int32_t& c = node.child[i];
       Aabb b = Empty();
+      const Sphere* sphere = nullptr;
       if (c >= 0) {
         // Children come after their parent, so this one is already fitted.
-        const Node& below = nodes_[static_cast<std::size_t>(c)];
-        for (int g = 0; g < kGroups; ++g) {
-          const F4* r = below.box[g];
-          for (int j = 0; j < 4; ++j) Grow(b, {{r[0][j], r[1][j], r[2][j]}, {r[3][j], r[4][j], r[5][j]}});
-        }
+        const auto& [box, kind] = fitted_[static_cast<std::size_t>(c & kIndexMask)];
+        c = (c & kIndexMask) | (kind << kIndexBits);
+        b = box;
       } else if (c != kUnused) {
-        b = boxes[static_cast<std::size_t>(~c)];
+        const auto item = static_cast<std::size_t>(~c & (kSphereItem - 1));
+        b = boxes[item];
+        if (item < spheres.size() && spheres[item].radius >= 0) sphere = &spheres[item];
+        c = ~(static_cast<std::int32_t>(item) | (sphere ? kSphereItem : 0));
       }
-      for (int a = 0; a < 3; ++a) {
-        node.box[i / 4][a][i % 4] = b.lo[a];
-        node.box[i / 4][3 + a][i % 4] = b.hi[a];
+      float rows[6] = {b.lo.x, b.lo.y, b.lo.z, b.hi.x, b.hi.y, b.hi.z};
+      if (sphere) {
+        const Vec3& m = sphere->centre;
+        rows[0] = m.x, rows[1] = m.y, rows[2] = m.z, rows[3] = sphere->radius * sphere->radius;
+        rows[4] = rows[5] = 0;
+        anySphere = true;
+      } else if (c != kUnused) {
+        anyBox = true;
       }
+      for (int r = 0; r < 6; ++r) node.box[i / 4][r][i % 4] = rows[r];
       if (c != kUnused) summed += Area(b);
-      if (n == 0) Grow(root, b);
+      Grow(all, b);
     }
+    fitted_[n] = {all, !anySphere ? kBoxes : (anyBox ? kMixed : kSpheres)};
   }
-  const float rootArea = Area(root);
+  root_ = fitted_[0].second << kIndexBits;
+  const float rootArea = Area(fitted_[0].first);
   return rootArea > 0 ? summed / rootArea : 0;
 }
 
-bool RayTree::Refit(const std::vector<Aabb>& boxes) {
+bool RayTree::Refit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres) {
   if (boxes.size() != items_) {
-    Build(boxes);
+    Build(boxes, spheres);
     return true;
   }
-  cost_ = Fit(boxes);
+  cost_ = Fit(boxes, spheres);
   if (!(cost_ > kRebuildRatio * builtCost_)) return false;
-  Build(boxes);
+  Build(boxes, spheres);
   return true;
 }
 

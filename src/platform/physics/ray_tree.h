@@ -13,7 +13,11 @@
 // The walk visits children nearest first and skips every box that begins beyond the best hit so
 // far, which the visitor lowers as it finds hits. It is written once per octant of directions,
 // so that which face of a box the ray enters through on each axis is a constant.
-
+//
+// An item may also be a sphere. Its slot then holds the sphere instead of the box, and the walk
+// tests the sphere exactly alongside the node's boxes: a sphere fills about half its box, so
+// this spares the visitor the rays that only cross the box's corners, and the visitor learns
+// the exact entry without testing again.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -34,19 +38,30 @@ struct Aabb {
 
 class RayTree {
  public:
-  /// A fresh tree over `boxes`; item i of the walk is boxes[i].
-  void Build(const std::vector<Aabb>& boxes);
+  /// An item that is a sphere; a negative radius marks an item that is not.
+  struct Sphere {
+    Vec3 centre{0, 0, 0};
+    float radius = -1;
+  };
 
-  /// The same items with new boxes. Rebuilds instead when the refitted tree's cost has grown
-  /// past `kRebuildRatio` times the cost it had when built (or when the number of boxes is not
-  /// size()). True when it rebuilt.
-  bool Refit(const std::vector<Aabb>& boxes);
+  /// A fresh tree over `boxes`; item i of the walk is boxes[i]. `spheres` is empty or has one
+  /// entry per item: where its radius is >= 0, item i is that sphere (which lies inside
+  /// boxes[i]), and the walk tests the sphere exactly instead of the box.
+  void Build(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres = {});
+
+  /// The same items with new boxes (and spheres, which may also change which items are
+  /// spheres). Rebuilds instead when the refitted tree's cost has grown past `kRebuildRatio`
+  /// times the cost it had when built (or when the number of boxes is not size()). True when it
+  /// rebuilt.
+  bool Refit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres = {});
 
   std::size_t size() const { return items_; }
 
-  /// Calls visit(item, enter) for the items whose boxes the ray from `origin` along the unit
-  /// vector `direction` enters before `best`, roughly nearest first; `enter` is where it enters
-  /// the box. visit may lower `best`, which prunes the rest of the walk.
+  /// Calls visit(item, enter) for the items the ray from `origin` along the unit vector
+  /// `direction` enters before `best`, roughly nearest first, with where it enters them: the
+  /// box of an item that is not a sphere (0 when the ray starts inside it), and the sphere
+  /// itself for one that is; a ray that starts inside a sphere does not enter it. visit may
+  /// lower `best`, which prunes the rest of the walk.
   template <class Visit>
   void Walk(const Vec3& origin, const Vec3& direction, float& best, Visit&& visit) const;
 
@@ -63,14 +78,22 @@ class RayTree {
 
   static constexpr int kGroups = 2;           // four-wide groups of children per node
   static constexpr int kWidth = 4 * kGroups;  // children per node
-  /// Per group, rows 0-2: the children's lower corners (x, y, z), rows 3-5 their upper corners.
-  /// A child index >= 0 is a node; < 0 is the item ~child; an unused slot has an empty box
-  /// (lower corner +inf, upper -inf) that no ray enters.
+  /// Per group, rows 0-2: the children's lower corners (x, y, z), rows 3-5 their upper corners;
+  /// for a sphere, rows 0-2 its centre and row 3 its radius squared (rows 4-5 unused).
+  /// A child index >= 0 refers to a node (see kIndexBits); < 0 is an item: ~child for a box,
+  /// ~(child | kSphereItem) for a sphere. An unused slot has an empty box (lower corner +inf,
+  /// upper -inf) that no ray enters, read as a box or as a sphere.
   struct Node {
     F4 box[kGroups][6];
     std::int32_t child[kWidth];
   };
   static constexpr std::int32_t kUnused = std::numeric_limits<std::int32_t>::min();
+  static constexpr std::int32_t kSphereItem = std::int32_t{1} << 30;
+  /// A reference to a node is its index, with the kind of its slots above kIndexBits: the walk
+  /// tests only the boxes, only the spheres, or both.
+  static constexpr int kIndexBits = 28;
+  static constexpr std::int32_t kIndexMask = (std::int32_t{1} << kIndexBits) - 1;
+  enum Kind : std::int32_t { kBoxes = 0, kMixed = 1, kSpheres = 2 };
 
   struct Entry {
     std::int32_t node;
@@ -86,21 +109,32 @@ class RayTree {
 #endif
   }
 
+  static F4 Sqrt(F4 v) {
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps(v);
+#else
+    return F4{__builtin_sqrtf(v[0]), __builtin_sqrtf(v[1]), __builtin_sqrtf(v[2]), __builtin_sqrtf(v[3])};
+#endif
+  }
+
   struct Ray4 {
-    F4 o[3], inv[3];  // origin and 1 / direction, each in all four lanes
+    F4 o[3], d[3], inv[3];  // origin, direction and 1 / direction, each in all four lanes
   };
   template <int kOctant, class Visit>
   void WalkOctant(const Ray4& ray, float& best, Visit& visit) const;
 
   int Emit(const std::vector<BuildNode>& built, int at, int depth);
-  /// Writes every slot's box from `boxes`, last node first; returns the cost.
-  float Fit(const std::vector<Aabb>& boxes);
+  /// Writes every slot's box or sphere and every reference's kind, last node first; returns
+  /// the cost.
+  float Fit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres);
 
   std::vector<Node> nodes_;
+  std::int32_t root_ = 0;  // the reference to node 0
   std::size_t items_ = 0;
   float cost_ = 0, builtCost_ = 0;
   int depth_ = 0;  // nodes on the longest path from the root
   mutable std::vector<Entry> stack_;
+  std::vector<std::pair<Aabb, Kind>> fitted_;  // Fit's scratch: each node's box and kind
 };
 
 template <class Visit>
@@ -114,6 +148,7 @@ void RayTree::Walk(const Vec3& origin, const Vec3& direction, float& best, Visit
     const float d = std::abs(direction[a]) < 1e-20f ? std::copysign(1e-20f, direction[a]) : direction[a];
     if (d < 0) octant |= 1 << a;
     ray.o[a] = F4{origin[a], origin[a], origin[a], origin[a]};
+    ray.d[a] = F4{direction[a], direction[a], direction[a], direction[a]};
     const float i = 1.0f / d;
     ray.inv[a] = F4{i, i, i, i};
   }
@@ -144,29 +179,61 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
   constexpr int nx0 = kOctant & 1 ? 3 : 0, ny0 = kOctant & 2 ? 4 : 1, nz0 = kOctant & 4 ? 5 : 2;
   constexpr int fx0 = kOctant & 1 ? 0 : 3, fy0 = kOctant & 2 ? 1 : 4, fz0 = kOctant & 4 ? 2 : 5;
   const F4* o = ray.o;
+  const F4* d = ray.d;
   const F4* inv = ray.inv;
   const F4 zero{0, 0, 0, 0};
   const Node* nodes = nodes_.data();
   Entry* stack = stack_.data();  // sized at build for the deepest path
   int top = 0;
-  std::int32_t at = 0;  // the node or item being looked at
+  std::int32_t at = root_;  // the node or item being looked at
   float enter = 0;
   for (;;) {
     if (at >= 0) {
-      const Node& n = nodes[at];
+      const Node& n = nodes[at & kIndexMask];
+      const std::int32_t kind = at >> kIndexBits;
       const F4 limit{best, best, best, best};
       float t[kWidth];
       unsigned entered = 0;
       for (int g = 0; g < kGroups; ++g) {
         const F4* box = n.box[g];
-        const F4 nx = (box[nx0] - o[0]) * inv[0], fx = (box[fx0] - o[0]) * inv[0];
-        const F4 ny = (box[ny0] - o[1]) * inv[1], fy = (box[fy0] - o[1]) * inv[1];
-        const F4 nz = (box[nz0] - o[2]) * inv[2], fz = (box[fz0] - o[2]) * inv[2];
-        const F4 nxy = nx > ny ? nx : ny, nzz = nz > zero ? nz : zero;
-        const F4 fxy = fx < fy ? fx : fy, fzl = fz < limit ? fz : limit;
-        const F4 tmin = nxy > nzz ? nxy : nzz;
-        const F4 tmax = fxy < fzl ? fxy : fzl;
-        entered |= LanesSet(tmin <= tmax) << (4 * g);
+        F4 tmin = zero;
+        I4 in = {};
+        if (kind != kSpheres) {
+          const F4 nx = (box[nx0] - o[0]) * inv[0], fx = (box[fx0] - o[0]) * inv[0];
+          const F4 ny = (box[ny0] - o[1]) * inv[1], fy = (box[fy0] - o[1]) * inv[1];
+          const F4 nz = (box[nz0] - o[2]) * inv[2], fz = (box[fz0] - o[2]) * inv[2];
+          const F4 nxy = nx > ny ? nx : ny, nzz = nz > zero ? nz : zero;
+          const F4 fxy = fx < fy ? fx : fy, fzl = fz < limit ? fz : limit;
+          tmin = nxy > nzz ? nxy : nzz;
+          const F4 tmax = fxy < fzl ? fxy : fzl;
+          in = tmin <= tmax;
+        }
+        if (kind != kBoxes) {
+          // From outside (c > 0), towards the centre (b <= 0), not passing it by (disc >= 0),
+          // entering at -b - sqrt(disc) <= best: q = -b - best <= 0, or q * q <= disc. The
+          // walk's branches wait only for that; the square root is needed only for the order.
+          // disc is the radius squared less the squared distance of the centre from the line,
+          // which is exact enough at a glance where b * b - c would cancel.
+          const F4 mx = o[0] - box[0], my = o[1] - box[1], mz = o[2] - box[2];
+          const F4 b = mx * d[0] + my * d[1] + mz * d[2];
+          const F4 c = mx * mx + my * my + mz * mz - box[3];
+          const F4 hx = mx - b * d[0], hy = my - b * d[1], hz = mz - b * d[2];
+          const F4 disc = box[3] - (hx * hx + hy * hy + hz * hz);
+          const F4 q = -b - limit;
+          const I4 hit = (c > zero) & (b <= zero) & (disc >= zero) & ((q <= zero) | (q * q <= disc));
+          const F4 ts = -b - Sqrt(disc > zero ? disc : zero);
+          if (kind == kSpheres) {
+            tmin = ts;
+            in = hit;
+          } else {
+            I4 slots;
+            __builtin_memcpy(&slots, n.child + 4 * g, sizeof slots);
+            const I4 sphere = slots < -kSphereItem;
+            tmin = sphere ? ts : tmin;
+            in = sphere ? hit : in;
+          }
+        }
+        entered |= LanesSet(in) << (4 * g);
         for (int l = 0; l < 4; ++l) t[4 * g + l] = tmin[l];
       }
       if (entered != 0) {
@@ -204,7 +271,7 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
         continue;
       }
     } else if (enter <= best) {
-      visit(static_cast<std::size_t>(~at), enter);
+      visit(static_cast<std::size_t>(~at & (kSphereItem - 1)), enter);
     }
     do {
       if (top == 0) return;

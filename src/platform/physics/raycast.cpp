@@ -105,16 +105,16 @@ class RayQuery {
 
   /// Walks the world's ray tree, testing each object it reaches exactly.
   void Walk(const RayIndex& index) {
-    index.tree.Walk(o_, d_, best_, [&](std::size_t i, float) {
-      const RayIndex::Item& item = index.items[i];
-      if (item.radius < 0) {
+    index.tree.Walk(o_, d_, best_, [&](std::size_t i, float enter) {
+      const RayTree::Sphere& s = index.spheres[i];
+      if (s.radius < 0) {
         TestObject(*index.objects[i]);
         return;
       }
-      const float t = RaySphere(o_, d_, item.centre, item.radius);
-      if (t < best_)
-        Accept(*static_cast<Collider*>(index.objects[i]->getUserPointer()), t,
-               (o_ + d_ * t - item.centre) / item.radius);
+      // The tree has tested the sphere: `enter` is where the ray meets it.
+      if (enter < best_)
+        Accept(*static_cast<Collider*>(index.objects[i]->getUserPointer()), enter,
+               (o_ + d_ * enter - s.centre) / s.radius);
     });
   }
 
@@ -122,12 +122,12 @@ class RayQuery {
   /// placement and step), and the static spheres' placement and size.
   static void Gather(RayIndex& index) {
     index.boxes.resize(index.objects.size());
-    index.items.resize(index.objects.size());
+    index.spheres.resize(index.objects.size());
     for (std::size_t i = 0; i < index.objects.size(); ++i) {
       const btCollisionObject& o = *index.objects[i];
       const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
       index.boxes[i] = {ToGlm(proxy->m_aabbMin), ToGlm(proxy->m_aabbMax)};
-      RayIndex::Item& item = index.items[i];
+      RayTree::Sphere& item = index.spheres[i];
       item.radius = -1;
       if (o.getUserIndex() != kUserCollider) continue;
       const ColliderShape& shape = static_cast<const Collider*>(o.getUserPointer())->scaled_;
@@ -215,10 +215,10 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
     index.objects.clear();
     for (int i = 0; i < all.size(); ++i) index.objects.push_back(all[i]);
     RayQuery::Gather(index);
-    index.tree.Build(index.boxes);
+    index.tree.Build(index.boxes, index.spheres);
   } else if (index.moves != bt_->moves) {
     RayQuery::Gather(index);
-    index.tree.Refit(index.boxes);
+    index.tree.Refit(index.boxes, index.spheres);
   }
   index.membership = bt_->world.membership();
   index.moves = bt_->moves;

@@ -68,35 +68,101 @@ std::vector<Ray> Rays(std::mt19937& rng) {
   return rays;
 }
 
+/// Where the ray enters the sphere, or +inf when it misses it, passes it by or starts inside it:
+/// in double precision, written apart from the tree's. A float direction is a unit vector only
+/// to about 1e-7, which tens of metres away moves a glancing entry by millimetres: this solves
+/// |m + t d|^2 = r^2 as it stands.
+double EnterSphere(const RayTree::Sphere& s, double radius, const Vec3& o, const Vec3& d) {
+  double m[3], a2 = 0, b = 0, c = -radius * radius;
+  for (int a = 0; a < 3; ++a) {
+    m[a] = double(o[a]) - s.centre[a];
+    a2 += double(d[a]) * d[a];
+    b += m[a] * d[a];
+    c += m[a] * m[a];
+  }
+  const double disc = b * b - a2 * c;
+  if (c <= 0 || b > 0 || disc < 0) return kInf;
+  return (-b - std::sqrt(disc)) / a2;
+}
+
 /// Checks both ways of walking against the brute-force answer: with `best` left alone every
-/// entered box is visited once; lowering `best` to each box's entry finds the nearest.
+/// entered box and every sphere the ray enters from outside is visited once, and no other
+/// sphere; lowering `best` to each item's entry finds the nearest. Item i is spheres[i] when
+/// that has a radius >= 0.
 void ExpectMatchesBruteForce(const RayTree& tree, const std::vector<Aabb>& boxes,
-                             const std::vector<Ray>& rays, const char* what) {
+                             const std::vector<Ray>& rays, const char* what,
+                             const std::vector<RayTree::Sphere>& spheres = {}) {
+  auto sphereOf = [&](std::size_t i) { return i < spheres.size() && spheres[i].radius >= 0 ? &spheres[i] : nullptr; };
+  // Grazing a face or a sphere, or starting on its surface, is a rounding question; leave those
+  // out of the comparison.
+  constexpr float kGraze = 1e-3f;
   for (const Ray& r : rays) {
     std::multiset<std::size_t> seen;
     float best = kInf;
-    tree.Walk(r.origin, r.direction, best, [&](std::size_t item, float) { seen.insert(item); });
+    tree.Walk(r.origin, r.direction, best, [&](std::size_t item, float enter) {
+      seen.insert(item);
+      if (const RayTree::Sphere* s = sphereOf(item)) {
+        const double inner = EnterSphere(*s, s->radius - kGraze, r.origin, r.direction);
+        const double outer = EnterSphere(*s, s->radius + kGraze, r.origin, r.direction);
+        EXPECT_TRUE(inner != kInf || outer != kInf) << what << ": sphere " << item << " not entered";
+        if (inner != kInf && outer != kInf) {
+          EXPECT_NEAR(enter, EnterSphere(*s, s->radius, r.origin, r.direction), 1e-3) << what << ": sphere " << item;
+        }
+      }
+    });
     std::multiset<std::size_t> expected;
     double nearest = kInf;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
+      if (const RayTree::Sphere* s = sphereOf(i)) {
+        const double t = EnterSphere(*s, s->radius, r.origin, r.direction);
+        if (t == kInf) continue;
+        nearest = std::min(nearest, t);
+        if (EnterSphere(*s, s->radius - kGraze, r.origin, r.direction) != kInf &&
+            EnterSphere(*s, s->radius + kGraze, r.origin, r.direction) != kInf)
+          expected.insert(i);
+        continue;
+      }
       const double t = Enter(boxes[i], r.origin, r.direction);
       if (t == kInf) continue;
       nearest = std::min(nearest, t);
-      // Grazing a face is a rounding question; leave those out of the comparison.
-      if (Enter({boxes[i].lo - Vec3(1e-3f), boxes[i].hi + Vec3(1e-3f)}, r.origin, r.direction) != kInf &&
-          Enter({boxes[i].lo + Vec3(1e-3f), boxes[i].hi - Vec3(1e-3f)}, r.origin, r.direction) != kInf)
+      if (Enter({boxes[i].lo - Vec3(kGraze), boxes[i].hi + Vec3(kGraze)}, r.origin, r.direction) != kInf &&
+          Enter({boxes[i].lo + Vec3(kGraze), boxes[i].hi - Vec3(kGraze)}, r.origin, r.direction) != kInf)
         expected.insert(i);
     }
     for (std::size_t i : expected)
-      EXPECT_EQ(seen.count(i), 1u) << what << ": box " << i << " missed or repeated";
+      EXPECT_EQ(seen.count(i), 1u) << what << ": item " << i << " missed or repeated";
     best = kInf;
-    tree.Walk(r.origin, r.direction, best, [&](std::size_t item, float) {
-      best = std::min(best, static_cast<float>(Enter(boxes[item], r.origin, r.direction)));
+    tree.Walk(r.origin, r.direction, best, [&](std::size_t item, float enter) {
+      best = std::min(best, sphereOf(item) ? enter : static_cast<float>(Enter(boxes[item], r.origin, r.direction)));
     });
     if (nearest == kInf)
       EXPECT_EQ(best, kInf) << what;
     else
       EXPECT_NEAR(best, nearest, 1e-3) << what;
+  }
+}
+
+/// Every `every`-th item of `boxes` made a sphere that its box holds (centred, touching the
+/// box's narrowest sides); the rest stay boxes.
+std::vector<RayTree::Sphere> SpheresIn(const std::vector<Aabb>& boxes, int every) {
+  std::vector<RayTree::Sphere> spheres(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); i += static_cast<std::size_t>(every)) {
+    const Vec3 half = (boxes[i].hi - boxes[i].lo) * 0.5f;
+    spheres[i] = {boxes[i].lo + half, std::min({half.x, half.y, half.z})};
+  }
+  return spheres;
+}
+
+/// Rays from inside the first few spheres, which must not see those.
+void AddRaysFromInside(const std::vector<RayTree::Sphere>& spheres, std::mt19937& rng, std::vector<Ray>& rays) {
+  std::uniform_real_distribution<float> unit(-1, 1);
+  for (std::size_t i = 0, added = 0; i < spheres.size() && added < 40; ++i) {
+    if (spheres[i].radius <= 0.01f) continue;
+    const Vec3 step = spheres[i].radius * 0.5f * Vec3(unit(rng), unit(rng), unit(rng)) / std::sqrt(3.0f);
+    Vec3 d(unit(rng), unit(rng), unit(rng));
+    if (added % 4 == 0) d = Vec3(0, 0, 1);
+    rays.push_back({spheres[i].centre + step, glm::normalize(d)});
+    ++added;
   }
 }
 
@@ -149,4 +215,56 @@ TEST(RayTree, RefitFollowsMovedBoxesAndRebuildsOnceTheTreeHasDegraded) {
   EXPECT_TRUE(tree.Refit(boxes));
   EXPECT_EQ(tree.size(), 120u);
   ExpectMatchesBruteForce(tree, boxes, rays, "fewer");
+}
+
+TEST(RayTree, SphereItemsAreEnteredExactlyAndOnlyFromOutside) {
+  struct SphereCase {
+    const char* what;
+    Case boxes;
+    int every;  // every n-th item a sphere
+  };
+  const SphereCase cases[] = {
+      {"one sphere", {"", 1, 0}, 1},           {"a node of spheres", {"", 8, 0}, 1},
+      {"all spheres", {"", 500, 0}, 1},        {"half spheres", {"", 500, 0}, 2},
+      {"a few spheres", {"", 300, 0}, 7},      {"spheres in a row", {"", 100, 3}, 1},
+      {"the same sphere", {"", 40, 1}, 1},     {"flat boxes, some spheres", {"", 200, 2}, 3},
+  };
+  std::mt19937 rng(7);
+  for (const SphereCase& c : cases) {
+    const std::vector<Aabb> boxes = Boxes(c.boxes, rng);
+    const std::vector<RayTree::Sphere> spheres = SpheresIn(boxes, c.every);
+    std::vector<Ray> rays = Rays(rng);
+    AddRaysFromInside(spheres, rng, rays);
+    RayTree tree;
+    tree.Build(boxes, spheres);
+    ExpectMatchesBruteForce(tree, boxes, rays, c.what, spheres);
+  }
+}
+
+TEST(RayTree, RefitFollowsMovedSpheresAndItemsThatBecomeOrStopBeingSpheres) {
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> unit(0, 1);
+  std::vector<Aabb> boxes = Boxes({"scattered", 300, 0}, rng);
+  std::vector<RayTree::Sphere> spheres = SpheresIn(boxes, 2);
+  std::vector<Ray> rays = Rays(rng);
+  RayTree tree;
+  tree.Build(boxes, spheres);
+
+  for (Aabb& b : boxes) {
+    const Vec3 step{0.2f * unit(rng), -0.2f * unit(rng), 0.1f};
+    b.lo += step;
+    b.hi += step;
+  }
+  spheres = SpheresIn(boxes, 2);
+  AddRaysFromInside(spheres, rng, rays);
+  EXPECT_FALSE(tree.Refit(boxes, spheres));
+  ExpectMatchesBruteForce(tree, boxes, rays, "moved", spheres);
+
+  // Every third item a sphere instead of every second, and then none.
+  spheres = SpheresIn(boxes, 3);
+  AddRaysFromInside(spheres, rng, rays);
+  EXPECT_FALSE(tree.Refit(boxes, spheres));
+  ExpectMatchesBruteForce(tree, boxes, rays, "others spheres", spheres);
+  EXPECT_FALSE(tree.Refit(boxes));
+  ExpectMatchesBruteForce(tree, boxes, rays, "no spheres");
 }
