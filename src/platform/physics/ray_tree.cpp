@@ -190,41 +190,45 @@ int RayTree::Emit(const std::vector<BuildNode>& built, int at, int depth) {
 }
 
 float RayTree::Fit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres) {
+  auto sphereOf = [&](std::int32_t c) -> const Sphere* {
+    if (c >= 0 || c == kUnused) return nullptr;
+    const auto item = static_cast<std::size_t>(~c & (kSphereItem - 1));
+    return item < spheres.size() && spheres[item].radius >= 0 ? &spheres[item] : nullptr;
+  };
+  spheres_ = spheres;
   float summed = 0;
   fitted_.resize(nodes_.size());
   for (std::size_t n = nodes_.size(); n-- > 0;) {
     Node& node = nodes_[n];
+    bool allSpheres = true;
+    for (const std::int32_t c : node.child) allSpheres = allSpheres && (c == kUnused || sphereOf(c));
     Aabb all = Empty();
-    bool anyBox = false, anySphere = false;
     for (int i = 0; i < kWidth; ++i) {
       std::int32_t& c = node.child[i];
       Aabb b = Empty();
-      const Sphere* sphere = nullptr;
+      const Sphere* sphere = sphereOf(c);
       if (c >= 0) {
         // Children come after their parent, so this one is already fitted.
         const auto& [box, kind] = fitted_[static_cast<std::size_t>(c & kIndexMask)];
         c = (c & kIndexMask) | (kind << kIndexBits);
         b = box;
       } else if (c != kUnused) {
-        const auto item = static_cast<std::size_t>(~c & (kSphereItem - 1));
-        b = boxes[item];
-        if (item < spheres.size() && spheres[item].radius >= 0) sphere = &spheres[item];
-        c = ~(static_cast<std::int32_t>(item) | (sphere ? kSphereItem : 0));
+        // A sphere in a node of boxes is tested when the walk reaches it.
+        const std::int32_t item = ~c & (kSphereItem - 1);
+        b = boxes[static_cast<std::size_t>(item)];
+        c = ~(item | (sphere && !allSpheres ? kSphereItem : 0));
       }
       float rows[6] = {b.lo.x, b.lo.y, b.lo.z, b.hi.x, b.hi.y, b.hi.z};
-      if (sphere) {
+      if (allSpheres && sphere) {
         const Vec3& m = sphere->centre;
         rows[0] = m.x, rows[1] = m.y, rows[2] = m.z, rows[3] = sphere->radius * sphere->radius;
         rows[4] = rows[5] = 0;
-        anySphere = true;
-      } else if (c != kUnused) {
-        anyBox = true;
       }
       for (int r = 0; r < 6; ++r) node.box[i / 4][r][i % 4] = rows[r];
       if (c != kUnused) summed += Area(b);
       Grow(all, b);
     }
-    fitted_[n] = {all, !anySphere ? kBoxes : (anyBox ? kMixed : kSpheres)};
+    fitted_[n] = {all, allSpheres ? kSpheres : kBoxes};
   }
   root_ = fitted_[0].second << kIndexBits;
   const float rootArea = Area(fitted_[0].first);

@@ -14,10 +14,13 @@
 // far, which the visitor lowers as it finds hits. It is written once per octant of directions,
 // so that which face of a box the ray enters through on each axis is a constant.
 //
-// An item may also be a sphere. Its slot then holds the sphere instead of the box, and the walk
-// tests the sphere exactly alongside the node's boxes: a sphere fills about half its box, so
-// this spares the visitor the rays that only cross the box's corners, and the visitor learns
-// the exact entry without testing again.
+// An item may also be a sphere, which the walk tests exactly before it visits it: a sphere fills
+// about half its box, so this spares the visitor the rays that only cross the box's corners, and
+// the visitor learns the exact entry without testing again. A node whose slots are all spheres
+// holds the spheres instead of boxes and tests them 4-wide in place of its boxes; a sphere in a
+// node that also holds boxes or nodes is entered by its box and then tested on its own (testing
+// both shapes 4-wide in such nodes costs more than it saves).
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -79,21 +82,21 @@ class RayTree {
   static constexpr int kGroups = 2;           // four-wide groups of children per node
   static constexpr int kWidth = 4 * kGroups;  // children per node
   /// Per group, rows 0-2: the children's lower corners (x, y, z), rows 3-5 their upper corners;
-  /// for a sphere, rows 0-2 its centre and row 3 its radius squared (rows 4-5 unused).
-  /// A child index >= 0 refers to a node (see kIndexBits); < 0 is an item: ~child for a box,
-  /// ~(child | kSphereItem) for a sphere. An unused slot has an empty box (lower corner +inf,
-  /// upper -inf) that no ray enters, read as a box or as a sphere.
+  /// in a node of spheres, rows 0-2 their centres and row 3 their radii squared (4-5 unused).
+  /// A child index >= 0 refers to a node (see kIndexBits); < 0 is the item ~child, or the
+  /// sphere ~child ^ kSphereItem still to be tested. An unused slot has an empty box (lower
+  /// corner +inf, upper -inf) that no ray enters, read as a box or as a sphere.
   struct Node {
     F4 box[kGroups][6];
     std::int32_t child[kWidth];
   };
   static constexpr std::int32_t kUnused = std::numeric_limits<std::int32_t>::min();
   static constexpr std::int32_t kSphereItem = std::int32_t{1} << 30;
-  /// A reference to a node is its index, with the kind of its slots above kIndexBits: the walk
-  /// tests only the boxes, only the spheres, or both.
+  /// A reference to a node is its index, with the kind of its slots above kIndexBits, so that
+  /// the walk knows which test to run before the node itself has arrived.
   static constexpr int kIndexBits = 28;
   static constexpr std::int32_t kIndexMask = (std::int32_t{1} << kIndexBits) - 1;
-  enum Kind : std::int32_t { kBoxes = 0, kMixed = 1, kSpheres = 2 };
+  enum Kind : std::int32_t { kBoxes = 0, kSpheres = 1 };
 
   struct Entry {
     std::int32_t node;
@@ -120,6 +123,19 @@ class RayTree {
   struct Ray4 {
     F4 o[3], d[3], inv[3];  // origin, direction and 1 / direction, each in all four lanes
   };
+  /// Whether the ray enters the sphere from outside, and where (`t`); as the nodes' test, for
+  /// one sphere.
+  static bool EnterSphere(const Sphere& s, const Ray4& ray, float& t) {
+    const Vec3 m{ray.o[0][0] - s.centre.x, ray.o[1][0] - s.centre.y, ray.o[2][0] - s.centre.z};
+    const Vec3 d{ray.d[0][0], ray.d[1][0], ray.d[2][0]};
+    const float b = glm::dot(m, d), r2 = s.radius * s.radius;
+    const float c = glm::dot(m, m) - r2;
+    const Vec3 h = m - b * d;
+    const float disc = r2 - glm::dot(h, h);
+    if (!(c > 0 && b <= 0 && disc >= 0)) return false;
+    t = -b - std::sqrt(disc);
+    return true;
+  }
   template <int kOctant, class Visit>
   void WalkOctant(const Ray4& ray, float& best, Visit& visit) const;
 
@@ -134,6 +150,7 @@ class RayTree {
   float cost_ = 0, builtCost_ = 0;
   int depth_ = 0;  // nodes on the longest path from the root
   mutable std::vector<Entry> stack_;
+  std::vector<Sphere> spheres_;  // the items', for spheres in nodes of boxes
   std::vector<std::pair<Aabb, Kind>> fitted_;  // Fit's scratch: each node's box and kind
 };
 
@@ -196,9 +213,9 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
       unsigned entered = 0;
       for (int g = 0; g < kGroups; ++g) {
         const F4* box = n.box[g];
-        F4 tmin = zero;
-        I4 in = {};
-        if (kind != kSpheres) {
+        F4 tmin;
+        I4 in;
+        if (kind == kBoxes) {
           const F4 nx = (box[nx0] - o[0]) * inv[0], fx = (box[fx0] - o[0]) * inv[0];
           const F4 ny = (box[ny0] - o[1]) * inv[1], fy = (box[fy0] - o[1]) * inv[1];
           const F4 nz = (box[nz0] - o[2]) * inv[2], fz = (box[fz0] - o[2]) * inv[2];
@@ -207,31 +224,20 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
           tmin = nxy > nzz ? nxy : nzz;
           const F4 tmax = fxy < fzl ? fxy : fzl;
           in = tmin <= tmax;
-        }
-        if (kind != kBoxes) {
+        } else {
           // From outside (c > 0), towards the centre (b <= 0), not passing it by (disc >= 0),
           // entering at -b - sqrt(disc) <= best: q = -b - best <= 0, or q * q <= disc. The
           // walk's branches wait only for that; the square root is needed only for the order.
-          // disc is the radius squared less the squared distance of the centre from the line,
-          // which is exact enough at a glance where b * b - c would cancel.
+          // disc is the radius squared less the squared distance of the centre from the line:
+          // b * b - c would lose millimetres to cancellation on a glancing ray tens of metres out.
           const F4 mx = o[0] - box[0], my = o[1] - box[1], mz = o[2] - box[2];
           const F4 b = mx * d[0] + my * d[1] + mz * d[2];
           const F4 c = mx * mx + my * my + mz * mz - box[3];
           const F4 hx = mx - b * d[0], hy = my - b * d[1], hz = mz - b * d[2];
           const F4 disc = box[3] - (hx * hx + hy * hy + hz * hz);
           const F4 q = -b - limit;
-          const I4 hit = (c > zero) & (b <= zero) & (disc >= zero) & ((q <= zero) | (q * q <= disc));
-          const F4 ts = -b - Sqrt(disc > zero ? disc : zero);
-          if (kind == kSpheres) {
-            tmin = ts;
-            in = hit;
-          } else {
-            I4 slots;
-            __builtin_memcpy(&slots, n.child + 4 * g, sizeof slots);
-            const I4 sphere = slots < -kSphereItem;
-            tmin = sphere ? ts : tmin;
-            in = sphere ? hit : in;
-          }
+          in = (c > zero) & (b <= zero) & (disc >= zero) & ((q <= zero) | (q * q <= disc));
+          tmin = -b - Sqrt(disc > zero ? disc : zero);
         }
         entered |= LanesSet(in) << (4 * g);
         for (int l = 0; l < 4; ++l) t[4 * g + l] = tmin[l];
@@ -270,8 +276,12 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
         enter = hits[count - 1].enter;
         continue;
       }
+    } else if (const std::int32_t item = ~at; item & kSphereItem) {
+      float t;
+      if (EnterSphere(spheres_[static_cast<std::size_t>(item ^ kSphereItem)], ray, t) && t <= best)
+        visit(static_cast<std::size_t>(item ^ kSphereItem), t);
     } else if (enter <= best) {
-      visit(static_cast<std::size_t>(~at & (kSphereItem - 1)), enter);
+      visit(static_cast<std::size_t>(item), enter);
     }
     do {
       if (top == 0) return;

@@ -1,6 +1,7 @@
 // Ray casts. The world's ray tree (ray_tree.h) finds the candidates nearest box first and stops
-// at boxes beyond the best hit so far; we intersect our three shapes exactly (Bullet's general
-// convex cast is far slower and reports no containment rule of its own).
+// at boxes beyond the best hit so far, and tests static spheres exactly itself; we intersect the
+// other shapes exactly (Bullet's general convex cast is far slower and reports no containment
+// rule of its own).
 
 #include <algorithm>
 #include <cmath>
