@@ -242,7 +242,18 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
         entered |= LanesSet(in) << (4 * g);
         for (int l = 0; l < 4; ++l) t[4 * g + l] = tmin[l];
       }
-      if (entered != 0) {
+      if (kind == kSpheres) {
+        // Every lane entered is a hit: visit them nearest first now, not through the stack.
+        while (entered != 0) {
+          int k = std::countr_zero(entered);
+          for (unsigned rest = entered & (entered - 1); rest != 0; rest &= rest - 1) {
+            const int x = std::countr_zero(rest);
+            k = t[x] < t[k] ? x : k;
+          }
+          entered &= ~(1u << k);
+          if (t[k] <= best) visit(static_cast<std::size_t>(~n.child[k]), t[k]);
+        }
+      } else if (entered != 0) {
         // Go on with the nearest child entered; the others wait on the stack, farthest
         // deepest, so that the nearest of them comes off next.
         const int i = std::countr_zero(entered);
