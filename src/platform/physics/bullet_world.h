@@ -87,6 +87,7 @@ struct RayIndex {
   /// exactly without reaching into Bullet's object or the collider; anything else is tested
   /// there (radius < 0).
   std::vector<RayTree::Sphere> spheres;
+  std::vector<Collider*> sphereColliders;  // each static sphere's collider, beside its object
   std::uint64_t membership = ~std::uint64_t{0};  // the world's count it was built for
   std::uint64_t moves = ~std::uint64_t{0};       // the moves count it was fitted for
 };

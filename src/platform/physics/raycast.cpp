@@ -114,7 +114,7 @@ class RayQuery {
       }
       // The tree has tested the sphere: `enter` is where the ray meets it.
       if (enter < best_)
-        Accept(*static_cast<Collider*>(index.objects[i]->getUserPointer()), enter,
+        Accept(*index.sphereColliders[i], enter,
                (o_ + d_ * enter - s.centre) / s.radius);
     });
   }
@@ -124,6 +124,7 @@ class RayQuery {
   static void Gather(RayIndex& index) {
     index.boxes.resize(index.objects.size());
     index.spheres.resize(index.objects.size());
+    index.sphereColliders.assign(index.objects.size(), nullptr);
     for (std::size_t i = 0; i < index.objects.size(); ++i) {
       const btCollisionObject& o = *index.objects[i];
       const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
@@ -135,6 +136,7 @@ class RayQuery {
       if (shape.kind != ColliderShape::Kind::Sphere) continue;
       item.centre = ToGlm(o.getWorldTransform().getOrigin());
       item.radius = shape.size.x;
+      index.sphereColliders[i] = static_cast<Collider*>(o.getUserPointer());
     }
   }
 
