@@ -228,7 +228,10 @@ float RayTree::Fit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& sp
       if (c != kUnused) summed += Area(b);
       Grow(all, b);
     }
-    fitted_[n] = {all, allSpheres ? kSpheres : kBoxes};
+    // Slots are filled from the first, so a node of at most four spheres has them all in its
+    // first group.
+    const bool firstGroupOnly = std::all_of(node.child + 4, node.child + kWidth, [](std::int32_t c) { return c == kUnused; });
+    fitted_[n] = {all, !allSpheres ? kBoxes : firstGroupOnly ? kFourSpheres : kSpheres};
   }
   root_ = fitted_[0].second << kIndexBits;
   const float rootArea = Area(fitted_[0].first);

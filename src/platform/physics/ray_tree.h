@@ -96,7 +96,7 @@ class RayTree {
   /// the walk knows which test to run before the node itself has arrived.
   static constexpr int kIndexBits = 28;
   static constexpr std::int32_t kIndexMask = (std::int32_t{1} << kIndexBits) - 1;
-  enum Kind : std::int32_t { kBoxes = 0, kSpheres = 1 };
+  enum Kind : std::int32_t { kBoxes = 0, kSpheres = 1, kFourSpheres = 2 };
 
   struct Entry {
     std::int32_t node;
@@ -212,6 +212,7 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
       float t[kWidth];
       unsigned entered = 0;
       for (int g = 0; g < kGroups; ++g) {
+        if (g > 0 && kind == kFourSpheres) break;
         const F4* box = n.box[g];
         F4 tmin;
         I4 in;
@@ -242,7 +243,7 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
         entered |= LanesSet(in) << (4 * g);
         for (int l = 0; l < 4; ++l) t[4 * g + l] = tmin[l];
       }
-      if (kind == kSpheres) {
+      if (kind != kBoxes) {
         // Every lane entered is a hit: visit them nearest first now, not through the stack.
         while (entered != 0) {
           int k = std::countr_zero(entered);
