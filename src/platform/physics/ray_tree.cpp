@@ -10,6 +10,7 @@ struct BuildNode {
   Aabb box;
   int left = -1, right = -1;
   int item = -1;  // >= 0 for a leaf
+  int count = 1;  // items below
 };
 
 namespace {
@@ -53,6 +54,7 @@ class Builder {
       Grow(centres, {c, c});
     }
     out_[static_cast<std::size_t>(at)].box = box;
+    out_[static_cast<std::size_t>(at)].count = static_cast<int>(end - begin);
     if (end - begin == 1) {
       out_[static_cast<std::size_t>(at)].item = items_[begin];
       return at;
@@ -135,6 +137,7 @@ class Builder {
 
 void RayTree::Build(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres) {
   nodes_.clear();
+  quads_.clear();
   depth_ = 0;
   items_ = boxes.size();
   cost_ = builtCost_ = 0;
@@ -149,14 +152,39 @@ void RayTree::Build(const std::vector<Aabb>& boxes, const std::vector<Sphere>& s
     nodes_[0].child[0] = ~built[0].item;
     depth_ = 1;
   } else {
-    Emit(built, 0, 1);
+    Emit(built, spheres, 0, 1);
   }
   // A walk holds at most kWidth - 1 waiting children for each node on its path.
   stack_.resize(static_cast<std::size_t>((kWidth - 1) * depth_ + 1));
   builtCost_ = cost_ = Fit(boxes, spheres);
 }
 
-int RayTree::Emit(const std::vector<BuildNode>& built, int at, int depth) {
+namespace {
+
+/// The items below `at`, when there are at most four and all are spheres.
+bool FourSpheres(const std::vector<BuildNode>& built, const std::vector<RayTree::Sphere>& spheres, int at,
+                 std::int32_t (&items)[4]) {
+  if (built[static_cast<std::size_t>(at)].count > 4) return false;
+  int stack[4], top = 0, found = 0;
+  stack[top++] = at;
+  std::fill(std::begin(items), std::end(items), std::numeric_limits<std::int32_t>::min());
+  while (top > 0) {
+    const BuildNode& b = built[static_cast<std::size_t>(stack[--top])];
+    if (b.item < 0) {
+      stack[top++] = b.left;
+      stack[top++] = b.right;
+      continue;
+    }
+    const auto item = static_cast<std::size_t>(b.item);
+    if (item >= spheres.size() || spheres[item].radius < 0) return false;
+    items[found++] = ~b.item;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RayTree::Emit(const std::vector<BuildNode>& built, const std::vector<Sphere>& spheres, int at, int depth) {
   depth_ = std::max(depth_, depth);
   const int index = static_cast<int>(nodes_.size());
   nodes_.emplace_back();
@@ -183,7 +211,15 @@ int RayTree::Emit(const std::vector<BuildNode>& built, int at, int depth) {
   std::fill(std::begin(child), std::end(child), kUnused);
   for (int i = 0; i < used; ++i) {
     const BuildNode& b = built[static_cast<std::size_t>(slots[i])];
-    child[i] = b.item >= 0 ? ~b.item : Emit(built, slots[i], depth + 1);
+    Quad quad;
+    if (b.item >= 0) {
+      child[i] = ~b.item;
+    } else if (FourSpheres(built, spheres, slots[i], quad.child)) {
+      child[i] = static_cast<std::int32_t>(quads_.size()) | (kQuad << kIndexBits);
+      quads_.push_back(quad);
+    } else {
+      child[i] = Emit(built, spheres, slots[i], depth + 1);
+    }
   }
   std::copy(std::begin(child), std::end(child), nodes_[static_cast<std::size_t>(index)].child);
   return index;
@@ -197,6 +233,24 @@ float RayTree::Fit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& sp
   };
   spheres_ = spheres;
   float summed = 0;
+  fittedQuads_.resize(quads_.size());
+  for (std::size_t q = 0; q < quads_.size(); ++q) {
+    Quad& quad = quads_[q];
+    Aabb all = Empty();
+    for (int i = 0; i < 4; ++i) {
+      float rows[4] = {kInf, kInf, kInf, -kInf};
+      if (const Sphere* sphere = sphereOf(quad.child[i])) {
+        Grow(all, boxes[static_cast<std::size_t>(~quad.child[i])]);
+        summed += Area(boxes[static_cast<std::size_t>(~quad.child[i])]);
+        rows[0] = sphere->centre.x, rows[1] = sphere->centre.y, rows[2] = sphere->centre.z;
+        rows[3] = sphere->radius * sphere->radius;
+      } else if (quad.child[i] != kUnused) {
+        stale_ = true;  // no longer a sphere
+      }
+      for (int r = 0; r < 4; ++r) quad.rows[r][i] = rows[r];
+    }
+    fittedQuads_[q] = all;
+  }
   fitted_.resize(nodes_.size());
   for (std::size_t n = nodes_.size(); n-- > 0;) {
     Node& node = nodes_[n];
@@ -207,7 +261,9 @@ float RayTree::Fit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& sp
       std::int32_t& c = node.child[i];
       Aabb b = Empty();
       const Sphere* sphere = sphereOf(c);
-      if (c >= 0) {
+      if (c >= 0 && c >> kIndexBits == kQuad) {
+        b = fittedQuads_[static_cast<std::size_t>(c & kIndexMask)];
+      } else if (c >= 0) {
         // Children come after their parent, so this one is already fitted.
         const auto& [box, kind] = fitted_[static_cast<std::size_t>(c & kIndexMask)];
         c = (c & kIndexMask) | (kind << kIndexBits);
@@ -243,8 +299,9 @@ bool RayTree::Refit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& s
     Build(boxes, spheres);
     return true;
   }
+  stale_ = false;
   cost_ = Fit(boxes, spheres);
-  if (!(cost_ > kRebuildRatio * builtCost_)) return false;
+  if (!stale_ && !(cost_ > kRebuildRatio * builtCost_)) return false;
   Build(boxes, spheres);
   return true;
 }

@@ -54,8 +54,8 @@ class RayTree {
 
   /// The same items with new boxes (and spheres, which may also change which items are
   /// spheres). Rebuilds instead when the refitted tree's cost has grown past `kRebuildRatio`
-  /// times the cost it had when built (or when the number of boxes is not size()). True when it
-  /// rebuilt.
+  /// times the cost it had when built (or when the number of boxes is not size(), or an item
+  /// the tree keeps in a small group of spheres is no longer one). True when it rebuilt.
   bool Refit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres = {});
 
   std::size_t size() const { return items_; }
@@ -96,7 +96,14 @@ class RayTree {
   /// the walk knows which test to run before the node itself has arrived.
   static constexpr int kIndexBits = 28;
   static constexpr std::int32_t kIndexMask = (std::int32_t{1} << kIndexBits) - 1;
-  enum Kind : std::int32_t { kBoxes = 0, kSpheres = 1, kFourSpheres = 2 };
+  /// A node of boxes, of spheres, of at most four spheres (all in its first group), or a Quad.
+  enum Kind : std::int32_t { kBoxes = 0, kSpheres = 1, kFourSpheres = 2, kQuad = 3 };
+  /// At most four spheres below a node of boxes, held apart from the nodes in a third of the
+  /// space (most spheres end up in such small groups, and a smaller tree stays in cache).
+  struct Quad {
+    F4 rows[4];  // as in a node of spheres
+    std::int32_t child[4];
+  };
 
   struct Entry {
     std::int32_t node;
@@ -139,12 +146,13 @@ class RayTree {
   template <int kOctant, class Visit>
   void WalkOctant(const Ray4& ray, float& best, Visit& visit) const;
 
-  int Emit(const std::vector<BuildNode>& built, int at, int depth);
+  int Emit(const std::vector<BuildNode>& built, const std::vector<Sphere>& spheres, int at, int depth);
   /// Writes every slot's box or sphere and every reference's kind, last node first; returns
   /// the cost.
   float Fit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres);
 
   std::vector<Node> nodes_;
+  std::vector<Quad> quads_;
   std::int32_t root_ = 0;  // the reference to node 0
   std::size_t items_ = 0;
   float cost_ = 0, builtCost_ = 0;
@@ -152,6 +160,8 @@ class RayTree {
   mutable std::vector<Entry> stack_;
   std::vector<Sphere> spheres_;  // the items', for spheres in nodes of boxes
   std::vector<std::pair<Aabb, Kind>> fitted_;  // Fit's scratch: each node's box and kind
+  std::vector<Aabb> fittedQuads_;              // and each quad's box
+  bool stale_ = false;                         // set by Fit when a quad's item is no sphere now
 };
 
 template <class Visit>
@@ -200,20 +210,32 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
   const F4* inv = ray.inv;
   const F4 zero{0, 0, 0, 0};
   const Node* nodes = nodes_.data();
+  const Quad* quads = quads_.data();
   Entry* stack = stack_.data();  // sized at build for the deepest path
   int top = 0;
   std::int32_t at = root_;  // the node or item being looked at
   float enter = 0;
   for (;;) {
     if (at >= 0) {
-      const Node& n = nodes[at & kIndexMask];
+      // A group of four spheres is laid out as the first group of a node.
       const std::int32_t kind = at >> kIndexBits;
+      const Node* n = nullptr;
+      const F4* first;
+      const std::int32_t* child;
+      if (kind == kQuad) {
+        first = quads[at & kIndexMask].rows;
+        child = quads[at & kIndexMask].child;
+      } else {
+        n = &nodes[at & kIndexMask];
+        first = n->box[0];
+        child = n->child;
+      }
       const F4 limit{best, best, best, best};
       float t[kWidth];
       unsigned entered = 0;
       for (int g = 0; g < kGroups; ++g) {
-        if (g > 0 && kind == kFourSpheres) break;
-        const F4* box = n.box[g];
+        if (g > 0 && kind >= kFourSpheres) break;
+        const F4* box = g == 0 ? first : n->box[g];
         F4 tmin;
         I4 in;
         if (kind == kBoxes) {
@@ -252,7 +274,7 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
             k = t[x] < t[k] ? x : k;
           }
           entered &= ~(1u << k);
-          if (t[k] <= best) visit(static_cast<std::size_t>(~n.child[k]), t[k]);
+          if (t[k] <= best) visit(static_cast<std::size_t>(~child[k]), t[k]);
         }
       } else if (entered != 0) {
         // Go on with the nearest child entered; the others wait on the stack, farthest
@@ -260,7 +282,7 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
         const int i = std::countr_zero(entered);
         entered &= entered - 1;
         if (entered == 0) {
-          at = n.child[i];
+          at = child[i];
           enter = t[i];
           continue;
         }
@@ -269,17 +291,17 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
         if (entered == 0) {
           const bool iNearer = t[i] <= t[j];
           const int nearer = iNearer ? i : j, farther = iNearer ? j : i;
-          stack[top++] = {n.child[farther], t[farther]};
-          at = n.child[nearer];
+          stack[top++] = {child[farther], t[farther]};
+          at = child[nearer];
           enter = t[nearer];
           continue;
         }
-        Entry hits[kWidth] = {{n.child[i], t[i]}, {n.child[j], t[j]}};
+        Entry hits[kWidth] = {{child[i], t[i]}, {child[j], t[j]}};
         int count = 2;
         while (entered != 0) {
           const int k = std::countr_zero(entered);
           entered &= entered - 1;
-          hits[count++] = {n.child[k], t[k]};
+          hits[count++] = {child[k], t[k]};
         }
         for (int x = 1; x < count; ++x)  // farthest first
           for (int y = x; y > 0 && hits[y - 1].enter < hits[y].enter; --y) std::swap(hits[y - 1], hits[y]);

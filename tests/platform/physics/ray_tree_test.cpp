@@ -260,11 +260,14 @@ TEST(RayTree, RefitFollowsMovedSpheresAndItemsThatBecomeOrStopBeingSpheres) {
   EXPECT_FALSE(tree.Refit(boxes, spheres));
   ExpectMatchesBruteForce(tree, boxes, rays, "moved", spheres);
 
-  // Every third item a sphere instead of every second, and then none.
-  spheres = SpheresIn(boxes, 3);
+  // Every item a sphere: the nodes whose items all are now test spheres in place of boxes.
+  spheres = SpheresIn(boxes, 1);
   AddRaysFromInside(spheres, rng, rays);
   EXPECT_FALSE(tree.Refit(boxes, spheres));
-  ExpectMatchesBruteForce(tree, boxes, rays, "others spheres", spheres);
-  EXPECT_FALSE(tree.Refit(boxes));
+  ExpectMatchesBruteForce(tree, boxes, rays, "all spheres", spheres);
+
+  // No spheres at all: the small groups of spheres the tree keeps apart are gone, so it is
+  // built afresh.
+  EXPECT_TRUE(tree.Refit(boxes));
   ExpectMatchesBruteForce(tree, boxes, rays, "no spheres");
 }
