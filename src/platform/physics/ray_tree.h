@@ -17,9 +17,11 @@
 // An item may also be a sphere, which the walk tests exactly before it visits it: a sphere fills
 // about half its box, so this spares the visitor the rays that only cross the box's corners, and
 // the visitor learns the exact entry without testing again. A node whose slots are all spheres
-// holds the spheres instead of boxes and tests them 4-wide in place of its boxes; a sphere in a
-// node that also holds boxes or nodes is entered by its box and then tested on its own (testing
-// both shapes 4-wide in such nodes costs more than it saves).
+// holds the spheres instead of boxes and tests them 4-wide in place of its boxes (the first
+// group only, when that holds them all), and so does a quad, a group of up to four spheres kept
+// in a smaller array of its own; a sphere in a node that also holds boxes or nodes is entered by
+// its box and then tested on its own (testing both shapes 4-wide in such nodes costs more than
+// it saves). The hits a node of spheres or a quad reports are visited at once, nearest first.
 
 #include <bit>
 #include <cmath>
@@ -99,7 +101,8 @@ class RayTree {
   /// A node of boxes, of spheres, of at most four spheres (all in its first group), or a Quad.
   enum Kind : std::int32_t { kBoxes = 0, kSpheres = 1, kFourSpheres = 2, kQuad = 3 };
   /// At most four spheres below a node of boxes, held apart from the nodes in a third of the
-  /// space (most spheres end up in such small groups, and a smaller tree stays in cache).
+  /// space (most spheres end up in such small groups, and a smaller tree stays in cache). A
+  /// reference to a quad is its index in quads_ with kQuad above kIndexBits.
   struct Quad {
     F4 rows[4];  // as in a node of spheres
     std::int32_t child[4];
