@@ -154,7 +154,8 @@ void RayTree::Build(const std::vector<Aabb>& boxes, const std::vector<Sphere>& s
   } else {
     Emit(built, spheres, 0, 1);
   }
-  // A walk holds at most kWidth - 1 waiting children for each node on its path.
+  // A walk holds at most kWidth - 1 waiting children for each node on its path; each node's
+  // pushes write all kWidth entries above the top, whether or not they keep them.
   stack_.resize(static_cast<std::size_t>((kWidth - 1) * depth_ + 1));
   builtCost_ = cost_ = Fit(boxes, spheres);
 }
@@ -257,6 +258,7 @@ float RayTree::Fit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& sp
     bool allSpheres = true;
     for (const std::int32_t c : node.child) allSpheres = allSpheres && (c == kUnused || sphereOf(c));
     Aabb all = Empty();
+    Vec3 centre[kWidth];
     for (int i = 0; i < kWidth; ++i) {
       std::int32_t& c = node.child[i];
       Aabb b = Empty();
@@ -283,6 +285,17 @@ float RayTree::Fit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& sp
       for (int r = 0; r < 6; ++r) node.box[i / 4][r][i % 4] = rows[r];
       if (c != kUnused) summed += Area(b);
       Grow(all, b);
+      centre[i] = c != kUnused ? (b.lo + b.hi) * 0.5f : Vec3(0);
+    }
+    for (int row = 0; row < 4; ++row) {
+      // Octant `row` has direction signs (-1 where bit a is set, else +1) on x and y, + on z.
+      const Vec3 diagonal{row & 1 ? -1.0f : 1.0f, row & 2 ? -1.0f : 1.0f, 1.0f};
+      int slot[kWidth];
+      std::iota(std::begin(slot), std::end(slot), 0);
+      std::stable_sort(std::begin(slot), std::end(slot), [&](int a, int b) {
+        return glm::dot(centre[a], diagonal) > glm::dot(centre[b], diagonal);
+      });
+      for (int k = 0; k < kWidth; ++k) node.order[row][k] = static_cast<std::uint8_t>(slot[k]);
     }
     // Slots are filled from the first, so a node of at most four spheres has them all in its
     // first group.

@@ -10,9 +10,11 @@
 //  - built top-down by the surface area heuristic, one item per leaf;
 //  - refitted in place (one pass from the last node to the first) when only boxes moved, and
 //    rebuilt when that has made it much worse than a fresh build would be.
-// The walk visits children nearest first and skips every box that begins beyond the best hit so
-// far, which the visitor lowers as it finds hits. It is written once per octant of directions,
-// so that which face of a box the ray enters through on each axis is a constant.
+// The walk visits children nearest first (by an order of each node's children fixed at build for
+// each octant of directions: their centres along the octant's diagonal, so that the walk needs
+// no sorting branches) and skips every box that begins beyond the best hit so far, which the
+// visitor lowers as it finds hits. It is written once per octant of directions, so that which
+// face of a box the ray enters through on each axis is a constant.
 //
 // An item may also be a sphere, which the walk tests exactly before it visits it: a sphere fills
 // about half its box, so this spares the visitor the rays that only cross the box's corners, and
@@ -26,6 +28,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -87,10 +90,13 @@ class RayTree {
   /// in a node of spheres, rows 0-2 their centres and row 3 their radii squared (4-5 unused).
   /// A child index >= 0 refers to a node (see kIndexBits); < 0 is the item ~child, or the
   /// sphere ~child ^ kSphereItem still to be tested. An unused slot has an empty box (lower
-  /// corner +inf, upper -inf) that no ray enters, read as a box or as a sphere.
-  struct Node {
+  /// corner +inf, upper -inf) that no ray enters, read as a box or as a sphere. In a node of
+  /// boxes, order[r] lists the slots farthest first for rays in octant r of directions (0-3,
+  /// those with z >= 0; octant 7 - r reads it backwards). 256 bytes, four whole cache lines.
+  struct alignas(64) Node {
     F4 box[kGroups][6];
     std::int32_t child[kWidth];
+    std::uint8_t order[4][kWidth];
   };
   static constexpr std::int32_t kUnused = std::numeric_limits<std::int32_t>::min();
   static constexpr std::int32_t kSphereItem = std::int32_t{1} << 30;
@@ -108,10 +114,21 @@ class RayTree {
     std::int32_t child[4];
   };
 
-  struct Entry {
-    std::int32_t node;
-    float enter;
-  };
+  /// A child waiting to be looked at: its reference in the low 32 bits, where the ray enters its
+  /// box (a float) in the high 32. One integer, so that choosing between two is a single move.
+  using Entry = std::uint64_t;
+  static std::int32_t ChildOf(Entry e) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(e)); }
+  static float EnterOf(Entry e) { return std::bit_cast<float>(static_cast<std::uint32_t>(e >> 32)); }
+
+  /// Lanes of a and b (b's numbered 4-7), in the order given.
+  template <int i0, int i1, int i2, int i3>
+  static I4 Interleave(I4 a, I4 b) {
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, i0, i1, i2, i3);
+#else
+    return __builtin_shuffle(a, b, I4{i0, i1, i2, i3});
+#endif
+  }
 
   /// Bit i set when lane i of the comparison result is.
   static unsigned LanesSet(I4 lanes) {
@@ -208,6 +225,8 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
   // upper face there.
   constexpr int nx0 = kOctant & 1 ? 3 : 0, ny0 = kOctant & 2 ? 4 : 1, nz0 = kOctant & 4 ? 5 : 2;
   constexpr int fx0 = kOctant & 1 ? 0 : 3, fy0 = kOctant & 2 ? 1 : 4, fz0 = kOctant & 4 ? 2 : 5;
+  constexpr int kRow = kOctant < 4 ? kOctant : 7 - kOctant;
+  constexpr bool kReversed = kOctant >= 4;
   const F4* o = ray.o;
   const F4* d = ray.d;
   const F4* inv = ray.inv;
@@ -216,116 +235,118 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
   const Quad* quads = quads_.data();
   Entry* stack = stack_.data();  // sized at build for the deepest path
   int top = 0;
-  std::int32_t at = root_;  // the node or item being looked at
-  float enter = 0;
+  std::int32_t at = root_;  // the node being looked at
+  Entry next;
   for (;;) {
-    if (at >= 0) {
-      // A group of four spheres is laid out as the first group of a node.
-      const std::int32_t kind = at >> kIndexBits;
-      const Node* n = nullptr;
-      const F4* first;
+    const std::int32_t kind = at >> kIndexBits;
+    if (kind == kBoxes) {
+      const Node& n = nodes[at];
+      const F4 limit{best, best, best, best};
+      Entry slot[kWidth];  // each child's entry, where the ray enters its box
+      unsigned entered = 0, items = 0;
+      for (int g = 0; g < kGroups; ++g) {
+        const F4* box = n.box[g];
+        const F4 nx = (box[nx0] - o[0]) * inv[0], fx = (box[fx0] - o[0]) * inv[0];
+        const F4 ny = (box[ny0] - o[1]) * inv[1], fy = (box[fy0] - o[1]) * inv[1];
+        const F4 nz = (box[nz0] - o[2]) * inv[2], fz = (box[fz0] - o[2]) * inv[2];
+        const F4 nxy = nx > ny ? nx : ny, nzz = nz > zero ? nz : zero;
+        const F4 fxy = fx < fy ? fx : fy, fzl = fz < limit ? fz : limit;
+        const F4 tmin = nxy > nzz ? nxy : nzz;
+        const F4 tmax = fxy < fzl ? fxy : fzl;
+        entered |= LanesSet(tmin <= tmax) << (4 * g);
+        I4 child;
+        std::memcpy(&child, n.child + 4 * g, sizeof child);
+        items |= LanesSet(child < 0) << (4 * g);
+        const I4 enter = reinterpret_cast<I4>(tmin);
+        // Lane pairs (child, enter) as Entry values: the low half of a 64-bit integer is the
+        // first in memory only on little-endian targets.
+        constexpr bool kLittle = std::endian::native == std::endian::little;
+        const I4 inFront = kLittle ? child : enter, behind = kLittle ? enter : child;
+        const I4 first = Interleave<0, 4, 1, 5>(inFront, behind), second = Interleave<2, 6, 3, 7>(inFront, behind);
+        std::memcpy(slot + 4 * g, &first, sizeof first);
+        std::memcpy(slot + 4 * g + 2, &second, sizeof second);
+      }
+      const std::uint8_t* order = n.order[kRow];  // the slots far to near for this octant
+      // Items entered are visited here and now, nearest first; a visit may lower `best`.
+      if (const unsigned visits = entered & items; visits != 0) {
+        for (int k = kWidth; k-- > 0;) {
+          const int i = order[kReversed ? kWidth - 1 - k : k];
+          if (!((visits >> i) & 1)) continue;
+          const std::int32_t item = ~ChildOf(slot[i]);
+          float t = EnterOf(slot[i]);
+          if (item & kSphereItem) {
+            if (EnterSphere(spheres_[static_cast<std::size_t>(item ^ kSphereItem)], ray, t) && t <= best)
+              visit(static_cast<std::size_t>(item ^ kSphereItem), t);
+          } else if (t <= best) {
+            visit(static_cast<std::size_t>(item), t);
+          }
+        }
+      }
+      // Push the child nodes entered, farthest first, without a branch on how many there are.
+      // `next` follows the top of the stack in registers, so that it need not be read back.
+      const unsigned below = entered & ~items;
+      next = top > 0 ? stack[top - 1] : 0;
+      for (int k = 0; k < kWidth; ++k) {
+        const int i = order[kReversed ? kWidth - 1 - k : k];
+        const Entry e = slot[i];
+        const bool pushed = (below >> i) & 1;
+        stack[top] = e;
+        next = pushed ? e : next;
+        top += pushed;
+      }
+      if (top == 0) return;
+      --top;
+    } else {
+      // A node of spheres or a quad, whose first group is laid out alike.
+      const F4* rows;
       const std::int32_t* child;
       if (kind == kQuad) {
-        first = quads[at & kIndexMask].rows;
+        rows = quads[at & kIndexMask].rows;
         child = quads[at & kIndexMask].child;
       } else {
-        n = &nodes[at & kIndexMask];
-        first = n->box[0];
-        child = n->child;
+        rows = nodes[at & kIndexMask].box[0];
+        child = nodes[at & kIndexMask].child;
       }
       const F4 limit{best, best, best, best};
       float t[kWidth];
       unsigned entered = 0;
       for (int g = 0; g < kGroups; ++g) {
         if (g > 0 && kind >= kFourSpheres) break;
-        const F4* box = g == 0 ? first : n->box[g];
-        F4 tmin;
-        I4 in;
-        if (kind == kBoxes) {
-          const F4 nx = (box[nx0] - o[0]) * inv[0], fx = (box[fx0] - o[0]) * inv[0];
-          const F4 ny = (box[ny0] - o[1]) * inv[1], fy = (box[fy0] - o[1]) * inv[1];
-          const F4 nz = (box[nz0] - o[2]) * inv[2], fz = (box[fz0] - o[2]) * inv[2];
-          const F4 nxy = nx > ny ? nx : ny, nzz = nz > zero ? nz : zero;
-          const F4 fxy = fx < fy ? fx : fy, fzl = fz < limit ? fz : limit;
-          tmin = nxy > nzz ? nxy : nzz;
-          const F4 tmax = fxy < fzl ? fxy : fzl;
-          in = tmin <= tmax;
-        } else {
-          // From outside (c > 0), towards the centre (b <= 0), not passing it by (disc >= 0),
-          // entering at -b - sqrt(disc) <= best: q = -b - best <= 0, or q * q <= disc. The
-          // walk's branches wait only for that; the square root is needed only for the order.
-          // disc is the radius squared less the squared distance of the centre from the line:
-          // b * b - c would lose millimetres to cancellation on a glancing ray tens of metres out.
-          const F4 mx = o[0] - box[0], my = o[1] - box[1], mz = o[2] - box[2];
-          const F4 b = mx * d[0] + my * d[1] + mz * d[2];
-          const F4 c = mx * mx + my * my + mz * mz - box[3];
-          const F4 hx = mx - b * d[0], hy = my - b * d[1], hz = mz - b * d[2];
-          const F4 disc = box[3] - (hx * hx + hy * hy + hz * hz);
-          const F4 q = -b - limit;
-          in = (c > zero) & (b <= zero) & (disc >= zero) & ((q <= zero) | (q * q <= disc));
-          tmin = -b - Sqrt(disc > zero ? disc : zero);
-        }
+        const F4* sphere = rows + 6 * g;
+        // From outside (c > 0), towards the centre (b <= 0), not passing it by (disc >= 0),
+        // entering at -b - sqrt(disc) <= best: q = -b - best <= 0, or q * q <= disc. The
+        // walk's branches wait only for that; the square root is needed only for the order.
+        // disc is the radius squared less the squared distance of the centre from the line:
+        // b * b - c would lose millimetres to cancellation on a glancing ray tens of metres out.
+        const F4 mx = o[0] - sphere[0], my = o[1] - sphere[1], mz = o[2] - sphere[2];
+        const F4 b = mx * d[0] + my * d[1] + mz * d[2];
+        const F4 c = mx * mx + my * my + mz * mz - sphere[3];
+        const F4 hx = mx - b * d[0], hy = my - b * d[1], hz = mz - b * d[2];
+        const F4 disc = sphere[3] - (hx * hx + hy * hy + hz * hz);
+        const F4 q = -b - limit;
+        const I4 in = (c > zero) & (b <= zero) & (disc >= zero) & ((q <= zero) | (q * q <= disc));
+        const F4 tmin = -b - Sqrt(disc > zero ? disc : zero);
         entered |= LanesSet(in) << (4 * g);
         for (int l = 0; l < 4; ++l) t[4 * g + l] = tmin[l];
       }
-      if (kind != kBoxes) {
-        // Every lane entered is a hit: visit them nearest first now, not through the stack.
-        while (entered != 0) {
-          int k = std::countr_zero(entered);
-          for (unsigned rest = entered & (entered - 1); rest != 0; rest &= rest - 1) {
-            const int x = std::countr_zero(rest);
-            k = t[x] < t[k] ? x : k;
-          }
-          entered &= ~(1u << k);
-          if (t[k] <= best) visit(static_cast<std::size_t>(~child[k]), t[k]);
+      // Every lane entered is a hit: visit them nearest first now, not through the stack.
+      while (entered != 0) {
+        int k = std::countr_zero(entered);
+        for (unsigned rest = entered & (entered - 1); rest != 0; rest &= rest - 1) {
+          const int x = std::countr_zero(rest);
+          k = t[x] < t[k] ? x : k;
         }
-      } else if (entered != 0) {
-        // Go on with the nearest child entered; the others wait on the stack, farthest
-        // deepest, so that the nearest of them comes off next.
-        const int i = std::countr_zero(entered);
-        entered &= entered - 1;
-        if (entered == 0) {
-          at = child[i];
-          enter = t[i];
-          continue;
-        }
-        const int j = std::countr_zero(entered);
-        entered &= entered - 1;
-        if (entered == 0) {
-          const bool iNearer = t[i] <= t[j];
-          const int nearer = iNearer ? i : j, farther = iNearer ? j : i;
-          stack[top++] = {child[farther], t[farther]};
-          at = child[nearer];
-          enter = t[nearer];
-          continue;
-        }
-        Entry hits[kWidth] = {{child[i], t[i]}, {child[j], t[j]}};
-        int count = 2;
-        while (entered != 0) {
-          const int k = std::countr_zero(entered);
-          entered &= entered - 1;
-          hits[count++] = {child[k], t[k]};
-        }
-        for (int x = 1; x < count; ++x)  // farthest first
-          for (int y = x; y > 0 && hits[y - 1].enter < hits[y].enter; --y) std::swap(hits[y - 1], hits[y]);
-        for (int x = 0; x + 1 < count; ++x) stack[top++] = hits[x];
-        at = hits[count - 1].node;
-        enter = hits[count - 1].enter;
-        continue;
+        entered &= ~(1u << k);
+        if (t[k] <= best) visit(static_cast<std::size_t>(~child[k]), t[k]);
       }
-    } else if (const std::int32_t item = ~at; item & kSphereItem) {
-      float t;
-      if (EnterSphere(spheres_[static_cast<std::size_t>(item ^ kSphereItem)], ray, t) && t <= best)
-        visit(static_cast<std::size_t>(item ^ kSphereItem), t);
-    } else if (enter <= best) {
-      visit(static_cast<std::size_t>(item), enter);
-    }
-    do {
       if (top == 0) return;
-      --top;
-    } while (stack[top].enter > best);
-    at = stack[top].node;
-    enter = stack[top].enter;
+      next = stack[--top];
+    }
+    while (EnterOf(next) > best) {
+      if (top == 0) return;
+      next = stack[--top];
+    }
+    at = ChildOf(next);
   }
 }
 

@@ -271,3 +271,36 @@ TEST(RayTree, RefitFollowsMovedSpheresAndItemsThatBecomeOrStopBeingSpheres) {
   EXPECT_TRUE(tree.Refit(boxes));
   ExpectMatchesBruteForce(tree, boxes, rays, "no spheres");
 }
+
+TEST(RayTree, WalksVisitTheNearestBoxFirstInEveryOctant) {
+  // A row of boxes along a diagonal, cast along from either end: a visitor that lowers `best`
+  // to each box it is given prunes the rest of the row only when the nearest box comes first.
+  // Then the row is turned end for end, which a refit follows without rebuilding: the order of
+  // each node's children must follow too.
+  for (int octant = 0; octant < 8; ++octant) {
+    const Vec3 sign{octant & 1 ? -1.0f : 1.0f, octant & 2 ? -1.0f : 1.0f, octant & 4 ? -1.0f : 1.0f};
+    RayTree tree;
+    for (const bool turned : {false, true}) {
+      std::vector<Aabb> boxes;
+      for (int i = 0; i < 200; ++i) {
+        const Vec3 at = sign * (2.0f * static_cast<float>(turned ? 199 - i : i));
+        boxes.push_back({at - Vec3(0.5f), at + Vec3(0.5f)});
+      }
+      if (turned)
+        EXPECT_FALSE(tree.Refit(boxes)) << "octant " << octant;
+      else
+        tree.Build(boxes);
+      const Vec3 d = glm::normalize(sign);
+      for (const Ray& r : {Ray{-5.0f * sign, d}, Ray{403.0f * sign, -d}}) {
+        float best = kInf;
+        int visits = 0;
+        tree.Walk(r.origin, r.direction, best, [&](std::size_t item, float) {
+          ++visits;
+          best = std::min(best, static_cast<float>(Enter(boxes[item], r.origin, r.direction)));
+        });
+        EXPECT_EQ(visits, 1) << "octant " << octant << (turned ? ", turned" : "");
+        EXPECT_NEAR(best, 4.5 * std::sqrt(3.0), 1e-3) << "octant " << octant << (turned ? ", turned" : "");
+      }
+    }
+  }
+}
