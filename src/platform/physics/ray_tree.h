@@ -282,20 +282,28 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
           }
         }
       }
-      // Push the child nodes entered, farthest first, without a branch on how many there are.
-      // `next` follows the top of the stack in registers, so that it need not be read back.
       const unsigned below = entered & ~items;
-      next = top > 0 ? stack[top - 1] : 0;
-      for (int k = 0; k < kWidth; ++k) {
-        const int i = order[kReversed ? kWidth - 1 - k : k];
-        const Entry e = slot[i];
-        const bool pushed = (below >> i) & 1;
-        stack[top] = e;
-        next = pushed ? e : next;
-        top += pushed;
+      if (below == 0) {
+        // Nothing to go down into (about half the nodes): a branch rather than the pushes'
+        // data flow, so that the processor may start on the next entry while this node's test
+        // is still being worked out.
+        if (top == 0) return;
+        next = stack[--top];
+      } else {
+        // Push the child nodes entered, farthest first, without a branch on how many there
+        // are. `next` follows the top of the stack in registers, so that it need not be read
+        // back.
+        next = top > 0 ? stack[top - 1] : 0;
+        for (int k = 0; k < kWidth; ++k) {
+          const int i = order[kReversed ? kWidth - 1 - k : k];
+          const Entry e = slot[i];
+          const bool pushed = (below >> i) & 1;
+          stack[top] = e;
+          next = pushed ? e : next;
+          top += pushed;
+        }
+        --top;
       }
-      if (top == 0) return;
-      --top;
     } else {
       // A node of spheres or a quad, whose first group is laid out alike.
       const F4* rows;
