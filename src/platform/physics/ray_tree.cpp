@@ -1,16 +1,24 @@
 #include "platform/physics/ray_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace platform {
 
-/// A node of the binary tree the build makes first, before it is folded into four-wide nodes.
+/// The most slots a node of the folded tree has (RayTree::kWidth, checked in Emit).
+constexpr int kFoldWidth = 8;
+
+/// A node of the binary tree the build makes first, before it is folded into eight-wide nodes.
 struct BuildNode {
   Aabb box;
   int left = -1, right = -1;
   int item = -1;  // >= 0 for a leaf
   int count = 1;  // items below
+  /// How the fold spends slots on this subtree (see Fold): share[k], for k = 2..kFoldWidth, is
+  /// how many of k slots go to the left subtree, 0 when the subtree takes one slot as a node of
+  /// its own; share[1] is how many of a node's own kFoldWidth slots go to the left.
+  std::int8_t share[kFoldWidth + 1] = {};
 };
 
 namespace {
@@ -133,6 +141,60 @@ class Builder {
   std::vector<Vec3> centres_;
 };
 
+/// Chooses which binary nodes become nodes of the eight-wide tree. A ray enters a node about
+/// as often as the node's surface area, and every item is one slot whatever the grouping, so
+/// the cheapest fold is the one whose nodes have the least summed area. For each subtree and
+/// slot count k, cost[k] is the least area of the nodes needed to hang the subtree from at most
+/// k slots: one slot holding the subtree's own node, or the slots shared between its two halves.
+/// Children come after their parent in `built`, so one pass from the back sees them first.
+void Fold(std::vector<BuildNode>& built) {
+  std::vector<std::array<float, kFoldWidth + 1>> cost(built.size());
+  for (std::size_t n = built.size(); n-- > 0;) {
+    BuildNode& b = built[n];
+    std::array<float, kFoldWidth + 1>& c = cost[n];
+    if (b.item >= 0) {
+      c.fill(0);
+      continue;
+    }
+    const auto& l = cost[static_cast<std::size_t>(b.left)];
+    const auto& r = cost[static_cast<std::size_t>(b.right)];
+    // The best share of k slots between the halves, and what it costs.
+    const auto shared = [&](int k, std::int8_t& share) {
+      float least = kInf;
+      for (int j = 1; j < k; ++j) {
+        const float split = l[static_cast<std::size_t>(j)] + r[static_cast<std::size_t>(k - j)];
+        if (split < least) {
+          least = split;
+          share = static_cast<std::int8_t>(j);
+        }
+      }
+      return least;
+    };
+    c[1] = Area(b.box) + shared(kFoldWidth, b.share[1]);
+    for (int k = 2; k <= kFoldWidth; ++k) {
+      std::int8_t share = 0;
+      const float split = shared(k, share);
+      if (split < c[1]) {
+        c[static_cast<std::size_t>(k)] = split;
+        b.share[k] = share;
+      } else {
+        c[static_cast<std::size_t>(k)] = c[1];
+      }
+    }
+  }
+}
+
+/// Appends the slots that the fold hangs subtree `at` from when it has `k` of them.
+void Slots(const std::vector<BuildNode>& built, int at, int k, int* slots, int& used) {
+  const BuildNode& b = built[static_cast<std::size_t>(at)];
+  if (k == 1 || b.item >= 0 || b.share[k] == 0) {
+    slots[used++] = at;
+    return;
+  }
+  Slots(built, b.left, b.share[k], slots, used);
+  Slots(built, b.right, k - b.share[k], slots, used);
+}
+
 }  // namespace
 
 void RayTree::Build(const std::vector<Aabb>& boxes, const std::vector<Sphere>& spheres) {
@@ -144,6 +206,7 @@ void RayTree::Build(const std::vector<Aabb>& boxes, const std::vector<Sphere>& s
   if (boxes.empty()) return;
   std::vector<BuildNode> built;
   Builder(boxes, built).Split(0, boxes.size());
+  Fold(built);
   nodes_.reserve(boxes.size() / 2 + 1);
   if (built[0].item >= 0) {
     // A single item: a root with one used slot.
@@ -189,24 +252,12 @@ int RayTree::Emit(const std::vector<BuildNode>& built, const std::vector<Sphere>
   depth_ = std::max(depth_, depth);
   const int index = static_cast<int>(nodes_.size());
   nodes_.emplace_back();
-  // Open the largest inner children until there are kWidth of them.
-  int slots[kWidth] = {built[static_cast<std::size_t>(at)].left, built[static_cast<std::size_t>(at)].right};
-  int used = 2;
-  while (used < kWidth) {
-    int widest = -1;
-    float widestArea = -1;
-    for (int i = 0; i < used; ++i) {
-      const BuildNode& b = built[static_cast<std::size_t>(slots[i])];
-      if (b.item < 0 && Area(b.box) > widestArea) {
-        widest = i;
-        widestArea = Area(b.box);
-      }
-    }
-    if (widest < 0) break;
-    const BuildNode& b = built[static_cast<std::size_t>(slots[widest])];
-    slots[widest] = b.left;
-    slots[used++] = b.right;
-  }
+  static_assert(kFoldWidth == kWidth);
+  const BuildNode& node = built[static_cast<std::size_t>(at)];
+  int slots[kWidth];
+  int used = 0;
+  Slots(built, node.left, node.share[1], slots, used);
+  Slots(built, node.right, kWidth - node.share[1], slots, used);
   // Items as boxes and nodes of boxes for now: Fit sets what each slot is.
   std::int32_t child[kWidth];
   std::fill(std::begin(child), std::end(child), kUnused);

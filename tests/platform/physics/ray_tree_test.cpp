@@ -304,3 +304,43 @@ TEST(RayTree, WalksVisitTheNearestBoxFirstInEveryOctant) {
     }
   }
 }
+
+TEST(RayTree, GroupsItemsIntoTheNodesOfLeastSummedArea) {
+  // Clusters of equal boxes (crates stacked in one place), far apart: a node over part of a
+  // cluster is as large as the whole cluster, so the cheapest tree has the fewest nodes below
+  // the root, each a cluster's box: one per cluster, or none for a cluster whose items fit
+  // straight into the root's spare slots.
+  struct Fold {
+    int clusters, perCluster;
+    int clusterNodes;  // nodes below the root
+  } const folds[] = {
+      {2, 8, 2},
+      {3, 5, 2},  // five items in the root, two cluster nodes beside them
+      {8, 8, 8},
+      {1, 7, 0},  // all in the root
+  };
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> unit(0, 1);
+  const auto area = [](const Aabb& b) {
+    const Vec3 e = b.hi - b.lo;
+    return 2.0 * (e.x * e.y + e.y * e.z + e.z * e.x);
+  };
+  for (const Fold& f : folds) {
+    const Aabb cluster{-Vec3(unit(rng), unit(rng), unit(rng)), Vec3(unit(rng), unit(rng), unit(rng))};
+    std::vector<Aabb> boxes;
+    Aabb all{Vec3(kInf), Vec3(-kInf)};
+    double items = 0;
+    for (int c = 0; c < f.clusters; ++c) {
+      const Vec3 at{10.0f * static_cast<float>(c % 3), 10.0f * static_cast<float>(c / 3), 0};
+      for (int i = 0; i < f.perCluster; ++i) {
+        boxes.push_back({cluster.lo + at, cluster.hi + at});
+        items += area(cluster);
+        all = {glm::min(all.lo, boxes.back().lo), glm::max(all.hi, boxes.back().hi)};
+      }
+    }
+    RayTree tree;
+    tree.Build(boxes);
+    const double expected = (items + f.clusterNodes * area(cluster)) / area(all);
+    EXPECT_NEAR(tree.builtCost(), expected, 1e-4 * expected) << f.clusters << " x " << f.perCluster;
+  }
+}
