@@ -11,7 +11,7 @@ constexpr int kFoldWidth = 8;
 
 /// A node of the binary tree the build makes first, before it is folded into eight-wide nodes.
 struct BuildNode {
-  Aabb box;
+  float area = 0;  // of the subtree's box
   int left = -1, right = -1;
   int item = -1;  // >= 0 for a leaf
   int count = 1;  // items below
@@ -25,6 +25,8 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kBins = 16;
+/// Up to this many items, a split tries every boundary on every axis instead of binning.
+constexpr std::size_t kSweepMax = 16;
 
 Aabb Empty() {
   return {Vec3(kInf), Vec3(-kInf)};
@@ -40,14 +42,42 @@ float Area(const Aabb& b) {
   return 2 * (e.x * e.y + e.y * e.z + e.z * e.x);
 }
 
-/// Top-down build by the surface area heuristic over binned centres.
+/// The build's own box: both corners in four float lanes (x, y, z and an unused 0), so that
+/// growing one is two vector operations on every target.
+using F4 = float __attribute__((vector_size(16)));
+struct Box4 {
+  F4 lo, hi;
+};
+
+Box4 Empty4() {
+  return {F4{kInf, kInf, kInf, kInf}, F4{-kInf, -kInf, -kInf, -kInf}};
+}
+
+void Grow(Box4& into, const Box4& b) {
+  into.lo = b.lo < into.lo ? b.lo : into.lo;
+  into.hi = b.hi > into.hi ? b.hi : into.hi;
+}
+
+float Area(const Box4& b) {
+  const F4 zero{0, 0, 0, 0};
+  F4 e = b.hi - b.lo;
+  e = e > zero ? e : zero;
+  return 2 * (e[0] * e[1] + e[1] * e[2] + e[2] * e[0]);
+}
+
+/// Top-down build by the surface area heuristic: over binned centres along the widest axis for
+/// many items, over every boundary on every axis for a few.
 class Builder {
  public:
-  Builder(const std::vector<Aabb>& boxes, std::vector<BuildNode>& out) : boxes_(boxes), out_(out) {
+  Builder(const std::vector<Aabb>& boxes, std::vector<BuildNode>& out) : out_(out) {
     items_.resize(boxes.size());
     std::iota(items_.begin(), items_.end(), 0);
+    boxes_.reserve(boxes.size());
     centres_.reserve(boxes.size());
-    for (const Aabb& b : boxes) centres_.push_back((b.lo + b.hi) * 0.5f);
+    for (const Aabb& b : boxes) {
+      boxes_.push_back({F4{b.lo.x, b.lo.y, b.lo.z, 0}, F4{b.hi.x, b.hi.y, b.hi.z, 0}});
+      centres_.push_back((boxes_.back().lo + boxes_.back().hi) * 0.5f);
+    }
     out_.clear();
     out_.reserve(2 * boxes.size());
   }
@@ -55,30 +85,31 @@ class Builder {
   int Split(std::size_t begin, std::size_t end) {
     const int at = static_cast<int>(out_.size());
     out_.emplace_back();
-    Aabb box = Empty(), centres = Empty();
+    Box4 box = Empty4(), centres = Empty4();
     for (std::size_t i = begin; i < end; ++i) {
       Grow(box, boxes_[static_cast<std::size_t>(items_[i])]);
-      const Vec3& c = centres_[static_cast<std::size_t>(items_[i])];
+      const F4& c = centres_[static_cast<std::size_t>(items_[i])];
       Grow(centres, {c, c});
     }
-    out_[static_cast<std::size_t>(at)].box = box;
+    out_[static_cast<std::size_t>(at)].area = Area(box);
     out_[static_cast<std::size_t>(at)].count = static_cast<int>(end - begin);
     if (end - begin == 1) {
       out_[static_cast<std::size_t>(at)].item = items_[begin];
       return at;
     }
-    const Vec3 extent = centres.hi - centres.lo;
-    const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
-    std::size_t mid = Partition(begin, end, axis, centres.lo[axis], extent[axis]);
-    if (mid == begin || mid == end) {
-      // All centres in one bin (or equal): halve by order along the axis.
-      mid = begin + (end - begin) / 2;
-      std::nth_element(items_.begin() + static_cast<std::ptrdiff_t>(begin),
-                       items_.begin() + static_cast<std::ptrdiff_t>(mid),
-                       items_.begin() + static_cast<std::ptrdiff_t>(end), [&](int a, int b) {
-                         return centres_[static_cast<std::size_t>(a)][axis] <
-                                centres_[static_cast<std::size_t>(b)][axis];
-                       });
+    std::size_t mid = end - begin <= kSweepMax ? Sweep(begin, end) : begin;
+    if (mid == begin) {
+      const F4 extent = centres.hi - centres.lo;
+      const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : (extent[1] >= extent[2] ? 1 : 2);
+      mid = Partition(begin, end, axis, centres.lo[axis], extent[axis]);
+      if (mid == begin || mid == end) {
+        // All centres in one bin (or equal): halve by order along the axis.
+        mid = begin + (end - begin) / 2;
+        std::nth_element(items_.begin() + static_cast<std::ptrdiff_t>(begin),
+                         items_.begin() + static_cast<std::ptrdiff_t>(mid),
+                         items_.begin() + static_cast<std::ptrdiff_t>(end),
+                         [&](int a, int b) { return Centre(a, axis) < Centre(b, axis); });
+      }
     }
     const int left = Split(begin, mid);
     const int right = Split(mid, end);
@@ -88,8 +119,53 @@ class Builder {
   }
 
  private:
+  /// The cheapest split of a few items: every boundary between their centres, sorted along
+  /// each axis in turn, costed as in Partition. Leaves the items in the chosen order and returns
+  /// where the left side ends (begin when no boundary is finite: the caller halves them).
+  std::size_t Sweep(std::size_t begin, std::size_t end) {
+    const std::size_t n = end - begin;
+    int order[kSweepMax], chosen[kSweepMax];
+    float rightCost[kSweepMax];
+    float bestCost = kInf;
+    std::size_t bestCount = 0;
+    std::copy(items_.begin() + static_cast<std::ptrdiff_t>(begin), items_.begin() + static_cast<std::ptrdiff_t>(end),
+              order);
+    for (int axis = 0; axis < 3; ++axis) {
+      // Insertion sort: n is small, and the order along the last axis is as good a start as any.
+      for (std::size_t i = 1; i < n; ++i) {
+        const int item = order[i];
+        const float key = Centre(item, axis);
+        std::size_t j = i;
+        for (; j > 0 && key < Centre(order[j - 1], axis); --j) order[j] = order[j - 1];
+        order[j] = item;
+      }
+      Box4 right = Empty4();
+      for (std::size_t i = n; i-- > 1;) {
+        Grow(right, boxes_[static_cast<std::size_t>(order[i])]);
+        rightCost[i] = Area(right) * static_cast<float>(n - i);
+      }
+      Box4 left = Empty4();
+      bool better = false;
+      for (std::size_t i = 1; i < n; ++i) {
+        Grow(left, boxes_[static_cast<std::size_t>(order[i - 1])]);
+        const float cost = Area(left) * static_cast<float>(i) + rightCost[i];
+        if (cost < bestCost) {
+          bestCost = cost;
+          bestCount = i;
+          better = true;
+        }
+      }
+      if (better) std::copy(order, order + n, chosen);
+    }
+    if (bestCount == 0) return begin;
+    std::copy(chosen, chosen + n, items_.begin() + static_cast<std::ptrdiff_t>(begin));
+    return begin + bestCount;
+  }
+
+  float Centre(int item, int axis) const { return centres_[static_cast<std::size_t>(item)][axis]; }
+
   int BinOf(int item, int axis, float lo, float scale) const {
-    const float f = (centres_[static_cast<std::size_t>(item)][axis] - lo) * scale;
+    const float f = (Centre(item, axis) - lo) * scale;
     return f >= 0 ? static_cast<int>(std::min(f, kBins - 1.0f)) : 0;  // NaN lands in bin 0
   }
 
@@ -97,9 +173,9 @@ class Builder {
   std::size_t Partition(std::size_t begin, std::size_t end, int axis, float lo, float extent) {
     if (!(extent > 0)) return begin;
     const float scale = kBins / extent;
-    Aabb bins[kBins];
+    Box4 bins[kBins];
     int counts[kBins] = {};
-    for (Aabb& b : bins) b = Empty();
+    for (Box4& b : bins) b = Empty4();
     for (std::size_t i = begin; i < end; ++i) {
       const int k = BinOf(items_[i], axis, lo, scale);
       Grow(bins[k], boxes_[static_cast<std::size_t>(items_[i])]);
@@ -107,14 +183,14 @@ class Builder {
     }
     // Cost of each boundary: area times count on both sides.
     float rightCost[kBins] = {};
-    Aabb right = Empty();
+    Box4 right = Empty4();
     int rightCount = 0;
     for (int k = kBins - 1; k > 0; --k) {
       Grow(right, bins[k]);
       rightCount += counts[k];
       rightCost[k] = Area(right) * static_cast<float>(rightCount);
     }
-    Aabb left = Empty();
+    Box4 left = Empty4();
     int leftCount = 0;
     int bestBoundary = -1;
     float bestCost = kInf;
@@ -135,10 +211,10 @@ class Builder {
     return static_cast<std::size_t>(it - items_.begin());
   }
 
-  const std::vector<Aabb>& boxes_;
   std::vector<BuildNode>& out_;
   std::vector<int> items_;
-  std::vector<Vec3> centres_;
+  std::vector<Box4> boxes_;
+  std::vector<F4> centres_;
 };
 
 /// Chooses which binary nodes become nodes of the eight-wide tree. A ray enters a node about
@@ -170,7 +246,7 @@ void Fold(std::vector<BuildNode>& built) {
       }
       return least;
     };
-    c[1] = Area(b.box) + shared(kFoldWidth, b.share[1]);
+    c[1] = b.area + shared(kFoldWidth, b.share[1]);
     for (int k = 2; k <= kFoldWidth; ++k) {
       std::int8_t share = 0;
       const float split = shared(k, share);
