@@ -125,8 +125,8 @@ class Builder {
   std::size_t Sweep(std::size_t begin, std::size_t end) {
     const std::size_t n = end - begin;
     int order[kSweepMax], chosen[kSweepMax];
-    float rightCost[kSweepMax];
-    float bestCost = kInf;
+    double rightCost[kSweepMax];
+    double bestCost = kInf;
     std::size_t bestCount = 0;
     std::copy(items_.begin() + static_cast<std::ptrdiff_t>(begin), items_.begin() + static_cast<std::ptrdiff_t>(end),
               order);
@@ -142,13 +142,13 @@ class Builder {
       Box4 right = Empty4();
       for (std::size_t i = n; i-- > 1;) {
         Grow(right, boxes_[static_cast<std::size_t>(order[i])]);
-        rightCost[i] = Area(right) * static_cast<float>(n - i);
+        rightCost[i] = Area(right) * static_cast<double>(n - i);
       }
       Box4 left = Empty4();
       bool better = false;
       for (std::size_t i = 1; i < n; ++i) {
         Grow(left, boxes_[static_cast<std::size_t>(order[i - 1])]);
-        const float cost = Area(left) * static_cast<float>(i) + rightCost[i];
+        const double cost = Area(left) * static_cast<double>(i) + rightCost[i];
         if (cost < bestCost) {
           bestCost = cost;
           bestCount = i;
@@ -182,23 +182,23 @@ class Builder {
       ++counts[k];
     }
     // Cost of each boundary: area times count on both sides.
-    float rightCost[kBins] = {};
+    double rightCost[kBins] = {};
     Box4 right = Empty4();
     int rightCount = 0;
     for (int k = kBins - 1; k > 0; --k) {
       Grow(right, bins[k]);
       rightCount += counts[k];
-      rightCost[k] = Area(right) * static_cast<float>(rightCount);
+      rightCost[k] = Area(right) * static_cast<double>(rightCount);
     }
     Box4 left = Empty4();
     int leftCount = 0;
     int bestBoundary = -1;
-    float bestCost = kInf;
+    double bestCost = kInf;
     for (int k = 1; k < kBins; ++k) {
       Grow(left, bins[k - 1]);
       leftCount += counts[k - 1];
       if (leftCount == 0 || leftCount == static_cast<int>(end - begin)) continue;
-      const float cost = Area(left) * static_cast<float>(leftCount) + rightCost[k];
+      const double cost = Area(left) * static_cast<double>(leftCount) + rightCost[k];
       if (cost < bestCost) {
         bestCost = cost;
         bestBoundary = k;
@@ -224,10 +224,10 @@ class Builder {
 /// k slots: one slot holding the subtree's own node, or the slots shared between its two halves.
 /// Children come after their parent in `built`, so one pass from the back sees them first.
 void Fold(std::vector<BuildNode>& built) {
-  std::vector<std::array<float, kFoldWidth + 1>> cost(built.size());
+  std::vector<std::array<double, kFoldWidth + 1>> cost(built.size());
   for (std::size_t n = built.size(); n-- > 0;) {
     BuildNode& b = built[n];
-    std::array<float, kFoldWidth + 1>& c = cost[n];
+    std::array<double, kFoldWidth + 1>& c = cost[n];
     if (b.item >= 0) {
       c.fill(0);
       continue;
@@ -235,10 +235,12 @@ void Fold(std::vector<BuildNode>& built) {
     const auto& l = cost[static_cast<std::size_t>(b.left)];
     const auto& r = cost[static_cast<std::size_t>(b.right)];
     // The best share of k slots between the halves, and what it costs.
+    // Where every cost is infinite or NaN (boxes as large as the world), the halves share evenly.
     const auto shared = [&](int k, std::int8_t& share) {
-      float least = kInf;
+      double least = kInf;
+      share = static_cast<std::int8_t>(k / 2);
       for (int j = 1; j < k; ++j) {
-        const float split = l[static_cast<std::size_t>(j)] + r[static_cast<std::size_t>(k - j)];
+        const double split = l[static_cast<std::size_t>(j)] + r[static_cast<std::size_t>(k - j)];
         if (split < least) {
           least = split;
           share = static_cast<std::int8_t>(j);
@@ -249,7 +251,7 @@ void Fold(std::vector<BuildNode>& built) {
     c[1] = b.area + shared(kFoldWidth, b.share[1]);
     for (int k = 2; k <= kFoldWidth; ++k) {
       std::int8_t share = 0;
-      const float split = shared(k, share);
+      const double split = shared(k, share);
       if (split < c[1]) {
         c[static_cast<std::size_t>(k)] = split;
         b.share[k] = share;

@@ -35,7 +35,8 @@ double Enter(const Aabb& b, const Vec3& o, const Vec3& d) {
 struct Case {
   const char* what;
   int count;
-  int layout;  // 0 scattered, 1 all the same box, 2 flat on a plane, 3 in a row along X
+  int layout;  // 0 scattered, 1 all the same box, 2 flat on a plane, 3 in a row along X,
+               // 4 scattered, some as large as the world (a ground plane's) or unbounded
 };
 
 std::vector<Aabb> Boxes(const Case& c, std::mt19937& rng) {
@@ -47,6 +48,7 @@ std::vector<Aabb> Boxes(const Case& c, std::mt19937& rng) {
     if (c.layout == 1) at = Vec3(1, 2, 3), half = Vec3(0.5f);
     if (c.layout == 2) at.y = 0, half.y = 0;
     if (c.layout == 3) at = Vec3(2.0f * static_cast<float>(i), 0, 0), half = Vec3(0.5f);
+    if (c.layout == 4 && i % 4 == 0) half = i % 8 == 0 ? Vec3(1e18f) : Vec3(kInf);
     boxes.push_back({at - half, at + half});
   }
   return boxes;
@@ -172,7 +174,7 @@ TEST(RayTree, WalksMatchABruteForceSearch) {
   const Case cases[] = {
       {"empty", 0, 0},         {"one box", 1, 0},         {"two boxes", 2, 0},   {"one node short", 7, 0},
       {"one full node", 8, 0}, {"one past a node", 9, 0}, {"scattered", 500, 0}, {"all the same box", 40, 1},
-      {"flat boxes", 200, 2},  {"a row", 100, 3},
+      {"flat boxes", 200, 2},  {"a row", 100, 3},         {"world-sized boxes", 500, 4},
   };
   std::mt19937 rng(3);
   const std::vector<Ray> rays = Rays(rng);
