@@ -121,7 +121,8 @@ class Builder {
  private:
   /// The cheapest split of a few items: every boundary between their centres, sorted along
   /// each axis in turn, costed as in Partition. Leaves the items in the chosen order and returns
-  /// where the left side ends (begin when no boundary is finite: the caller halves them).
+  /// where the left side ends (begin when no boundary costs less than infinity: the caller then
+  /// bins, and halves by order when that fails too).
   std::size_t Sweep(std::size_t begin, std::size_t end) {
     const std::size_t n = end - begin;
     int order[kSweepMax], chosen[kSweepMax];
