@@ -13,10 +13,6 @@ void Component::SetEnabled(bool enabled) {
   if (owner_) scene().RefreshComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy() && !owner_->destroyed();
-}
-
 void Component::InvokeDelayed(float delay, std::function<void()> fn, bool realTime) {
   if (!fn || !isActiveAndEnabled()) return;
   scene().ScheduleDelayed(*this, delay, std::move(fn), realTime);

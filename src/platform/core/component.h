@@ -49,8 +49,9 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  /// Enabled, and its object is active in the hierarchy, and not destroyed.
-  bool isActiveAndEnabled() const;
+  /// Enabled, and its object is active in the hierarchy, and not destroyed (defined in
+  /// scene_object.h, which every caller includes).
+  inline bool isActiveAndEnabled() const;
   bool created() const { return created_; }
   bool started() const { return started_; }
 

@@ -104,6 +104,10 @@ class SceneObject : public Object {
 
 inline Transform& Component::transform() const { return owner_->transform(); }
 inline Scene& Component::scene() const { return owner_->scene(); }
+// Inline: ray casts ask it of every candidate hit.
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy() && !owner_->destroyed();
+}
 
 
 }  // namespace platform

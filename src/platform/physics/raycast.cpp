@@ -18,8 +18,8 @@ namespace {
 constexpr float kNoHit = std::numeric_limits<float>::infinity();
 
 /// First entry of a ray from outside into a sphere at `c`; kNoHit when missed or when the origin
-/// is inside.
-float RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r) {
+/// is inside. Inlined: the walk calls it for most candidates.
+[[gnu::always_inline]] inline float RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r) {
   const Vec3 m = o - c;
   const float b = glm::dot(m, d);
   const float cc = glm::dot(m, m) - r * r;
@@ -102,20 +102,18 @@ Vec3 AxisToY(const Vec3& v, int axis) {
 class RayQuery {
  public:
   RayQuery(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, bool triggers)
-      : o_(origin), d_(direction), best_(maxDistance), mask_(mask), triggers_(triggers) {}
+      : o_(origin), d_(direction), best_{nullptr, maxDistance, {0, 0, 0}, {0, 0, 0}, 0}, mask_(mask), triggers_(triggers) {}
 
   /// Walks the world's ray tree, testing each object it reaches exactly.
   void Walk(const RayIndex& index) {
-    index.tree.Walk(o_, d_, best_, [&](std::size_t i, float enter) {
+    index.tree.Walk(o_, d_, best_.t, [&](std::size_t i, float enter) {
       const RayTree::Sphere& s = index.spheres[i];
       if (s.radius < 0) {
         TestObject(*index.objects[i]);
         return;
       }
       // The tree has tested the sphere: `enter` is where the ray meets it.
-      if (enter < best_)
-        Accept(*index.sphereColliders[i], enter,
-               (o_ + d_ * enter - s.centre) / s.radius);
+      if (enter < best_.t) AcceptSphere(*index.sphereColliders[i], enter, s.centre, s.radius);
     });
   }
 
@@ -132,16 +130,24 @@ class RayQuery {
       RayTree::Sphere& item = index.spheres[i];
       item.radius = -1;
       if (o.getUserIndex() != kUserCollider) continue;
-      const ColliderShape& shape = static_cast<const Collider*>(o.getUserPointer())->scaled_;
-      if (shape.kind != ColliderShape::Kind::Sphere) continue;
+      Collider* c = static_cast<Collider*>(o.getUserPointer());
+      if (c->scaled_.kind != ColliderShape::Kind::Sphere) continue;
       item.centre = ToGlm(o.getWorldTransform().getOrigin());
-      item.radius = shape.size.x;
-      index.sphereColliders[i] = static_cast<Collider*>(o.getUserPointer());
+      item.radius = c->scaled_.size.x;
+      index.sphereColliders[i] = c;
     }
   }
 
-  bool found() const { return found_; }
-  const RaycastHit& hit() const { return hit_; }
+  /// Writes the best hit into `hit`; false (and `hit` untouched) when there is none.
+  bool Report(RaycastHit& hit) const {
+    if (best_.collider == nullptr) return false;
+    hit.collider = best_.collider;
+    hit.rigidbody = best_.collider->attachedRigidbody();
+    hit.point = o_ + d_ * best_.t;
+    hit.normal = glm::normalize(best_.radius > 0 ? (hit.point - best_.centre) / best_.radius : best_.normal);
+    hit.distance = best_.t;
+    return true;
+  }
 
  private:
   void TestObject(const btCollisionObject& o) {
@@ -166,7 +172,8 @@ class RayQuery {
     Vec3 normal(0);
     if (s.kind == ColliderShape::Kind::Sphere) {
       t = RaySphere(o_, d_, centre, s.size.x);
-      if (t < best_) normal = (o_ + d_ * t - centre) / s.size.x;
+      if (t < best_.t) AcceptSphere(c, t, centre, s.size.x);
+      return;
     } else {
       const btMatrix3x3& basis = pose.getBasis();
       // Into the shape's frame: v * basis is basis^T * v.
@@ -180,30 +187,42 @@ class RayQuery {
         t = RayCapsule(AxisToY(lo, s.axis), AxisToY(ld, s.axis), std::max(s.size.y * 0.5f - r, 0.0f), r, ln);
         ln = AxisToY(ln, s.axis);
       }
-      if (t < best_) normal = ToGlm(basis * ToBt(ln));
+      if (t < best_.t) normal = ToGlm(basis * ToBt(ln));
     }
-    if (t < best_) Accept(c, t, normal);
+    if (t < best_.t) Accept(c, t, normal);
   }
 
-  /// A hit nearer than the best so far, taken when the collider passes the filters.
-  void Accept(Collider& c, float t, const Vec3& normal) {
-    if (c.isTrigger && !triggers_) return;
-    if (!mask_.Contains(c.sceneObject().layer()) || !c.isActiveAndEnabled()) return;
-    best_ = t;
-    found_ = true;
-    hit_.collider = &c;
-    hit_.rigidbody = c.attachedRigidbody();
-    hit_.point = o_ + d_ * t;
-    hit_.normal = glm::normalize(normal);
-    hit_.distance = t;
+  /// Whether a hit on `c` counts at all. Read at every hit, never cached: layers, triggers and
+  /// activity may change between any two casts.
+  bool Passes(const Collider& c) const {
+    if (c.isTrigger && !triggers_) return false;
+    return mask_.Contains(c.sceneObject().layer()) && c.isActiveAndEnabled();
   }
+
+  /// A hit nearer than the best so far, taken when the collider passes the filters. The point
+  /// and unit normal are worked out once, for the hit that stays best (Report).
+  void Accept(Collider& c, float t, const Vec3& normal) {
+    if (!Passes(c)) return;
+    best_ = {&c, t, normal, {0, 0, 0}, 0};
+  }
+  /// The same for a sphere of radius `r` at `centre`, whose normal follows from the point.
+  void AcceptSphere(Collider& c, float t, const Vec3& centre, float r) {
+    if (!Passes(c)) return;
+    best_ = {&c, t, {0, 0, 0}, centre, r};
+  }
+
+  struct Best {
+    Collider* collider;  // nullptr until something is hit
+    float t;             // the walk prunes against this
+    Vec3 normal;         // not yet unit; unused for a sphere
+    Vec3 centre;         // a sphere's
+    float radius;        // a sphere's; 0 for other shapes
+  };
 
   Vec3 o_, d_;
-  float best_;
+  Best best_;
   LayerMask mask_;
   bool triggers_;
-  bool found_ = false;
-  RaycastHit hit_;
 };
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, bool queryTriggers) {
@@ -227,9 +246,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
   index.moves = bt_->moves;
   RayQuery query(ray.origin, ray.direction / len, maxDistance, mask, queryTriggers);
   query.Walk(index);
-  if (!query.found()) return false;
-  hit = query.hit();
-  return true;
+  return query.Report(hit);
 }
 
 }  // namespace platform
