@@ -71,7 +71,15 @@ class RayTree {
   /// itself for one that is; a ray that starts inside a sphere does not enter it. visit may
   /// lower `best`, which prunes the rest of the walk.
   template <class Visit>
-  void Walk(const Vec3& origin, const Vec3& direction, float& best, Visit&& visit) const;
+  void Walk(const Vec3& origin, const Vec3& direction, float& best, Visit&& visit) const {
+    Walk(origin, direction, 1.0f, best, visit);
+  }
+  /// The same along a `direction` of any `length` (> 0 and finite, which the caller has worked
+  /// out already); `best` and `enter` are still distances along the unit direction. Saves
+  /// normalising first: the walk only needs length / direction, whose division can start
+  /// before the length is known.
+  template <class Visit>
+  void Walk(const Vec3& origin, const Vec3& direction, float length, float& best, Visit&& visit) const;
 
   /// The surface area heuristic's cost of the tree: the summed surface of every box the walk
   /// may test, over the surface of the root's box.
@@ -185,19 +193,28 @@ class RayTree {
 };
 
 template <class Visit>
-void RayTree::Walk(const Vec3& origin, const Vec3& direction, float& best, Visit&& visit) const {
+void RayTree::Walk(const Vec3& origin, const Vec3& direction, float length, float& best,
+                   Visit&& visit) const {
   if (nodes_.empty()) return;
-  // Directions too small to invert stand for a tiny step of the right sign: the slabs they run
-  // along give +-inf, never NaN.
+  // All three axes at once, in the lanes of one vector (the fourth lane is a spare 1). The
+  // octant comes from the signs alone (-0 counts as negative), so that the jump into its walk
+  // is settled while the division still runs.
+  const F4 d{direction[0], direction[1], direction[2], 1.0f};
+  const unsigned octant = LanesSet(reinterpret_cast<I4>(d) < 0) & 7u;  // bit a: negative along a
+  const F4 len{length, length, length, length};
+  F4 inv = F4{1, 1, 1, 1} / d * len;
+  // A component too small to invert (zero included) stands for a tiny step of its sign, 1e-20 of
+  // the length: the slabs it runs along give +-inf or huge values, never NaN (0 * inf).
+  const F4 big{1e20f, 1e20f, 1e20f, 1e20f};
+  inv = inv > big ? big : inv;
+  inv = inv < -big ? -big : inv;
+  // The unit direction, for the spheres' test: not needed before the first sphere is reached.
+  const F4 unit = d / len;
   Ray4 ray;
-  int octant = 0;
   for (int a = 0; a < 3; ++a) {
-    const float d = std::abs(direction[a]) < 1e-20f ? std::copysign(1e-20f, direction[a]) : direction[a];
-    if (d < 0) octant |= 1 << a;
     ray.o[a] = F4{origin[a], origin[a], origin[a], origin[a]};
-    ray.d[a] = F4{direction[a], direction[a], direction[a], direction[a]};
-    const float i = 1.0f / d;
-    ray.inv[a] = F4{i, i, i, i};
+    ray.d[a] = F4{unit[a], unit[a], unit[a], unit[a]};
+    ray.inv[a] = F4{inv[a], inv[a], inv[a], inv[a]};
   }
   switch (octant) {
     case 0:

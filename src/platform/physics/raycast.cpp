@@ -101,12 +101,20 @@ Vec3 AxisToY(const Vec3& v, int axis) {
 
 class RayQuery {
  public:
-  RayQuery(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, bool triggers)
-      : o_(origin), d_(direction), best_{nullptr, maxDistance, {0, 0, 0}, {0, 0, 0}, 0}, mask_(mask), triggers_(triggers) {}
+  /// `direction` of `length` (> 0).
+  RayQuery(const Vec3& origin, const Vec3& direction, float length, float maxDistance, LayerMask mask,
+           bool triggers)
+      : o_(origin),
+        raw_(direction),
+        length_(length),
+        d_(direction / length),
+        best_{nullptr, maxDistance, {0, 0, 0}, {0, 0, 0}, 0},
+        mask_(mask),
+        triggers_(triggers) {}
 
   /// Walks the world's ray tree, testing each object it reaches exactly.
   void Walk(const RayIndex& index) {
-    index.tree.Walk(o_, d_, best_.t, [&](std::size_t i, float enter) {
+    index.tree.Walk(o_, raw_, length_, best_.t, [&](std::size_t i, float enter) {
       const RayTree::Sphere& s = index.spheres[i];
       if (s.radius < 0) {
         TestObject(*index.objects[i]);
@@ -219,7 +227,10 @@ class RayQuery {
     float radius;        // a sphere's; 0 for other shapes
   };
 
-  Vec3 o_, d_;
+  Vec3 o_;
+  Vec3 raw_;  // the direction as given, of length length_
+  float length_;
+  Vec3 d_;  // unit
   Best best_;
   LayerMask mask_;
   bool triggers_;
@@ -244,7 +255,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
   }
   index.membership = bt_->world.membership();
   index.moves = bt_->moves;
-  RayQuery query(ray.origin, ray.direction / len, maxDistance, mask, queryTriggers);
+  RayQuery query(ray.origin, ray.direction, len, maxDistance, mask, queryTriggers);
   query.Walk(index);
   return query.Report(hit);
 }

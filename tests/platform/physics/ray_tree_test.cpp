@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/physics/ray_tree.h"
@@ -64,6 +65,7 @@ std::vector<Ray> Rays(std::mt19937& rng) {
     Vec3 d = Vec3(-10 + 20 * unit(rng), -10 + 20 * unit(rng), -10 + 20 * unit(rng)) - from;
     if (i % 7 == 0) d.x = 0;
     if (i % 11 == 0) d.y = 0;
+    if (i % 13 == 0) d.y = -0.0f;  // a negative zero is a direction's sign too
     if (i % 5 == 0) d = Vec3(i % 2 ? 1.0f : -1.0f, 0, 0);
     rays.push_back({from, glm::normalize(d)});
   }
@@ -87,13 +89,28 @@ double EnterSphere(const RayTree::Sphere& s, double radius, const Vec3& o, const
   return (-b - std::sqrt(disc)) / a2;
 }
 
+/// The ways of asking for a walk: along the unit direction, or along a multiple of it with its
+/// length (distances stay along the unit direction either way).
+struct Form {
+  const char* what;
+  float scale;  // 0: the unit-direction form
+};
+constexpr Form kForms[] = {{"unit", 0}, {"unit, with its length", 1}, {"short", 1e-3f}, {"long", 250}};
+
+template <class Visit>
+void WalkAs(const Form& form, const RayTree& tree, const Ray& r, float& best, Visit&& visit) {
+  if (form.scale == 0) return tree.Walk(r.origin, r.direction, best, visit);
+  const Vec3 d = r.direction * form.scale;
+  tree.Walk(r.origin, d, glm::length(d), best, visit);
+}
+
 /// Checks both ways of walking against the brute-force answer: with `best` left alone every
 /// entered box and every sphere the ray enters from outside is visited once, and no other
 /// sphere; lowering `best` to each item's entry finds the nearest. Item i is spheres[i] when
 /// that has a radius >= 0.
-void ExpectMatchesBruteForce(const RayTree& tree, const std::vector<Aabb>& boxes,
-                             const std::vector<Ray>& rays, const char* what,
-                             const std::vector<RayTree::Sphere>& spheres = {}) {
+void ExpectMatchesBruteForceAs(const Form& form, const RayTree& tree, const std::vector<Aabb>& boxes,
+                               const std::vector<Ray>& rays, const std::string& what,
+                               const std::vector<RayTree::Sphere>& spheres) {
   auto sphereOf = [&](std::size_t i) { return i < spheres.size() && spheres[i].radius >= 0 ? &spheres[i] : nullptr; };
   // Grazing a face or a sphere, or starting on its surface, is a rounding question; leave those
   // out of the comparison.
@@ -101,7 +118,7 @@ void ExpectMatchesBruteForce(const RayTree& tree, const std::vector<Aabb>& boxes
   for (const Ray& r : rays) {
     std::multiset<std::size_t> seen;
     float best = kInf;
-    tree.Walk(r.origin, r.direction, best, [&](std::size_t item, float enter) {
+    WalkAs(form, tree, r, best, [&](std::size_t item, float enter) {
       seen.insert(item);
       if (const RayTree::Sphere* s = sphereOf(item)) {
         const double inner = EnterSphere(*s, s->radius - kGraze, r.origin, r.direction);
@@ -110,6 +127,11 @@ void ExpectMatchesBruteForce(const RayTree& tree, const std::vector<Aabb>& boxes
         if (inner != kInf && outer != kInf) {
           EXPECT_NEAR(enter, EnterSphere(*s, s->radius, r.origin, r.direction), 1e-3) << what << ": sphere " << item;
         }
+        return;
+      }
+      const double t = Enter(boxes[item], r.origin, r.direction);
+      if (t != kInf) {
+        EXPECT_NEAR(enter, t, 1e-3 * std::max(1.0, t)) << what << ": box " << item;
       }
     });
     std::multiset<std::size_t> expected;
@@ -134,7 +156,7 @@ void ExpectMatchesBruteForce(const RayTree& tree, const std::vector<Aabb>& boxes
     for (std::size_t i : expected)
       EXPECT_EQ(seen.count(i), 1u) << what << ": item " << i << " missed or repeated";
     best = kInf;
-    tree.Walk(r.origin, r.direction, best, [&](std::size_t item, float enter) {
+    WalkAs(form, tree, r, best, [&](std::size_t item, float enter) {
       best = std::min(best, sphereOf(item) ? enter : static_cast<float>(Enter(boxes[item], r.origin, r.direction)));
     });
     if (nearest == kInf)
@@ -166,6 +188,13 @@ void AddRaysFromInside(const std::vector<RayTree::Sphere>& spheres, std::mt19937
     rays.push_back({spheres[i].centre + step, glm::normalize(d)});
     ++added;
   }
+}
+
+/// The same in every form.
+void ExpectMatchesBruteForce(const RayTree& tree, const std::vector<Aabb>& boxes, const std::vector<Ray>& rays,
+                             const char* what, const std::vector<RayTree::Sphere>& spheres = {}) {
+  for (const Form& form : kForms)
+    ExpectMatchesBruteForceAs(form, tree, boxes, rays, std::string(what) + ", " + form.what, spheres);
 }
 
 }  // namespace
