@@ -519,8 +519,6 @@ void PhysicsWorld::FinishStep(Rigidbody& b, float dt) {
 
 // ---- sync and step --------------------------------------------------------------------------
 
-void PhysicsWorld::SyncTransforms() { Sync(false); }
-
 void PhysicsWorld::Sync(bool force) {
   if (!force && !structureDirty_ && Transform::latestWorldVersion() == seenLatestVersion_) return;
   if (structureDirty_) {

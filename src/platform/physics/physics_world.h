@@ -30,6 +30,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/scene_system.h"
+#include "platform/core/transform.h"
 #include "platform/physics/layer_mask.h"
 
 class btCollisionObject;
@@ -71,8 +72,11 @@ class PhysicsWorld final : public SceneSystem {
     return Raycast(Ray{origin, direction}, hit, maxDistance, mask, queryTriggers);
   }
 
-  /// Step 1 of FixedStep on its own (ray casts call it too); cheap when nothing moved.
-  void SyncTransforms();
+  /// Step 1 of FixedStep on its own (ray casts call it too); cheap when nothing moved: inline,
+  /// since every ray cast asks.
+  void SyncTransforms() {
+    if (structureDirty_ || Transform::latestWorldVersion() != seenLatestVersion_) Sync(false);
+  }
 
   std::size_t colliderCount() const { return colliders_.size(); }
   std::size_t bodyCount() const { return bodies_.size(); }
