@@ -125,6 +125,78 @@ TEST(Raycast, HitsEachShapeOnItsSurface) {
   }
 }
 
+TEST(Raycast, ReportsThePointAndNormalOfTheHitThatStaysNearest) {
+  // The walk reaches candidates by their bounds, so a farther hit may be taken first and then
+  // replaced: the point and normal must be the nearest hit's, whatever its shape.
+  struct BallDef {
+    Vec3 centre;
+    float radius;
+    bool onBody;  // on a rigidbody instead of static
+  };
+  struct BoxDef {
+    float size = 0;  // a cube; no box when 0
+    float turn = 0;  // degrees about Y
+    Vec3 centre{0, 0, 0};
+  };
+  struct Case {
+    const char* what;
+    BallDef ball;
+    BoxDef box;
+    Vec3 from;  // the ray runs along +Z from here
+    bool ballWins;
+    Vec3 point, normal;
+  };
+  const Vec3 o(0), facing(0, 0, -1);  // facing: back along the ray
+  const Case cases[] = {
+      {"ball off centre", {{0.3f, 0, 5}, 0.5f, false}, {}, o, true, {0, 0, 4.6f}, {-0.6f, 0, -0.8f}},
+      {"body's ball off centre", {{0.3f, 0, 5}, 0.5f, true}, {}, o, true, {0, 0, 4.6f}, {-0.6f, 0, -0.8f}},
+      // The big ball's bounds begin at z 8, the box's at 8.7, the ball itself at 9.13.
+      {"box in a ball's bounds",
+       {{0, 0, 10}, 2, false},
+       {0.2f, 0, {0, 1.8f, 8.8f}},
+       {0, 1.8f, 0},
+       false,
+       {0, 1.8f, 8.7f},
+       facing},
+      // The turned box's bounds begin at z 4.59, the ball's at 4.7, the box itself at 5.59.
+      {"ball before a turned box",
+       {{1, 0, 5}, 0.3f, false},
+       {2, 45, {0, 0, 6}},
+       {1, 0, 0},
+       true,
+       {1, 0, 4.7f},
+       facing},
+      {"body's ball before a box",
+       {{1, 0, 5}, 0.3f, true},
+       {2, 45, {0, 0, 6}},
+       {1, 0, 0},
+       true,
+       {1, 0, 4.7f},
+       facing},
+  };
+  for (const Case& c : cases) {
+    TestWorld world;
+    SceneObject* ball = Ball(world, "Ball", c.ball.centre, c.ball.radius);
+    if (c.ball.onBody) ball->AddComponent<Rigidbody>()->useGravity = false;
+    SceneObject* box = nullptr;
+    if (c.box.size > 0) {
+      box = world.Create("Box");
+      box->transform().SetPosition(c.box.centre);
+      box->transform().SetEulerAngles({0, c.box.turn, 0});
+      box->AddComponent<BoxCollider>()->size = Vec3(c.box.size);
+    }
+    world.Step(1, 0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics(world).Raycast({c.from, {0, 0, 1}}, hit)) << c.what;
+    EXPECT_EQ(hit.collider, (c.ballWins ? ball : box)->GetComponent<Collider>()) << c.what;
+    EXPECT_EQ(hit.rigidbody, c.ballWins && c.ball.onBody ? ball->GetComponent<Rigidbody>() : nullptr)
+        << c.what;
+    EXPECT_NEAR(hit.distance, c.point.z - c.from.z, 1e-4f) << c.what;
+    EXPECT_NEAR(glm::length(hit.point - c.point), 0.0f, 1e-4f) << c.what;
+    EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 1e-4f) << c.what;
+  }
+}
+
 TEST(Raycast, SeesStaticCollidersWhereTheirTransformIsNow) {
   TestWorld world;
   SceneObject* ball = Ball(world, "Spike", {0, 0, 5});
