@@ -224,7 +224,7 @@ class RayQuery {
     float t;             // the walk prunes against this
     Vec3 normal;         // not yet unit; unused for a sphere
     Vec3 centre;         // a sphere's
-    float radius;        // a sphere's; 0 for other shapes
+    float radius;        // a sphere's; 0 for other shapes (and a sphere of radius 0 has no normal)
   };
 
   Vec3 o_;
