@@ -107,7 +107,7 @@ class RayQuery {
       : o_(origin),
         raw_(direction),
         length_(length),
-        d_(direction / length),
+        d_(direction * (1.0f / length)),
         best_{nullptr, maxDistance, {0, 0, 0}, {0, 0, 0}, 0},
         mask_(mask),
         triggers_(triggers) {}
@@ -152,7 +152,7 @@ class RayQuery {
     hit.collider = best_.collider;
     hit.rigidbody = best_.collider->attachedRigidbody();
     hit.point = o_ + d_ * best_.t;
-    hit.normal = glm::normalize(best_.radius > 0 ? (hit.point - best_.centre) / best_.radius : best_.normal);
+    hit.normal = glm::normalize(best_.radius > 0 ? hit.point - best_.centre : best_.normal);
     hit.distance = best_.t;
     return true;
   }
