@@ -7,7 +7,9 @@
 //  - eight children per node, their boxes stored axis by axis in two groups of four, so that a
 //    node's boxes are tested together with 4-wide float arithmetic (which every target has);
 //  - nodes in one array in depth-first order (a parent before its children);
-//  - built top-down by the surface area heuristic, one item per leaf;
+//  - built top-down by the surface area heuristic as a binary tree with one item per leaf, then
+//    folded into eight-wide nodes so that the nodes' summed surface (how often rays enter them)
+//    is least;
 //  - refitted in place (one pass from the last node to the first) when only boxes moved, and
 //    rebuilt when that has made it much worse than a fresh build would be.
 // The walk visits children nearest first (by an order of each node's children fixed at build for
