@@ -17,14 +17,17 @@ namespace {
 
 constexpr float kNoHit = std::numeric_limits<float>::infinity();
 
-/// First entry of a ray from outside into a sphere at `c`; kNoHit when missed or when the origin
-/// is inside. Inlined: the walk calls it for most candidates.
-[[gnu::always_inline]] inline float RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r) {
+/// First entry of a ray from outside into a sphere at `c` (`d` a unit vector); kNoHit when
+/// missed or when the origin is inside.
+float RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r) {
   const Vec3 m = o - c;
   const float b = glm::dot(m, d);
   const float cc = glm::dot(m, m) - r * r;
   if (cc <= 0 || b > 0) return kNoHit;
-  const float disc = b * b - cc;
+  // The radius squared less the squared distance of the centre from the line, as the ray tree
+  // has it: b * b - cc would lose millimetres to cancellation on a glancing ray from far away.
+  const Vec3 h = m - b * d;
+  const float disc = r * r - glm::dot(h, h);
   if (disc < 0) return kNoHit;
   return std::max(-b - std::sqrt(disc), 0.0f);
 }

@@ -125,6 +125,28 @@ TEST(Raycast, HitsEachShapeOnItsSurface) {
   }
 }
 
+TEST(Raycast, GlancingHitsFromFarAwayLieOnTheSphere) {
+  // A ball 60 m away, met nearly at its rim: the entry must not lose millimetres to the
+  // difference of two large, nearly equal squares. Static balls are tested by the ray tree,
+  // balls on a body by the collider's own test.
+  for (const bool onBody : {false, true}) {
+    TestWorld world;
+    const Vec3 centre{0.5f, 1.0f, 60.0f};
+    constexpr float kRadius = 0.3f;
+    SceneObject* ball = Ball(world, "Ball", centre, kRadius);
+    if (onBody) ball->AddComponent<Rigidbody>()->useGravity = false;
+    const Vec3 origin{0.2f, -0.4f, 0.0f};
+    for (int k = 0; k < 40; ++k) {
+      const float offset = kRadius * (0.95f + 0.00125f * static_cast<float>(k));  // up to 0.999 r
+      const Vec3 aim = centre + Vec3(offset, 0, 0);
+      RaycastHit hit;
+      ASSERT_TRUE(Physics(world).Raycast({origin, aim - origin}, hit)) << (onBody ? "body, " : "static, ") << k;
+      EXPECT_NEAR(glm::length(hit.point - centre), kRadius, 1e-4f) << (onBody ? "body, " : "static, ") << k;
+      EXPECT_NEAR(glm::dot(hit.normal, glm::normalize(hit.point - centre)), 1.0f, 1e-4f);
+    }
+  }
+}
+
 TEST(Raycast, ReportsThePointAndNormalOfTheHitThatStaysNearest) {
   // The walk reaches candidates by their bounds, so a farther hit may be taken first and then
   // replaced: the point and normal must be the nearest hit's, whatever its shape.
