@@ -519,8 +519,7 @@ void PhysicsWorld::FinishStep(Rigidbody& b, float dt) {
 
 // ---- sync and step --------------------------------------------------------------------------
 
-void PhysicsWorld::Sync(bool force) {
-  if (!force && !structureDirty_ && Transform::latestWorldVersion() == seenLatestVersion_) return;
+void PhysicsWorld::Sync() {
   if (structureDirty_) {
     // Rehoming runs no component code, so the list stays as it is meanwhile.
     std::vector<Collider*> pending = std::move(pending_);
@@ -583,7 +582,7 @@ void PhysicsWorld::Sync(bool force) {
 
 void PhysicsWorld::FixedStep(float dt) {
   if (dt <= 0) return;
-  Sync(true);
+  Sync();
   for (Rigidbody* b : bodies_) {
     SyncBodyFields(*b, dt);
     ApplyRequests(*b, dt);

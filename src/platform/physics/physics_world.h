@@ -75,7 +75,7 @@ class PhysicsWorld final : public SceneSystem {
   /// Step 1 of FixedStep on its own (ray casts call it too); cheap when nothing moved: inline,
   /// since every ray cast asks.
   void SyncTransforms() {
-    if (structureDirty_ || Transform::latestWorldVersion() != seenLatestVersion_) Sync(false);
+    if (structureDirty_ || Transform::latestWorldVersion() != seenLatestVersion_) Sync();
   }
 
   std::size_t colliderCount() const { return colliders_.size(); }
@@ -97,7 +97,8 @@ class PhysicsWorld final : public SceneSystem {
     Ref<Collider> a, b;
   };
 
-  void Sync(bool force);
+  /// Every pending change and moved transform pushed to Bullet, whether or not anything moved.
+  void Sync();
   Rigidbody* OwnerOf(const Collider& c) const;
   void MarkPending(Collider& c);
   void Rehome(Collider& c);
