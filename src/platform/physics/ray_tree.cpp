@@ -26,7 +26,7 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kBins = 16;
 /// Up to this many items, a split tries every boundary on every axis instead of binning.
-constexpr std::size_t kSweepMax = 16;
+constexpr std::size_t kSweepMax = kBins;
 
 Aabb Empty() {
   return {Vec3(kInf), Vec3(-kInf)};
@@ -63,6 +63,36 @@ float Area(const Box4& b) {
   F4 e = b.hi - b.lo;
   e = e > zero ? e : zero;
   return 2 * (e[0] * e[1] + e[1] * e[2] + e[2] * e[0]);
+}
+
+/// The boundary k between groups [0, k) and [k, n) of least cost by the surface area heuristic
+/// (each side's area times its count of items), over the boundaries with items on both sides;
+/// `cost` gets that cost. -1 when no boundary costs less than infinity. n <= kBins.
+int CheapestBoundary(const Box4* groups, const int* counts, int n, double& cost) {
+  double rightCost[kBins] = {};
+  Box4 right = Empty4();
+  int rightCount = 0;
+  for (int k = n - 1; k > 0; --k) {
+    Grow(right, groups[k]);
+    rightCount += counts[k];
+    rightCost[k] = Area(right) * static_cast<double>(rightCount);
+  }
+  const int total = rightCount + (n > 0 ? counts[0] : 0);
+  Box4 left = Empty4();
+  int leftCount = 0;
+  int best = -1;
+  cost = kInf;
+  for (int k = 1; k < n; ++k) {
+    Grow(left, groups[k - 1]);
+    leftCount += counts[k - 1];
+    if (leftCount == 0 || leftCount == total) continue;
+    const double c = Area(left) * static_cast<double>(leftCount) + rightCost[k];
+    if (c < cost) {
+      cost = c;
+      best = k;
+    }
+  }
+  return best;
 }
 
 /// Top-down build by the surface area heuristic: over binned centres along the widest axis for
@@ -124,43 +154,36 @@ class Builder {
   /// where the left side ends (begin when no boundary costs less than infinity: the caller then
   /// bins, and halves by order when that fails too).
   std::size_t Sweep(std::size_t begin, std::size_t end) {
-    const std::size_t n = end - begin;
+    const int n = static_cast<int>(end - begin);
     int order[kSweepMax], chosen[kSweepMax];
-    double rightCost[kSweepMax];
+    Box4 sorted[kSweepMax];
+    int ones[kSweepMax];
+    std::fill(std::begin(ones), std::end(ones), 1);
     double bestCost = kInf;
-    std::size_t bestCount = 0;
+    int bestCount = 0;
     std::copy(items_.begin() + static_cast<std::ptrdiff_t>(begin), items_.begin() + static_cast<std::ptrdiff_t>(end),
               order);
     for (int axis = 0; axis < 3; ++axis) {
       // Insertion sort: n is small, and the order along the last axis is as good a start as any.
-      for (std::size_t i = 1; i < n; ++i) {
+      for (int i = 1; i < n; ++i) {
         const int item = order[i];
         const float key = Centre(item, axis);
-        std::size_t j = i;
+        int j = i;
         for (; j > 0 && key < Centre(order[j - 1], axis); --j) order[j] = order[j - 1];
         order[j] = item;
       }
-      Box4 right = Empty4();
-      for (std::size_t i = n; i-- > 1;) {
-        Grow(right, boxes_[static_cast<std::size_t>(order[i])]);
-        rightCost[i] = Area(right) * static_cast<double>(n - i);
+      for (int i = 0; i < n; ++i) sorted[i] = boxes_[static_cast<std::size_t>(order[i])];
+      double cost = kInf;
+      const int boundary = CheapestBoundary(sorted, ones, n, cost);
+      if (boundary > 0 && cost < bestCost) {
+        bestCost = cost;
+        bestCount = boundary;
+        std::copy(order, order + n, chosen);
       }
-      Box4 left = Empty4();
-      bool better = false;
-      for (std::size_t i = 1; i < n; ++i) {
-        Grow(left, boxes_[static_cast<std::size_t>(order[i - 1])]);
-        const double cost = Area(left) * static_cast<double>(i) + rightCost[i];
-        if (cost < bestCost) {
-          bestCost = cost;
-          bestCount = i;
-          better = true;
-        }
-      }
-      if (better) std::copy(order, order + n, chosen);
     }
     if (bestCount == 0) return begin;
     std::copy(chosen, chosen + n, items_.begin() + static_cast<std::ptrdiff_t>(begin));
-    return begin + bestCount;
+    return begin + static_cast<std::size_t>(bestCount);
   }
 
   float Centre(int item, int axis) const { return centres_[static_cast<std::size_t>(item)][axis]; }
@@ -182,29 +205,8 @@ class Builder {
       Grow(bins[k], boxes_[static_cast<std::size_t>(items_[i])]);
       ++counts[k];
     }
-    // Cost of each boundary: area times count on both sides.
-    double rightCost[kBins] = {};
-    Box4 right = Empty4();
-    int rightCount = 0;
-    for (int k = kBins - 1; k > 0; --k) {
-      Grow(right, bins[k]);
-      rightCount += counts[k];
-      rightCost[k] = Area(right) * static_cast<double>(rightCount);
-    }
-    Box4 left = Empty4();
-    int leftCount = 0;
-    int bestBoundary = -1;
-    double bestCost = kInf;
-    for (int k = 1; k < kBins; ++k) {
-      Grow(left, bins[k - 1]);
-      leftCount += counts[k - 1];
-      if (leftCount == 0 || leftCount == static_cast<int>(end - begin)) continue;
-      const double cost = Area(left) * static_cast<double>(leftCount) + rightCost[k];
-      if (cost < bestCost) {
-        bestCost = cost;
-        bestBoundary = k;
-      }
-    }
+    double cost = kInf;
+    const int bestBoundary = CheapestBoundary(bins, counts, kBins, cost);
     if (bestBoundary < 0) return begin;
     const auto it = std::partition(items_.begin() + static_cast<std::ptrdiff_t>(begin),
                                    items_.begin() + static_cast<std::ptrdiff_t>(end),
