@@ -27,6 +27,7 @@
 // its box and then tested on its own (testing both shapes 4-wide in such nodes costs more than
 // it saves). The hits a node of spheres or a quad reports are visited at once, nearest first.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +46,21 @@ struct Aabb {
   Vec3 lo{0, 0, 0};
   Vec3 hi{0, 0, 0};
 };
+
+/// Where the ray from `o` along the unit vector `d` enters the sphere at `centre` from outside;
+/// +inf when it misses it, passes it by or starts inside it. The nodes of spheres test four at
+/// once the same way.
+inline float EnterSphere(const Vec3& o, const Vec3& d, const Vec3& centre, float radius) {
+  const Vec3 m = o - centre;
+  const float b = glm::dot(m, d), r2 = radius * radius;
+  const float c = glm::dot(m, m) - r2;
+  // The radius squared less the squared distance of the centre from the line: b * b - c would
+  // lose millimetres to cancellation on a glancing ray tens of metres out.
+  const Vec3 h = m - b * d;
+  const float disc = r2 - glm::dot(h, h);
+  if (!(c > 0 && b <= 0 && disc >= 0)) return std::numeric_limits<float>::infinity();
+  return std::max(-b - std::sqrt(disc), 0.0f);
+}
 
 class RayTree {
  public:
@@ -160,18 +176,11 @@ class RayTree {
   struct Ray4 {
     F4 o[3], d[3], inv[3];  // origin, direction and 1 / direction, each in all four lanes
   };
-  /// Whether the ray enters the sphere from outside, and where (`t`); as the nodes' test, for
-  /// one sphere.
+  /// Whether the walk's ray enters the sphere from outside, and where (`t`).
   static bool EnterSphere(const Sphere& s, const Ray4& ray, float& t) {
-    const Vec3 m{ray.o[0][0] - s.centre.x, ray.o[1][0] - s.centre.y, ray.o[2][0] - s.centre.z};
-    const Vec3 d{ray.d[0][0], ray.d[1][0], ray.d[2][0]};
-    const float b = glm::dot(m, d), r2 = s.radius * s.radius;
-    const float c = glm::dot(m, m) - r2;
-    const Vec3 h = m - b * d;
-    const float disc = r2 - glm::dot(h, h);
-    if (!(c > 0 && b <= 0 && disc >= 0)) return false;
-    t = -b - std::sqrt(disc);
-    return true;
+    t = platform::EnterSphere({ray.o[0][0], ray.o[1][0], ray.o[2][0]}, {ray.d[0][0], ray.d[1][0], ray.d[2][0]},
+                              s.centre, s.radius);
+    return t < std::numeric_limits<float>::infinity();
   }
   template <int kOctant, class Visit>
   void WalkOctant(const Ray4& ray, float& best, Visit& visit) const;

@@ -17,22 +17,8 @@ namespace {
 
 constexpr float kNoHit = std::numeric_limits<float>::infinity();
 
-/// First entry of a ray from outside into a sphere at `c` (`d` a unit vector); kNoHit when
-/// missed or when the origin is inside.
-float RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r) {
-  const Vec3 m = o - c;
-  const float b = glm::dot(m, d);
-  const float cc = glm::dot(m, m) - r * r;
-  if (cc <= 0 || b > 0) return kNoHit;
-  // The radius squared less the squared distance of the centre from the line, as the ray tree
-  // has it: b * b - cc would lose millimetres to cancellation on a glancing ray from far away.
-  const Vec3 h = m - b * d;
-  const float disc = r * r - glm::dot(h, h);
-  if (disc < 0) return kNoHit;
-  return std::max(-b - std::sqrt(disc), 0.0f);
-}
-
-/// The same for a box of half extents `h` centred at the origin; `normal` gets the entry face.
+/// First entry of a ray from outside into a box of half extents `h` centred at the origin (as
+/// EnterSphere in ray_tree.h for spheres); `normal` gets the entry face.
 float RayBox(const Vec3& o, const Vec3& d, const Vec3& h, Vec3& normal) {
   float enter = -kNoHit, exit = kNoHit;
   int axis = -1;
@@ -84,7 +70,7 @@ float RayCapsule(const Vec3& o, const Vec3& d, float hs, float r, Vec3& normal) 
   }
   for (const float end : {hs, -hs}) {
     const Vec3 c(0, end, 0);
-    const float t = RaySphere(o, d, c, r);
+    const float t = EnterSphere(o, d, c, r);
     if (t < best) {
       best = t;
       normal = (o + d * t - c) / r;
@@ -182,7 +168,7 @@ class RayQuery {
     float t = kNoHit;
     Vec3 normal(0);
     if (s.kind == ColliderShape::Kind::Sphere) {
-      t = RaySphere(o_, d_, centre, s.size.x);
+      t = EnterSphere(o_, d_, centre, s.size.x);
       if (t < best_.t) AcceptSphere(c, t, centre, s.size.x);
       return;
     } else {
