@@ -163,30 +163,27 @@ class RayQuery {
 
   void TestCollider(Collider& c, const btTransform& pose) {
     // The shape first: most candidates miss it, and the filters reach further afield.
-    const Vec3 centre = ToGlm(pose.getOrigin());
     const ColliderShape& s = c.scaled_;
-    float t = kNoHit;
-    Vec3 normal(0);
     if (s.kind == ColliderShape::Kind::Sphere) {
-      t = EnterSphere(o_, d_, centre, s.size.x);
+      const Vec3 centre = ToGlm(pose.getOrigin());
+      const float t = EnterSphere(o_, d_, centre, s.size.x);
       if (t < best_.t) AcceptSphere(c, t, centre, s.size.x);
       return;
-    } else {
-      const btMatrix3x3& basis = pose.getBasis();
-      // Into the shape's frame: v * basis is basis^T * v.
-      const Vec3 lo = ToGlm((ToBt(o_) - pose.getOrigin()) * basis);
-      const Vec3 ld = ToGlm(ToBt(d_) * basis);
-      Vec3 ln(0);
-      if (s.kind == ColliderShape::Kind::Box) {
-        t = RayBox(lo, ld, s.size * 0.5f, ln);
-      } else {
-        const float r = s.size.x;
-        t = RayCapsule(AxisToY(lo, s.axis), AxisToY(ld, s.axis), std::max(s.size.y * 0.5f - r, 0.0f), r, ln);
-        ln = AxisToY(ln, s.axis);
-      }
-      if (t < best_.t) normal = ToGlm(basis * ToBt(ln));
     }
-    if (t < best_.t) Accept(c, t, normal);
+    const btMatrix3x3& basis = pose.getBasis();
+    // Into the shape's frame: v * basis is basis^T * v.
+    const Vec3 lo = ToGlm((ToBt(o_) - pose.getOrigin()) * basis);
+    const Vec3 ld = ToGlm(ToBt(d_) * basis);
+    Vec3 ln(0);
+    float t = kNoHit;
+    if (s.kind == ColliderShape::Kind::Box) {
+      t = RayBox(lo, ld, s.size * 0.5f, ln);
+    } else {
+      const float r = s.size.x;
+      t = RayCapsule(AxisToY(lo, s.axis), AxisToY(ld, s.axis), std::max(s.size.y * 0.5f - r, 0.0f), r, ln);
+      ln = AxisToY(ln, s.axis);
+    }
+    if (t < best_.t) Accept(c, t, ToGlm(basis * ToBt(ln)));
   }
 
   /// Whether a hit on `c` counts at all. Read at every hit, never cached: layers, triggers and
