@@ -61,6 +61,16 @@ struct SoundWorld : GameWorld {
   }
 };
 
+/// A looping music source playing `clipPath`, handed to the world's sound manager.
+AudioSource* PlayMusic(GameWorld& w, const std::string& clipPath) {
+  auto* music = w.world.Create("Music")->AddComponent<AudioSource>();
+  music->clip = Resources::Load<AudioClip>(clipPath);
+  music->loop = true;
+  music->Play();
+  w.sound->audioSourceMusics = music;
+  return music;
+}
+
 }  // namespace
 
 TEST(SoundManager, SameEffectAndKeyPlaysOncePerDeltaOnTheGameClock) {
@@ -112,12 +122,7 @@ TEST(SoundManager, SwitchesAndMissingClips) {
 
 TEST(SoundManager, MusicPausesForAnAdvertAndResumesOnlyWhereAllowed) {
   SoundWorld w;
-  SceneObject* musicObject = w.world.Create("Music");
-  auto* music = musicObject->AddComponent<AudioSource>();
-  music->clip = Resources::Load<AudioClip>("Sounds/Effects/Crash");
-  music->loop = true;
-  music->Play();
-  w.sound->audioSourceMusics = music;
+  AudioSource* music = PlayMusic(w, "Sounds/Effects/Crash");
   w.sound->PauseMusic();
   EXPECT_FALSE(music->isPlaying());
   w.sound->ResumeMusic();
@@ -139,11 +144,7 @@ TEST(SoundManager, AnAcceptedAdvertPausesTheMusicUntilItCloses) {
   w.config->InterstitialInterval = 0;
   w.content.Write("Resources/Sounds/Musics/Theme.wav", SilentWav());
   w.Build(false);
-  auto* music = w.world.Create("Music")->AddComponent<AudioSource>();
-  music->clip = Resources::Load<AudioClip>("Sounds/Musics/Theme");
-  music->loop = true;
-  music->Play();
-  w.sound->audioSourceMusics = music;
+  AudioSource* music = PlayMusic(w, "Sounds/Musics/Theme");
   w.ads->ShowInterstitial([] {});  // arms the gate
   w.world.StepSeconds(1);
   ASSERT_TRUE(w.ads->ShowInterstitial([] {}));
