@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,11 @@ int LevelInstances(SceneObject* gameObject) {
   for (Transform* c : gameObject->transform().children())
     if (c->sceneObject().GetComponent<Map>() && !c->sceneObject().destroyed()) ++n;
   return n;
+}
+
+/// How many log lines are exactly `line`.
+std::ptrdiff_t LinesLogged(const testing_support::TestWorld& world, const std::string& line) {
+  return std::count(world.log().begin(), world.log().end(), line);
 }
 
 std::vector<nlohmann::json> AnalyticsLines(const std::string& dir) {
@@ -209,12 +215,8 @@ TEST(Game, MissingSceneReferencesAreSkippedWithOneLineEach) {
   w.world.Step();
   w.game->SetState(States::Playing);
   w.game->SetState(States::Home);
-  auto count = [&](const std::string& text) {
-    return std::count_if(w.world.log().begin(), w.world.log().end(),
-                         [&](const std::string& l) { return l == text; });
-  };
-  EXPECT_EQ(count("[Game] no menuHome in the scene: skipped"), 1);
-  EXPECT_EQ(count("[Game] no menuGame in the scene: skipped"), 1);
+  EXPECT_EQ(LinesLogged(w.world, "[Game] no menuHome in the scene: skipped"), 1);
+  EXPECT_EQ(LinesLogged(w.world, "[Game] no menuGame in the scene: skipped"), 1);
   EXPECT_TRUE(w.game->map()) << "the level still loads";
 }
 
@@ -225,11 +227,8 @@ TEST(Game, MissingSingletonsAreSkippedWithOneLineEachAndTheStatesStillChange) {
   game->SetState(States::Playing);
   game->SetState(States::Win);
   game->SetState(States::Home);
-  auto count = [&](const std::string& text) {
-    return std::count(world.log().begin(), world.log().end(), text);
-  };
-  EXPECT_EQ(count("[Game] no resourcesManager in the scene: skipped"), 1);
-  EXPECT_EQ(count("[Game] no kvManager in the scene: skipped"), 1);
-  EXPECT_EQ(count("[Game] no dataManager in the scene: skipped"), 1);
+  EXPECT_EQ(LinesLogged(world, "[Game] no resourcesManager in the scene: skipped"), 1);
+  EXPECT_EQ(LinesLogged(world, "[Game] no kvManager in the scene: skipped"), 1);
+  EXPECT_EQ(LinesLogged(world, "[Game] no dataManager in the scene: skipped"), 1);
   EXPECT_EQ(game->state(), States::Home);
 }
