@@ -214,7 +214,7 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
 
 void RenderSystem::CollectWorldTexts(gl::DrawList& out, const Camera* camera) {
   for (WorldText* w : contents_.worldTexts) {
-    if (!w->isActiveAndEnabled() || w->text.empty() || w->color.a <= 0) continue;
+    if (w->text.empty() || w->color.a <= 0) continue;
     if (camera && !camera->DrawsLayer(w->sceneObject().layer())) continue;
     const gl::Font* font = FontNamed(w->font);
     if (!font) continue;

@@ -36,7 +36,7 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
   const Mat4& view = out.view.view;
   const Vec3 viewer = camera.transform().position();
   for (ParticleSystem* ps : contents_.particleSystems) {
-    if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+    if (ps->particles().empty()) continue;
     if (!camera.DrawsLayer(ps->sceneObject().layer())) continue;
     const ParticleSystemRenderer* r = ps->sceneObject().GetComponent<ParticleSystemRenderer>();
     if (r && !r->enabled()) continue;

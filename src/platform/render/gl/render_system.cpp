@@ -27,11 +27,6 @@ constexpr float kShadowLift = 0.02f;
 // How far below a body the ground is looked for, world units.
 constexpr float kShadowProbeDistance = 50.0f;
 
-bool Visible(const Component& c, const Camera* camera) {
-  if (!c.isActiveAndEnabled()) return false;
-  return !camera || camera->DrawsLayer(c.sceneObject().layer());
-}
-
 std::shared_ptr<const Texture> MakeShadowTexture() {
   // A soft round spot: opaque black in the middle, fading to nothing at the rim.
   constexpr int n = 64;
@@ -128,7 +123,7 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
     // One walk over the scene's renderers, in scene order; Gather kept only the exact types below.
     const DrawnTypes& types = Drawn();
     for (Renderer* r : contents_.renderers) {
-      if (!Visible(*r, camera)) continue;
+      if (!camera->DrawsLayer(r->sceneObject().layer())) continue;
       const ComponentType* t = r->type();
       if (t == types.mesh) {
         auto* m = static_cast<MeshRenderer*>(r);
@@ -163,7 +158,7 @@ void RenderSystem::Gather(const SceneObject& o) {
   const DrawnTypes& types = Drawn();
   for (const auto& c : o.components()) {
     const ComponentType* t = c->type();
-    if (!t || t->isTransform || c->destroyed() || !c->enabled()) continue;
+    if (!t || t->isTransform || !c->isActiveAndEnabled()) continue;
     if (t == types.mesh || t == types.skinned || t == types.sprite || t == types.line || t == types.trail)
       contents_.renderers.push_back(static_cast<Renderer*>(c.get()));
     else if (t == types.particles)

@@ -85,7 +85,8 @@ class RenderSystem final : public SceneSystem {
     std::uint64_t version = 0;
     gl::Surface surface;
   };
-  /// What the frame draws, gathered in one walk over the active objects in scene order.
+  /// What the frame draws: the active and enabled components, gathered in one walk over the
+  /// scene in scene order. Nothing in building a draw list changes them, so no pass tests again.
   struct Contents {
     std::vector<Renderer*> renderers;
     std::vector<ParticleSystem*> particleSystems;

@@ -369,3 +369,20 @@ TEST_F(RenderSystemDraws, SlicedImagesKeepTheirBordersAndFilledImagesShowTheirFr
   EXPECT_TRUE(ColorNear(quarter.Pixel(35 + 10, 95 + 40), {0, 0, 0, 1}, 0.02f));  // top left
   EXPECT_TRUE(ColorNear(quarter.Pixel(35 + 40, 95 + 10), {0, 0, 0, 1}, 0.02f));  // bottom right
 }
+
+TEST(RenderSystem, AnObjectDestroyedThisFrameNeitherDrawsNorLights) {
+  SceneFixture f;
+  MeshRenderer* doomed = f.Body("Cube", {0, 0, 0}, {1, 0, 0, 1});
+  doomed->sceneObject().AddComponent<Light>()->intensity = 0.25f;
+  f.world.Create("Sun")->AddComponent<Light>()->intensity = 0.75f;
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  gl::DrawList list;
+  system.BuildDrawList(list, f.camera, {kWidth, kHeight});
+  EXPECT_EQ(list.meshes.size(), 1u);
+  EXPECT_EQ(list.lighting.intensity, 0.25f) << "the first light in scene order";
+
+  f.world.scene().Destroy(&doomed->sceneObject());  // marked now, freed at the end of the frame
+  system.BuildDrawList(list, f.camera, {kWidth, kHeight});
+  EXPECT_TRUE(list.meshes.empty());
+  EXPECT_EQ(list.lighting.intensity, 0.75f) << "the next light";
+}
