@@ -212,10 +212,10 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
   out.ui.push_back(std::move(layer));
 }
 
-void RenderSystem::CollectWorldTexts(gl::DrawList& out, const Camera* camera) {
+void RenderSystem::CollectWorldTexts(gl::DrawList& out, const Camera& camera) {
   for (WorldText* w : contents_.worldTexts) {
     if (w->text.empty() || w->color.a <= 0) continue;
-    if (camera && !camera->DrawsLayer(w->sceneObject().layer())) continue;
+    if (!camera.DrawsLayer(w->sceneObject().layer())) continue;
     const gl::Font* font = FontNamed(w->font);
     if (!font) continue;
     gl::TextStyle style = StyleFor(w->alignment);
@@ -228,8 +228,8 @@ void RenderSystem::CollectWorldTexts(gl::DrawList& out, const Camera* camera) {
     batch.texture = font->atlas();
     font->AppendText(batch, w->text, style);
     Mat4 model = w->transform().localToWorld();
-    if (w->faceCamera && camera) {
-      const Transform& cam = camera->transform();
+    if (w->faceCamera) {
+      const Transform& cam = camera.transform();
       const Vec3 scale = w->transform().lossyScale();
       model = glm::translate(Mat4(1.0f), w->transform().position()) * glm::mat4_cast(cam.rotation()) *
               glm::scale(Mat4(1.0f), scale);

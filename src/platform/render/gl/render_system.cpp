@@ -148,7 +148,7 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
       out.strips.push_back(std::move(shadows));
     }
     CollectParticles(out, *camera);
-    CollectWorldTexts(out, camera);
+    CollectWorldTexts(out, *camera);
   }
   CollectInterface(out, size);
 }

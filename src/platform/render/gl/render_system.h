@@ -106,7 +106,7 @@ class RenderSystem final : public SceneSystem {
                  const Vec3& viewer);
   void AddLine(gl::DrawList& out, const LineRenderer& r, const Vec3& viewer);
   void AddTrail(gl::DrawList& out, const TrailRenderer& r, const Vec3& viewer);
-  void CollectWorldTexts(gl::DrawList& out, const Camera* camera);
+  void CollectWorldTexts(gl::DrawList& out, const Camera& camera);
   void CollectParticles(gl::DrawList& out, const Camera& camera);
   void CollectInterface(gl::DrawList& out, Vec2 size);
   void CollectKeyboardField(gl::DrawList& out, Vec2 size);
