@@ -271,7 +271,8 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
       !tuples("normals", 3, [&](const float* v) { m->normals.emplace_back(v[0], v[1], v[2]); }) ||
       !tuples("uvs", 2, [&](const float* v) { m->uvs.emplace_back(v[0], v[1]); }) ||
       !tuples("subMeshes", 2, [&](const float* v) {
-        // Whole numbers only, within the 32-bit range (a huge or infinite number reads as past the end).
+        // Fractions are cut off; a negative, huge or infinite number (or NaN) reads as past the end,
+        // which the check on the indices below refuses.
         auto count = [](float x) {
           return x >= 0 && x < 4.0e9f ? static_cast<std::uint32_t>(x)
                                       : std::numeric_limits<std::uint32_t>::max();
