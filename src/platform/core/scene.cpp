@@ -468,20 +468,16 @@ void Scene::RebuildOrder() {
   fixedOrder_.clear();
   updateOrder_.clear();
   lateOrder_.clear();
-  std::vector<SceneObject*> stack(roots_.rbegin(), roots_.rend());
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
-    for (const auto& c : o->components_) {
+  FindFirst([this](const SceneObject& o) {
+    for (const auto& c : o.components_) {
       const ComponentType* t = c->type();
       if (!t || t->isTransform) continue;
       if (t->hasFixedUpdate) fixedOrder_.push_back(c.get());
       if (t->hasUpdate) updateOrder_.push_back(c.get());
       if (t->hasLateUpdate) lateOrder_.push_back(c.get());
     }
-    const auto& ch = o->transform().children();
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->sceneObject());
-  }
+    return false;  // on to the next object: every one is visited
+  });
   orderDirty_ = false;
 }
 

@@ -175,6 +175,8 @@ class Scene {
   /// OnDisable (when enabled), its routines and timers dropped, then OnDestroy (when created).
   void RunComponentDestroyHooks(Component& c);
   void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
+  /// The first object, depth first in scene order, that `pred` holds for; a `pred` that never
+  /// holds visits every object.
   template <class Pred>
   SceneObject* FindFirst(Pred&& pred) const;
   SceneObject* CloneTree(const SceneObject& src, Transform* parent,
