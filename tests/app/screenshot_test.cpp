@@ -48,14 +48,25 @@ std::shared_ptr<platform::Texture> ReadPng(const std::string& path) {
   return platform::Texture::Decode(bytes, path);
 }
 
+// A quiet run drawing offscreen, with its data in a folder of its own.
+class Screenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!CanDraw()) GTEST_SKIP() << "no OpenGL context can be created here";
+    hooks.makeWindowedHost = &app::MakeWindowedHost;
+    options.quiet = true;
+    options.dataDir = dir.path();
+  }
+
+  TempDir dir;
+  app::AppHooks hooks;
+  app::RunOptions options;
+};
+
 }  // namespace
 
-TEST(Screenshot, HeadlessRunWritesTheFrameAskedForAtTheScreenSizeAndStops) {
-  if (!CanDraw()) GTEST_SKIP() << "no OpenGL context can be created here";
-  TempDir dir;
+TEST_F(Screenshot, HeadlessRunWritesTheFrameAskedForAtTheScreenSizeAndStops) {
   long lastFrame = 0;
-  app::AppHooks hooks;
-  hooks.makeWindowedHost = &app::MakeWindowedHost;
   hooks.setupScene = [&lastFrame](platform::Scene& scene, const app::RunContext&) {
     platform::SceneObject* o = scene.CreateObject("Camera");
     auto* camera = o->AddComponent<platform::Camera>();
@@ -71,10 +82,7 @@ TEST(Screenshot, HeadlessRunWritesTheFrameAskedForAtTheScreenSizeAndStops) {
     m->SetColor({0, 0, 1, 1});
     r->SetSharedMaterial(m);
   };
-  app::RunOptions options;
   options.headless = true;
-  options.quiet = true;
-  options.dataDir = dir.path();
   options.size = app::ScreenSize{90, 160};
   options.frames = 3;
   options.screenshot = dir / "shot.png";
@@ -91,12 +99,8 @@ TEST(Screenshot, HeadlessRunWritesTheFrameAskedForAtTheScreenSizeAndStops) {
   EXPECT_NEAR(centre.b, 1, 0.02f) << "the cube";
 }
 
-TEST(Screenshot, WithoutFramesTheFirstFrameIsWrittenAndTheRunEnds) {
-  if (!CanDraw()) GTEST_SKIP() << "no OpenGL context can be created here";
-  TempDir dir;
+TEST_F(Screenshot, WithoutFramesTheFirstFrameIsWrittenAndTheRunEnds) {
   long lastFrame = 0;
-  app::AppHooks hooks;
-  hooks.makeWindowedHost = &app::MakeWindowedHost;
   hooks.setupScene = [&lastFrame](platform::Scene& scene, const app::RunContext&) {
     platform::SceneObject* o = scene.CreateObject("Camera");
     auto* probe = o->AddComponent<BackgroundByFrame>();
@@ -104,9 +108,6 @@ TEST(Screenshot, WithoutFramesTheFirstFrameIsWrittenAndTheRunEnds) {
     probe->camera->clearFlags = platform::CameraClearFlags::SolidColor;
     probe->lastFrame = &lastFrame;
   };
-  app::RunOptions options;
-  options.quiet = true;
-  options.dataDir = dir.path();
   options.size = app::ScreenSize{40, 80};
   options.screenshot = dir / "first.png";
   ASSERT_EQ(app::Run(options, hooks), 0);
@@ -116,14 +117,7 @@ TEST(Screenshot, WithoutFramesTheFirstFrameIsWrittenAndTheRunEnds) {
   EXPECT_NEAR(picture->GetPixel(20, 40).r, 1, 0.02f);
 }
 
-TEST(Screenshot, APictureThatCannotBeWrittenFailsTheRun) {
-  if (!CanDraw()) GTEST_SKIP() << "no OpenGL context can be created here";
-  TempDir dir;
-  app::AppHooks hooks;
-  hooks.makeWindowedHost = &app::MakeWindowedHost;
-  app::RunOptions options;
-  options.quiet = true;
-  options.dataDir = dir.path();
+TEST_F(Screenshot, APictureThatCannotBeWrittenFailsTheRun) {
   options.size = app::ScreenSize{16, 16};
   options.screenshot = dir / "no/such/folder/shot.png";
   EXPECT_EQ(app::Run(options, hooks), 1);
