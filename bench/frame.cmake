@@ -1,2 +1,2 @@
 strandsaur_bench(frame SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/frame.cpp
-  DEPS game_frame game_publisher platform_services platform_content platform_ui)
+  DEPS game platform_services platform_content platform_ui)

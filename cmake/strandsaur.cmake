@@ -20,7 +20,7 @@ if(STRANDSAUR_FUZZ)
 endif()
 
 # strandsaur_library(<name> SOURCES ... [DEPS ...])
-# One library target per engine folder or game subsystem, named after it (platform_core, game_frame).
+# One library target per engine folder (platform_core, platform_ui), and `game` for the whole game.
 function(strandsaur_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
