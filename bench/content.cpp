@@ -96,16 +96,18 @@ std::filesystem::path WriteLevel() {
     level << R"({"name": "Section)" << i << R"(", "position": [0, 0, )" << i * 20 << R"(], "children": [)";
     for (int k = 0; k < 4; ++k) {
       if (k) level << ", ";
-      level << R"({"name": "Part)" << k << R"(", "position": [)" << k << R"(, 0, 0], "rotation": [0, )" << k * 30
-            << R"(, 0], "components": [)" << HazardJson(i * 4 + k, "Section" + std::to_string(i), "Section" + std::to_string(i) + "/Part0")
+      level << R"({"name": "Part)" << k << R"(", "position": [)" << k << R"(, 0, 0], "rotation": [0, )"
+            << k * 30 << R"(, 0], "components": [)"
+            << HazardJson(i * 4 + k, "Section" + std::to_string(i), "Section" + std::to_string(i) + "/Part0")
             << "]}";
     }
     level << "]}";
   }
   for (int i = 0; i < kHoops; ++i) {
     sep();
-    level << R"({"prefab": "Course/Hoop", "name": "Hoop)" << i << R"(", "position": [0, 2, )" << i * 13
-          << R"(], "components": [{"type": "BenchHazard", "speed": 3}], "overrides": [{"path": "Ring/Glow", "active": false}]})";
+    level
+        << R"({"prefab": "Course/Hoop", "name": "Hoop)" << i << R"(", "position": [0, 2, )" << i * 13
+        << R"(], "components": [{"type": "BenchHazard", "speed": 3}], "overrides": [{"path": "Ring/Glow", "active": false}]})";
   }
   for (int i = 0; i < kLoose; ++i) {
     sep();
@@ -135,7 +137,8 @@ void BM_LoadLevelFromDisk(benchmark::State& state) {
     store->SetErrorCollector(&errors);
     SceneObject* level = store->LoadTemplate("Maps/Bench");
     if (!level || !errors.empty()) {
-      state.SkipWithError(errors.empty() ? "the bench level did not load" : errors.front().ToString().c_str());
+      state.SkipWithError(errors.empty() ? "the bench level did not load"
+                                         : errors.front().ToString().c_str());
       return;
     }
     objects = store->objectsBuilt;

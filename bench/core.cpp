@@ -71,7 +71,8 @@ void BM_Instantiate100Objects300Components(benchmark::State& state) {
   SceneObject* root = templates.CreateObject("Root");
   std::vector<SceneObject*> objects{root};
   for (int i = 1; i < 100; ++i)
-    objects.push_back(templates.CreateObject("Part", &objects[static_cast<std::size_t>((i - 1) / 3)]->transform()));
+    objects.push_back(
+        templates.CreateObject("Part", &objects[static_cast<std::size_t>((i - 1) / 3)]->transform()));
   for (SceneObject* o : objects) {
     o->AddComponent<Spinner>();
     auto* l = o->AddComponent<Linker>();

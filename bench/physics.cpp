@@ -64,9 +64,12 @@ const Course& TheCourse() {
     while (static_cast<int>(c.statics.size()) < kStatics) {
       const int kind = static_cast<int>(c.statics.size()) % 3;
       const Vec3 at{-19.0f + 38.0f * unit(rng), 0, 1.0f + 38.0f * unit(rng)};
-      if (kind == 0) c.statics.push_back({0, at + Vec3(0, 0.5f, 0), {1, 1, 1}});
-      else if (kind == 1) c.statics.push_back({1, at + Vec3(0, 0.4f, 0), {0.4f, 0, 0}});
-      else c.statics.push_back({2, at + Vec3(0, 1.0f, 0), {0.3f, 2.0f, 0}});
+      if (kind == 0)
+        c.statics.push_back({0, at + Vec3(0, 0.5f, 0), {1, 1, 1}});
+      else if (kind == 1)
+        c.statics.push_back({1, at + Vec3(0, 0.4f, 0), {0.4f, 0, 0}});
+      else
+        c.statics.push_back({2, at + Vec3(0, 1.0f, 0), {0.3f, 2.0f, 0}});
     }
     // The wall: 20 x 10 pieces of 0.5 m, thrown forward and up as the break does.
     for (int row = 0; row < 10; ++row)
@@ -142,9 +145,12 @@ struct RawWorld {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);  // as our layer sets it
     for (const StaticDef& s : c.statics) {
-      if (s.kind == 0) shapes.push_back(std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f));
-      else if (s.kind == 1) shapes.push_back(std::make_unique<btSphereShape>(s.size.x));
-      else shapes.push_back(std::make_unique<btCapsuleShape>(s.size.x, s.size.y - 2 * s.size.x));
+      if (s.kind == 0)
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f));
+      else if (s.kind == 1)
+        shapes.push_back(std::make_unique<btSphereShape>(s.size.x));
+      else
+        shapes.push_back(std::make_unique<btCapsuleShape>(s.size.x, s.size.y - 2 * s.size.x));
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(shapes.back().get());
       btTransform t;
@@ -305,8 +311,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto ours = seconds_.find("BM_WallPieces_Components/iterations:3");
     const auto raw = seconds_.find("BM_WallPieces_RawBullet/iterations:3");
     if (ours == seconds_.end() || raw == seconds_.end() || raw->second <= 0) return;
-    std::printf("wall pieces, %d steps: components %.1f ms, raw Bullet %.1f ms, ratio %.3f (target <= 1.25)\n",
-                kSteps, ours->second, raw->second, ours->second / raw->second);
+    std::printf(
+        "wall pieces, %d steps: components %.1f ms, raw Bullet %.1f ms, ratio %.3f (target <= 1.25)\n",
+        kSteps, ours->second, raw->second, ours->second / raw->second);
   }
 
  private:

@@ -37,7 +37,8 @@ struct Screen {
       root->AddComponent<Canvas>()->sortingOrder = c;
       root->AddComponent<CanvasScaler>();
       for (int i = 0; i < 20; ++i) {
-        RectTransform* b = Rect(scene, root->transform(), {-500.0f + 50.0f * i, -1000.0f + 100.0f * c}, {120, 120});
+        RectTransform* b =
+            Rect(scene, root->transform(), {-500.0f + 50.0f * i, -1000.0f + 100.0f * c}, {120, 120});
         b->sceneObject().AddComponent<Image>();
         b->sceneObject().AddComponent<Button>();
         Rect(scene, *b, {0, 0}, {100, 40})->sceneObject().AddComponent<Text>()->text = "Speed";

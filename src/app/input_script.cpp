@@ -31,12 +31,9 @@ struct KindName {
   ScriptEvent::Kind kind;
   std::string_view name;
 };
-constexpr KindName kKinds[] = {{ScriptEvent::Kind::Down, "down"},
-                               {ScriptEvent::Kind::Move, "move"},
-                               {ScriptEvent::Kind::Up, "up"},
-                               {ScriptEvent::Kind::Key, "key"},
-                               {ScriptEvent::Kind::Quit, "quit"},
-                               {ScriptEvent::Kind::Text, "text"}};
+constexpr KindName kKinds[] = {{ScriptEvent::Kind::Down, "down"}, {ScriptEvent::Kind::Move, "move"},
+                               {ScriptEvent::Kind::Up, "up"},     {ScriptEvent::Kind::Key, "key"},
+                               {ScriptEvent::Kind::Quit, "quit"}, {ScriptEvent::Kind::Text, "text"}};
 
 // The text of a `text` line: everything after the event word up to a comment, without the
 // spaces around it, with \n, \# and \\ unescaped.
@@ -45,7 +42,8 @@ std::string TextArgument(std::string_view rest) {
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const char c = rest[i];
     if (c == '#') break;
-    if (c == '\\' && i + 1 < rest.size() && (rest[i + 1] == 'n' || rest[i + 1] == '#' || rest[i + 1] == '\\')) {
+    if (c == '\\' && i + 1 < rest.size() &&
+        (rest[i + 1] == 'n' || rest[i + 1] == '#' || rest[i + 1] == '\\')) {
       out += rest[i + 1] == 'n' ? '\n' : rest[i + 1];
       ++i;
     } else {
@@ -60,9 +58,12 @@ std::string TextArgument(std::string_view rest) {
 std::string EscapeText(std::string_view text) {
   std::string out;
   for (const char c : text) {
-    if (c == '\n') out += "\\n";
-    else if (c == '#' || c == '\\') (out += '\\') += c;
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '#' || c == '\\')
+      (out += '\\') += c;
+    else
+      out += c;
   }
   return out;
 }
@@ -106,7 +107,8 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
     const KindName* kind = nullptr;
     for (const auto& k : kKinds)
       if (k.name == tokens[1]) kind = &k;
-    if (!kind) return fail("unknown event " + Quote(tokens[1]) + " (expected down, move, up, key, text or quit)");
+    if (!kind)
+      return fail("unknown event " + Quote(tokens[1]) + " (expected down, move, up, key, text or quit)");
     e.kind = kind->kind;
 
     std::size_t used = 2;
@@ -130,7 +132,8 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
       case ScriptEvent::Kind::Quit:
         break;
       case ScriptEvent::Kind::Text:
-        e.text = TextArgument(line.substr(static_cast<std::size_t>(tokens[1].data() + tokens[1].size() - line.data())));
+        e.text = TextArgument(
+            line.substr(static_cast<std::size_t>(tokens[1].data() + tokens[1].size() - line.data())));
         if (e.text.empty()) return fail("'text' needs the text to type");
         used = tokens.size();
         break;

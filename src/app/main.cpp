@@ -27,10 +27,11 @@
 int main(int argc, char** argv) {
   // Every module's component types and asset loaders, before any content names them.
   for (platform::RegistrationFn fn :
-       {&platform::RegisterRenderComponents, &platform::RegisterUiComponents, &platform::RegisterAnimComponents,
-        &platform::RegisterViewComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
-        &game::RegisterPresentationComponents, &platform::RegisterLightingComponents,
-        &platform::RegisterPhysicsComponents, &platform::RegisterFxComponents, &platform::RegisterAudioComponents})
+       {&platform::RegisterRenderComponents, &platform::RegisterUiComponents,
+        &platform::RegisterAnimComponents, &platform::RegisterViewComponents, &game::RegisterFrameComponents,
+        &game::RegisterPublisherComponents, &game::RegisterPresentationComponents,
+        &platform::RegisterLightingComponents, &platform::RegisterPhysicsComponents,
+        &platform::RegisterFxComponents, &platform::RegisterAudioComponents})
     platform::AddComponentRegistration(fn);
 
   app::AppHooks hooks;
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     // player only where there is a window to close them in.
     auto& services = scene.System<platform::Services>();
     services.localAnalytics().SetDirectory(context.directories.data);
-    services.SetHeadless(!scene.FindSystem<platform::RenderSystem>() || context.options.screenshot.has_value());
+    services.SetHeadless(!scene.FindSystem<platform::RenderSystem>() ||
+                         context.options.screenshot.has_value());
     platform::LoadScene("Main", scene);
   };
   hooks.checkContent = [](const app::RunContext& context) {

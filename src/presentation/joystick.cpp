@@ -40,16 +40,25 @@ void Joystick::Reflect(platform::FieldVisitor& v) {
   Field(v, "handle", handle);
 }
 
-float Joystick::Horizontal() const { return snapX ? SnapFloat(input.x, AxisOptions::Horizontal) : input.x; }
-float Joystick::Vertical() const { return snapY ? SnapFloat(input.y, AxisOptions::Vertical) : input.y; }
+float Joystick::Horizontal() const {
+  return snapX ? SnapFloat(input.x, AxisOptions::Horizontal) : input.x;
+}
+float Joystick::Vertical() const {
+  return snapY ? SnapFloat(input.y, AxisOptions::Vertical) : input.y;
+}
 
-void Joystick::SetHandleRange(float value) { handleRange = std::abs(value); }
-void Joystick::SetDeadZone(float value) { deadZone = std::abs(value); }
+void Joystick::SetHandleRange(float value) {
+  handleRange = std::abs(value);
+}
+void Joystick::SetDeadZone(float value) {
+  deadZone = std::abs(value);
+}
 
 bool Joystick::Ready() {
   if (background && handle) return true;
   if (!_warnedUnset)
-    platform::LogLine("Joystick on '", sceneObject().name, "': background and handle must both be set; it takes no input");
+    platform::LogLine("Joystick on '", sceneObject().name,
+                      "': background and handle must both be set; it takes no input");
   _warnedUnset = true;
   return false;
 }
@@ -97,11 +106,14 @@ void Joystick::OnDrag(const platform::PointerEventData& e) {
 }
 
 void Joystick::FormatInput() {
-  if (axisOptions == AxisOptions::Horizontal) input = {input.x, 0};
-  else if (axisOptions == AxisOptions::Vertical) input = {0, input.y};
+  if (axisOptions == AxisOptions::Horizontal)
+    input = {input.x, 0};
+  else if (axisOptions == AxisOptions::Vertical)
+    input = {0, input.y};
 }
 
-void Joystick::HandleInput(float magnitude, Vec2 normalised, Vec2 /*radius*/, const platform::Camera* /*camera*/) {
+void Joystick::HandleInput(float magnitude, Vec2 normalised, Vec2 /*radius*/,
+                           const platform::Camera* /*camera*/) {
   if (magnitude > deadZone) {
     if (magnitude > 1) input = normalised;
   } else {
@@ -180,7 +192,9 @@ void DynamicJoystick::Reflect(platform::FieldVisitor& v) {
   Field(v, "moveThreshold", moveThreshold);
 }
 
-void DynamicJoystick::SetMoveThreshold(float value) { moveThreshold = std::abs(value); }
+void DynamicJoystick::SetMoveThreshold(float value) {
+  moveThreshold = std::abs(value);
+}
 
 void DynamicJoystick::OnStart() {
   SetMoveThreshold(moveThreshold);
@@ -198,7 +212,8 @@ void DynamicJoystick::OnPointerUp(const platform::PointerEventData& e) {
   Joystick::OnPointerUp(e);
 }
 
-void DynamicJoystick::HandleInput(float magnitude, Vec2 normalised, Vec2 radius, const platform::Camera* camera) {
+void DynamicJoystick::HandleInput(float magnitude, Vec2 normalised, Vec2 radius,
+                                  const platform::Camera* camera) {
   Follow(background, moveThreshold, magnitude, normalised, radius);
   Joystick::HandleInput(magnitude, normalised, radius, camera);
 }
@@ -209,7 +224,9 @@ void VariableJoystick::Reflect(platform::FieldVisitor& v) {
   Field(v, "joystickType", joystickType);
 }
 
-void VariableJoystick::SetMoveThreshold(float value) { moveThreshold = std::abs(value); }
+void VariableJoystick::SetMoveThreshold(float value) {
+  moveThreshold = std::abs(value);
+}
 
 void VariableJoystick::OnStart() {
   Joystick::OnStart();
@@ -239,7 +256,8 @@ void VariableJoystick::OnPointerUp(const platform::PointerEventData& e) {
   Joystick::OnPointerUp(e);
 }
 
-void VariableJoystick::HandleInput(float magnitude, Vec2 normalised, Vec2 radius, const platform::Camera* camera) {
+void VariableJoystick::HandleInput(float magnitude, Vec2 normalised, Vec2 radius,
+                                   const platform::Camera* camera) {
   if (joystickType == JoystickType::Dynamic) Follow(background, moveThreshold, magnitude, normalised, radius);
   Joystick::HandleInput(magnitude, normalised, radius, camera);
 }

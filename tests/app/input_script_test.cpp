@@ -130,7 +130,8 @@ TEST(InputScript, PlayerQueuesEventsAtTheirFrameAndTapsKeys) {
 TEST(InputScript, TextLinesTypeIntoTheOpenKeyboard) {
   InputScript script;
   ScriptError error;
-  ASSERT_TRUE(ParseInputScript("2 text  Rex the \\#1 \\\\o/ # comment\n3 text a\\nb\n3 key return\n", script, error))
+  ASSERT_TRUE(
+      ParseInputScript("2 text  Rex the \\#1 \\\\o/ # comment\n3 text a\\nb\n3 key return\n", script, error))
       << error.message;
   ASSERT_EQ(script.events.size(), 3u);
   EXPECT_EQ(script.events[0].kind, Kind::Text);

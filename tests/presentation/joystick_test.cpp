@@ -141,10 +141,10 @@ TEST(Joystick, SnappingWithBothAxes) {
     float horizontal, vertical;
   };
   const Case cases[] = {
-      {{10, 100}, 0, 1},     // almost straight up: about 6 degrees from up
-      {{100, 0}, 1, 0},      // right
+      {{10, 100}, 0, 1},       // almost straight up: about 6 degrees from up
+      {{100, 0}, 1, 0},        // right
       {{-100, -100}, -1, -1},  // 135 degrees from up: both snap
-      {{100, -20}, 1, 0},    // about 101 degrees: vertical inside its dead band
+      {{100, -20}, 1, 0},      // about 101 degrees: vertical inside its dead band
       {{0, 0}, 0, 0},
   };
   for (const Case& c : cases) {
@@ -254,7 +254,8 @@ TEST(Joystick, UnsetBackgroundIsReportedOnceAndIgnored) {
   w.Press(kCentre);
   w.Move(kCentre + Vec2(5, 0));
   int lines = 0;
-  for (const auto& l : w.world.log()) lines += l.find("background and handle must both be set") != std::string::npos;
+  for (const auto& l : w.world.log())
+    lines += l.find("background and handle must both be set") != std::string::npos;
   EXPECT_EQ(lines, 1);
   EXPECT_EQ(w.stick->input, Vec2(0, 0));
 }

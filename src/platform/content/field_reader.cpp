@@ -21,7 +21,6 @@ bool ReadFloats(const Json& v, float (&out)[N]) {
   return true;
 }
 
-
 /// [r, g, b], [r, g, b, a], "#RRGGBB" or "#RRGGBBAA" (bytes over 255).
 bool ReadColor(const Json& v, Color& out) {
   if (v.is_string()) return ParseHexColor(v.get_ref<const std::string&>(), out);
@@ -64,13 +63,15 @@ bool ReadNumber(const Json& v, float& out) {
   return true;
 }
 
-void ObjectReader::ReadFields(const FieldList& fl, const Json& obj, const std::string& ptr, const std::string& owner,
-                              bool skipType) {
+void ObjectReader::ReadFields(const FieldList& fl, const Json& obj, const std::string& ptr,
+                              const std::string& owner, bool skipType) {
   for (const auto& [key, value] : obj.items()) {
     if (skipType && key == "type") continue;
     const std::string p = Pointer(ptr, key);
-    if (const FieldInfo* f = fl.Find(key)) ReadValue(*f, value, p);
-    else Error(p, "unknown field \"" + key + "\" of " + owner + Hint(key, fl.Names()));
+    if (const FieldInfo* f = fl.Find(key))
+      ReadValue(*f, value, p);
+    else
+      Error(p, "unknown field \"" + key + "\" of " + owner + Hint(key, fl.Names()));
   }
 }
 
@@ -128,7 +129,8 @@ void ObjectReader::ReadValue(const FieldInfo& f, const Json& v, const std::strin
     case FieldKind::Color: {
       Color c;
       if (!ReadColor(v, c))
-        return Error(ptr, "expected a colour [r, g, b, a] or \"#RRGGBB\" / \"#RRGGBBAA\", got " + Describe(v));
+        return Error(ptr,
+                     "expected a colour [r, g, b, a] or \"#RRGGBB\" / \"#RRGGBBAA\", got " + Describe(v));
       *static_cast<Color*>(f.ptr) = c;
       return;
     }
@@ -152,7 +154,8 @@ void ObjectReader::ReadValue(const FieldInfo& f, const Json& v, const std::strin
         *out = static_cast<std::int32_t>(v.get<long long>());
         return;
       }
-      return Error(ptr, "expected one of " + EnumChoices(f.enumEntries) + " or its number, got " + Describe(v));
+      return Error(ptr,
+                   "expected one of " + EnumChoices(f.enumEntries) + " or its number, got " + Describe(v));
     }
     case FieldKind::Ref: {
       auto* ref = static_cast<RefBase*>(f.ptr);
@@ -171,7 +174,8 @@ void ObjectReader::ReadValue(const FieldInfo& f, const Json& v, const std::strin
       Forward(errs);
       if (!t) return;
       Object* target = ResolveRefTarget(*f.ref, t);
-      if (!target) return Error(ptr, "template \"" + s.substr(1) + "\" has no " + f.ref->typeName + " on its root");
+      if (!target)
+        return Error(ptr, "template \"" + s.substr(1) + "\" has no " + f.ref->typeName + " on its root");
       ref->SetObject(target);
       return;
     }

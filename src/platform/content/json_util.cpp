@@ -12,21 +12,30 @@ std::string Pointer(const std::string& base, std::string_view key) {
   out += '/';
   for (char c : key) {
     // A control character would split the one log line a content error makes.
-    if (static_cast<unsigned char>(c) < 0x20) out += '?';
-    else if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (static_cast<unsigned char>(c) < 0x20)
+      out += '?';
+    else if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
 
-std::string Pointer(const std::string& base, std::size_t index) { return base + "/" + std::to_string(index); }
+std::string Pointer(const std::string& base, std::size_t index) {
+  return base + "/" + std::to_string(index);
+}
 
 std::string Describe(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array of " + std::to_string(value.size());
-    case Json::value_t::null: return "null";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "an array of " + std::to_string(value.size());
+    case Json::value_t::null:
+      return "null";
     default: {
       std::string s = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       if (s.size() > 60) s = s.substr(0, 57) + "...";
@@ -93,7 +102,8 @@ bool Parse(std::string_view text, Json& out, std::string& error) {
     std::string what = e.what();
     if (const auto colon = what.find(": ", what.find("parse error")); colon != std::string::npos)
       what = what.substr(colon + 2);
-    error = "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    error =
+        "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
     return false;
   } catch (const nlohmann::json::exception& e) {
     error = std::string("invalid JSON: ") + e.what();

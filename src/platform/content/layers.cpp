@@ -54,8 +54,12 @@ std::uint32_t LayerTable::GetMask(std::initializer_list<std::string_view> names)
 }
 
 namespace Layers {
-int NameToLayer(std::string_view name) { return Resources::Store().layers().NameToLayer(name); }
-const std::string& LayerToName(int layer) { return Resources::Store().layers().LayerToName(layer); }
+int NameToLayer(std::string_view name) {
+  return Resources::Store().layers().NameToLayer(name);
+}
+const std::string& LayerToName(int layer) {
+  return Resources::Store().layers().LayerToName(layer);
+}
 std::uint32_t GetMask(std::initializer_list<std::string_view> names) {
   return Resources::Store().layers().GetMask(names);
 }

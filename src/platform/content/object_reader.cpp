@@ -15,8 +15,10 @@ using content_json::Pointer;
 // Deeper trees are refused: the engine walks hierarchies recursively.
 constexpr int kMaxDepth = 64;
 
-const std::vector<std::string> kRectKeys = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"};
-const std::vector<std::string> kPlacementKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+const std::vector<std::string> kRectKeys = {"anchorMin", "anchorMax", "pivot", "anchoredPosition",
+                                            "sizeDelta"};
+const std::vector<std::string> kPlacementKeys = {"name",     "tag",      "layer", "active",
+                                                 "position", "rotation", "scale"};
 
 std::vector<std::string> KeysWith(std::initializer_list<const char*> extra) {
   std::vector<std::string> k = kPlacementKeys;
@@ -38,7 +40,9 @@ bool ReadVec3(const Json& v, Vec3& out) {
   return true;
 }
 
-const ComponentType* RectType() { return ComponentRegistry::Find("RectTransform"); }
+const ComponentType* RectType() {
+  return ComponentRegistry::Find("RectTransform");
+}
 
 /// Reflected fields that a transform type adds to the plain placement (a RectTransform's
 /// rectangle), which content writes as keys of the object itself.
@@ -51,7 +55,8 @@ const std::vector<std::string>& ExtraTransformKeys(const ComponentType& type) {
   FieldList fl;
   probe->Reflect(fl);
   for (const auto& n : fl.Names())
-    if (n != "localPosition" && n != "localRotation" && n != "localScale" && n != "enabled") keys.push_back(n);
+    if (n != "localPosition" && n != "localRotation" && n != "localScale" && n != "enabled")
+      keys.push_back(n);
   return cache.emplace(&type, std::move(keys)).first->second;
 }
 
@@ -177,7 +182,8 @@ SceneObject* ObjectReader::BuildObject(const Json& j, const std::string& ptr, Tr
   // Interface objects: a rectangle key, or a parent that is one.
   const bool parentIsRect = parent && parent->type() && parent->type() == RectType();
   const bool wantsRect = HasAnyKey(j, kRectKeys) || parentIsRect;
-  const ComponentType* transformType = wantsRect && RectType() ? RectType() : &ComponentRegistry::Register<Transform>();
+  const ComponentType* transformType =
+      wantsRect && RectType() ? RectType() : &ComponentRegistry::Register<Transform>();
 
   SceneObject* o = scene_.CreateObject(name, parent, *transformType);
   ++store_.objectsBuilt;
@@ -199,10 +205,12 @@ void ObjectReader::BuildChildren(const Json& j, const std::string& ptr, SceneObj
     Error(chptr, "expected an array of objects, got " + Describe(*it));
     return;
   }
-  for (std::size_t i = 0; i < it->size(); ++i) BuildObject((*it)[i], Pointer(chptr, i), &o.transform(), depth + 1);
+  for (std::size_t i = 0; i < it->size(); ++i)
+    BuildObject((*it)[i], Pointer(chptr, i), &o.transform(), depth + 1);
 }
 
-SceneObject* ObjectReader::BuildInstance(const Json& j, const std::string& ptr, Transform* parent, int depth) {
+SceneObject* ObjectReader::BuildInstance(const Json& j, const std::string& ptr, Transform* parent,
+                                         int depth) {
   static const std::vector<std::string> kKeys = KeysWith({"prefab", "components", "children", "overrides"});
   const Json& pj = *j.find("prefab");
   if (!pj.is_string()) {
@@ -258,31 +266,44 @@ void ObjectReader::ApplyPlacement(SceneObject& o, const Json& j, const std::stri
   Transform& t = o.transform();
   Vec3 v{};
   if (auto it = j.find("name"); it != j.end()) {
-    if (!it->is_string()) Error(Pointer(ptr, "name"), "expected a string, got " + Describe(*it));
-    else if (!nameSet) o.name = it->get<std::string>();
+    if (!it->is_string())
+      Error(Pointer(ptr, "name"), "expected a string, got " + Describe(*it));
+    else if (!nameSet)
+      o.name = it->get<std::string>();
   }
   if (auto it = j.find("tag"); it != j.end()) {
-    if (!it->is_string()) Error(Pointer(ptr, "tag"), "expected a string, got " + Describe(*it));
-    else o.tag = it->get<std::string>();
+    if (!it->is_string())
+      Error(Pointer(ptr, "tag"), "expected a string, got " + Describe(*it));
+    else
+      o.tag = it->get<std::string>();
   }
   if (auto it = j.find("layer"); it != j.end()) ApplyLayer(o, *it, Pointer(ptr, "layer"));
   if (auto it = j.find("active"); it != j.end()) {
-    if (!it->is_boolean()) Error(Pointer(ptr, "active"), "expected true or false, got " + Describe(*it));
-    else o.SetActive(it->get<bool>());
+    if (!it->is_boolean())
+      Error(Pointer(ptr, "active"), "expected true or false, got " + Describe(*it));
+    else
+      o.SetActive(it->get<bool>());
   }
   if (auto it = j.find("position"); it != j.end()) {
-    if (!ReadVec3(*it, v)) Error(Pointer(ptr, "position"), "expected an array of 3 numbers, got " + Describe(*it));
-    else t.SetLocalPosition(v);
+    if (!ReadVec3(*it, v))
+      Error(Pointer(ptr, "position"), "expected an array of 3 numbers, got " + Describe(*it));
+    else
+      t.SetLocalPosition(v);
   }
   if (auto it = j.find("rotation"); it != j.end()) {
-    if (!ReadVec3(*it, v)) Error(Pointer(ptr, "rotation"), "expected Euler degrees [x, y, z], got " + Describe(*it));
-    else t.SetLocalRotation(QuatFromEuler(v));
+    if (!ReadVec3(*it, v))
+      Error(Pointer(ptr, "rotation"), "expected Euler degrees [x, y, z], got " + Describe(*it));
+    else
+      t.SetLocalRotation(QuatFromEuler(v));
   }
   if (auto it = j.find("scale"); it != j.end()) {
     float s = 0;
-    if (ReadNumber(*it, s)) t.SetLocalScale({s, s, s});
-    else if (ReadVec3(*it, v)) t.SetLocalScale(v);
-    else Error(Pointer(ptr, "scale"), "expected an array of 3 numbers or one number, got " + Describe(*it));
+    if (ReadNumber(*it, s))
+      t.SetLocalScale({s, s, s});
+    else if (ReadVec3(*it, v))
+      t.SetLocalScale(v);
+    else
+      Error(Pointer(ptr, "scale"), "expected an array of 3 numbers or one number, got " + Describe(*it));
   }
   const bool plain = t.type() == &ComponentRegistry::Register<Transform>();
   if (HasAnyKey(j, kRectKeys) && !plain) {
@@ -302,8 +323,10 @@ void ObjectReader::ApplyPlacement(SceneObject& o, const Json& j, const std::stri
 void ObjectReader::ApplyLayer(SceneObject& o, const Json& value, const std::string& ptr) {
   if (value.is_number_integer()) {
     const auto n = value.get<long long>();
-    if (n < 0 || n >= LayerTable::kCount) Error(ptr, "expected a layer from 0 to 31, got " + Describe(value));
-    else o.SetLayer(static_cast<int>(n));
+    if (n < 0 || n >= LayerTable::kCount)
+      Error(ptr, "expected a layer from 0 to 31, got " + Describe(value));
+    else
+      o.SetLayer(static_cast<int>(n));
     return;
   }
   if (!value.is_string()) {
@@ -374,11 +397,13 @@ const ComponentType* ObjectReader::ComponentTypeOf(const Json& cj, const std::st
   const std::string& name = t->get_ref<const std::string&>();
   const ComponentType* type = ComponentRegistry::Find(name);
   if (!type) {
-    Error(Pointer(ptr, "type"), "unknown component type \"" + name + "\"" + Hint(name, ComponentRegistry::Names()));
+    Error(Pointer(ptr, "type"),
+          "unknown component type \"" + name + "\"" + Hint(name, ComponentRegistry::Names()));
     return nullptr;
   }
   if (type->isTransform) {
-    Error(Pointer(ptr, "type"), "\"" + name + "\" is not listed as a component: the object's own keys place it");
+    Error(Pointer(ptr, "type"),
+          "\"" + name + "\" is not listed as a component: the object's own keys place it");
     return nullptr;
   }
   return type;

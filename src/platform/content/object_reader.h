@@ -58,7 +58,9 @@ class ObjectReader {
   struct CurrentObject {
     ObjectReader& r;
     Ref<SceneObject> saved;
-    CurrentObject(ObjectReader& reader, SceneObject* o) : r(reader), saved(reader.current_) { r.current_ = o; }
+    CurrentObject(ObjectReader& reader, SceneObject* o) : r(reader), saved(reader.current_) {
+      r.current_ = o;
+    }
     ~CurrentObject() { r.current_ = saved; }
   };
 
@@ -68,7 +70,8 @@ class ObjectReader {
   /// Takes over errors found elsewhere (the store); they leave out the current object unless
   /// `breaksObject` is false.
   void Forward(std::vector<ContentError>& errors, bool breaksObject = true);
-  void CheckKeys(const Json& j, const std::string& ptr, const std::vector<std::string>& known, const char* what);
+  void CheckKeys(const Json& j, const std::string& ptr, const std::vector<std::string>& known,
+                 const char* what);
 
   SceneObject* BuildObject(const Json& j, const std::string& ptr, Transform* parent, int depth);
   void BuildChildren(const Json& j, const std::string& ptr, SceneObject& o, int depth);

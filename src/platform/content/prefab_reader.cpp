@@ -7,19 +7,20 @@ namespace platform {
 
 using content_detail::ObjectReader;
 
-SceneObject* ReadPrefabText(ResourceStore& store, std::string_view text, const std::string& display, Scene& scene,
-                            Transform* parent) {
+SceneObject* ReadPrefabText(ResourceStore& store, std::string_view text, const std::string& display,
+                            Scene& scene, Transform* parent) {
   ObjectReader r(store, display, scene);
   return r.ReadPrefab(text, parent);
 }
 
-std::vector<SceneObject*> ReadSceneText(ResourceStore& store, std::string_view text, const std::string& display,
-                                        Scene& scene) {
+std::vector<SceneObject*> ReadSceneText(ResourceStore& store, std::string_view text,
+                                        const std::string& display, Scene& scene) {
   ObjectReader r(store, display, scene);
   return r.ReadScene(text);
 }
 
-SceneObject* ReadPrefabText(std::string_view text, Scene& scene, Transform* parent, const std::string& display) {
+SceneObject* ReadPrefabText(std::string_view text, Scene& scene, Transform* parent,
+                            const std::string& display) {
   return ReadPrefabText(Resources::Store(), text, display, scene, parent);
 }
 

@@ -48,11 +48,11 @@ class Transform;
 
 /// Builds the object of prefab text `text` under `parent`; nullptr when the file or its root
 /// object is broken. `display` names the file in messages.
-SceneObject* ReadPrefabText(ResourceStore& store, std::string_view text, const std::string& display, Scene& scene,
-                            Transform* parent = nullptr);
+SceneObject* ReadPrefabText(ResourceStore& store, std::string_view text, const std::string& display,
+                            Scene& scene, Transform* parent = nullptr);
 /// Builds the root objects of scene text `text` into `scene`; broken roots are left out.
-std::vector<SceneObject*> ReadSceneText(ResourceStore& store, std::string_view text, const std::string& display,
-                                        Scene& scene);
+std::vector<SceneObject*> ReadSceneText(ResourceStore& store, std::string_view text,
+                                        const std::string& display, Scene& scene);
 
 /// The same through Resources' store, for snippets in code and tests.
 SceneObject* ReadPrefabText(std::string_view text, Scene& scene, Transform* parent = nullptr,

@@ -36,8 +36,10 @@ class FieldWriter final : public FieldVisitor {
   Json out = Json::object();
   Json single;  // an array element arrives without a name
   void Visit(const FieldInfo& f) override {
-    if (f.name) out[f.name] = WriteValue(f, frame_);
-    else single = WriteValue(f, frame_);
+    if (f.name)
+      out[f.name] = WriteValue(f, frame_);
+    else
+      single = WriteValue(f, frame_);
   }
 
  private:
@@ -52,10 +54,14 @@ Json Floats(std::initializer_list<float> values) {
 
 Json WriteValue(const FieldInfo& f, const Frame& frame) {
   switch (f.kind) {
-    case FieldKind::Bool: return *static_cast<const bool*>(f.ptr);
-    case FieldKind::Int: return *static_cast<const std::int32_t*>(f.ptr);
-    case FieldKind::Float: return Number(*static_cast<const float*>(f.ptr));
-    case FieldKind::String: return *static_cast<const std::string*>(f.ptr);
+    case FieldKind::Bool:
+      return *static_cast<const bool*>(f.ptr);
+    case FieldKind::Int:
+      return *static_cast<const std::int32_t*>(f.ptr);
+    case FieldKind::Float:
+      return Number(*static_cast<const float*>(f.ptr));
+    case FieldKind::String:
+      return *static_cast<const std::string*>(f.ptr);
     case FieldKind::Vec2: {
       const auto& v = *static_cast<const Vec2*>(f.ptr);
       return Floats({v.x, v.y});
@@ -127,8 +133,10 @@ Json WriteObject(const SceneObject& o, const Frame& frame) {
   if (o.tag != "Untagged") j["tag"] = o.tag;
   if (o.layer() != 0) {
     const std::string& layerName = Resources::Store().layers().LayerToName(o.layer());
-    if (layerName.empty()) j["layer"] = o.layer();
-    else j["layer"] = layerName;
+    if (layerName.empty())
+      j["layer"] = o.layer();
+    else
+      j["layer"] = layerName;
   }
   if (!o.activeSelf()) j["active"] = false;
   const Transform& t = o.transform();
@@ -164,9 +172,13 @@ const SceneObject& TopOf(const SceneObject& o) {
 
 }  // namespace
 
-nlohmann::ordered_json WriteObjectJson(const SceneObject& root) { return WriteObject(root, Frame{&root, nullptr}); }
+nlohmann::ordered_json WriteObjectJson(const SceneObject& root) {
+  return WriteObject(root, Frame{&root, nullptr});
+}
 
-std::string WritePrefabText(const SceneObject& root) { return WriteObjectJson(root).dump(2) + "\n"; }
+std::string WritePrefabText(const SceneObject& root) {
+  return WriteObjectJson(root).dump(2) + "\n";
+}
 
 nlohmann::ordered_json WriteSceneJson(const Scene& scene) {
   Json a = Json::array();
@@ -176,7 +188,9 @@ nlohmann::ordered_json WriteSceneJson(const Scene& scene) {
   return a;
 }
 
-std::string WriteSceneText(const Scene& scene) { return WriteSceneJson(scene).dump(2) + "\n"; }
+std::string WriteSceneText(const Scene& scene) {
+  return WriteSceneJson(scene).dump(2) + "\n";
+}
 
 std::string ComponentJson(const Component& component) {
   return WriteComponent(component, Frame{&TopOf(component.sceneObject()), nullptr}).dump();

@@ -107,7 +107,8 @@ std::shared_ptr<Asset> ResourceStore::LoadAsset(std::type_index type, std::strin
 
 std::shared_ptr<Asset> ResourceStore::LoadAssetFor(std::type_index type, const char* typeName,
                                                    std::string_view path, const std::string& file,
-                                                   const std::string& pointer, std::vector<ContentError>& errors) {
+                                                   const std::string& pointer,
+                                                   std::vector<ContentError>& errors) {
   if (const std::string bad = CheckPath(path); !bad.empty()) {
     errors.push_back({file, pointer, "resource path \"" + std::string(path) + "\" has " + bad});
     return nullptr;
@@ -122,8 +123,9 @@ std::shared_ptr<Asset> ResourceStore::LoadAssetFor(std::type_index type, const c
   std::string missing;
   auto asset = LoadAssetQuiet(type, *loader, path, missing);
   if (!asset && !missing.empty())
-    errors.push_back({file, pointer,
-                      std::string("missing ") + typeName + " \"" + std::string(path) + "\" (no " + missing + ")"});
+    errors.push_back(
+        {file, pointer,
+         std::string("missing ") + typeName + " \"" + std::string(path) + "\" (no " + missing + ")"});
   return asset;
 }
 
@@ -150,7 +152,8 @@ SceneObject* ResourceStore::LoadPrefabFor(std::string_view path, const std::stri
   }
   if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) {
     std::string chain;
-    for (auto it = std::find(loading_.begin(), loading_.end(), key); it != loading_.end(); ++it) chain += *it + " -> ";
+    for (auto it = std::find(loading_.begin(), loading_.end(), key); it != loading_.end(); ++it)
+      chain += *it + " -> ";
     errors.push_back({file, pointer, "prefab cycle: " + chain + key});
     return nullptr;
   }
@@ -197,7 +200,8 @@ std::string ResourceStore::PathOf(const SceneObject* templateRoot) const {
 
 std::size_t ResourceStore::UnloadUnusedAssets() {
   // Misses stay cached (they were reported once); assets only the cache holds go.
-  return std::erase_if(assetCache_, [](const auto& entry) { return entry.second && entry.second.use_count() == 1; });
+  return std::erase_if(assetCache_,
+                       [](const auto& entry) { return entry.second && entry.second.use_count() == 1; });
 }
 
 namespace {
@@ -250,10 +254,11 @@ bool ResourceStore::LooksLikeTemplate(const fs::path& file) {
   const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded()) {
     // Broken JSON: decide by the words it holds, so that the author hears about the right kind.
-    return text->find("\"components\"") != std::string::npos || text->find("\"children\"") != std::string::npos ||
-           text->find("\"prefab\"") != std::string::npos;
+    return text->find("\"components\"") != std::string::npos ||
+           text->find("\"children\"") != std::string::npos || text->find("\"prefab\"") != std::string::npos;
   }
-  return doc.is_object() && (doc.contains("components") || doc.contains("children") || doc.contains("prefab"));
+  return doc.is_object() &&
+         (doc.contains("components") || doc.contains("children") || doc.contains("prefab"));
 }
 
 void ResourceStore::Report(const std::vector<ContentError>& errors, const std::vector<std::string>& lines) {

@@ -94,8 +94,8 @@ class ResourceStore {
   /// Reads an uncached asset of `type` through `loader` (the path has passed CheckPath),
   /// reporting a broken file at the file; missing gives nullptr with `missingFile` set to the
   /// first file tried (nothing reported).
-  std::shared_ptr<Asset> LoadAssetQuiet(std::type_index type, const AssetLoader& loader, std::string_view path,
-                                        std::string& missingFile);
+  std::shared_ptr<Asset> LoadAssetQuiet(std::type_index type, const AssetLoader& loader,
+                                        std::string_view path, std::string& missingFile);
 };
 
 }  // namespace platform

@@ -72,7 +72,9 @@ void Resources::SetContentRoot(const std::filesystem::path& root) {
   slot = MakeStore(root);
 }
 
-const std::filesystem::path& Resources::contentRoot() { return Store().root(); }
+const std::filesystem::path& Resources::contentRoot() {
+  return Store().root();
+}
 
 std::filesystem::path Resources::FindContentRoot(std::string_view flag, const char* executable,
                                                  std::string_view sourceDir) {
@@ -122,7 +124,9 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_vi
   return Store().LoadAsset(type, path);
 }
 
-SceneObject* Resources::LoadTemplate(std::string_view path) { return Store().LoadTemplate(path); }
+SceneObject* Resources::LoadTemplate(std::string_view path) {
+  return Store().LoadTemplate(path);
+}
 
 SceneObject* Resources::Instantiate(std::string_view path, Scene& scene, Transform* parent) {
   SceneObject* t = LoadTemplate(path);
@@ -133,16 +137,22 @@ std::vector<std::string> Resources::ListAssets(std::type_index type, std::string
   return Store().ListAssets(type, folder);
 }
 
-std::vector<std::string> Resources::ListTemplates(std::string_view folder) { return Store().ListTemplates(folder); }
+std::vector<std::string> Resources::ListTemplates(std::string_view folder) {
+  return Store().ListTemplates(folder);
+}
 
-std::string Resources::PathOf(const SceneObject* templateRoot) { return Store().PathOf(templateRoot); }
+std::string Resources::PathOf(const SceneObject* templateRoot) {
+  return Store().PathOf(templateRoot);
+}
 
 std::string Resources::NameOf(std::string_view path) {
   const auto slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::size_t Resources::UnloadUnusedAssets() { return Store().UnloadUnusedAssets(); }
+std::size_t Resources::UnloadUnusedAssets() {
+  return Store().UnloadUnusedAssets();
+}
 
 void Resources::Clear() {
   const std::filesystem::path root = Store().root();

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-const char* Component::TypeName() const { return type_ ? type_->name.c_str() : "Component"; }
+const char* Component::TypeName() const {
+  return type_ ? type_->name.c_str() : "Component";
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -23,20 +25,26 @@ void Component::InvokeRepeating(float delay, float interval, std::function<void(
   scene().ScheduleRepeating(*this, delay, interval, std::move(fn));
 }
 
-void Component::CancelInvokes() { scene().CancelRepeating(*this); }
+void Component::CancelInvokes() {
+  scene().CancelRepeating(*this);
+}
 
 void Component::StartRoutine(std::function<bool()> step) {
   if (!step || !isActiveAndEnabled()) return;
   scene().ScheduleRoutine(*this, std::move(step));
 }
 
-void Component::StopRoutines() { scene().DropRoutines(*this); }
+void Component::StopRoutines() {
+  scene().DropRoutines(*this);
+}
 
 Object* ResolveRefTarget(const RefTypeInfo& info, SceneObject* o) {
   if (!o) return nullptr;
   switch (info.target) {
-    case RefTypeInfo::Target::SceneObject: return o;
-    case RefTypeInfo::Target::Transform: return info.Accepts(&o->transform()) ? &o->transform() : nullptr;
+    case RefTypeInfo::Target::SceneObject:
+      return o;
+    case RefTypeInfo::Target::Transform:
+      return info.Accepts(&o->transform()) ? &o->transform() : nullptr;
     case RefTypeInfo::Target::Component:
       for (const auto& c : o->components())
         if (!c->destroyed() && info.Accepts(c.get())) return c.get();

@@ -12,9 +12,16 @@ struct KeyNameEntry {
   std::string_view name;
 };
 constexpr std::array<KeyNameEntry, 10> kNamed{{
-    {Key::Space, "space"}, {Key::Escape, "escape"}, {Key::Return, "return"}, {Key::Backspace, "backspace"},
-    {Key::Up, "up"}, {Key::Down, "down"}, {Key::Left, "left"}, {Key::Right, "right"},
-    {Key::Keypad0, "keypad0"}, {Key::Keypad5, "keypad5"},
+    {Key::Space, "space"},
+    {Key::Escape, "escape"},
+    {Key::Return, "return"},
+    {Key::Backspace, "backspace"},
+    {Key::Up, "up"},
+    {Key::Down, "down"},
+    {Key::Left, "left"},
+    {Key::Right, "right"},
+    {Key::Keypad0, "keypad0"},
+    {Key::Keypad5, "keypad5"},
 }};
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
 }  // namespace
@@ -24,7 +31,8 @@ Key KeyFromName(std::string_view name) {
     if (e.name == name) return e.key;
   if (name.size() == 1) {
     const auto pos = kLetters.find(static_cast<char>(std::tolower(static_cast<unsigned char>(name[0]))));
-    if (pos != std::string_view::npos) return static_cast<Key>(static_cast<int>(Key::A) + static_cast<int>(pos));
+    if (pos != std::string_view::npos)
+      return static_cast<Key>(static_cast<int>(Key::A) + static_cast<int>(pos));
   }
   return Key::Unknown;
 }
@@ -37,14 +45,22 @@ std::string_view KeyName(Key key) {
   return "unknown";
 }
 
-bool Input::GetKeyDown(Key key) { return std::find(frameKeys_.begin(), frameKeys_.end(), key) != frameKeys_.end(); }
+bool Input::GetKeyDown(Key key) {
+  return std::find(frameKeys_.begin(), frameKeys_.end(), key) != frameKeys_.end();
+}
 bool Input::GetKey(Key key) {
   return GetKeyDown(key) || std::find(held_.begin(), held_.end(), key) != held_.end();
 }
 
-void Input::PushPointer(const PointerEvent& e) { queued_.push_back(e); }
-void Input::PressKey(Key key) { queuedKeys_.push_back({key, true}); }
-void Input::ReleaseKey(Key key) { queuedKeys_.push_back({key, false}); }
+void Input::PushPointer(const PointerEvent& e) {
+  queued_.push_back(e);
+}
+void Input::PressKey(Key key) {
+  queuedKeys_.push_back({key, true});
+}
+void Input::ReleaseKey(Key key) {
+  queuedKeys_.push_back({key, false});
+}
 
 void Input::BeginFrame() {
   frame_.swap(queued_);
@@ -55,7 +71,8 @@ void Input::BeginFrame() {
       held_.erase(std::remove(held_.begin(), held_.end(), e.key), held_.end());
       continue;
     }
-    if (std::find(frameKeys_.begin(), frameKeys_.end(), e.key) == frameKeys_.end()) frameKeys_.push_back(e.key);
+    if (std::find(frameKeys_.begin(), frameKeys_.end(), e.key) == frameKeys_.end())
+      frameKeys_.push_back(e.key);
     if (std::find(held_.begin(), held_.end(), e.key) == held_.end()) held_.push_back(e.key);
   }
   queuedKeys_.clear();

@@ -74,7 +74,9 @@ void Log::CloseFile() {
   s.file = nullptr;
 }
 
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetQuiet(bool quiet) {
+  State().quiet = quiet;
+}
 
 int Log::AddSink(Sink sink) {
   LogState& s = State();
@@ -83,6 +85,8 @@ int Log::AddSink(Sink sink) {
   return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+  State().sinks.erase(id);
+}
 
 }  // namespace platform

@@ -36,7 +36,9 @@ Vec3 EulerFromQuat(const Quat& qIn) {
   return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
-Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
+Quat AngleAxis(float degrees, const Vec3& axis) {
+  return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+}
 
 bool ParseHexColor(std::string_view s, Color& out) {
   if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;

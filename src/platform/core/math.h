@@ -27,7 +27,9 @@ struct Color {
     return dr * dr + dg * dg + db * db + da * da < 9.99999944e-11f;
   }
   /// Channel by channel, as a tint multiplies a colour.
-  friend Color operator*(const Color& x, const Color& y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
+  friend Color operator*(const Color& x, const Color& y) {
+    return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+  }
   Vec4 ToVec4() const { return {r, g, b, a}; }
   static Color FromVec4(const Vec4& v) { return {v.x, v.y, v.z, v.w}; }
   static Color Lerp(const Color& x, const Color& y, float t) {
@@ -64,6 +66,8 @@ struct Ray {
 /// "#RRGGBB" or "#RRGGBBAA" (bytes over 255) into `out`; false, leaving `out` alone, otherwise.
 bool ParseHexColor(std::string_view text, Color& out);
 
-inline bool Approximately(float a, float b, float eps = 1e-5f) { return glm::abs(a - b) <= eps; }
+inline bool Approximately(float a, float b, float eps = 1e-5f) {
+  return glm::abs(a - b) <= eps;
+}
 
 }  // namespace platform

@@ -104,6 +104,8 @@ class Ref : public RefBase {
 };
 
 /// True when `r` points at a live object (reads naturally at call sites: `if (Alive(game))`).
-inline bool Alive(const RefBase& r) { return static_cast<bool>(r); }
+inline bool Alive(const RefBase& r) {
+  return static_cast<bool>(r);
+}
 
 }  // namespace platform

@@ -27,7 +27,22 @@ class FieldVisitor;
 class SceneObject;
 class Transform;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color, Enum, Ref, Asset, Array, Record };
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Vec4,
+  Quat,
+  Color,
+  Enum,
+  Ref,
+  Asset,
+  Array,
+  Record
+};
 
 struct EnumEntry {
   std::string_view name;
@@ -96,18 +111,36 @@ class FieldVisitor {
 
 // ---- Field(v, name, value): one overload per kind -------------------------------------------
 
-inline void Field(FieldVisitor& v, const char* n, bool& x) { v.Visit({n, FieldKind::Bool, &x}); }
-inline void Field(FieldVisitor& v, const char* n, std::int32_t& x) { v.Visit({n, FieldKind::Int, &x}); }
-inline void Field(FieldVisitor& v, const char* n, float& x) { v.Visit({n, FieldKind::Float, &x}); }
-inline void Field(FieldVisitor& v, const char* n, std::string& x) { v.Visit({n, FieldKind::String, &x}); }
-inline void Field(FieldVisitor& v, const char* n, Vec2& x) { v.Visit({n, FieldKind::Vec2, &x}); }
-inline void Field(FieldVisitor& v, const char* n, Vec3& x) { v.Visit({n, FieldKind::Vec3, &x}); }
-inline void Field(FieldVisitor& v, const char* n, Vec4& x) { v.Visit({n, FieldKind::Vec4, &x}); }
-inline void Field(FieldVisitor& v, const char* n, Quat& x) { v.Visit({n, FieldKind::Quat, &x}); }
-inline void Field(FieldVisitor& v, const char* n, Color& x) { v.Visit({n, FieldKind::Color, &x}); }
+inline void Field(FieldVisitor& v, const char* n, bool& x) {
+  v.Visit({n, FieldKind::Bool, &x});
+}
+inline void Field(FieldVisitor& v, const char* n, std::int32_t& x) {
+  v.Visit({n, FieldKind::Int, &x});
+}
+inline void Field(FieldVisitor& v, const char* n, float& x) {
+  v.Visit({n, FieldKind::Float, &x});
+}
+inline void Field(FieldVisitor& v, const char* n, std::string& x) {
+  v.Visit({n, FieldKind::String, &x});
+}
+inline void Field(FieldVisitor& v, const char* n, Vec2& x) {
+  v.Visit({n, FieldKind::Vec2, &x});
+}
+inline void Field(FieldVisitor& v, const char* n, Vec3& x) {
+  v.Visit({n, FieldKind::Vec3, &x});
+}
+inline void Field(FieldVisitor& v, const char* n, Vec4& x) {
+  v.Visit({n, FieldKind::Vec4, &x});
+}
+inline void Field(FieldVisitor& v, const char* n, Quat& x) {
+  v.Visit({n, FieldKind::Quat, &x});
+}
+inline void Field(FieldVisitor& v, const char* n, Color& x) {
+  v.Visit({n, FieldKind::Color, &x});
+}
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void Field(FieldVisitor& v, const char* n, E& x) {
   static_assert(sizeof(E) == sizeof(std::int32_t), "reflected enums are 32-bit");
   v.Visit({n, FieldKind::Enum, &x, std::span<const EnumEntry>(EnumNames<E>::entries)});
@@ -115,11 +148,15 @@ void Field(FieldVisitor& v, const char* n, E& x) {
 
 namespace detail {
 template <class T>
-concept HasTypeName = requires { T::kTypeName; };
+concept HasTypeName = requires {
+  T::kTypeName;
+};
 template <class T>
 const char* RefTypeName() {
-  if constexpr (HasTypeName<T>) return T::kTypeName;
-  else return "Object";
+  if constexpr (HasTypeName<T>)
+    return T::kTypeName;
+  else
+    return "Object";
 }
 template <class T>
 bool RefAccepts(Object* target) {
@@ -128,9 +165,9 @@ bool RefAccepts(Object* target) {
 template <class T>
 const RefTypeInfo* RefInfo() {
   using Target = RefTypeInfo::Target;
-  constexpr Target target = std::is_same_v<T, SceneObject>  ? Target::SceneObject
+  constexpr Target target = std::is_same_v<T, SceneObject> ? Target::SceneObject
                             : std::is_same_v<T, Transform> ? Target::Transform
-                                                            : Target::Component;
+                                                           : Target::Component;
   static const RefTypeInfo info{RefTypeName<T>(), target, &RefAccepts<T>};
   return &info;
 }
@@ -152,13 +189,15 @@ void Field(FieldVisitor& v, const char* n, AssetRef<T>& x) {
 }
 
 template <class T>
-concept Reflectable = requires(T& t, FieldVisitor& v) { t.Reflect(v); };
+concept Reflectable = requires(T& t, FieldVisitor& v) {
+  t.Reflect(v);
+};
 
 template <Reflectable T>
 void Field(FieldVisitor& v, const char* n, T& x) {
-  static const RecordOps ops{
-      detail::RefTypeName<T>(), [](void* r, FieldVisitor& fv) { static_cast<T*>(r)->Reflect(fv); },
-      [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); }};
+  static const RecordOps ops{detail::RefTypeName<T>(),
+                             [](void* r, FieldVisitor& fv) { static_cast<T*>(r)->Reflect(fv); },
+                             [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); }};
   FieldInfo f{n, FieldKind::Record, &x};
   f.record = &ops;
   v.Visit(f);
@@ -166,20 +205,21 @@ void Field(FieldVisitor& v, const char* n, T& x) {
 
 template <class T>
 void Field(FieldVisitor& v, const char* n, std::vector<T>& x) {
-  static const ArrayOps ops{
-      [](const void* a) { return static_cast<const std::vector<T>*>(a)->size(); },
-      [](void* a, std::size_t size) { static_cast<std::vector<T>*>(a)->resize(size); },
-      [](void* a, std::size_t i, FieldVisitor& fv) {
-        auto& vec = *static_cast<std::vector<T>*>(a);
-        if constexpr (std::is_same_v<T, bool>) {
-          bool b = vec[i];
-          Field(fv, nullptr, b);
-          vec[i] = b;
-        } else {
-          Field(fv, nullptr, vec[i]);
-        }
-      },
-      [](void* d, const void* s) { *static_cast<std::vector<T>*>(d) = *static_cast<const std::vector<T>*>(s); }};
+  static const ArrayOps ops{[](const void* a) { return static_cast<const std::vector<T>*>(a)->size(); },
+                            [](void* a, std::size_t size) { static_cast<std::vector<T>*>(a)->resize(size); },
+                            [](void* a, std::size_t i, FieldVisitor& fv) {
+                              auto& vec = *static_cast<std::vector<T>*>(a);
+                              if constexpr (std::is_same_v<T, bool>) {
+                                bool b = vec[i];
+                                Field(fv, nullptr, b);
+                                vec[i] = b;
+                              } else {
+                                Field(fv, nullptr, vec[i]);
+                              }
+                            },
+                            [](void* d, const void* s) {
+                              *static_cast<std::vector<T>*>(d) = *static_cast<const std::vector<T>*>(s);
+                            }};
   FieldInfo f{n, FieldKind::Array, &x};
   f.array = &ops;
   v.Visit(f);
@@ -193,14 +233,19 @@ class RefWalker final : public FieldVisitor {
   explicit RefWalker(Fn fn) : fn_(std::move(fn)) {}
   void Visit(const FieldInfo& f) override {
     switch (f.kind) {
-      case FieldKind::Ref: fn_(*static_cast<RefBase*>(f.ptr), *f.ref); break;
+      case FieldKind::Ref:
+        fn_(*static_cast<RefBase*>(f.ptr), *f.ref);
+        break;
       case FieldKind::Array: {
         const std::size_t n = f.array->Size(f.ptr);
         for (std::size_t i = 0; i < n; ++i) f.array->VisitElement(f.ptr, i, *this);
         break;
       }
-      case FieldKind::Record: f.record->Reflect(f.ptr, *this); break;
-      default: break;
+      case FieldKind::Record:
+        f.record->Reflect(f.ptr, *this);
+        break;
+      default:
+        break;
     }
   }
 

@@ -9,7 +9,9 @@
 namespace platform {
 namespace {
 
-bool IsTransform(const Component& c) { return c.type() && c.type()->isTransform; }
+bool IsTransform(const Component& c) {
+  return c.type() && c.type()->isTransform;
+}
 
 /// Copies the reflected fields of `src` into `dst` (same type): collect once, assign in order.
 class FieldCollector final : public FieldVisitor {
@@ -26,20 +28,46 @@ class FieldAssigner final : public FieldVisitor {
     const FieldInfo& s = src_[next_++];
     if (s.kind != d.kind) return;
     switch (d.kind) {
-      case FieldKind::Bool: *static_cast<bool*>(d.ptr) = *static_cast<bool*>(s.ptr); break;
+      case FieldKind::Bool:
+        *static_cast<bool*>(d.ptr) = *static_cast<bool*>(s.ptr);
+        break;
       case FieldKind::Int:
-      case FieldKind::Enum: *static_cast<std::int32_t*>(d.ptr) = *static_cast<std::int32_t*>(s.ptr); break;
-      case FieldKind::Float: *static_cast<float*>(d.ptr) = *static_cast<float*>(s.ptr); break;
-      case FieldKind::String: *static_cast<std::string*>(d.ptr) = *static_cast<std::string*>(s.ptr); break;
-      case FieldKind::Vec2: *static_cast<Vec2*>(d.ptr) = *static_cast<Vec2*>(s.ptr); break;
-      case FieldKind::Vec3: *static_cast<Vec3*>(d.ptr) = *static_cast<Vec3*>(s.ptr); break;
-      case FieldKind::Vec4: *static_cast<Vec4*>(d.ptr) = *static_cast<Vec4*>(s.ptr); break;
-      case FieldKind::Quat: *static_cast<Quat*>(d.ptr) = *static_cast<Quat*>(s.ptr); break;
-      case FieldKind::Color: *static_cast<Color*>(d.ptr) = *static_cast<Color*>(s.ptr); break;
-      case FieldKind::Ref: *static_cast<RefBase*>(d.ptr) = *static_cast<RefBase*>(s.ptr); break;
-      case FieldKind::Asset: *static_cast<AssetRefBase*>(d.ptr) = *static_cast<AssetRefBase*>(s.ptr); break;
-      case FieldKind::Array: d.array->Assign(d.ptr, s.ptr); break;
-      case FieldKind::Record: d.record->Assign(d.ptr, s.ptr); break;
+      case FieldKind::Enum:
+        *static_cast<std::int32_t*>(d.ptr) = *static_cast<std::int32_t*>(s.ptr);
+        break;
+      case FieldKind::Float:
+        *static_cast<float*>(d.ptr) = *static_cast<float*>(s.ptr);
+        break;
+      case FieldKind::String:
+        *static_cast<std::string*>(d.ptr) = *static_cast<std::string*>(s.ptr);
+        break;
+      case FieldKind::Vec2:
+        *static_cast<Vec2*>(d.ptr) = *static_cast<Vec2*>(s.ptr);
+        break;
+      case FieldKind::Vec3:
+        *static_cast<Vec3*>(d.ptr) = *static_cast<Vec3*>(s.ptr);
+        break;
+      case FieldKind::Vec4:
+        *static_cast<Vec4*>(d.ptr) = *static_cast<Vec4*>(s.ptr);
+        break;
+      case FieldKind::Quat:
+        *static_cast<Quat*>(d.ptr) = *static_cast<Quat*>(s.ptr);
+        break;
+      case FieldKind::Color:
+        *static_cast<Color*>(d.ptr) = *static_cast<Color*>(s.ptr);
+        break;
+      case FieldKind::Ref:
+        *static_cast<RefBase*>(d.ptr) = *static_cast<RefBase*>(s.ptr);
+        break;
+      case FieldKind::Asset:
+        *static_cast<AssetRefBase*>(d.ptr) = *static_cast<AssetRefBase*>(s.ptr);
+        break;
+      case FieldKind::Array:
+        d.array->Assign(d.ptr, s.ptr);
+        break;
+      case FieldKind::Record:
+        d.record->Assign(d.ptr, s.ptr);
+        break;
     }
   }
 
@@ -249,7 +277,8 @@ void Scene::DestroyNow(SceneObject* object) {
 void Scene::DestroyComponentNow(Component* c) {
   if (!dormant()) RunComponentDestroyHooks(*c);
   auto& list = c->sceneObject().components_;
-  list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+             list.end());
   orderDirty_ = true;
 }
 
@@ -261,8 +290,10 @@ void Scene::FlushDestroyed() {
     for (auto& ref : queue) {
       Object* target = ref.GetObject();
       if (!target) continue;  // already gone with an ancestor
-      if (auto* o = dynamic_cast<SceneObject*>(target)) DestroyNow(o);
-      else if (auto* c = dynamic_cast<Component*>(target)) DestroyComponentNow(c);
+      if (auto* o = dynamic_cast<SceneObject*>(target))
+        DestroyNow(o);
+      else if (auto* c = dynamic_cast<Component*>(target))
+        DestroyComponentNow(c);
     }
   }
 }
@@ -383,7 +414,8 @@ void Scene::ScheduleDelayed(Component& owner, float delay, std::function<void()>
 }
 
 void Scene::ScheduleRepeating(Component& owner, float delay, float interval, std::function<void()> fn) {
-  repeating_.push_back({Ref<Component>(&owner), Time::time() + static_cast<double>(delay), interval, std::move(fn)});
+  repeating_.push_back(
+      {Ref<Component>(&owner), Time::time() + static_cast<double>(delay), interval, std::move(fn)});
 }
 
 void Scene::ScheduleRoutine(Component& owner, std::function<bool()> step) {
@@ -454,7 +486,7 @@ void Scene::RunScheduled() {
         Component* c = r.owner.Get();
         if (!c) break;
         if (!c->isActiveAndEnabled()) continue;  // paused while inactive; keeps its schedule
-        auto fn = r.fn;                         // the callback may cancel (erase) this timer
+        auto fn = r.fn;                          // the callback may cancel (erase) this timer
         fn();
       }
     }

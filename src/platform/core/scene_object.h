@@ -102,12 +102,15 @@ class SceneObject : public Object {
   bool activeInHierarchy_ = true;
 };
 
-inline Transform& Component::transform() const { return owner_->transform(); }
-inline Scene& Component::scene() const { return owner_->scene(); }
+inline Transform& Component::transform() const {
+  return owner_->transform();
+}
+inline Scene& Component::scene() const {
+  return owner_->scene();
+}
 // Inline: ray casts ask it of every candidate hit.
 inline bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy() && !owner_->destroyed();
 }
-
 
 }  // namespace platform

@@ -21,7 +21,9 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-std::uint64_t Transform::worldVersion() const { return version_; }
+std::uint64_t Transform::worldVersion() const {
+  return version_;
+}
 
 void Transform::SetLocalPosition(const Vec3& p) {
   localPosition_ = p;
@@ -76,8 +78,10 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 
 void Transform::Rotate(const Vec3& eulerDegrees, Space relativeTo) {
   const Quat delta = QuatFromEuler(eulerDegrees);
-  if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * delta);
-  else SetRotation(delta * rotation());
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * delta);
+  else
+    SetRotation(delta * rotation());
 }
 
 void Transform::Translate(const Vec3& delta, Space relativeTo) {
@@ -104,8 +108,10 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   const Vec3 worldScale = lossyScale();
   Detach();
   parent_ = parent;
-  if (parent) parent->children_.push_back(this);
-  else scene().AddRoot(&sceneObject());
+  if (parent)
+    parent->children_.push_back(this);
+  else
+    scene().AddRoot(&sceneObject());
   if (keepWorld) {
     if (parent) {
       localPosition_ = parent->InverseTransformPoint(worldPos);

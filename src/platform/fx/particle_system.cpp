@@ -188,8 +188,7 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Refresh(Particle& p, float scaleForSize) const {
   const float t = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
-  p.color =
-      colorOverLifetime.enabled ? p.startColor * colorOverLifetime.color.Evaluate(t) : p.startColor;
+  p.color = colorOverLifetime.enabled ? p.startColor * colorOverLifetime.color.Evaluate(t) : p.startColor;
   p.size = p.startSize * scaleForSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(t) : 1.0f);
 }
 

@@ -3,9 +3,9 @@
 // between our GLM values and Bullet's. Bullet does not care about handedness: positions and
 // quaternions pass through unchanged, and both sides rotate vectors as q * v * q^-1.
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
 #include <vector>
@@ -17,11 +17,21 @@
 
 namespace platform {
 
-inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat ToGlm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 ToGlm(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat ToGlm(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vec3& p, const Quat& q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
 
 /// Collision groups: which kinds of objects Bullet pairs up at all. Static colliders never meet
 /// each other, and kinematic bodies meet only what can move or fire a trigger.
@@ -34,10 +44,14 @@ inline constexpr int BodyTrigger = 16;
 inline constexpr int All = 31;
 inline constexpr int MaskOf(int g) {
   switch (g) {
-    case StaticSolid: return Dynamic | BodyTrigger;
-    case StaticTrigger: return Dynamic | Kinematic | BodyTrigger;
-    case Kinematic: return Dynamic | StaticTrigger | BodyTrigger;
-    default: return All;
+    case StaticSolid:
+      return Dynamic | BodyTrigger;
+    case StaticTrigger:
+      return Dynamic | Kinematic | BodyTrigger;
+    case Kinematic:
+      return Dynamic | StaticTrigger | BodyTrigger;
+    default:
+      return All;
   }
 }
 }  // namespace group
@@ -87,7 +101,7 @@ struct RayIndex {
   /// exactly without reaching into Bullet's object or the collider; anything else is tested
   /// there (radius < 0).
   std::vector<RayTree::Sphere> spheres;
-  std::vector<Collider*> sphereColliders;  // each static sphere's collider, beside its object
+  std::vector<Collider*> sphereColliders;        // each static sphere's collider, beside its object
   std::uint64_t membership = ~std::uint64_t{0};  // the world's count it was built for
   std::uint64_t moves = ~std::uint64_t{0};       // the moves count it was fitted for
 };

@@ -11,8 +11,12 @@ ColliderShape ColliderShape::Scaled(const Vec3& scale) const {
   const Vec3 s = glm::abs(scale);
   ColliderShape out = *this;
   switch (kind) {
-    case Kind::Box: out.size = glm::abs(size) * s; break;
-    case Kind::Sphere: out.size = {std::abs(size.x) * std::max({s.x, s.y, s.z}), 0, 0}; break;
+    case Kind::Box:
+      out.size = glm::abs(size) * s;
+      break;
+    case Kind::Sphere:
+      out.size = {std::abs(size.x) * std::max({s.x, s.y, s.z}), 0, 0};
+      break;
     case Kind::Capsule: {
       const float along = s[axis];
       const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
@@ -36,9 +40,13 @@ void Collider::Reflect(FieldVisitor& v) {
   Field(v, "center", center);
 }
 
-bool Collider::CompareTag(std::string_view tag) const { return sceneObject().CompareTag(tag); }
+bool Collider::CompareTag(std::string_view tag) const {
+  return sceneObject().CompareTag(tag);
+}
 
-void Collider::OnEnable() { scene().System<PhysicsWorld>().Register(*this); }
+void Collider::OnEnable() {
+  scene().System<PhysicsWorld>().Register(*this);
+}
 
 void Collider::OnDisable() {
   if (world_) world_->Unregister(*this);

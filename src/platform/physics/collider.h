@@ -71,8 +71,8 @@ class Collider : public Component {
   PhysicsWorld* world_ = nullptr;  // set while registered
   Rigidbody* body_ = nullptr;      // while homed in a body
   Home home_ = Home::None;
-  bool pending_ = false;  // waits for the world to find its home
-  std::size_t index_ = 0;  // in the world's list of colliders
+  bool pending_ = false;      // waits for the world to find its home
+  std::size_t index_ = 0;     // in the world's list of colliders
   std::uint64_t serial_ = 0;  // registration order: orders trigger events, names pairs
   std::uint64_t seenVersion_ = 0;
   // What the built shape was made from; a difference means rebuild.
@@ -116,7 +116,8 @@ class CapsuleCollider final : public Collider {
   std::int32_t direction = 1;
   void Reflect(FieldVisitor& v) override;
   ColliderShape LocalShape() const override {
-    return {ColliderShape::Kind::Capsule, {radius, height, 0}, direction < 0 || direction > 2 ? 1 : direction};
+    return {
+        ColliderShape::Kind::Capsule, {radius, height, 0}, direction < 0 || direction > 2 ? 1 : direction};
   }
 };
 

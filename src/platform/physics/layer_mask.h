@@ -37,6 +37,8 @@ struct LayerMask {
 };
 
 /// A mask is authored as its plain integer value.
-inline void Field(FieldVisitor& v, const char* n, LayerMask& m) { v.Visit({n, FieldKind::Int, &m.value}); }
+inline void Field(FieldVisitor& v, const char* n, LayerMask& m) {
+  v.Visit({n, FieldKind::Int, &m.value});
+}
 
 }  // namespace platform

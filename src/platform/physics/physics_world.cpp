@@ -29,8 +29,10 @@ void RelativePlacement(const Collider& c, const Transform& bodyTransform, Vec3& 
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
   constexpr float kMin = 1e-4f;  // metres; Bullet dislikes degenerate shapes
   switch (s.kind) {
-    case ColliderShape::Kind::Box: return std::make_unique<btBoxShape>(ToBt(glm::max(s.size * 0.5f, Vec3(kMin))));
-    case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(s.size.x, kMin));
+    case ColliderShape::Kind::Box:
+      return std::make_unique<btBoxShape>(ToBt(glm::max(s.size * 0.5f, Vec3(kMin))));
+    case ColliderShape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(s.size.x, kMin));
     case ColliderShape::Kind::Capsule: {
       const float r = std::max(s.size.x, kMin);
       const float cylinder = std::max(s.size.y - 2 * r, 0.0f);
@@ -48,7 +50,9 @@ float DampingFor(float drag, float dt) {
   return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
 }
 
-bool IsZero(const Vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+bool IsZero(const Vec3& v) {
+  return v.x == 0 && v.y == 0 && v.z == 0;
+}
 
 /// Bullet's pose of a body whose object is placed at `t`: Bullet places the centre of mass.
 btTransform PoseAtTransform(const Transform& t, const Vec3& com) {
@@ -199,7 +203,8 @@ void PhysicsWorld::Rehome(Collider& c) {
 
 void PhysicsWorld::RemoveFromHome(Collider& c) {
   switch (c.home_) {
-    case Collider::Home::None: break;
+    case Collider::Home::None:
+      break;
     case Collider::Home::Static:
       bt_->world.removeCollisionObject(c.object_.get());
       if (c.appliedTrigger_) --triggerCount_;
@@ -383,8 +388,10 @@ void PhysicsWorld::ApplyKindAndMass(Rigidbody& b) {
     rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     const float m = std::max(b.mass, 1e-7f);
     btVector3 inertia(0, 0, 0);
-    if (b.solids_.empty()) inertia = btVector3(1, 1, 1) * (0.1f * m);  // a small ball's worth
-    else rb.getCollisionShape()->calculateLocalInertia(m, inertia);
+    if (b.solids_.empty())
+      inertia = btVector3(1, 1, 1) * (0.1f * m);  // a small ball's worth
+    else
+      rb.getCollisionShape()->calculateLocalInertia(m, inertia);
     rb.setMassProps(m, inertia);
     rb.updateInertiaTensor();
     if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
@@ -573,8 +580,10 @@ void PhysicsWorld::Sync() {
     }
   }
   for (Rigidbody* b : bodies_) {
-    if (b->shapeDirty_ || !b->inWorld_) RebuildBody(*b);
-    else if (b->transform().worldVersion() != b->seenVersion_) TeleportBody(*b);
+    if (b->shapeDirty_ || !b->inWorld_)
+      RebuildBody(*b);
+    else if (b->transform().worldVersion() != b->seenVersion_)
+      TeleportBody(*b);
   }
   structureDirty_ = false;
   seenLatestVersion_ = Transform::latestWorldVersion();
@@ -617,7 +626,8 @@ void PhysicsWorld::CollectTriggerEvents() {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
-    if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
+    if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+      continue;
     const btManifoldPoint* touching = nullptr;
     for (int j = 0; j < m->getNumContacts() && !touching; ++j)
       if (m->getContactPoint(j).getDistance() < 0) touching = &m->getContactPoint(j);

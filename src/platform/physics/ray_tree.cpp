@@ -130,7 +130,8 @@ class Builder {
     std::size_t mid = end - begin <= kSweepMax ? Sweep(begin, end) : begin;
     if (mid == begin) {
       const F4 extent = centres.hi - centres.lo;
-      const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : (extent[1] >= extent[2] ? 1 : 2);
+      const int axis =
+          extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : (extent[1] >= extent[2] ? 1 : 2);
       mid = Partition(begin, end, axis, centres.lo[axis], extent[axis]);
       if (mid == begin || mid == end) {
         // All centres in one bin (or equal): halve by order along the axis.
@@ -161,8 +162,8 @@ class Builder {
     std::fill(std::begin(ones), std::end(ones), 1);
     double bestCost = kInf;
     int bestCount = 0;
-    std::copy(items_.begin() + static_cast<std::ptrdiff_t>(begin), items_.begin() + static_cast<std::ptrdiff_t>(end),
-              order);
+    std::copy(items_.begin() + static_cast<std::ptrdiff_t>(begin),
+              items_.begin() + static_cast<std::ptrdiff_t>(end), order);
     for (int axis = 0; axis < 3; ++axis) {
       // Insertion sort: n is small, and the order along the last axis is as good a start as any.
       for (int i = 1; i < n; ++i) {
@@ -329,7 +330,8 @@ bool FourSpheres(const std::vector<BuildNode>& built, const std::vector<RayTree:
 
 }  // namespace
 
-int RayTree::Emit(const std::vector<BuildNode>& built, const std::vector<Sphere>& spheres, int at, int depth) {
+int RayTree::Emit(const std::vector<BuildNode>& built, const std::vector<Sphere>& spheres, int at,
+                  int depth) {
   depth_ = std::max(depth_, depth);
   const int index = static_cast<int>(nodes_.size());
   nodes_.emplace_back();
@@ -431,7 +433,8 @@ float RayTree::Fit(const std::vector<Aabb>& boxes, const std::vector<Sphere>& sp
     }
     // Slots are filled from the first, so a node of at most four spheres has them all in its
     // first group.
-    const bool firstGroupOnly = std::all_of(node.child + 4, node.child + kWidth, [](std::int32_t c) { return c == kUnused; });
+    const bool firstGroupOnly =
+        std::all_of(node.child + 4, node.child + kWidth, [](std::int32_t c) { return c == kUnused; });
     fitted_[n] = {all, !allSpheres ? kBoxes : firstGroupOnly ? kFourSpheres : kSpheres};
   }
   root_ = fitted_[0].second << kIndexBits;

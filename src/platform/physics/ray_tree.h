@@ -178,8 +178,8 @@ class RayTree {
   };
   /// Whether the walk's ray enters the sphere from outside, and where (`t`).
   static bool EnterSphere(const Sphere& s, const Ray4& ray, float& t) {
-    t = platform::EnterSphere({ray.o[0][0], ray.o[1][0], ray.o[2][0]}, {ray.d[0][0], ray.d[1][0], ray.d[2][0]},
-                              s.centre, s.radius);
+    t = platform::EnterSphere({ray.o[0][0], ray.o[1][0], ray.o[2][0]},
+                              {ray.d[0][0], ray.d[1][0], ray.d[2][0]}, s.centre, s.radius);
     return t < std::numeric_limits<float>::infinity();
   }
   template <int kOctant, class Visit>
@@ -197,7 +197,7 @@ class RayTree {
   float cost_ = 0, builtCost_ = 0;
   int depth_ = 0;  // nodes on the longest path from the root
   mutable std::vector<Entry> stack_;
-  std::vector<Sphere> spheres_;  // the items', for spheres in nodes of boxes
+  std::vector<Sphere> spheres_;                // the items', for spheres in nodes of boxes
   std::vector<std::pair<Aabb, Kind>> fitted_;  // Fit's scratch: each node's box and kind
   std::vector<Aabb> fittedQuads_;              // and each quad's box
   bool stale_ = false;                         // set by Fit when a quad's item is no sphere now
@@ -290,7 +290,8 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
         // first in memory only on little-endian targets.
         constexpr bool kLittle = std::endian::native == std::endian::little;
         const I4 inFront = kLittle ? child : enter, behind = kLittle ? enter : child;
-        const I4 first = Interleave<0, 4, 1, 5>(inFront, behind), second = Interleave<2, 6, 3, 7>(inFront, behind);
+        const I4 first = Interleave<0, 4, 1, 5>(inFront, behind),
+                 second = Interleave<2, 6, 3, 7>(inFront, behind);
         std::memcpy(slot + 4 * g, &first, sizeof first);
         std::memcpy(slot + 4 * g + 2, &second, sizeof second);
       }

@@ -222,7 +222,8 @@ class RayQuery {
   bool triggers_;
 };
 
-bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, bool queryTriggers) {
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+                           bool queryTriggers) {
   const float len = glm::length(ray.direction);
   if (!(len > 0) || !(maxDistance >= 0) || !std::isfinite(len)) return false;
   if (!std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z)) return false;
@@ -247,4 +248,3 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
 }
 
 }  // namespace platform
-

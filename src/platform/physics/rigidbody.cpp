@@ -34,13 +34,17 @@ btRigidBody& Rigidbody::Body() {
   return *body_;
 }
 
-void Rigidbody::OnEnable() { scene().System<PhysicsWorld>().Register(*this); }
+void Rigidbody::OnEnable() {
+  scene().System<PhysicsWorld>().Register(*this);
+}
 
 void Rigidbody::OnDisable() {
   if (world_) world_->Unregister(*this);
 }
 
-Vec3 Rigidbody::velocity() const { return body_ ? ToGlm(body_->getLinearVelocity()) : Vec3(0); }
+Vec3 Rigidbody::velocity() const {
+  return body_ ? ToGlm(body_->getLinearVelocity()) : Vec3(0);
+}
 
 void Rigidbody::SetVelocity(const Vec3& v) {
   if (isKinematic) return;
@@ -48,7 +52,9 @@ void Rigidbody::SetVelocity(const Vec3& v) {
   body_->activate(true);
 }
 
-Vec3 Rigidbody::angularVelocity() const { return body_ ? ToGlm(body_->getAngularVelocity()) : Vec3(0); }
+Vec3 Rigidbody::angularVelocity() const {
+  return body_ ? ToGlm(body_->getAngularVelocity()) : Vec3(0);
+}
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
   if (isKinematic) return;
@@ -59,10 +65,18 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   const float m = mass < 1e-7f ? 1e-7f : mass;
   switch (mode) {
-    case ForceMode::Force: force_ += force; break;
-    case ForceMode::Acceleration: force_ += force * m; break;
-    case ForceMode::Impulse: velocityChange_ += force / m; break;
-    case ForceMode::VelocityChange: velocityChange_ += force; break;
+    case ForceMode::Force:
+      force_ += force;
+      break;
+    case ForceMode::Acceleration:
+      force_ += force * m;
+      break;
+    case ForceMode::Impulse:
+      velocityChange_ += force / m;
+      break;
+    case ForceMode::VelocityChange:
+      velocityChange_ += force;
+      break;
   }
 }
 
@@ -99,7 +113,9 @@ void Rigidbody::SetRotation(const Quat& q) {
   if (world_) world_->SyncTransforms();
 }
 
-bool Rigidbody::IsSleeping() const { return inWorld_ && body_->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const {
+  return inWorld_ && body_->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::WakeUp() {
   if (body_) body_->activate(true);

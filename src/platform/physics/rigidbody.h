@@ -53,7 +53,8 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
   return static_cast<RigidbodyConstraints>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
 }
 constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
-  return (static_cast<std::int32_t>(set) & static_cast<std::int32_t>(flag)) == static_cast<std::int32_t>(flag);
+  return (static_cast<std::int32_t>(set) & static_cast<std::int32_t>(flag)) ==
+         static_cast<std::int32_t>(flag);
 }
 inline void Field(FieldVisitor& v, const char* n, RigidbodyConstraints& c) {
   v.Visit({n, FieldKind::Int, &c});
@@ -112,8 +113,8 @@ class Rigidbody final : public Component {
   btRigidBody& Body();
 
   PhysicsWorld* world_ = nullptr;  // set while registered
-  std::size_t index_ = 0;         // in the world's list of bodies
-  bool inWorld_ = false;          // added to the Bullet world (with a built shape)
+  std::size_t index_ = 0;          // in the world's list of bodies
+  bool inWorld_ = false;           // added to the Bullet world (with a built shape)
   bool shapeDirty_ = true;
   bool compound_ = false;  // the shape is compound_ rather than one collider's shape
   std::uint64_t seenVersion_ = 0;

@@ -14,8 +14,12 @@ void Button::Reflect(FieldVisitor& v) {
   Field(v, "disabledColor", disabledColor);
 }
 
-void Button::OnCreate() { ApplyTint(); }
-void Button::OnEnable() { ApplyTint(); }
+void Button::OnCreate() {
+  ApplyTint();
+}
+void Button::OnEnable() {
+  ApplyTint();
+}
 
 void Button::OnDisable() {
   // A button hidden mid-press must not come back looking pressed.
@@ -34,7 +38,9 @@ Graphic* Button::image() const {
   return sceneObject().GetComponent<Graphic>();
 }
 
-RectTransform* Button::rectTransform() const { return RectTransform::Of(&transform()); }
+RectTransform* Button::rectTransform() const {
+  return RectTransform::Of(&transform());
+}
 
 void Button::ApplyTint() {
   Graphic* g = image();
@@ -53,7 +59,9 @@ void Button::OnPointerUp(const PointerEventData&) {
   ApplyTint();
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Press(); }
+void Button::OnPointerClick(const PointerEventData&) {
+  Press();
+}
 
 void Button::Press() {
   if (!_interactable || !isActiveAndEnabled()) return;

@@ -26,7 +26,9 @@ void Canvas::OnEnable() {
   Refresh();
 }
 
-void Canvas::SetScaleFactor(float f) { _scaleFactor = f > 0 && std::isfinite(f) ? f : 1.0f; }
+void Canvas::SetScaleFactor(float f) {
+  _scaleFactor = f > 0 && std::isfinite(f) ? f : 1.0f;
+}
 
 bool Canvas::isRootCanvas() const {
   const SceneObject* p = sceneObject().parent();
@@ -40,19 +42,26 @@ Canvas* Canvas::rootCanvas() const {
   return const_cast<Canvas*>(root);
 }
 
-RectTransform* Canvas::rectTransform() const { return RectTransform::Of(&transform()); }
+RectTransform* Canvas::rectTransform() const {
+  return RectTransform::Of(&transform());
+}
 
 Camera* Canvas::eventCamera() const {
   const Canvas* root = rootCanvas();
   switch (root->renderMode) {
-    case CanvasRenderMode::Overlay: return nullptr;
-    case CanvasRenderMode::CameraSpace: return root->worldCamera.Get();
-    case CanvasRenderMode::WorldSpace: return root->worldCamera ? root->worldCamera.Get() : Camera::main();
+    case CanvasRenderMode::Overlay:
+      return nullptr;
+    case CanvasRenderMode::CameraSpace:
+      return root->worldCamera.Get();
+    case CanvasRenderMode::WorldSpace:
+      return root->worldCamera ? root->worldCamera.Get() : Camera::main();
   }
   return nullptr;
 }
 
-bool Canvas::ScreenMode() const { return rootCanvas()->renderMode != CanvasRenderMode::WorldSpace; }
+bool Canvas::ScreenMode() const {
+  return rootCanvas()->renderMode != CanvasRenderMode::WorldSpace;
+}
 
 Rect Canvas::pixelRect() const {
   const Vec2 screen = Input::screenSize();
@@ -129,7 +138,8 @@ void Canvas::Refresh() {
   }
   RectTransform* rt = rectTransform();
   if (!rt) {
-    if (!_warnedNoRect) LogLine("Canvas on '", sceneObject().name, "' needs a RectTransform; it lays out nothing");
+    if (!_warnedNoRect)
+      LogLine("Canvas on '", sceneObject().name, "' needs a RectTransform; it lays out nothing");
     _warnedNoRect = true;
     return;
   }
@@ -150,7 +160,8 @@ void Canvas::Refresh() {
       rt->SetLayout({0, 0}, {0, 0}, {0.5f, 0.5f}, rt->anchoredPosition(), pr.size() / s);
       const Transform& ct = cam->transform();
       const Vec3 pos = ct.position() + ct.forward() * planeDistance;
-      if (rt->position() != pos || rt->rotation() != ct.rotation()) rt->SetPositionAndRotation(pos, ct.rotation());
+      if (rt->position() != pos || rt->rotation() != ct.rotation())
+        rt->SetPositionAndRotation(pos, ct.rotation());
       if (rt->localScale() != Vec3(unit, unit, unit)) rt->SetLocalScale(Vec3(unit, unit, unit));
     }
   } else {

@@ -28,8 +28,7 @@ enum class CanvasRenderMode : std::int32_t { Overlay = 0, CameraSpace = 1, World
 
 template <>
 struct EnumNames<CanvasRenderMode> {
-  static constexpr EnumEntry entries[] = {
-      {"Overlay", 0}, {"CameraSpace", 1}, {"WorldSpace", 2}};
+  static constexpr EnumEntry entries[] = {{"Overlay", 0}, {"CameraSpace", 1}, {"WorldSpace", 2}};
 };
 
 class Canvas final : public Component {

@@ -31,7 +31,9 @@ void Send(SceneObject* o, Fn fn) {
   }
 }
 
-bool Usable(SceneObject* o) { return o && !o->destroyed() && o->activeInHierarchy(); }
+bool Usable(SceneObject* o) {
+  return o && !o->destroyed() && o->activeInHierarchy();
+}
 
 }  // namespace
 
@@ -48,7 +50,9 @@ SceneObject* EventSystem::RaycastObject(Vec2 screenPoint) const {
   return g ? &g->sceneObject() : nullptr;
 }
 
-SceneObject* EventSystem::pressedObject() const { return _down ? _receiver.Get() : nullptr; }
+SceneObject* EventSystem::pressedObject() const {
+  return _down ? _receiver.Get() : nullptr;
+}
 
 bool EventSystem::TookEvent(std::size_t index) const {
   return _tookFrame == Time::frameCount() && index < _took.size() && _took[index];

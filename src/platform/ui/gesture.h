@@ -16,7 +16,14 @@
 
 namespace platform {
 
-enum class GestureState : std::int32_t { Possible = 0, Began = 1, Changed = 2, Ended = 3, Cancelled = 4, Failed = 5 };
+enum class GestureState : std::int32_t {
+  Possible = 0,
+  Began = 1,
+  Changed = 2,
+  Ended = 3,
+  Cancelled = 4,
+  Failed = 5
+};
 
 class Gesture {
  public:

@@ -14,9 +14,13 @@ void Graphic::Reflect(FieldVisitor& v) {
   Field(v, "raycastTarget", raycastTarget);
 }
 
-RectTransform* Graphic::rectTransform() const { return RectTransform::Of(&transform()); }
+RectTransform* Graphic::rectTransform() const {
+  return RectTransform::Of(&transform());
+}
 
-Canvas* Graphic::canvas() const { return sceneObject().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+  return sceneObject().GetComponentInParent<Canvas>();
+}
 
 bool Graphic::HitsScreenPoint(Vec2 screenPoint) const {
   const RectTransform* rt = rectTransform();

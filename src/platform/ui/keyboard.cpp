@@ -7,7 +7,9 @@
 namespace platform {
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 std::size_t CodePoints(std::string_view s) {
   std::size_t n = 0;

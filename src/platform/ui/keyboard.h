@@ -25,8 +25,14 @@ namespace platform {
 class Scene;
 
 enum class KeyboardType : std::int32_t {
-  Default = 0, NumbersAndPunctuation = 1, NumberPad = 2, DecimalPad = 3, PhonePad = 4, EmailAddress = 5,
-  Url = 6, Search = 7,
+  Default = 0,
+  NumbersAndPunctuation = 1,
+  NumberPad = 2,
+  DecimalPad = 3,
+  PhonePad = 4,
+  EmailAddress = 5,
+  Url = 6,
+  Search = 7,
 };
 
 enum class KeyboardStatus : std::int32_t { Visible = 0, Done = 1, Cancelled = 2, LostFocus = 3 };

@@ -23,7 +23,9 @@ class SkipLocalPosition final : public FieldVisitor {
   FieldVisitor& inner_;
 };
 
-Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t) { return a + (b - a) * t; }
+Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t) {
+  return a + (b - a) * t;
+}
 
 }  // namespace
 
@@ -75,7 +77,8 @@ RectTransform* RectTransform::Of(const Transform* t) {
   // Layout, drawing and hit tests ask this for every rectangle; the registered type is a cheaper
   // test than a cast (the class is final).
   static const ComponentType& rectType = ComponentRegistry::Register<RectTransform>();
-  return t && t->type() == &rectType ? const_cast<RectTransform*>(static_cast<const RectTransform*>(t)) : nullptr;
+  return t && t->type() == &rectType ? const_cast<RectTransform*>(static_cast<const RectTransform*>(t))
+                                     : nullptr;
 }
 
 Rect RectTransform::parentRect() const {
@@ -148,7 +151,9 @@ Rect RectTransform::screenRect() const {
   return Rect::FromMinMax(lo, hi);
 }
 
-bool RectTransform::ContainsScreenPoint(Vec2 p) const { return QuadContains(GetScreenCorners(), p); }
+bool RectTransform::ContainsScreenPoint(Vec2 p) const {
+  return QuadContains(GetScreenCorners(), p);
+}
 
 bool RectTransform::ScreenPointToLocalPoint(Vec2 screenPoint, Vec2& localPoint) const {
   const Canvas* c = canvas();
@@ -159,7 +164,9 @@ bool RectTransform::ScreenPointToLocalPoint(Vec2 screenPoint, Vec2& localPoint) 
   return true;
 }
 
-Canvas* RectTransform::canvas() const { return sceneObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+  return sceneObject().GetComponentInParent<Canvas>();
+}
 
 Canvas* RectTransform::rootCanvas() const {
   Canvas* c = canvas();

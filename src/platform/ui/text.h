@@ -12,17 +12,22 @@ namespace platform {
 
 /// Where text sits in its rectangle.
 enum class TextAlignment : std::int32_t {
-  UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-  MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-  LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8,
 };
 
 template <>
 struct EnumNames<TextAlignment> {
-  static constexpr EnumEntry entries[] = {
-      {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2},
-      {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
-      {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}};
+  static constexpr EnumEntry entries[] = {{"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
+                                          {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
+                                          {"LowerLeft", 6},  {"LowerCenter", 7},  {"LowerRight", 8}};
 };
 
 /// Horizontal (0 left, 0.5 centre, 1 right) and vertical (0 bottom, 1 top) placement.

@@ -14,9 +14,12 @@ namespace {
 
 int ModeRank(CanvasRenderMode m) {
   switch (m) {
-    case CanvasRenderMode::WorldSpace: return 0;
-    case CanvasRenderMode::CameraSpace: return 1;
-    case CanvasRenderMode::Overlay: return 2;
+    case CanvasRenderMode::WorldSpace:
+      return 0;
+    case CanvasRenderMode::CameraSpace:
+      return 1;
+    case CanvasRenderMode::Overlay:
+      return 2;
   }
   return 2;
 }
@@ -45,8 +48,10 @@ void CollectTree(const SceneObject& o, const RootInfo& root, std::vector<UiDrawI
       bool projected = true;
       const auto world = rt->GetWorldCorners();
       for (std::size_t i = 0; i < 4 && projected; ++i) {
-        if (root.screenMode) item.corners[i] = Vec2(root.worldToScreen * Vec4(world[i], 1));
-        else projected = root.canvas->WorldToScreenPoint(world[i], item.corners[i]);
+        if (root.screenMode)
+          item.corners[i] = Vec2(root.worldToScreen * Vec4(world[i], 1));
+        else
+          projected = root.canvas->WorldToScreenPoint(world[i], item.corners[i]);
       }
       if (projected) out.push_back(item);
     }

@@ -50,7 +50,8 @@ class UiEvent {
   };
   int Add(Listener fn, const Component* owner) {
     const int id = ++nextId_;
-    listeners_.push_back({id, std::move(fn), owner != nullptr, Ref<Component>(const_cast<Component*>(owner))});
+    listeners_.push_back(
+        {id, std::move(fn), owner != nullptr, Ref<Component>(const_cast<Component*>(owner))});
     return id;
   }
 

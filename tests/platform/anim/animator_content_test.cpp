@@ -72,7 +72,8 @@ TEST(AnimatorContent, ShippedMotionTemplatesDriveEveryConventionalPart) {
     SCOPED_TRACE(kind);
     TestWorld world;
     const std::string text = std::string(R"({"name": "Dino", "components": [{"type": "Animator",
-        "motionSource": "@Animation/)") + kind + R"("}], "children": [{"name": "Body", "children": [
+        "motionSource": "@Animation/)") +
+                             kind + R"("}], "children": [{"name": "Body", "children": [
         {"name": "Head"}, {"name": "Tail"}, {"name": "LegFrontLeft"}, {"name": "LegFrontRight"},
         {"name": "LegBackLeft"}, {"name": "LegBackRight"}, {"name": "WingLeft"}, {"name": "WingRight"}]}]})";
     SceneObject* dino = ReadPrefabText(text, world.scene());

@@ -13,10 +13,12 @@ TEST(ContentCheck, ReportsEveryErrorOfEveryFile) {
   TestWorld world;
   ContentDir dir;
   const std::string root = dir.root().filename().string();
-  dir.Write("scenes/Main.json", R"([{"name": "Game", "components": [{"type": "TestContentProbe", "speed": "fast"}]},
+  dir.Write("scenes/Main.json",
+            R"([{"name": "Game", "components": [{"type": "TestContentProbe", "speed": "fast"}]},
                                     {"children": [{"prefab": "Course/Nope"}]}])");
   dir.Write("scenes/notes.txt", "x");
-  dir.Write("Resources/Course/Hoop.json", R"({"name": "Hoop", "components": [{"type": "TestContentMarker", "idd": 1}]})");
+  dir.Write("Resources/Course/Hoop.json",
+            R"({"name": "Hoop", "components": [{"type": "TestContentMarker", "idd": 1}]})");
   dir.Write("Resources/Config/Game.json", R"({"interval": })");
   dir.Write("Resources/Config/Lang.json", R"({"en": "English"})");
   dir.Write("Resources/Maps/Map0.json", R"({"children": [{"prefab": "Course/Hoop"}]})");
@@ -29,11 +31,16 @@ TEST(ContentCheck, ReportsEveryErrorOfEveryFile) {
       root + "/scenes/Main.json: /1/children/0/prefab: missing prefab \"Course/Nope\" (no " + root +
           "/Resources/Course/Nope.json)",
       root + "/scenes/notes.txt: not a scene file (scene files are .json)",
-      root + "/Resources/Config/Game.json: invalid JSON at line 1, column 14: syntax error while parsing value - "
-             "unexpected '}'; expected '[', '{', or a literal",
-      root + "/Resources/Course/Hoop.json: /components/0/idd: unknown field \"idd\" of TestContentMarker (did you mean \"id\"?)",
-      root + "/Resources/Maps/Map0.json: /children/0/prefab: prefab \"Course/Hoop\" could not be built (see " + root +
-          "/Resources/Course/Hoop.json)",
+      root +
+          "/Resources/Config/Game.json: invalid JSON at line 1, column 14: syntax error while parsing value "
+          "- "
+          "unexpected '}'; expected '[', '{', or a literal",
+      root +
+          "/Resources/Course/Hoop.json: /components/0/idd: unknown field \"idd\" of TestContentMarker (did "
+          "you mean \"id\"?)",
+      root +
+          "/Resources/Maps/Map0.json: /children/0/prefab: prefab \"Course/Hoop\" could not be built (see " +
+          root + "/Resources/Course/Hoop.json)",
       root + "/Resources/Models/Rex.xyz: no asset type reads \".xyz\" files",
   };
   EXPECT_EQ(lines, expected);

@@ -35,45 +35,61 @@ TEST(PrefabErrors, EveryKindNamesTheFileThePlaceAndWhatWasExpected) {
   };
   const Case cases[] = {
       {"invalid JSON", "{\n  \"name\": \"A\",\n  \"tag\" \"x\"\n}",
-       "Map.json: invalid JSON at line 3, column 11: syntax error while parsing object separator - unexpected string "
+       "Map.json: invalid JSON at line 3, column 11: syntax error while parsing object separator - "
+       "unexpected string "
        "literal; expected ':'"},
       {"root not an object", "[1]", "Map.json: expected an object (one object tree), got an array of 1"},
       {"unknown component type", R"({"components": [{"type": "TestContentProbee"}]})",
-       "Map.json: /components/0/type: unknown component type \"TestContentProbee\" (did you mean \"TestContentProbe\"?)"},
-      {"component without type", R"({"components": [{"speed": 1}]})", "Map.json: /components/0: a component needs a \"type\""},
+       "Map.json: /components/0/type: unknown component type \"TestContentProbee\" (did you mean "
+       "\"TestContentProbe\"?)"},
+      {"component without type", R"({"components": [{"speed": 1}]})",
+       "Map.json: /components/0: a component needs a \"type\""},
       {"unknown field", R"({"components": [{"type": "TestContentProbe", "sped": 1}]})",
        "Map.json: /components/0/sped: unknown field \"sped\" of TestContentProbe (did you mean \"speed\"?)"},
       {"unknown object key", R"({"postion": [0, 0, 0]})",
        "Map.json: /postion: unknown key \"postion\" of an object (did you mean \"position\"?)"},
-      {"wrong value type", R"({"children": [{}, {"components": [{"type": "TestContentMarker"}, {"type": "TestContentProbe", "speed": "fast"}]}]})",
+      {"wrong value type",
+       R"({"children": [{}, {"components": [{"type": "TestContentMarker"}, {"type": "TestContentProbe", "speed": "fast"}]}]})",
        "Map.json: /children/1/components/1/speed: expected a number, got \"fast\""},
       {"integer expected", R"({"components": [{"type": "TestContentProbe", "count": 1.5}]})",
        "Map.json: /components/0/count: expected an integer, got 1.5"},
       {"bad colour", R"({"components": [{"type": "TestContentProbe", "tint": "#12345"}]})",
-       "Map.json: /components/0/tint: expected a colour [r, g, b, a] or \"#RRGGBB\" / \"#RRGGBBAA\", got \"#12345\""},
-      {"bad vector", R"({"position": [1, 2]})", "Map.json: /position: expected an array of 3 numbers, got an array of 2"},
+       "Map.json: /components/0/tint: expected a colour [r, g, b, a] or \"#RRGGBB\" / \"#RRGGBBAA\", got "
+       "\"#12345\""},
+      {"bad vector", R"({"position": [1, 2]})",
+       "Map.json: /position: expected an array of 3 numbers, got an array of 2"},
       {"bad record field", R"({"components": [{"type": "TestContentProbe", "stats": [{"valeu": 1}]}]})",
-       "Map.json: /components/0/stats/0/valeu: unknown field \"valeu\" of a record (did you mean \"value\"?)"},
+       "Map.json: /components/0/stats/0/valeu: unknown field \"valeu\" of a record (did you mean "
+       "\"value\"?)"},
       {"unknown enum name", R"({"components": [{"type": "TestContentProbe", "gait": "Wlak"}]})",
-       "Map.json: /components/0/gait: unknown enum name \"Wlak\" (one of Walk, Fly, Swim; did you mean \"Walk\"?)"},
+       "Map.json: /components/0/gait: unknown enum name \"Wlak\" (one of Walk, Fly, Swim; did you mean "
+       "\"Walk\"?)"},
       {"unknown layer", R"({"layer": "Watr"})",
        "Map.json: /layer: unknown layer name \"Watr\" (not in layers.json) (did you mean \"Water\"?)"},
-      {"reference to nothing", R"({"components": [{"type": "TestContentProbe", "target": "Body/Hed"}], "children": [{"name": "Body"}]})",
+      {"reference to nothing",
+       R"({"components": [{"type": "TestContentProbe", "target": "Body/Hed"}], "children": [{"name": "Body"}]})",
        "Map.json: /components/0/target: reference \"Body/Hed\" finds nothing: no \"Hed\" under \"Body\""},
-      {"reference through the root's own name", R"({"name": "Map", "components": [{"type": "TestContentProbe", "target": "Map/Body"}], "children": [{"name": "Body"}]})",
-       "Map.json: /components/0/target: reference \"Map/Body\" finds nothing: no \"Map\" under the root (paths start "
+      {"reference through the root's own name",
+       R"({"name": "Map", "components": [{"type": "TestContentProbe", "target": "Map/Body"}], "children": [{"name": "Body"}]})",
+       "Map.json: /components/0/target: reference \"Map/Body\" finds nothing: no \"Map\" under the root "
+       "(paths start "
        "below the root, whose name they leave out)"},
-      {"reference to two objects", R"({"components": [{"type": "TestContentProbe", "target": "Twin"}], "children": [{"name": "Twin"}, {"name": "Twin"}]})",
-       "Map.json: /components/0/target: reference \"Twin\" is ambiguous: 2 objects named \"Twin\" under the root"},
-      {"reference to a missing component", R"({"components": [{"type": "TestContentProbe", "peer": "Body"}], "children": [{"name": "Body"}]})",
+      {"reference to two objects",
+       R"({"components": [{"type": "TestContentProbe", "target": "Twin"}], "children": [{"name": "Twin"}, {"name": "Twin"}]})",
+       "Map.json: /components/0/target: reference \"Twin\" is ambiguous: 2 objects named \"Twin\" under the "
+       "root"},
+      {"reference to a missing component",
+       R"({"components": [{"type": "TestContentProbe", "peer": "Body"}], "children": [{"name": "Body"}]})",
        "Map.json: /components/0/peer: \"Body\" has no TestContentProbe for this reference"},
       {"missing prefab", R"({"children": [{"prefab": "Course/Nope"}]})",
        "Map.json: /children/0/prefab: missing prefab \"Course/Nope\" (no " + missingFile + ")"},
-      {"missing prefab with overrides, reported once", R"({"children": [{"prefab": "Loop/Leaf", "overrides": [{"path": "Stem"}]}]})",
+      {"missing prefab with overrides, reported once",
+       R"({"children": [{"prefab": "Loop/Leaf", "overrides": [{"path": "Stem"}]}]})",
        "Map.json: /children/0/prefab: missing prefab \"Loop/Leaf\" (no " + dir.root().filename().string() +
            "/Resources/Loop/Leaf.json)"},
       {"transform listed as a component", R"({"components": [{"type": "Transform"}]})",
-       "Map.json: /components/0/type: \"Transform\" is not listed as a component: the object's own keys place it"},
+       "Map.json: /components/0/type: \"Transform\" is not listed as a component: the object's own keys "
+       "place it"},
   };
   for (const Case& c : cases) {
     const auto errors = Collect(dir, c.text);
@@ -86,7 +102,8 @@ TEST(PrefabErrors, PrefabCycleIsReportedWhereItCloses) {
   TestWorld world;
   ContentDir dir;
   dir.Write("Resources/Loop/A.json", R"({"name": "A", "children": [{"prefab": "Loop/B"}]})");
-  dir.Write("Resources/Loop/B.json", R"({"name": "B", "children": [{"name": "Kept"}, {"prefab": "Loop/A"}]})");
+  dir.Write("Resources/Loop/B.json",
+            R"({"name": "B", "children": [{"name": "Kept"}, {"prefab": "Loop/A"}]})");
   dir.Write("Resources/Loop/Self.json", R"({"name": "Self", "children": [{"prefab": "Loop/Self"}]})");
   const auto errors = Collect(dir, R"({"children": [{"prefab": "Loop/A"}, {"prefab": "Loop/Self"}]})");
   const std::string b = dir.root().filename().string() + "/Resources/Loop/B.json";
@@ -99,14 +116,20 @@ TEST(PrefabErrors, PrefabCycleIsReportedWhereItCloses) {
 TEST(PrefabErrors, OverridesThatFindNothingOrRepeatAreErrors) {
   TestWorld world;
   ContentDir dir;
-  dir.Write("Resources/Course/Ring.json", R"({"name": "Ring", "children": [{"name": "Glow"}, {"name": "Glow"}]})");
+  dir.Write("Resources/Course/Ring.json",
+            R"({"name": "Ring", "children": [{"name": "Glow"}, {"name": "Glow"}]})");
   const auto errors = Collect(dir, R"({"children": [{"prefab": "Course/Ring", "overrides": [
       {"path": "Halo"}, {"path": "Glow"}, {"path": "."}, {"path": "."}],
       "components": [{"type": "TestContentMarker"}, {"type": "TestContentMarker"}]}]})");
   ASSERT_EQ(errors.size(), 4u);
-  EXPECT_EQ(errors[0], "Map.json: /children/0/components/1/type: \"TestContentMarker\" is overridden twice on \"Ring\"");
-  EXPECT_EQ(errors[1], "Map.json: /children/0/overrides/0/path: override path \"Halo\" finds nothing: no \"Halo\" under the root");
-  EXPECT_EQ(errors[2], "Map.json: /children/0/overrides/1/path: override path \"Glow\" is ambiguous: 2 objects named \"Glow\" under the root");
+  EXPECT_EQ(errors[0],
+            "Map.json: /children/0/components/1/type: \"TestContentMarker\" is overridden twice on \"Ring\"");
+  EXPECT_EQ(errors[1],
+            "Map.json: /children/0/overrides/0/path: override path \"Halo\" finds nothing: no \"Halo\" under "
+            "the root");
+  EXPECT_EQ(errors[2],
+            "Map.json: /children/0/overrides/1/path: override path \"Glow\" is ambiguous: 2 objects named "
+            "\"Glow\" under the root");
   EXPECT_EQ(errors[3], "Map.json: /children/0/overrides/3/path: \".\" is overridden twice");
 }
 
@@ -135,16 +158,20 @@ TEST(PrefabErrors, AtRunTimeABrokenObjectIsLeftOutWithOneLineAndTheRestLoads) {
   ASSERT_NE(win, nullptr);
   EXPECT_FALSE(win->GetComponent<Probe>()->target) << "a reference to a left-out object reads empty";
   EXPECT_EQ(created, (std::vector<std::string>{"Home", "Win", "Game"})) << "left-out objects never run hooks";
-  EXPECT_FALSE(roots[1]->GetComponent<Probe>()->notes) << "a missing asset leaves the field empty, the object kept";
+  EXPECT_FALSE(roots[1]->GetComponent<Probe>()->notes)
+      << "a missing asset leaves the field empty, the object kept";
   ASSERT_EQ(world.log().size(), 3u);
-  EXPECT_NE(world.log()[0].find("/0/children/1/components/0/speed: expected a number, got \"fast\" (object \"Bad\" "
-                                "left out, 1 more error)"),
-            std::string::npos)
+  EXPECT_NE(
+      world.log()[0].find("/0/children/1/components/0/speed: expected a number, got \"fast\" (object \"Bad\" "
+                          "left out, 1 more error)"),
+      std::string::npos)
       << world.log()[0];
-  EXPECT_NE(world.log()[1].find("/1/components/0/type: unknown component type \"NoSuchType\" (object \"Broken\" left out)"),
+  EXPECT_NE(world.log()[1].find(
+                "/1/components/0/type: unknown component type \"NoSuchType\" (object \"Broken\" left out)"),
             std::string::npos)
       << world.log()[1];
-  EXPECT_NE(world.log()[2].find("/2/components/0/notes: missing TextAsset \"Notes/Missing\""), std::string::npos)
+  EXPECT_NE(world.log()[2].find("/2/components/0/notes: missing TextAsset \"Notes/Missing\""),
+            std::string::npos)
       << world.log()[2];
   EXPECT_EQ(world.log()[2].find("left out"), std::string::npos);
 

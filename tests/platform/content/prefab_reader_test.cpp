@@ -13,7 +13,9 @@ using content_test::Probe;
 using testing_support::TestWorld;
 
 namespace {
-bool Near(const Vec3& a, const Vec3& b) { return glm::length(a - b) < 1e-4f; }
+bool Near(const Vec3& a, const Vec3& b) {
+  return glm::length(a - b) < 1e-4f;
+}
 }  // namespace
 
 TEST(PrefabReader, ReadsEveryKindOfField) {
@@ -61,9 +63,14 @@ TEST(PrefabReader, ColoursEnumsAndRotationsAcceptEveryWrittenForm) {
     const char* field;
     const char* json;
   };
-  const Case cases[] = {{"tint", "[1, 0.50196078, 0]"},   {"tint", "[1, 0.50196078, 0, 1]"}, {"tint", "\"#FF8000\""},
-                        {"tint", "\"#ff8000ff\""}, {"gait", "1"},            {"gait", "\"Fly\""},
-                        {"turn", "[0, 0, 90]"},    {"turn", "[0, 0, 0.70710678, 0.70710678]"}};
+  const Case cases[] = {{"tint", "[1, 0.50196078, 0]"},
+                        {"tint", "[1, 0.50196078, 0, 1]"},
+                        {"tint", "\"#FF8000\""},
+                        {"tint", "\"#ff8000ff\""},
+                        {"gait", "1"},
+                        {"gait", "\"Fly\""},
+                        {"turn", "[0, 0, 90]"},
+                        {"turn", "[0, 0, 0.70710678, 0.70710678]"}};
   for (const Case& c : cases) {
     Scene scene(Scene::Mode::Dormant);
     const std::string text =
@@ -142,7 +149,8 @@ TEST(PrefabReader, LiveSceneRunsCreationHooksOnlyOnceTheWholeFileStands) {
 TEST(PrefabReader, ReferencesResolveByPathAndByTheFieldsType) {
   TestWorld world;
   ContentDir dir;
-  dir.Write("Resources/Effects/Storm.json", R"({"name": "Storm", "components": [{"type": "TestContentProbe"}]})");
+  dir.Write("Resources/Effects/Storm.json",
+            R"({"name": "Storm", "components": [{"type": "TestContentProbe"}]})");
   Scene scene(Scene::Mode::Dormant);
   SceneObject* o = ReadPrefabText(R"({
     "name": "Root",
@@ -174,7 +182,8 @@ void WriteCourse(const ContentDir& dir) {
   dir.Write("Resources/Course/Ring.json", R"({"name": "Ring",
     "components": [{"type": "TestContentProbe", "speed": 1, "head": "Glow"}],
     "children": [{"name": "Glow", "components": [{"type": "TestContentMarker", "id": 1}]}]})");
-  dir.Write("Resources/Course/Hoop.json", R"({"name": "Hoop", "components": [{"type": "TestContentMarker", "id": 100}],
+  dir.Write("Resources/Course/Hoop.json",
+            R"({"name": "Hoop", "components": [{"type": "TestContentMarker", "id": 100}],
     "children": [
       {"prefab": "Course/Ring", "name": "RingA", "components": [{"type": "TestContentProbe", "speed": 2}],
        "overrides": [{"path": "Glow", "components": [{"type": "TestContentMarker", "id": 5}]}]},
@@ -254,14 +263,16 @@ TEST(PrefabReader, ReferencesInsideNestedInstancesPointAtTheirOwnCopies) {
     EXPECT_EQ(r->GetComponent<Probe>()->head.Get(), &r->Find("Glow")->transform()) << ring;
   }
   auto* root = map->GetComponent<Probe>();
-  EXPECT_EQ(root->target.Get(), map->Find("Hoop2/RingA/Glow")) << "a path from the outer file into an instance";
+  EXPECT_EQ(root->target.Get(), map->Find("Hoop2/RingA/Glow"))
+      << "a path from the outer file into an instance";
   EXPECT_EQ(root->peer.Get(), map->Find("Hoop1/RingB")->GetComponent<Probe>());
   EXPECT_EQ(ringTemplate->GetComponent<Probe>()->head.Get(), &ringTemplate->Find("Glow")->transform());
 
   // A live copy of the level re-points everything once more.
   SceneObject* live = world.scene().Instantiate(*map);
   EXPECT_EQ(live->GetComponent<Probe>()->target.Get(), live->Find("Hoop2/RingA/Glow"));
-  EXPECT_EQ(live->Find("Hoop1/RingA")->GetComponent<Probe>()->head.Get(), &live->Find("Hoop1/RingA/Glow")->transform());
+  EXPECT_EQ(live->Find("Hoop1/RingA")->GetComponent<Probe>()->head.Get(),
+            &live->Find("Hoop1/RingA/Glow")->transform());
 }
 
 TEST(PrefabReader, InterfaceRectangleKeysGiveTheObjectARectTransform) {

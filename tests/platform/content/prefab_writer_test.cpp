@@ -14,8 +14,10 @@ TEST(PrefabWriter, LoadWriteLoadGivesTheSameTree) {
   TestWorld world;
   ContentDir dir;
   dir.Write("Resources/Notes/Intro.txt", "hello");
-  dir.Write("Resources/Effects/Storm.json", R"({"name": "Storm", "components": [{"type": "TestContentMarker", "id": 3}]})");
-  dir.Write("Resources/Course/Ring.json", R"({"name": "Ring", "components": [{"type": "TestContentProbe", "head": "Glow"}],
+  dir.Write("Resources/Effects/Storm.json",
+            R"({"name": "Storm", "components": [{"type": "TestContentMarker", "id": 3}]})");
+  dir.Write("Resources/Course/Ring.json",
+            R"({"name": "Ring", "components": [{"type": "TestContentProbe", "head": "Glow"}],
     "children": [{"name": "Glow", "layer": 3}]})");
   const char* text = R"({
     "name": "Level", "tag": "Map", "layer": "Water", "position": [1, 2, 3], "rotation": [10, 200, 30], "scale": [1, 2, 1],
@@ -46,19 +48,22 @@ TEST(PrefabWriter, LoadWriteLoadGivesTheSameTree) {
   EXPECT_EQ(p->head.Get(), &b->transform());
   EXPECT_EQ(p->peer.Get(), b->Find("Rings/RingA")->GetComponent<Probe>());
   EXPECT_EQ(p->stats[0].holder.Get(), Resources::Load<SceneObject>("Effects/Storm"));
-  EXPECT_EQ(b->Find("Rings/RingB")->GetComponent<Probe>()->head.Get(), &b->Find("Rings/RingB/Glow")->transform());
+  EXPECT_EQ(b->Find("Rings/RingB")->GetComponent<Probe>()->head.Get(),
+            &b->Find("Rings/RingB/Glow")->transform());
   EXPECT_EQ(b->Find("Rings/RingB")->GetComponent<Marker>()->id, 4);
   EXPECT_FLOAT_EQ(p->speed, 0.1f);
   EXPECT_EQ(p->notes->text, "hello");
   EXPECT_FALSE(b->Find("Rings")->activeSelf());
   EXPECT_EQ(b->Find("Rings/RingA/Glow")->layer(), 3) << "an unnamed layer is written as its number";
-  EXPECT_NE(written.find("\"speed\": 0.1,"), std::string::npos) << "floats are written as their shortest form";
+  EXPECT_NE(written.find("\"speed\": 0.1,"), std::string::npos)
+      << "floats are written as their shortest form";
 }
 
 TEST(PrefabWriter, SceneFilesKeepReferencesBetweenRoots) {
   TestWorld world;
   ContentDir dir;
-  dir.Write("scenes/Main.json", R"([{"name": "Game", "components": [{"type": "TestContentProbe", "target": "Canvas/Home"}]},
+  dir.Write("scenes/Main.json",
+            R"([{"name": "Game", "components": [{"type": "TestContentProbe", "target": "Canvas/Home"}]},
                                     {"name": "Canvas", "children": [{"name": "Home"}]}])");
   Scene first(Scene::Mode::Dormant);
   ASSERT_EQ(LoadScene("Main", first).size(), 2u);

@@ -20,8 +20,9 @@ class Blob : public Asset {
 };
 
 int CountLogged(const TestWorld& world, const std::string& text) {
-  return static_cast<int>(std::count_if(world.log().begin(), world.log().end(),
-                                        [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+  return static_cast<int>(std::count_if(world.log().begin(), world.log().end(), [&](const std::string& l) {
+    return l.find(text) != std::string::npos;
+  }));
 }
 }  // namespace
 
@@ -38,7 +39,8 @@ TEST(Resources, LoadsATextAssetByPathOnceForTheProcess) {
   EXPECT_EQ(Resources::Load<TextAsset>("Config/Game"), text) << "cached: the file is read once";
   dir.Write("Resources/Lang/I18n.txt", "hello");
   ASSERT_TRUE(Resources::Load<TextAsset>("Lang/I18n"));
-  EXPECT_EQ(Resources::Load<TextAsset>("Lang/I18n")->text, "hello") << ".txt is the text loader's second extension";
+  EXPECT_EQ(Resources::Load<TextAsset>("Lang/I18n")->text, "hello")
+      << ".txt is the text loader's second extension";
 }
 
 TEST(Resources, UnloadUnusedAssetsReleasesOnlyWhatNobodyHolds) {
@@ -76,8 +78,8 @@ TEST(Resources, PathsLeavingTheContentRootAreRefusedWithoutReadingAnything) {
   // A real file two steps away: only the path check stands between it and the loader.
   dir.Write("escape.json", R"({"components": []})");
   dir.Write("Resources/Inner/escape.json", "{}");
-  for (const char* path : {"../escape", "Inner/../../escape", "/etc/passwd", "C:/Windows/win", "Inner\\escape", "",
-                           "Inner//escape", "./Inner/escape"}) {
+  for (const char* path : {"../escape", "Inner/../../escape", "/etc/passwd", "C:/Windows/win",
+                           "Inner\\escape", "", "Inner//escape", "./Inner/escape"}) {
     world.ClearLog();
     EXPECT_FALSE(Resources::Load<TextAsset>(path)) << path;
     EXPECT_EQ(Resources::Load<SceneObject>(path), nullptr) << path;
@@ -85,9 +87,9 @@ TEST(Resources, PathsLeavingTheContentRootAreRefusedWithoutReadingAnything) {
   }
   world.ClearLog();
   Scene scene(Scene::Mode::Dormant);
-  SceneObject* o =
-      ReadPrefabText(R"({"children": [{"prefab": "../escape"}], "components": [{"type": "TestContentProbe", "notes": "../x"}]})",
-                     scene);
+  SceneObject* o = ReadPrefabText(
+      R"({"children": [{"prefab": "../escape"}], "components": [{"type": "TestContentProbe", "notes": "../x"}]})",
+      scene);
   EXPECT_EQ(o, nullptr);
   EXPECT_TRUE(world.Logged("prefab path \"../escape\" has \"..\""));
 }
@@ -142,7 +144,8 @@ TEST(Resources, TemplatesAreBuiltDormantAndInstantiatedLive) {
   ContentDir dir;
   std::vector<std::string> created;
   Probe::createLog = &created;
-  dir.Write("Resources/Course/Hoop.json", R"({"name": "Hoop", "components": [{"type": "TestContentProbe", "speed": 4}],
+  dir.Write("Resources/Course/Hoop.json",
+            R"({"name": "Hoop", "components": [{"type": "TestContentProbe", "speed": 4}],
                                             "children": [{"name": "Ring"}]})");
   dir.Write("Resources/Course/Wall.json", R"({"name": "Wall", "children": []})");
   dir.Write("Resources/Course/Notes.json", R"({"title": "not a template"})");
@@ -179,7 +182,8 @@ TEST(Layers, NamesAndMasksComeFromTheContentRoot) {
 TEST(Layers, ShippedTableNamesTheGameLayersAndRejectsBadEntries) {
   LayerTable shipped;
   std::vector<ContentError> errors;
-  shipped.Load(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content" / "layers.json", "layers.json", errors);
+  shipped.Load(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content" / "layers.json", "layers.json",
+               errors);
   EXPECT_TRUE(errors.empty());
   for (const char* name : {"Default", "UI", "Player", "DnaBall", "Ground", "Obstacle", "Water"})
     EXPECT_GE(shipped.NameToLayer(name), 0) << name;
@@ -201,6 +205,7 @@ TEST(Resources, ContentRootSearchPrefersTheFlagThenTheEnvironment) {
   EXPECT_EQ(Resources::FindContentRoot("/from/flag", nullptr, "/src"), "/from/flag");
   EXPECT_EQ(Resources::FindContentRoot("", nullptr, "/src"), "/from/env");
   unsetenv("STRANDSAUR_CONTENT_DIR");
-  EXPECT_EQ(Resources::FindContentRoot("", "/nowhere/bin/strandsaur", "/src"), std::filesystem::path("/src/content"));
+  EXPECT_EQ(Resources::FindContentRoot("", "/nowhere/bin/strandsaur", "/src"),
+            std::filesystem::path("/src/content"));
   if (saved) setenv("STRANDSAUR_CONTENT_DIR", keep.c_str(), 1);
 }

@@ -30,7 +30,8 @@ TEST(DelayedCallback, GameTimeWaitsStopAtTimeScaleZeroRealTimeWaitsDoNot) {
   auto* c = world.Create("O")->AddComponent<Plain>();
   bool game = false, real = false;
   c->InvokeDelayed(1, [&] { game = true; });
-  c->InvokeDelayed(1, [&] { real = true; }, true);
+  c->InvokeDelayed(
+      1, [&] { real = true; }, true);
   Time::SetTimeScale(0);
   world.StepSeconds(1.5f);
   EXPECT_FALSE(game);

@@ -52,17 +52,18 @@ TEST(FrameOrder, HooksRunInTheDocumentedOrderWithinAndAcrossFrames) {
   // A frame of exactly one fixed step: 0.02 s.
   world.Step(1, 0.02f);
   const std::vector<std::string> frame1 = {
-      "A.OnStart", "B.OnStart", "A.OnFixedUpdate", "B.OnFixedUpdate", "system.FixedStep", "system.Input",
-      "A.OnUpdate", "B.OnUpdate", "system.Animate", "A.OnLateUpdate", "B.OnLateUpdate", "system.LateUpdate",
-      "system.Render", "system.EndFrame"};
+      "A.OnStart",      "B.OnStart",         "A.OnFixedUpdate", "B.OnFixedUpdate", "system.FixedStep",
+      "system.Input",   "A.OnUpdate",        "B.OnUpdate",      "system.Animate",  "A.OnLateUpdate",
+      "B.OnLateUpdate", "system.LateUpdate", "system.Render",   "system.EndFrame"};
   EXPECT_EQ(log, frame1);
 
   log.clear();
   world.scene().Destroy(child);
   world.Step(1, 0.02f);
-  const std::vector<std::string> frame2 = {
-      "A.OnFixedUpdate", "system.FixedStep", "system.Input", "A.OnUpdate", "A.Delayed", "system.Animate",
-      "A.OnLateUpdate", "system.LateUpdate", "system.Render", "B.OnDisable", "B.OnDestroy", "system.EndFrame"};
+  const std::vector<std::string> frame2 = {"A.OnFixedUpdate", "system.FixedStep",  "system.Input",
+                                           "A.OnUpdate",      "A.Delayed",         "system.Animate",
+                                           "A.OnLateUpdate",  "system.LateUpdate", "system.Render",
+                                           "B.OnDisable",     "B.OnDestroy",       "system.EndFrame"};
   EXPECT_EQ(log, frame2);
 }
 
@@ -84,7 +85,8 @@ TEST(FrameOrder, CreationHooksRunAtOnceAndStartOnTheNextFrame) {
   o->SetActive(false);
   o->SetActive(true);
   world.Step();
-  EXPECT_EQ(log, (std::vector<std::string>{"R.OnCreate", "R.OnEnable", "R.OnStart", "R.OnDisable", "R.OnEnable"}))
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"R.OnCreate", "R.OnEnable", "R.OnStart", "R.OnDisable", "R.OnEnable"}))
       << "creation and start run once only";
 }
 

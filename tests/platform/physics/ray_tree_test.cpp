@@ -111,7 +111,9 @@ void WalkAs(const Form& form, const RayTree& tree, const Ray& r, float& best, Vi
 void ExpectMatchesBruteForceAs(const Form& form, const RayTree& tree, const std::vector<Aabb>& boxes,
                                const std::vector<Ray>& rays, const std::string& what,
                                const std::vector<RayTree::Sphere>& spheres) {
-  auto sphereOf = [&](std::size_t i) { return i < spheres.size() && spheres[i].radius >= 0 ? &spheres[i] : nullptr; };
+  auto sphereOf = [&](std::size_t i) {
+    return i < spheres.size() && spheres[i].radius >= 0 ? &spheres[i] : nullptr;
+  };
   // Grazing a face or a sphere, or starting on its surface, is a rounding question; leave those
   // out of the comparison.
   constexpr float kGraze = 1e-3f;
@@ -125,7 +127,8 @@ void ExpectMatchesBruteForceAs(const Form& form, const RayTree& tree, const std:
         const double outer = EnterSphere(*s, s->radius + kGraze, r.origin, r.direction);
         EXPECT_TRUE(inner != kInf || outer != kInf) << what << ": sphere " << item << " not entered";
         if (inner != kInf && outer != kInf) {
-          EXPECT_NEAR(enter, EnterSphere(*s, s->radius, r.origin, r.direction), 1e-3) << what << ": sphere " << item;
+          EXPECT_NEAR(enter, EnterSphere(*s, s->radius, r.origin, r.direction), 1e-3)
+              << what << ": sphere " << item;
         }
         return;
       }
@@ -157,7 +160,8 @@ void ExpectMatchesBruteForceAs(const Form& form, const RayTree& tree, const std:
       EXPECT_EQ(seen.count(i), 1u) << what << ": item " << i << " missed or repeated";
     best = kInf;
     WalkAs(form, tree, r, best, [&](std::size_t item, float enter) {
-      best = std::min(best, sphereOf(item) ? enter : static_cast<float>(Enter(boxes[item], r.origin, r.direction)));
+      best = std::min(best,
+                      sphereOf(item) ? enter : static_cast<float>(Enter(boxes[item], r.origin, r.direction)));
     });
     if (nearest == kInf)
       EXPECT_EQ(best, kInf) << what;
@@ -178,7 +182,8 @@ std::vector<RayTree::Sphere> SpheresIn(const std::vector<Aabb>& boxes, int every
 }
 
 /// Rays from inside the first few spheres, which must not see those.
-void AddRaysFromInside(const std::vector<RayTree::Sphere>& spheres, std::mt19937& rng, std::vector<Ray>& rays) {
+void AddRaysFromInside(const std::vector<RayTree::Sphere>& spheres, std::mt19937& rng,
+                       std::vector<Ray>& rays) {
   std::uniform_real_distribution<float> unit(-1, 1);
   for (std::size_t i = 0, added = 0; i < spheres.size() && added < 40; ++i) {
     if (spheres[i].radius <= 0.01f) continue;
@@ -191,8 +196,9 @@ void AddRaysFromInside(const std::vector<RayTree::Sphere>& spheres, std::mt19937
 }
 
 /// The same in every form.
-void ExpectMatchesBruteForce(const RayTree& tree, const std::vector<Aabb>& boxes, const std::vector<Ray>& rays,
-                             const char* what, const std::vector<RayTree::Sphere>& spheres = {}) {
+void ExpectMatchesBruteForce(const RayTree& tree, const std::vector<Aabb>& boxes,
+                             const std::vector<Ray>& rays, const char* what,
+                             const std::vector<RayTree::Sphere>& spheres = {}) {
   for (const Form& form : kForms)
     ExpectMatchesBruteForceAs(form, tree, boxes, rays, std::string(what) + ", " + form.what, spheres);
 }
@@ -201,9 +207,17 @@ void ExpectMatchesBruteForce(const RayTree& tree, const std::vector<Aabb>& boxes
 
 TEST(RayTree, WalksMatchABruteForceSearch) {
   const Case cases[] = {
-      {"empty", 0, 0},         {"one box", 1, 0},         {"two boxes", 2, 0},   {"one node short", 7, 0},
-      {"one full node", 8, 0}, {"one past a node", 9, 0}, {"scattered", 500, 0}, {"all the same box", 40, 1},
-      {"flat boxes", 200, 2},  {"a row", 100, 3},         {"world-sized boxes", 500, 4},
+      {"empty", 0, 0},
+      {"one box", 1, 0},
+      {"two boxes", 2, 0},
+      {"one node short", 7, 0},
+      {"one full node", 8, 0},
+      {"one past a node", 9, 0},
+      {"scattered", 500, 0},
+      {"all the same box", 40, 1},
+      {"flat boxes", 200, 2},
+      {"a row", 100, 3},
+      {"world-sized boxes", 500, 4},
   };
   std::mt19937 rng(3);
   const std::vector<Ray> rays = Rays(rng);
@@ -255,10 +269,10 @@ TEST(RayTree, SphereItemsAreEnteredExactlyAndOnlyFromOutside) {
     int every;  // every n-th item a sphere
   };
   const SphereCase cases[] = {
-      {"one sphere", {"", 1, 0}, 1},           {"a node of spheres", {"", 8, 0}, 1},
-      {"all spheres", {"", 500, 0}, 1},        {"half spheres", {"", 500, 0}, 2},
-      {"a few spheres", {"", 300, 0}, 7},      {"spheres in a row", {"", 100, 3}, 1},
-      {"the same sphere", {"", 40, 1}, 1},     {"flat boxes, some spheres", {"", 200, 2}, 3},
+      {"one sphere", {"", 1, 0}, 1},       {"a node of spheres", {"", 8, 0}, 1},
+      {"all spheres", {"", 500, 0}, 1},    {"half spheres", {"", 500, 0}, 2},
+      {"a few spheres", {"", 300, 0}, 7},  {"spheres in a row", {"", 100, 3}, 1},
+      {"the same sphere", {"", 40, 1}, 1}, {"flat boxes, some spheres", {"", 200, 2}, 3},
   };
   std::mt19937 rng(7);
   for (const SphereCase& c : cases) {

@@ -20,7 +20,9 @@ SceneObject* Ball(TestWorld& world, const char* name, const Vec3& at, float radi
   return b;
 }
 
-PhysicsWorld& Physics(TestWorld& world) { return world.scene().System<PhysicsWorld>(); }
+PhysicsWorld& Physics(TestWorld& world) {
+  return world.scene().System<PhysicsWorld>();
+}
 
 const Ray kForward{{0, 0, 0}, {0, 0, 1}};
 
@@ -94,7 +96,14 @@ TEST(Raycast, HitsEachShapeOnItsSurface) {
   const Case cases[] = {
       {"box", {0, 0, 5}, {0, 0, 0}, 0, {2, 2, 2}, {1, 1, 1}, 4, {0, 0, -1}},
       {"scaled box", {0, 0, 5}, {0, 0, 0}, 0, {2, 2, 2}, {1, 1, 3}, 2, {0, 0, -1}},
-      {"box turned 45 degrees", {0, 0, 5}, {0, 45, 0}, 0, {2, 2, 2}, {1, 1, 1}, 5 - std::sqrt(2.0f), {0, 0, 0}},
+      {"box turned 45 degrees",
+       {0, 0, 5},
+       {0, 45, 0},
+       0,
+       {2, 2, 2},
+       {1, 1, 1},
+       5 - std::sqrt(2.0f),
+       {0, 0, 0}},
       {"capsule along z, end cap", {0, 0, 5}, {0, 0, 0}, 1, {0.5f, 3, 2}, {1, 1, 1}, 3.5f, {0, 0, -1}},
       {"capsule along y, side", {0, 0, 5}, {0, 0, 0}, 1, {0.5f, 3, 1}, {1, 1, 1}, 4.5f, {0, 0, -1}},
       {"capsule along x, side", {0, 0, 5}, {0, 0, 0}, 1, {1, 4, 0}, {1, 1, 1}, 4, {0, 0, -1}},
@@ -140,7 +149,8 @@ TEST(Raycast, GlancingHitsFromFarAwayLieOnTheSphere) {
       const float offset = kRadius * (0.95f + 0.00125f * static_cast<float>(k));  // up to 0.999 r
       const Vec3 aim = centre + Vec3(offset, 0, 0);
       RaycastHit hit;
-      ASSERT_TRUE(Physics(world).Raycast({origin, aim - origin}, hit)) << (onBody ? "body, " : "static, ") << k;
+      ASSERT_TRUE(Physics(world).Raycast({origin, aim - origin}, hit))
+          << (onBody ? "body, " : "static, ") << k;
       EXPECT_NEAR(glm::length(hit.point - centre), kRadius, 1e-4f) << (onBody ? "body, " : "static, ") << k;
       EXPECT_NEAR(glm::dot(hit.normal, glm::normalize(hit.point - centre)), 1.0f, 1e-4f);
     }

@@ -112,7 +112,8 @@ TEST(Rigidbody, ForceModesChangeVelocityByTheirOwnRule) {
     world.Step(1, kStep);
     const Vec3 v = rb->velocity();
     for (int axis = 0; axis < 3; ++axis)
-      EXPECT_NEAR(v[axis], c.expected[axis], 1e-4f) << "mode " << static_cast<int>(c.mode) << " axis " << axis;
+      EXPECT_NEAR(v[axis], c.expected[axis], 1e-4f)
+          << "mode " << static_cast<int>(c.mode) << " axis " << axis;
     // A force lasts one step only; an impulse is not applied twice.
     world.Step(1, kStep);
     EXPECT_NEAR(glm::length(rb->velocity() - v), 0.0f, 1e-4f) << "mode " << static_cast<int>(c.mode);
@@ -142,7 +143,7 @@ TEST(Rigidbody, EachConstraintFlagFreezesItsOwnAxis) {
     TestWorld world;
     Rigidbody* rb = MakeBox(world, {0, 0, 0});
     rb->constraints = c.flags;
-    world.Step(1, kStep);  // the flags reach the physics world
+    world.Step(1, kStep);                                // the flags reach the physics world
     rb->AddForce({3, 3, 3}, ForceMode::VelocityChange);  // gravity adds to Y as well
     rb->SetAngularVelocity({2, 2, 2});
     world.Step(10, kStep);
@@ -294,7 +295,7 @@ TEST(Rigidbody, MovePositionWalksAlongTheGroundDespiteFriction) {
   MakeGround(world);
   Rigidbody* rb = MakeBox(world, {0, 1, 0});
   rb->constraints = RigidbodyConstraints::FreezeRotation;
-  world.Step(20, kStep);  // settle
+  world.Step(20, kStep);                                                // settle
   rb->sceneObject().AddComponent<Walker>()->stepOffset = {0, 0, 0.2f};  // 10 m/s
   world.Step(40, kStep);
   EXPECT_NEAR(rb->transform().position().z, 8.0f, 0.05f);

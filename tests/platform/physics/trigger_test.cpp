@@ -35,11 +35,21 @@ class Reaction : public Component {
   Kind kind = Kind::DisableOther;
   void OnTriggerEnter(Collider& other) override {
     switch (kind) {
-      case Kind::DisableOther: other.SetEnabled(false); break;
-      case Kind::DestroyOther: scene().Destroy(&other.sceneObject()); break;
-      case Kind::DestroyOtherNow: scene().DestroyImmediate(&other.sceneObject()); break;
-      case Kind::DestroySelfNow: scene().DestroyImmediate(&sceneObject()); break;
-      case Kind::DeactivateSelf: sceneObject().SetActive(false); break;
+      case Kind::DisableOther:
+        other.SetEnabled(false);
+        break;
+      case Kind::DestroyOther:
+        scene().Destroy(&other.sceneObject());
+        break;
+      case Kind::DestroyOtherNow:
+        scene().DestroyImmediate(&other.sceneObject());
+        break;
+      case Kind::DestroySelfNow:
+        scene().DestroyImmediate(&sceneObject());
+        break;
+      case Kind::DeactivateSelf:
+        sceneObject().SetActive(false);
+        break;
     }
   }
 };

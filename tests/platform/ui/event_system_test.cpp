@@ -18,7 +18,10 @@ using testing_support::TestWorld;
 namespace {
 
 // Records every pointer event it gets as "<name>.<kind>@x,y".
-class PointerProbe : public Component, public PointerDownHandler, public PointerDragHandler, public PointerUpHandler {
+class PointerProbe : public Component,
+                     public PointerDownHandler,
+                     public PointerDragHandler,
+                     public PointerUpHandler {
  public:
   static constexpr const char* kTypeName = "TestPointerProbe";
   std::vector<std::string>* out = nullptr;
@@ -28,8 +31,8 @@ class PointerProbe : public Component, public PointerDownHandler, public Pointer
 
  private:
   void Add(const char* kind, const PointerEventData& e) {
-    out->push_back(sceneObject().name + "." + kind + "@" + std::to_string(static_cast<int>(e.position.x)) + "," +
-                   std::to_string(static_cast<int>(e.position.y)));
+    out->push_back(sceneObject().name + "." + kind + "@" + std::to_string(static_cast<int>(e.position.x)) +
+                   "," + std::to_string(static_cast<int>(e.position.y)));
   }
 };
 
@@ -39,7 +42,8 @@ struct ButtonWorld {
   std::vector<std::string> clicks;
 
   Button* AddButton(const char* name, Vec2 position, Vec2 size = {200, 100}, Transform* parent = nullptr) {
-    RectTransform* rt = ui_test::MakeRect(world.scene(), name, parent ? *parent : canvas->transform(), position, size);
+    RectTransform* rt =
+        ui_test::MakeRect(world.scene(), name, parent ? *parent : canvas->transform(), position, size);
     rt->sceneObject().AddComponent<Image>();
     auto* b = rt->sceneObject().AddComponent<Button>();
     b->onClick.AddListener([this, name] { clicks.emplace_back(name); });
@@ -121,7 +125,8 @@ TEST(HitTesting, TopmostRaycastTargetTakesThePointer) {
   w.AddButton("Below", {0, 0});
   w.AddButton("Above", {50, 0});  // later sibling: drawn over "Below" where they overlap
   // A plain picture over both that is no raycast target lets the pointer through ...
-  RectTransform* glass = ui_test::MakeRect(w.world.scene(), "Glass", w.canvas->transform(), {0, 0}, {1000, 1000});
+  RectTransform* glass =
+      ui_test::MakeRect(w.world.scene(), "Glass", w.canvas->transform(), {0, 0}, {1000, 1000});
   glass->sceneObject().AddComponent<Image>()->raycastTarget = false;
   w.world.Step();
   w.world.PointerDown(674, 1344);

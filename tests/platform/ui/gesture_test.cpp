@@ -17,12 +17,18 @@ namespace {
 
 const char* Name(GestureState s) {
   switch (s) {
-    case GestureState::Possible: return "Possible";
-    case GestureState::Began: return "Began";
-    case GestureState::Changed: return "Changed";
-    case GestureState::Ended: return "Ended";
-    case GestureState::Cancelled: return "Cancelled";
-    case GestureState::Failed: return "Failed";
+    case GestureState::Possible:
+      return "Possible";
+    case GestureState::Began:
+      return "Began";
+    case GestureState::Changed:
+      return "Changed";
+    case GestureState::Ended:
+      return "Ended";
+    case GestureState::Cancelled:
+      return "Cancelled";
+    case GestureState::Failed:
+      return "Failed";
   }
   return "?";
 }
@@ -35,8 +41,9 @@ struct PanWorld {
   explicit PanWorld(float threshold = 0) {
     pan->movementThreshold = threshold;
     pan->stateUpdated.AddListener([this](Gesture& g) {
-      updates.push_back(std::string(Name(g.state())) + "@" + std::to_string(static_cast<int>(g.focusPosition().x)) +
-                        "," + std::to_string(static_cast<int>(g.focusPosition().y)));
+      updates.push_back(std::string(Name(g.state())) + "@" +
+                        std::to_string(static_cast<int>(g.focusPosition().x)) + "," +
+                        std::to_string(static_cast<int>(g.focusPosition().y)));
     });
     world.scene().System<GestureSystem>().Add(pan);
   }
@@ -120,12 +127,14 @@ TEST(PanGesture, RemovingOrCancellingMidDragCancelsAndDroppedRecognisersAreForgo
 TEST(PanGesture, PressesTakenByTheInterfaceNeverReachThePan) {
   PanWorld w;
   Canvas* canvas = ui_test::MakeCanvas(w.world.scene());
-  RectTransform* rt = ui_test::MakeRect(w.world.scene(), "ColourButton", canvas->transform(), {0, 0}, {200, 200});
+  RectTransform* rt =
+      ui_test::MakeRect(w.world.scene(), "ColourButton", canvas->transform(), {0, 0}, {200, 200});
   rt->sceneObject().AddComponent<Image>();
   auto* button = rt->sceneObject().AddComponent<Button>();
   int clicks = 0;
   button->onClick.AddListener([&clicks] { ++clicks; });
-  RectTransform* picture = ui_test::MakeRect(w.world.scene(), "Picture", canvas->transform(), {0, 600}, {200, 200});
+  RectTransform* picture =
+      ui_test::MakeRect(w.world.scene(), "Picture", canvas->transform(), {0, 600}, {200, 200});
   picture->sceneObject().AddComponent<Image>();
   w.world.Step();
 

@@ -8,7 +8,8 @@
 
 namespace ui_test {
 
-inline platform::Canvas* MakeCanvas(platform::Scene& scene, const char* name = "Canvas", int sortingOrder = 0) {
+inline platform::Canvas* MakeCanvas(platform::Scene& scene, const char* name = "Canvas",
+                                    int sortingOrder = 0) {
   platform::SceneObject* o = scene.CreateObjectWith<platform::RectTransform>(name);
   auto* canvas = o->AddComponent<platform::Canvas>();
   canvas->sortingOrder = sortingOrder;
@@ -16,9 +17,9 @@ inline platform::Canvas* MakeCanvas(platform::Scene& scene, const char* name = "
 }
 
 /// A rectangle under `parent` with centred anchors and pivot unless told otherwise.
-inline platform::RectTransform* MakeRect(platform::Scene& scene, const char* name, platform::Transform& parent,
-                                         platform::Vec2 position, platform::Vec2 size,
-                                         platform::Vec2 anchorMin = {0.5f, 0.5f},
+inline platform::RectTransform* MakeRect(platform::Scene& scene, const char* name,
+                                         platform::Transform& parent, platform::Vec2 position,
+                                         platform::Vec2 size, platform::Vec2 anchorMin = {0.5f, 0.5f},
                                          platform::Vec2 anchorMax = {0.5f, 0.5f},
                                          platform::Vec2 pivot = {0.5f, 0.5f}) {
   platform::SceneObject* o = scene.CreateObjectWith<platform::RectTransform>(name, &parent);
