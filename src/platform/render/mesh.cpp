@@ -231,6 +231,54 @@ std::span<const std::string_view> Mesh::BuiltinNames() {
   return kBuiltinNames;
 }
 
+namespace {
+
+// A bone index as read: a number outside 0..255 (or a fraction) reads as 256, refused below.
+glm::u16vec4 BoneIndexOf(const float* v) {
+  glm::u16vec4 out;
+  for (int k = 0; k < 4; ++k)
+    out[k] = v[k] >= 0 && v[k] <= 255 && v[k] == std::floor(v[k]) ? static_cast<std::uint16_t>(v[k]) : 256;
+  return out;
+}
+
+// The bone arrays come together, one entry a vertex; weights are finite, non-negative and not
+// all zero, and are scaled to sum to 1 so that a skinned vertex never shrinks towards the origin.
+bool CheckSkin(Mesh& m, const std::vector<glm::u16vec4>& indices, std::string& error) {
+  if (indices.empty() && m.boneWeights.empty()) return true;
+  if (indices.size() != m.positions.size() || m.boneWeights.size() != m.positions.size()) {
+    error = "\"boneIndices\" and \"boneWeights\" must both have one entry per position";
+    return false;
+  }
+  m.boneIndices.resize(indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    Vec4& w = m.boneWeights[i];
+    const float sum = w.x + w.y + w.z + w.w;
+    if (!(w.x >= 0 && w.y >= 0 && w.z >= 0 && w.w >= 0) || !(sum > 0) || !std::isfinite(sum)) {
+      error = "\"boneWeights\"[" + std::to_string(i) + "] expects weights of at least 0, not all 0";
+      return false;
+    }
+    for (int k = 0; k < 4; ++k) {
+      if (indices[i][k] > 255) {
+        error = "\"boneIndices\"[" + std::to_string(i) + "] expects whole numbers from 0 to 255";
+        return false;
+      }
+      m.boneIndices[i][k] = static_cast<std::uint8_t>(indices[i][k]);
+    }
+    w /= sum;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t Mesh::boneCount() const {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < boneIndices.size() && i < boneWeights.size(); ++i)
+    for (int k = 0; k < 4; ++k)
+      if (boneWeights[i][k] > 0) n = std::max<std::size_t>(n, boneIndices[i][k] + 1u);
+  return n;
+}
+
 std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
   using Json = nlohmann::json;
   const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -246,6 +294,7 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
     return m;
   }
   auto m = std::make_shared<Mesh>();
+  std::vector<glm::u16vec4> boneIndices;  // checked against the weights once both are read
   // Reads an array of fixed-size number tuples; false (with `error`) on any bad entry.
   auto tuples = [&](const char* key, std::size_t n, auto emit) {
     auto it = doc.find(key);
@@ -257,7 +306,7 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
         return error = std::string("\"") + key + "\"[" + std::to_string(i) + "] expects " +
                        std::to_string(n) + " numbers",
                false;
-      float v[3] = {0, 0, 0};
+      float v[4] = {0, 0, 0, 0};
       for (std::size_t k = 0; k < n; ++k) {
         if (!e[k].is_number())
           return error = std::string("\"") + key + "\"[" + std::to_string(i) + "] expects numbers", false;
@@ -270,15 +319,18 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
   if (!tuples("positions", 3, [&](const float* v) { m->positions.emplace_back(v[0], v[1], v[2]); }) ||
       !tuples("normals", 3, [&](const float* v) { m->normals.emplace_back(v[0], v[1], v[2]); }) ||
       !tuples("uvs", 2, [&](const float* v) { m->uvs.emplace_back(v[0], v[1]); }) ||
-      !tuples("subMeshes", 2, [&](const float* v) {
-        // Fractions are cut off; a negative, huge or infinite number (or NaN) reads as past the end,
-        // which the check on the indices below refuses.
-        auto count = [](float x) {
-          return x >= 0 && x < 4.0e9f ? static_cast<std::uint32_t>(x)
-                                      : std::numeric_limits<std::uint32_t>::max();
-        };
-        m->subMeshes.push_back({count(v[0]), count(v[1])});
-      }))
+      !tuples("subMeshes", 2,
+              [&](const float* v) {
+                // Fractions are cut off; a negative, huge or infinite number (or NaN) reads as past the end,
+                // which the check on the indices below refuses.
+                auto count = [](float x) {
+                  return x >= 0 && x < 4.0e9f ? static_cast<std::uint32_t>(x)
+                                              : std::numeric_limits<std::uint32_t>::max();
+                };
+                m->subMeshes.push_back({count(v[0]), count(v[1])});
+              }) ||
+      !tuples("boneIndices", 4, [&](const float* v) { boneIndices.push_back(BoneIndexOf(v)); }) ||
+      !tuples("boneWeights", 4, [&](const float* v) { m->boneWeights.emplace_back(v[0], v[1], v[2], v[3]); }))
     return nullptr;
   auto idx = doc.find("indices");
   if (idx == doc.end() || !idx->is_array() || idx->size() % 3 != 0) {
@@ -302,6 +354,7 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
     return nullptr;
   }
   if (m->uvs.empty()) m->uvs.assign(m->positions.size(), Vec2(0));
+  if (!CheckSkin(*m, boneIndices, error)) return nullptr;
   if (m->normals.size() != m->positions.size()) m->RecalculateNormals();
   m->RecalculateBounds();
   return m;

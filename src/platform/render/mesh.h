@@ -13,6 +13,8 @@
 #include "platform/core/asset.h"
 #include "platform/core/math.h"
 
+#include <glm/gtc/type_precision.hpp>
+
 namespace platform {
 
 /// A run of indices drawn with one material slot of the renderer.
@@ -32,6 +34,15 @@ class Mesh : public Asset {
   std::vector<std::uint32_t> indices;
   /// Empty: one sub-mesh over every index.
   std::vector<SubMesh> subMeshes;
+
+  /// Skinning, empty for a rigid mesh: per vertex up to four bones (indices into the skinned
+  /// renderer's `bones`) and their weights, which sum to 1. A skinned renderer binds the mesh to
+  /// its bones as they stand at its creation (the rest pose), so no bind matrices are stored.
+  std::vector<glm::u8vec4> boneIndices;
+  std::vector<Vec4> boneWeights;
+  bool skinned() const { return !boneWeights.empty(); }
+  /// One more than the highest bone index a weighted vertex uses (0 for a rigid mesh).
+  std::size_t boneCount() const;
 
   /// Sub-mesh `i` (the whole mesh when none are listed).
   SubMesh GetSubMesh(std::size_t i) const;
@@ -60,9 +71,12 @@ class Mesh : public Asset {
 
   /// Reads a mesh file (JSON): either {"builtin": "Cube"} for a built-in mesh, or
   ///   {"positions": [[x, y, z]...], "normals": [...], "uvs": [[u, v]...], "indices": [a, b, c...],
-  ///    "subMeshes": [[indexStart, indexCount]...]}
-  /// with normals, uvs and subMeshes optional (normals are then computed). nullptr and `error`
-  /// when the file is broken or an index is out of range.
+  ///    "subMeshes": [[indexStart, indexCount]...],
+  ///    "boneIndices": [[b0, b1, b2, b3]...], "boneWeights": [[w0, w1, w2, w3]...]}
+  /// with normals, uvs, subMeshes and the two bone arrays optional (normals are then computed;
+  /// the bone arrays come together, one entry per position, indices 0 to 255, weights at least
+  /// 0 and not all 0, scaled to sum to 1). nullptr and `error` when the file is broken or an
+  /// index is out of range.
   static std::shared_ptr<Mesh> Parse(std::string_view text, std::string& error);
 
  private:

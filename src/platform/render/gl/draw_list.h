@@ -51,6 +51,10 @@ struct MeshItem {
   std::uint32_t subMesh = 0;
   Mat4 model{1.0f};
   Surface surface;
+  /// A skinned item's bone matrices (model space): DrawList::bones[firstBone, firstBone +
+  /// boneCount). A rigid item has none.
+  std::uint32_t firstBone = 0;
+  std::uint32_t boneCount = 0;
 };
 
 /// A vertex of the camera-facing and free-form strips (particles, trails, lines, shadows,
@@ -122,6 +126,8 @@ struct DrawList {
   Lighting lighting;
   Sky sky;
   std::vector<MeshItem> meshes;
+  /// The bone matrices of every skinned item, one run each.
+  std::vector<Mat4> bones;
   /// Particles, trails, lines, blob shadows and world texts: lit by nothing, sorted with the
   /// transparent meshes when their queue is 2500 or more.
   std::vector<StripBatch> strips;
@@ -129,6 +135,7 @@ struct DrawList {
 
   void Clear() {
     meshes.clear();
+    bones.clear();
     strips.clear();
     ui.clear();
   }

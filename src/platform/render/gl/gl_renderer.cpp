@@ -15,6 +15,8 @@ namespace {
 constexpr int kInstanceFloats = 33;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 constexpr int kWantedSamples = 4;
+// The size of the lit shader's u_bones array.
+constexpr std::uint32_t kMaxBones = 32;
 
 GLenum ToGl(Blend b) {
   switch (b) {
@@ -52,9 +54,11 @@ auto StateKey(const RenderState& s) {
 // Everything but the per-instance values must match for two items to share a draw call.
 auto BatchKey(const MeshItem& m) {
   const Surface& s = m.surface;
+  // A skinned item draws alone (its bones are uniforms); rigid items share the key nullptr.
+  const MeshItem* alone = m.boneCount > 0 ? &m : nullptr;
   return std::make_tuple(s.state.renderQueue, m.mesh.get(), m.subMesh, s.texture.get(), s.lit, s.alphaCutoff,
                          s.textureScale.x, s.textureScale.y, s.textureOffset.x, s.textureOffset.y,
-                         StateKey(s.state));
+                         StateKey(s.state), alone);
 }
 
 Vec3 MeshCentre(const MeshItem& m) {
@@ -183,23 +187,37 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
   slot->source = mesh;
   slot->version = mesh->version();
   const std::size_t n = mesh->positions.size();
-  std::vector<float> data(n * 8, 0.0f);
+  // Position, normal, uv; a skinned mesh adds four bone indices (as floats) and four weights.
+  const bool skinned = mesh->skinned() && mesh->boneIndices.size() == n && mesh->boneWeights.size() == n;
+  const std::size_t floats = skinned ? 16 : 8;
+  std::vector<float> data(n * floats, 0.0f);
   for (std::size_t i = 0; i < n; ++i) {
-    float* v = &data[i * 8];
+    float* v = &data[i * floats];
     const Vec3& p = mesh->positions[i];
     v[0] = p.x, v[1] = p.y, v[2] = p.z;
     if (i < mesh->normals.size())
       v[3] = mesh->normals[i].x, v[4] = mesh->normals[i].y, v[5] = mesh->normals[i].z;
     if (i < mesh->uvs.size()) v[6] = mesh->uvs[i].x, v[7] = mesh->uvs[i].y;
+    if (skinned)
+      for (int k = 0; k < 4; ++k) v[8 + k] = mesh->boneIndices[i][k], v[12 + k] = mesh->boneWeights[i][k];
   }
   glBindVertexArray(slot->vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, slot->vertices.id());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(floats * sizeof(float));
   for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+  for (GLuint a = 12; a <= 13; ++a) {
+    if (skinned) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a == 12 ? 32 : 48));
+    } else {
+      glDisableVertexAttribArray(a);
+    }
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->indices.id());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
@@ -422,6 +440,15 @@ void GlRenderer::Execute(const DrawList& list) {
       mesh_.Set("u_textureScaleOffset", Vec4(s.textureScale, s.textureOffset));
       mesh_.Set("u_lit", s.lit ? 1.0f : 0.0f);
       mesh_.Set("u_alphaCutoff", s.alphaCutoff);
+      // Bones only for a mesh that carries weights: a rigid mesh drawn by a skinned renderer
+      // has no bone attributes to read.
+      int bones = 0;
+      if (first.boneCount > 0 && first.mesh->skinned() &&
+          first.firstBone + first.boneCount <= list.bones.size()) {
+        bones = static_cast<int>(std::min<std::uint32_t>(first.boneCount, kMaxBones));
+        glUniformMatrix4fv(mesh_.Location("u_bones"), bones, GL_FALSE, &list.bones[first.firstBone][0][0]);
+      }
+      if (bones != boundBones_) mesh_.Set("u_boneCount", bones), boundBones_ = bones;
       glDrawElementsInstanced(
           GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),

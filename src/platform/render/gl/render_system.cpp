@@ -130,10 +130,7 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
         if (m->mesh) AddMesh(out, shadows, *m, m->mesh.Shared(), m->transform().localToWorld());
       } else if (t == types.skinned) {
         auto* k = static_cast<SkinnedMeshRenderer*>(r);
-        // Skinned bodies are drawn rigidly from their root bone (the models are built from parts
-        // that move as wholes).
-        const Transform* root = k->rootBone ? k->rootBone.Get() : &k->transform();
-        if (k->mesh) AddMesh(out, shadows, *k, k->mesh.Shared(), root->localToWorld());
+        if (k->mesh) AddSkinnedMesh(out, shadows, *k);
       } else if (t == types.sprite) {
         AddSprite(out, *static_cast<SpriteRenderer*>(r));
       } else if (t == types.line) {
@@ -214,6 +211,28 @@ void RenderSystem::AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Ren
   for (std::size_t i = 0; i < mesh->subMeshCount(); ++i)
     out.meshes.push_back({mesh, static_cast<std::uint32_t>(i), model, SurfaceFor(r, i)});
   if (r.castShadow) AddShadow(shadows, *mesh, model);
+}
+
+void RenderSystem::AddSkinnedMesh(gl::DrawList& out, gl::StripBatch& shadows, const SkinnedMeshRenderer& r) {
+  const std::shared_ptr<Mesh> mesh = r.mesh.Shared();
+  const std::size_t firstItem = out.meshes.size();
+  AddMesh(out, shadows, r, mesh, r.ModelMatrix());
+  if (!mesh->skinned()) return;
+  if (r.bones.size() > SkinnedMeshRenderer::kMaxGpuBones || mesh->boneCount() > r.bones.size()) {
+    // Drawn at rest: the shader holds no more bones, or the mesh names bones the renderer lacks.
+    if (reportedSkins_.insert(&r).second)
+      LogLine("Renderer: the skinned body '", r.sceneObject().name, "' has ", r.bones.size(),
+              " bones for a mesh of ", mesh->boneCount(), " (at most ", SkinnedMeshRenderer::kMaxGpuBones,
+              "); it is drawn at rest");
+    return;
+  }
+  const auto firstBone = static_cast<std::uint32_t>(out.bones.size());
+  r.ComputeSkin(skin_);
+  out.bones.insert(out.bones.end(), skin_.begin(), skin_.end());
+  for (std::size_t i = firstItem; i < out.meshes.size(); ++i) {
+    out.meshes[i].firstBone = firstBone;
+    out.meshes[i].boneCount = static_cast<std::uint32_t>(skin_.size());
+  }
 }
 
 void RenderSystem::AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4& model) {

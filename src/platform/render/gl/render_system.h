@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/scene_system.h"
 #include "platform/render/gl/draw_list.h"
@@ -29,6 +30,7 @@ class WorldText;
 class Material;
 class Mesh;
 class Renderer;
+class SkinnedMeshRenderer;
 class SpriteRenderer;
 class TrailRenderer;
 
@@ -99,6 +101,7 @@ class RenderSystem final : public SceneSystem {
   const gl::Surface& SurfaceFor(const Renderer& r, std::size_t slot);
   void AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r,
                const std::shared_ptr<Mesh>& mesh, const Mat4& model);
+  void AddSkinnedMesh(gl::DrawList& out, gl::StripBatch& shadows, const SkinnedMeshRenderer& r);
   void AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4& model);
   std::optional<float> GroundBelow(const Vec3& point);
   void AddSprite(gl::DrawList& out, const SpriteRenderer& r);
@@ -120,6 +123,9 @@ class RenderSystem final : public SceneSystem {
   std::vector<gl::Billboard> billboards_;
   std::unordered_map<const Material*, CachedSurface> surfaces_;
   Contents contents_;
+  std::vector<Mat4> skin_;  // one body's bone matrices, reused from body to body
+  /// Skinned bodies already reported as drawn at rest (one log line each).
+  std::unordered_set<const SkinnedMeshRenderer*> reportedSkins_;
 };
 
 /// The surface of a material slot for the GL side (white default material when `m` is null).

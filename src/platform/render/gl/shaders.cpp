@@ -15,17 +15,31 @@ layout(location = 8) in vec3 i_normal1;
 layout(location = 9) in vec3 i_normal2;
 layout(location = 10) in vec4 i_color;
 layout(location = 11) in vec4 i_emission;
+layout(location = 12) in vec4 a_boneIndices;
+layout(location = 13) in vec4 a_boneWeights;
 uniform mat4 u_viewProjection;
 uniform vec4 u_textureScaleOffset;
+// A skinned body's bone matrices (model space); u_boneCount 0 draws the mesh as it is.
+uniform mat4 u_bones[32];
+uniform int u_boneCount;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_emission;
 void main() {
-  vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+  vec4 local = vec4(a_position, 1.0);
+  vec3 normal = a_normal;
+  if (u_boneCount > 0) {
+    ivec4 b = clamp(ivec4(a_boneIndices + 0.5), 0, u_boneCount - 1);
+    mat4 skin = a_boneWeights.x * u_bones[b.x] + a_boneWeights.y * u_bones[b.y] +
+                a_boneWeights.z * u_bones[b.z] + a_boneWeights.w * u_bones[b.w];
+    local = skin * local;
+    normal = mat3(skin) * normal;
+  }
+  vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * local;
   v_world = world.xyz;
-  v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+  v_normal = mat3(i_normal0, i_normal1, i_normal2) * normal;
   v_uv = a_uv * u_textureScaleOffset.xy + u_textureScaleOffset.zw;
   v_color = i_color;
   v_emission = i_emission.rgb;

@@ -1,0 +1,1 @@
+strandsaur_bench(skinning SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/skinning.cpp DEPS platform_render)
