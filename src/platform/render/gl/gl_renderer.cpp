@@ -448,7 +448,9 @@ void GlRenderer::Execute(const DrawList& list) {
         bones = static_cast<int>(std::min<std::uint32_t>(first.boneCount, kMaxBones));
         glUniformMatrix4fv(mesh_.Location("u_bones"), bones, GL_FALSE, &list.bones[first.firstBone][0][0]);
       }
-      if (bones != boundBones_) mesh_.Set("u_boneCount", bones), boundBones_ = bones;
+      // Set on every draw, even unchanged: Mesa's software driver was seen drawing the previous
+      // frame's bones when only the u_bones array had been updated.
+      mesh_.Set("u_boneCount", bones);
       glDrawElementsInstanced(
           GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),

@@ -104,7 +104,6 @@ class GlRenderer {
   std::vector<Late> late_;
   bool resolved_ = false;
   bool reportedError_ = false;
-  int boundBones_ = -1;  // the lit program's u_boneCount as last set (-1: not yet)
 
   Program mesh_, strip_, sky_;
   VertexArray emptyVao_;
