@@ -16,3 +16,5 @@ strandsaur_fuzz(fuzz_prefab_reader
   DEPS platform_content platform_ui
   CORPUS ${prefab_seeds})
 target_compile_definitions(fuzz_prefab_reader PRIVATE STRANDSAUR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The content tests' probe type (support/content_probe.h), shared rather than copied.
+target_include_directories(fuzz_prefab_reader PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -12,6 +12,8 @@
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/fx/fx_module.h"
+#include "platform/physics/ground_probe.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/register_physics.h"
 #include "platform/render/gl/lighting_components.h"
 #include "platform/render/gl/render_system.h"
@@ -43,6 +45,15 @@ int main(int argc, char** argv) {
     services.localAnalytics().SetDirectory(context.directories.data);
     services.SetHeadless(!scene.FindSystem<platform::RenderSystem>() ||
                          context.options.screenshot.has_value());
+    // Blob shadows lie on the colliders below the bodies, or on the flat ground of a scene
+    // without any.
+    if (auto* render = scene.FindSystem<platform::RenderSystem>()) {
+      render->groundProbe = [&scene, render](const platform::Vec3& point) -> std::optional<float> {
+        auto* physics = scene.FindSystem<platform::PhysicsWorld>();
+        if (!physics || physics->colliderCount() == 0) return render->settings.groundHeight;
+        return platform::GroundHeightBelow(*physics, point, platform::RenderSystem::kShadowProbeDistance);
+      };
+    }
     platform::LoadScene("Main", scene);
   };
   hooks.checkContent = [](const app::RunContext& context) {

@@ -7,6 +7,7 @@
 #include "frame/resources_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "publisher/kv_manager.h"
 
 namespace game {
 
@@ -67,7 +68,7 @@ void Game::SetState(States v) {
       Reset();
       break;
     case States::Playing:
-      if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) {
+      if (KVManager* root = Found(kvManager().Get(), "kvManager")) {
         if (DataManager* data = Found(dataManager().Get(), "dataManager"))
           root->OnGameStarted(data->GetLevel());
       }
@@ -75,13 +76,13 @@ void Game::SetState(States v) {
       ShowMenu(menuGame, "menuGame");
       break;
     case States::Lose:
-      if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) root->OnGameFinished(false, 0.0f);
+      if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(false, 0.0f);
       HideAllMenus();
       ShowMenu(menuLose, "menuLose");
       break;
     case States::Win:
       if (ResourcesManager* rm = Found(resourcesManager().Get(), "resourcesManager")) rm->SetMapLast(nullptr);
-      if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) root->OnGameFinished(true, 0.0f);
+      if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(true, 0.0f);
       if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
       HideAllMenus();
       ShowMenu(menuWin, "menuWin");

@@ -3,6 +3,7 @@
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "publisher/kv_manager.h"
 
 namespace game {
 
@@ -10,13 +11,9 @@ bool KVBehaviour::IsInit() {
   return GAME && DATAMANAGER && RESOURCESMANAGER && PLAYER && CAM;
 }
 
-ServicesRoot* KVBehaviour::servicesRoot() {
-  return dynamic_cast<ServicesRoot*>(KVMANAGER.GetObject());
-}
-
 void KVBehaviour::OnCreate() {
   // The root may be created after this component; the next creation tries again.
-  if (!KVMANAGER) KVMANAGER = KVManagerInstance::instance;
+  if (!KVMANAGER) KVMANAGER = KVManager::instance;
 }
 
 void KVBehaviour::OnQuit() {

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "frame/level_parts.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/scene_object.h"
@@ -25,12 +24,6 @@ class ResourcesManager;
 class KVManager;
 class Player;
 class Cam;
-
-/// Where the publisher services root records itself (read as KVManager::instance). It lives
-/// with the frame because every game component's creation hook reads it.
-struct KVManagerInstance {
-  static inline platform::Ref<KVManager> instance;
-};
 
 class KVBehaviour : public platform::Component {
  public:
@@ -60,8 +53,6 @@ class KVBehaviour : public platform::Component {
 
   /// Whether Game, DataManager, ResourcesManager, Player and Cam are all registered and alive.
   static bool IsInit();
-  /// The services root as the frame uses it; nullptr while none is registered.
-  static ServicesRoot* servicesRoot();
 
   /// Runs `lambda` once after `delay` seconds of game time (real time with `unscaleTIme`), on a
   /// later frame even for 0; dropped when this component is destroyed or its object deactivated.

@@ -1,6 +1,8 @@
 #pragma once
-// What the frame asks of the parts of the game built on top of it. The frame holds those parts by
-// reference and reaches them through these interfaces, so it needs none of their definitions.
+// Stand-ins for the pieces of the game whose classes are not written yet: the frame reaches the
+// player and the effects catalogue through these until their real classes land. Each change that
+// brings one of those classes replaces its interface here by the real type (see the README,
+// "The game as one library"); this file goes with the last of them.
 
 #include <string>
 
@@ -12,18 +14,6 @@ class Transform;
 }  // namespace platform
 
 namespace game {
-
-/// The publisher services root (KVManager implements it): level reports and the log selection.
-class ServicesRoot {
- public:
-  virtual void OnGameStarted(int level) = 0;
-  virtual void OnGameFinished(bool levelComplete, float score) = 0;
-  /// The configuration's diagnostic selection (a set of log category flags).
-  virtual int ActiveLogs() const = 0;
-
- protected:
-  ~ServicesRoot() = default;
-};
 
 /// The player's part in a level start (the player component implements it).
 class LevelPlayer {

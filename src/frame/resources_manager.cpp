@@ -6,14 +6,16 @@
 
 #include "frame/data_manager.h"
 #include "frame/game.h"
+#include "frame/level_parts.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "publisher/kv_manager.h"
 
 namespace game {
 
 void AResourcesManager::DebugLog(const std::string& message) {
-  ServicesRoot* root = servicesRoot();
-  if (root && root->ActiveLogs() == KVLogResources)
+  KVManager* root = kvManager().Get();
+  if (root && root->config().activeLogs == KVLogResources)
     platform::LogLine("[GameUtils - Ressource Loader] ", message);
 }
 

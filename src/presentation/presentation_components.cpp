@@ -3,6 +3,7 @@
 #include "platform/core/component_registry.h"
 #include "presentation/joystick.h"
 #include "presentation/joystick_kinds.h"
+#include "presentation/setting_manager.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void RegisterPresentationComponents() {
   platform::ComponentRegistry::Register<FloatingJoystick>();
   platform::ComponentRegistry::Register<DynamicJoystick>();
   platform::ComponentRegistry::Register<VariableJoystick>();
+  platform::ComponentRegistry::Register<SettingManager>();
 }
 
 }  // namespace game

@@ -214,7 +214,7 @@ void AdsManager::SetCover(bool visible) {
 
 void AdsManager::MediationLog(const std::string& line) {
   KVManager* root = kvManager().Get();
-  if (root && (root->ActiveLogs() & KVLogMediation)) platform::LogLine("[GameUtils - Ads] ", line);
+  if (root && (root->config().activeLogs & KVLogMediation)) platform::LogLine("[GameUtils - Ads] ", line);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "publisher/base_manager.h"
 
 #include "platform/core/scene.h"
+#include "publisher/cross_promo.h"
 #include "publisher/kv_manager.h"
 
 namespace game {
@@ -20,15 +21,9 @@ void BaseManager::FindRoot() {
   const std::vector<platform::SceneObject*> roots = scene().roots();
   for (platform::SceneObject* root : roots) {
     if (!KVMANAGER) KVMANAGER = root->GetComponentInChildren<KVManager>(true);
-    if (!CROSSPROMO) CROSSPROMO = FindComponentByTypeName(*root, CROSSPROMO_TYPE);
+    if (!CROSSPROMO) CROSSPROMO = root->GetComponentInChildren<CrossPromo>(true);
     if (IsInit()) return;
   }
-}
-
-platform::Component* BaseManager::FindComponentByTypeName(platform::SceneObject& root, const char* typeName) {
-  for (platform::Component* c : root.GetComponentsInChildren<platform::Component>(true))
-    if (c->type() && c->type()->name == typeName) return c;
-  return nullptr;
 }
 
 void BaseManager::OnQuit() {

@@ -8,20 +8,20 @@
 namespace game {
 
 class KVManager;
+class CrossPromo;
 
 class BaseManager : public platform::Component {
  public:
   static constexpr const char* kTypeName = "BaseManager";
-  /// The cross-promotion component's registered type name (the component may be absent).
-  static constexpr const char* CROSSPROMO_TYPE = "CrossPromo";
 
   static inline platform::Ref<KVManager> KVMANAGER;
-  static inline platform::Ref<platform::Component> CROSSPROMO;
+  /// The cross-promotion hand-off; may be absent from the scene.
+  static inline platform::Ref<CrossPromo> CROSSPROMO;
 
   platform::Ref<KVManager> kvManager() const { return KVMANAGER; }
   void SetKvManager(platform::Ref<KVManager>) {}
-  platform::Ref<platform::Component> crossPromo() const { return CROSSPROMO; }
-  void SetCrossPromo(platform::Ref<platform::Component>) {}
+  platform::Ref<CrossPromo> crossPromo() const { return CROSSPROMO; }
+  void SetCrossPromo(platform::Ref<CrossPromo>) {}
 
   /// Both the root and the cross-promotion component are set and alive.
   static bool IsInit();
@@ -36,9 +36,6 @@ class BaseManager : public platform::Component {
  protected:
   /// Walks the root objects of the scene, inactive ones included, until both statics are set.
   void FindRoot();
-  /// The first component on `root` or below it (inactive objects included) whose registered type
-  /// name is `typeName`; nullptr when there is none.
-  static platform::Component* FindComponentByTypeName(platform::SceneObject& root, const char* typeName);
   bool isQuitting = false;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/services/services.h"
+#include "presentation/setting_manager.h"
 #include "publisher/ab_testing_manager.h"
 #include "publisher/ads_manager.h"
 #include "publisher/i18n_manager.h"
@@ -58,7 +59,7 @@ void KVManager::FillServices() {
   rateManager = o.GetComponentInChildren<RateManager>();
   soundManager = o.GetComponentInChildren<SoundManager>();
   vibrationManager = o.GetComponentInChildren<VibrationManager>();
-  settingManager = FindComponentByTypeName(o, SETTING_MANAGER_TYPE);
+  settingManager = o.GetComponentInChildren<SettingManager>(true);
 }
 
 void KVManager::CountLaunch() {

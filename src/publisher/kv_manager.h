@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include "frame/kv_behaviour.h"
-#include "frame/level_parts.h"
 #include "platform/core/asset.h"
 #include "publisher/base_manager.h"
 #include "publisher/kv_config.h"
@@ -19,10 +17,11 @@ class AdsManager;
 class I18nManager;
 class NoInternetManager;
 class RateManager;
+class SettingManager;
 class SoundManager;
 class VibrationManager;
 
-class KVManager : public BaseManager, public ServicesRoot, public KVManagerInstance {
+class KVManager : public BaseManager {
  public:
   static constexpr const char* kTypeName = "KVManager";
   static constexpr const char* PLAYER_LAUNCH_COUNT = "KV_PLAYER_LAUNCH_COUNT";
@@ -30,8 +29,8 @@ class KVManager : public BaseManager, public ServicesRoot, public KVManagerInsta
   static constexpr const char* PLAYER_FIRST_DAY = "KV_PLAYER_FIRST_DAY";
   static constexpr const char* PLAYER_RETENTION_D = "KV_PLAYER_RETENTION_D";
   static constexpr const char* VERSION = "0.1.0";
-  /// The settings panel's registered type name (built with the menus; searched among inactive objects).
-  static constexpr const char* SETTING_MANAGER_TYPE = "SettingManager";
+  /// The single live root of the run; game components copy it in their creation hook.
+  static inline platform::Ref<KVManager> instance;
 
   /// The configuration asset (content). Without one the defaults of KVConfig apply.
   platform::AssetRef<KVConfig> kvConfig;
@@ -50,13 +49,15 @@ class KVManager : public BaseManager, public ServicesRoot, public KVManagerInsta
   platform::Ref<I18nManager> i18nManager;
   platform::Ref<NoInternetManager> noInternetManager;
   platform::Ref<RateManager> rateManager;
-  platform::Ref<platform::Component> settingManager;
+  /// Found among inactive objects too: the panel starts hidden.
+  platform::Ref<SettingManager> settingManager;
   platform::Ref<SoundManager> soundManager;
   platform::Ref<VibrationManager> vibrationManager;
 
-  void OnGameStarted(int level) override;
-  void OnGameFinished(bool levelComplete, float score) override;
-  int ActiveLogs() const override { return _config ? _config->activeLogs : 0; }
+  /// The level-start report (Game, on entering Playing); a second start without an end is dropped.
+  void OnGameStarted(int level);
+  /// The level-end report (Game, on Win and Lose); dropped without a start.
+  void OnGameFinished(bool levelComplete, float score);
 
   void OnCreate() override;
 

@@ -3,6 +3,7 @@
 #include "platform/core/component_registry.h"
 #include "publisher/ab_testing_manager.h"
 #include "publisher/ads_manager.h"
+#include "publisher/cross_promo.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/i18n_text.h"
 #include "publisher/kv_config.h"
@@ -29,6 +30,7 @@ void RegisterPublisherComponents() {
   ComponentRegistry::Register<VibrationManager>();
   ComponentRegistry::Register<SoundManager>();
   ComponentRegistry::Register<SoundResourcesManager>();
+  ComponentRegistry::Register<CrossPromo>();
   RegisterKVConfigLoader();
 }
 

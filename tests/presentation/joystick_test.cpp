@@ -7,12 +7,14 @@
 #include "platform/view/camera.h"
 #include "presentation/joystick.h"
 #include "presentation/joystick_kinds.h"
+#include "support/near.h"
 #include "support/test_world.h"
 
 using namespace platform;
 using game::AxisOptions;
 using game::Joystick;
 using game::JoystickType;
+using testing_support::Near;
 using testing_support::TestWorld;
 
 namespace {
@@ -69,11 +71,6 @@ struct StickWorld {
 
 const Vec2 kCentre{624, 544};
 
-void ExpectVec(Vec2 got, Vec2 want, const char* what) {
-  EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
-  EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
-}
-
 }  // namespace
 
 TEST(Joystick, StartCentresBackgroundPivotAndHandle) {
@@ -92,10 +89,10 @@ TEST(Joystick, PressWithoutMovingPointsFromTheCentreToTheFinger) {
   StickWorld<> w;
   w.Start();
   w.Press(kCentre + Vec2(75, -30));
-  ExpectVec(w.stick->delta, {0, 0}, "delta");
-  ExpectVec(w.stick->input, {0.5f, -0.2f}, "input");
-  ExpectVec(w.stick->Direction(), {0.5f, -0.2f}, "direction");
-  ExpectVec(w.handle->anchoredPosition(), {75, -30}, "handle");
+  EXPECT_TRUE(Near(w.stick->delta, {0, 0}, 1e-3f)) << "delta";
+  EXPECT_TRUE(Near(w.stick->input, {0.5f, -0.2f}, 1e-3f)) << "input";
+  EXPECT_TRUE(Near(w.stick->Direction(), {0.5f, -0.2f}, 1e-3f)) << "direction";
+  EXPECT_TRUE(Near(w.handle->anchoredPosition(), {75, -30}, 1e-3f)) << "handle";
 }
 
 TEST(Joystick, DeltaIsTheMoveBetweenTheTwoLatestEventsAndStaysBetweenThem) {
@@ -105,10 +102,10 @@ TEST(Joystick, DeltaIsTheMoveBetweenTheTwoLatestEventsAndStaysBetweenThem) {
   w.world.PointerMove(kCentre.x + 10, kCentre.y);
   w.world.PointerMove(kCentre.x + 30, kCentre.y + 5);
   w.world.Step();
-  ExpectVec(w.stick->delta, {20, 5}, "delta of the latest move");
+  EXPECT_TRUE(Near(w.stick->delta, {20, 5}, 1e-3f)) << "delta of the latest move";
   w.world.Step(3);
-  ExpectVec(w.stick->delta, {20, 5}, "delta kept between events");
-  ExpectVec(w.stick->oldPos, kCentre + Vec2(30, 5), "oldPos");
+  EXPECT_TRUE(Near(w.stick->delta, {20, 5}, 1e-3f)) << "delta kept between events";
+  EXPECT_TRUE(Near(w.stick->oldPos, kCentre + Vec2(30, 5), 1e-3f)) << "oldPos";
 }
 
 TEST(Joystick, BeyondTheEdgeInputIsUnitAndHandleStopsAtHandleRange) {
@@ -118,8 +115,8 @@ TEST(Joystick, BeyondTheEdgeInputIsUnitAndHandleStopsAtHandleRange) {
   w.Press(kCentre);
   w.Move(kCentre + Vec2(0, 600));  // four radii up, still pressed
   EXPECT_NEAR(glm::length(w.stick->input), 1.0f, 1e-5f);
-  ExpectVec(w.stick->input, {0, 1}, "input");
-  ExpectVec(w.handle->anchoredPosition(), {0, 75}, "handle at half the radius");
+  EXPECT_TRUE(Near(w.stick->input, {0, 1}, 1e-3f)) << "input";
+  EXPECT_TRUE(Near(w.handle->anchoredPosition(), {0, 75}, 1e-3f)) << "handle at half the radius";
 }
 
 TEST(Joystick, InsideTheDeadZoneInputIsZero) {
@@ -127,12 +124,12 @@ TEST(Joystick, InsideTheDeadZoneInputIsZero) {
   w.stick->deadZone = 0.2f;
   w.Start();
   w.Press(kCentre + Vec2(15, 0));  // 0.1 of the radius
-  ExpectVec(w.stick->input, {0, 0}, "input");
+  EXPECT_TRUE(Near(w.stick->input, {0, 0}, 1e-3f)) << "input";
   EXPECT_EQ(w.stick->Horizontal(), 0.0f);
   // The handle follows the bounded input, so it stays centred too.
-  ExpectVec(w.handle->anchoredPosition(), {0, 0}, "handle");
+  EXPECT_TRUE(Near(w.handle->anchoredPosition(), {0, 0}, 1e-3f)) << "handle";
   w.Move(kCentre + Vec2(45, 0));  // 0.3: outside the dead zone, kept as it is
-  ExpectVec(w.stick->input, {0.3f, 0}, "input outside the dead zone");
+  EXPECT_TRUE(Near(w.stick->input, {0.3f, 0}, 1e-3f)) << "input outside the dead zone";
 }
 
 TEST(Joystick, SnappingWithBothAxes) {
@@ -208,8 +205,8 @@ TEST(Joystick, InputIsMeasuredInCanvasUnitsUnderAScaledCanvas) {
   Input::SetScreenSize({624, 1344});  // scale factor 0.5: the radius is 75 pixels
   w.Start();
   w.Press(Vec2(312, 272) + Vec2(0, -37.5f));
-  ExpectVec(w.stick->input, {0, -0.5f}, "input");
-  ExpectVec(w.handle->anchoredPosition(), {0, -75}, "handle, canvas units");
+  EXPECT_TRUE(Near(w.stick->input, {0, -0.5f}, 1e-3f)) << "input";
+  EXPECT_TRUE(Near(w.handle->anchoredPosition(), {0, -75}, 1e-3f)) << "handle, canvas units";
 }
 
 TEST(Joystick, CameraSpaceCanvasLendsItsCameraAndGivesTheSameInput) {
@@ -222,7 +219,7 @@ TEST(Joystick, CameraSpaceCanvasLendsItsCameraAndGivesTheSameInput) {
   w.Start();
   w.Press(kCentre + Vec2(75, -30));
   EXPECT_EQ(w.stick->cam.Get(), camera);
-  ExpectVec(w.stick->input, {0.5f, -0.2f}, "input");
+  EXPECT_TRUE(Near(w.stick->input, {0.5f, -0.2f}, 1e-3f)) << "input";
   // The background stands in the scene where the camera sees the stick's centre.
   const Vec3 seen = camera->WorldToScreenPoint(w.background->position());
   EXPECT_NEAR(seen.x, kCentre.x, 0.05f);
@@ -243,7 +240,7 @@ TEST(Joystick, OutsideACanvasItSaysSoAndKeepsRunning) {
   PointerEventData e;
   e.position = Vec2(centre.x, centre.y) + Vec2(30, 0);
   w.stick->OnPointerDown(e);
-  ExpectVec(w.stick->input, {0.2f, 0}, "input without a canvas");
+  EXPECT_TRUE(Near(w.stick->input, {0.2f, 0}, 1e-3f)) << "input without a canvas";
   EXPECT_EQ(w.stick->ScreenPointToAnchoredPosition({10, 10}), Vec2(0, 0));
 }
 
@@ -266,10 +263,10 @@ TEST(FloatingJoystick, BackgroundAppearsUnderTheFingerAndHidesOnRelease) {
   EXPECT_FALSE(w.background->sceneObject().activeSelf());
   w.Press(kCentre + Vec2(200, 100));
   EXPECT_TRUE(w.background->sceneObject().activeSelf());
-  ExpectVec(w.background->anchoredPosition(), {200, 100}, "background under the finger");
-  ExpectVec(w.stick->input, {0, 0}, "input at the new centre");
+  EXPECT_TRUE(Near(w.background->anchoredPosition(), {200, 100}, 1e-3f)) << "background under the finger";
+  EXPECT_TRUE(Near(w.stick->input, {0, 0}, 1e-3f)) << "input at the new centre";
   w.Move(kCentre + Vec2(200, 175));
-  ExpectVec(w.stick->input, {0, 0.5f}, "input relative to the new centre");
+  EXPECT_TRUE(Near(w.stick->input, {0, 0.5f}, 1e-3f)) << "input relative to the new centre";
   w.Release(kCentre);
   EXPECT_FALSE(w.background->sceneObject().activeSelf());
 }
@@ -282,10 +279,10 @@ TEST(DynamicJoystick, BackgroundFollowsAFingerPastTheThreshold) {
   EXPECT_FALSE(w.background->sceneObject().activeSelf());
   w.Press(kCentre);
   w.Move(kCentre + Vec2(300, 0));  // two radii: one radius past the threshold
-  ExpectVec(w.background->anchoredPosition(), {150, 0}, "background dragged along");
-  ExpectVec(w.stick->input, {1, 0}, "input");
+  EXPECT_TRUE(Near(w.background->anchoredPosition(), {150, 0}, 1e-3f)) << "background dragged along";
+  EXPECT_TRUE(Near(w.stick->input, {1, 0}, 1e-3f)) << "input";
   w.Move(kCentre + Vec2(300 + 100, 0));  // 250 pixels from the moved centre: 5/3 radii
-  ExpectVec(w.background->anchoredPosition(), {250, 0}, "background follows again");
+  EXPECT_TRUE(Near(w.background->anchoredPosition(), {250, 0}, 1e-3f)) << "background follows again";
 }
 
 TEST(VariableJoystick, ModesSwitchBetweenFixedFloatingAndDynamic) {
@@ -296,20 +293,22 @@ TEST(VariableJoystick, ModesSwitchBetweenFixedFloatingAndDynamic) {
   EXPECT_EQ(w.stick->fixedPosition, Vec2(-100, 50));
   EXPECT_FALSE(w.background->sceneObject().activeSelf());
   w.Press(kCentre + Vec2(10, 20));
-  ExpectVec(w.background->anchoredPosition(), {10, 20}, "floating: under the finger");
+  EXPECT_TRUE(Near(w.background->anchoredPosition(), {10, 20}, 1e-3f)) << "floating: under the finger";
   w.Release(kCentre);
 
   w.stick->SetMode(JoystickType::Fixed);
   EXPECT_TRUE(w.background->sceneObject().activeSelf());
-  ExpectVec(w.background->anchoredPosition(), {-100, 50}, "fixed: back at the start position");
+  EXPECT_TRUE(Near(w.background->anchoredPosition(), {-100, 50}, 1e-3f))
+      << "fixed: back at the start position";
   w.Press(kCentre);
-  ExpectVec(w.background->anchoredPosition(), {-100, 50}, "fixed: not moved by the press");
-  ExpectVec(w.stick->input, {100.0f / 150.0f, -50.0f / 150.0f}, "fixed: input from the fixed centre");
+  EXPECT_TRUE(Near(w.background->anchoredPosition(), {-100, 50}, 1e-3f)) << "fixed: not moved by the press";
+  EXPECT_TRUE(Near(w.stick->input, {100.0f / 150.0f, -50.0f / 150.0f}, 1e-3f))
+      << "fixed: input from the fixed centre";
   w.Release(kCentre);
   EXPECT_TRUE(w.background->sceneObject().activeSelf());
 
   w.stick->SetMode(JoystickType::Dynamic);
   w.Press(kCentre);
   w.Move(kCentre + Vec2(0, -300));
-  ExpectVec(w.background->anchoredPosition(), {0, -150}, "dynamic: follows");
+  EXPECT_TRUE(Near(w.background->anchoredPosition(), {0, -150}, 1e-3f)) << "dynamic: follows";
 }

@@ -4,23 +4,14 @@
 
 #include "frame/game_world_fixture.h"
 #include "platform/core/scene.h"
+#include "presentation/setting_manager.h"
+#include "publisher/cross_promo.h"
 
 using namespace platform;
 using namespace game;
 using game_test::GameWorld;
 
 namespace {
-/// Stand-ins for the menus' settings panel and the cross-promotion component, which the services
-/// know only by their registered type names.
-class SettingPanel : public Component {
- public:
-  static constexpr const char* kTypeName = "SettingManager";
-};
-class CrossPromoStandIn : public Component {
- public:
-  static constexpr const char* kTypeName = "CrossPromo";
-};
-
 int CountLines(const testing_support::TestWorld& world, const std::string& text) {
   return static_cast<int>(std::count_if(world.log().begin(), world.log().end(), [&](const std::string& l) {
     return l.find(text) != std::string::npos;
@@ -44,17 +35,17 @@ TEST(KVManager, CountsOneLaunchFillsItsServicesAndAnnouncesItself) {
   EXPECT_TRUE(w.world.Logged("[GameUtils] KVManager : Initialize !"));
 }
 
-TEST(KVManager, FindsTheSettingsPanelAndTheCrossPromotionByTypeNameAmongInactiveObjects) {
+TEST(KVManager, FindsTheSettingsPanelAndTheCrossPromotionAmongInactiveObjects) {
   testing_support::TestWorld world;
   SceneObject* promo = world.Create("CrossPromo");
   promo->SetActive(false);
-  auto* crossPromo = promo->AddComponent<CrossPromoStandIn>();
+  auto* crossPromo = promo->AddComponent<CrossPromo>();
   SceneObject* root = world.Create("KVManager");
   root->SetActive(false);
   auto* kv = root->AddComponent<KVManager>();
   SceneObject* panel = world.Create("Settings", &root->transform());
   panel->SetActive(false);
-  auto* settings = panel->AddComponent<SettingPanel>();
+  auto* settings = panel->AddComponent<SettingManager>();
   root->SetActive(true);
   EXPECT_EQ(kv->settingManager.Get(), settings);
   EXPECT_EQ(BaseManager::CROSSPROMO.Get(), crossPromo);

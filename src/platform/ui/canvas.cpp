@@ -83,13 +83,17 @@ bool Canvas::WorldToScreenMatrix(Mat4& out) const {
   return true;
 }
 
+bool Canvas::ProjectionOfRoot(const RectTransform*& root, const Camera*& camera) const {
+  root = rootCanvas()->rectTransform();
+  camera = ScreenMode() ? nullptr : eventCamera();
+  return root && (camera || ScreenMode());
+}
+
 bool Canvas::WorldToScreenPoint(const Vec3& world, Vec2& screen) const {
-  const Canvas* root = rootCanvas();
-  const RectTransform* rt = root->rectTransform();
-  if (!rt) return false;
-  if (!ScreenMode()) {
-    const Camera* cam = eventCamera();
-    if (!cam) return false;
+  const RectTransform* rt = nullptr;
+  const Camera* cam = nullptr;
+  if (!ProjectionOfRoot(rt, cam)) return false;
+  if (cam) {
     const Vec3 p = cam->WorldToScreenPoint(world);
     if (p.z <= 0) return false;  // behind the camera
     screen = {p.x, p.y};
@@ -103,12 +107,10 @@ bool Canvas::WorldToScreenPoint(const Vec3& world, Vec2& screen) const {
 }
 
 bool Canvas::ScreenPointToWorldOnPlane(Vec2 screen, const RectTransform& plane, Vec3& world) const {
-  const Canvas* root = rootCanvas();
-  const RectTransform* rt = root->rectTransform();
-  if (!rt) return false;
-  if (!ScreenMode()) {
-    const Camera* cam = eventCamera();
-    if (!cam) return false;
+  const RectTransform* rt = nullptr;
+  const Camera* cam = nullptr;
+  if (!ProjectionOfRoot(rt, cam)) return false;
+  if (cam) {
     const Ray ray = cam->ScreenPointToRay(Vec3(screen, 0));
     const Vec3 q = plane.position();
     const Vec3 n = plane.TransformDirection(axis::Forward);

@@ -81,6 +81,9 @@ class Canvas final : public Component {
   /// Maps the root rectangle's local space (canvas units) to screen pixels (screen modes).
   Mat4 LocalToScreen() const;
   bool ScreenMode() const;
+  /// What a projection through the root needs: its rectangle and, for a world-space root, the
+  /// camera (nullptr in the screen modes). False when either is missing.
+  bool ProjectionOfRoot(const RectTransform*& root, const Camera*& camera) const;
 
   float _scaleFactor = 1;
   bool _warnedNoRect = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/near.h"
+
 #include "content_fixture.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/content/prefab_writer.h"
@@ -10,13 +12,8 @@ using content_test::ContentDir;
 using content_test::Gait;
 using content_test::Marker;
 using content_test::Probe;
+using testing_support::Near;
 using testing_support::TestWorld;
-
-namespace {
-bool Near(const Vec3& a, const Vec3& b) {
-  return glm::length(a - b) < 1e-4f;
-}
-}  // namespace
 
 TEST(PrefabReader, ReadsEveryKindOfField) {
   TestWorld world;
@@ -43,7 +40,7 @@ TEST(PrefabReader, ReadsEveryKindOfField) {
   EXPECT_EQ(p->size, Vec2(1, 2));
   EXPECT_EQ(p->offset, Vec3(1, 2, 3));
   EXPECT_EQ(p->bounds, Vec4(1, 2, 3, 4));
-  EXPECT_TRUE(Near(EulerFromQuat(p->turn), {0, 90, 0}));
+  EXPECT_TRUE(Near(EulerFromQuat(p->turn), {0, 90, 0}, 5e-5f));
   EXPECT_EQ(p->tint, Color(1, 128 / 255.0f, 0, 64 / 255.0f));
   EXPECT_EQ(p->gait, Gait::Swim);
   ASSERT_TRUE(p->notes);
@@ -84,7 +81,7 @@ TEST(PrefabReader, ColoursEnumsAndRotationsAcceptEveryWrittenForm) {
     } else if (field == "gait") {
       EXPECT_EQ(p.gait, Gait::Fly) << c.json;
     } else {
-      EXPECT_TRUE(Near(EulerFromQuat(p.turn), {0, 0, 90})) << c.json;
+      EXPECT_TRUE(Near(EulerFromQuat(p.turn), {0, 0, 90}, 5e-5f)) << c.json;
     }
   }
   // "#FF8000" is 128/255, not 0.5: the hex form names bytes.
@@ -110,7 +107,7 @@ TEST(PrefabReader, ObjectKeysPlaceNameAndTagTheObject) {
   EXPECT_EQ(o->tag, "Finish");
   EXPECT_EQ(o->layer(), 4);
   EXPECT_EQ(o->transform().localPosition(), Vec3(1, 2, 3));
-  EXPECT_TRUE(Near(o->transform().localEulerAngles(), {10, 20, 30}));
+  EXPECT_TRUE(Near(o->transform().localEulerAngles(), {10, 20, 30}, 5e-5f));
   EXPECT_EQ(o->transform().localScale(), Vec3(2, 2, 2));
   ASSERT_EQ(o->transform().childCount(), 2);
   SceneObject& a = o->transform().GetChild(0)->sceneObject();
@@ -219,7 +216,7 @@ TEST(PrefabReader, NestedPrefabOverridesReachEveryDepthAndLeaveTemplatesAlone) {
   EXPECT_EQ(hoop1->Find("RingB")->transform().localPosition(), Vec3(0, 3, 0));
 
   EXPECT_EQ(hoop2->transform().localPosition(), Vec3(0, 0, 40));
-  EXPECT_TRUE(Near(hoop2->transform().localEulerAngles(), {0, 90, 0}));
+  EXPECT_TRUE(Near(hoop2->transform().localEulerAngles(), {0, 90, 0}, 5e-5f));
   EXPECT_FALSE(hoop2->activeSelf());
   EXPECT_EQ(hoop2->tag, "Boost");
   EXPECT_EQ(hoop2->layer(), 4);

@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "support/near.h"
 #include "support/test_world.h"
 
 using namespace platform;
+using testing_support::Near;
 using testing_support::TestWorld;
-
-namespace {
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
 
 TEST(Transform, SetParentKeepsWorldPlacementOrLocalOnRequest) {
   TestWorld world;
@@ -22,24 +16,24 @@ TEST(Transform, SetParentKeepsWorldPlacementOrLocalOnRequest) {
   Transform& child = world.Create("Child")->transform();
   child.SetPosition({1, 2, 3});
   child.SetParent(&parent, true);
-  ExpectNear(child.position(), {1, 2, 3});
-  ExpectNear(child.lossyScale(), {1, 1, 1});
+  EXPECT_TRUE(Near(child.position(), {1, 2, 3}, 1e-4f));
+  EXPECT_TRUE(Near(child.lossyScale(), {1, 1, 1}, 1e-4f));
 
   Transform& other = world.Create("Other")->transform();
   other.SetLocalPosition({1, 0, 0});
   other.SetParent(&parent, false);
   // +90 degrees about Y turns +X into -Z (left-handed, clockwise seen from above), scaled by 2.
-  ExpectNear(other.position(), {5, 0, -2});
-  ExpectNear(parent.forward(), {1, 0, 0});
+  EXPECT_TRUE(Near(other.position(), {5, 0, -2}, 1e-4f));
+  EXPECT_TRUE(Near(parent.forward(), {1, 0, 0}, 1e-4f));
 }
 
 TEST(Transform, EulerOrderIsZThenXThenY) {
   const Quat q = QuatFromEuler({90, 90, 0});
   // X first turns forward into down; Y then leaves it pointing down.
-  ExpectNear(q * axis::Forward, {0, -1, 0});
+  EXPECT_TRUE(Near(q * axis::Forward, {0, -1, 0}, 1e-4f));
   const Vec3 e{30, 45, 60};
   const Vec3 back = EulerFromQuat(QuatFromEuler(e));
-  ExpectNear(back, e, 1e-3f);
+  EXPECT_TRUE(Near(back, e, 1e-3f));
 }
 
 TEST(Transform, NoCyclesAndChildOrder) {

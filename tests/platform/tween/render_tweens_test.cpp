@@ -2,21 +2,16 @@
 
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/render_tweens.h"
+#include "support/near.h"
 #include "support/test_world.h"
 
 using namespace platform;
+using testing_support::Near;
 using testing_support::TestWorld;
 
 namespace {
 
 constexpr float kEighth = 0.125f;
-
-void ExpectColor(const Color& a, const Color& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.r, b.r, eps);
-  EXPECT_NEAR(a.g, b.g, eps);
-  EXPECT_NEAR(a.b, b.b, eps);
-  EXPECT_NEAR(a.a, b.a, eps);
-}
 
 }  // namespace
 
@@ -28,14 +23,14 @@ TEST(MaterialTween, AColourChangeMidTweenStopsTheOldOneAndStartsFromTheCurrentCo
   m.SetColor({0, 0, 0, 1});
   TweenColor(world.scene(), m, {1, 0, 0, 1}, 1).SetEase(Ease::Linear);
   world.Step(2, kEighth);
-  ExpectColor(m.color(), {0.25f, 0, 0, 1});
+  EXPECT_TRUE(Near(m.color(), {0.25f, 0, 0, 1}, 1e-4f));
 
   EXPECT_EQ(KillTweens(world.scene(), m), 1);
   TweenColor(world.scene(), m, {0, 0, 1, 1}, 1).SetEase(Ease::Linear);
   world.Step(4, kEighth);
-  ExpectColor(m.color(), {0.125f, 0, 0.5f, 1});
+  EXPECT_TRUE(Near(m.color(), {0.125f, 0, 0.5f, 1}, 1e-4f));
   world.Step(4, kEighth);
-  ExpectColor(m.color(), {0, 0, 1, 1});
+  EXPECT_TRUE(Near(m.color(), {0, 0, 1, 1}, 1e-4f));
 }
 
 TEST(MaterialTween, FlashBlinkOfANamedColourEndsOnItsStartAndCompletingJumpsToTheEnd) {
@@ -49,14 +44,14 @@ TEST(MaterialTween, FlashBlinkOfANamedColourEndsOnItsStartAndCompletingJumpsToTh
     done = true;
   });
   world.Step(1, kEighth);
-  ExpectColor(m.GetColor("_EmissionColor"), {1, 1, 1, 1});
+  EXPECT_TRUE(Near(m.GetColor("_EmissionColor"), {1, 1, 1, 1}, 1e-4f));
   world.Step(1, kEighth);
-  ExpectColor(m.GetColor("_EmissionColor"), {0.1f, 0.1f, 0.1f, 1});
+  EXPECT_TRUE(Near(m.GetColor("_EmissionColor"), {0.1f, 0.1f, 0.1f, 1}, 1e-4f));
   world.Step(1, kEighth);
   // A new blink first completes the running one: it jumps to its end, the starting colour.
   EXPECT_EQ(KillTweens(world.scene(), m, true), 1);
   EXPECT_TRUE(done);
-  ExpectColor(m.GetColor("_EmissionColor"), {0.1f, 0.1f, 0.1f, 1});
+  EXPECT_TRUE(Near(m.GetColor("_EmissionColor"), {0.1f, 0.1f, 0.1f, 1}, 1e-4f));
 }
 
 TEST(MaterialTween, AlphaFadeKeepsTheColourAndTheTweenDiesWithTheMaterial) {
@@ -68,9 +63,9 @@ TEST(MaterialTween, AlphaFadeKeepsTheColourAndTheTweenDiesWithTheMaterial) {
   TweenAlpha(world.scene(), m, 0.25f, 0.5f).SetEase(Ease::Linear);
   TweenColor(world.scene(), m, "_EmissionColor", {1, 0, 0, 1}, 10);
   world.Step(2, kEighth);
-  ExpectColor(m.color(), {0.2f, 0.4f, 0.6f, 0.625f});
+  EXPECT_TRUE(Near(m.color(), {0.2f, 0.4f, 0.6f, 0.625f}, 1e-4f));
   world.Step(2, kEighth);
-  ExpectColor(m.color(), {0.2f, 0.4f, 0.6f, 0.25f});
+  EXPECT_TRUE(Near(m.color(), {0.2f, 0.4f, 0.6f, 0.25f}, 1e-4f));
 
   EXPECT_TRUE(IsTweening(world.scene(), &m));
   world.scene().Destroy(o);  // the renderer's own material goes with it

@@ -2,21 +2,17 @@
 
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tween.h"
+#include "support/near.h"
 #include "support/test_world.h"
 
 using namespace platform;
+using testing_support::Near;
 using testing_support::TestWorld;
 
 namespace {
 
 // Frames of an eighth of a second are exact in binary, so progress lands on round fractions.
 constexpr float kEighth = 0.125f;
-
-void ExpectVec(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // A float tween through a setter with no target, for checking values over time.
 struct Probe {
@@ -36,9 +32,9 @@ TEST(Tween, MovesFromTheValueAtItsStartToTheEndOverItsDurationInGameTime) {
   TweenScale(t, {4, 0, 2}, 1.0f).SetEase(Ease::Linear);
   t.SetLocalScale({0, 0, 0});  // read when the tween begins, on its first step
   world.Step(4, kEighth);
-  ExpectVec(t.localScale(), {2, 0, 1});
+  EXPECT_TRUE(Near(t.localScale(), {2, 0, 1}, 1e-4f));
   world.Step(4, kEighth);
-  ExpectVec(t.localScale(), {4, 0, 2});
+  EXPECT_TRUE(Near(t.localScale(), {4, 0, 2}, 1e-4f));
   EXPECT_EQ(world.scene().System<TweenRunner>().count(), 0u);
 }
 
@@ -56,13 +52,13 @@ TEST(Tween, FreezesAtTimeScaleZeroAndResumes) {
   Transform& t = world.Create("Hoop")->transform();
   TweenLocalPosition(t, {8, 0, 0}, 1.0f).SetEase(Ease::Linear);
   world.Step(2, kEighth);
-  ExpectVec(t.localPosition(), {2, 0, 0});
+  EXPECT_TRUE(Near(t.localPosition(), {2, 0, 0}, 1e-4f));
   Time::SetTimeScale(0);
   world.Step(40, kEighth);
-  ExpectVec(t.localPosition(), {2, 0, 0});
+  EXPECT_TRUE(Near(t.localPosition(), {2, 0, 0}, 1e-4f));
   Time::SetTimeScale(1);
   world.Step(2, kEighth);
-  ExpectVec(t.localPosition(), {4, 0, 0});
+  EXPECT_TRUE(Near(t.localPosition(), {4, 0, 0}, 1e-4f));
 }
 
 TEST(Tween, DiesWithItsTargetWithoutItsCallback) {
@@ -127,7 +123,7 @@ TEST(Tween, CompletionCallbackRunsOnceAfterTheEndValueAndMayDestroyTheTarget) {
   });
   world.Step(8, kEighth);
   EXPECT_EQ(calls, 1);
-  ExpectVec(scaleInCallback, {0.1f, 0.1f, 0.1f});
+  EXPECT_TRUE(Near(scaleInCallback, {0.1f, 0.1f, 0.1f}, 1e-4f));
   EXPECT_FALSE(ref);
 }
 
@@ -202,17 +198,17 @@ TEST(Tween, KillStopsWhereItIsOrCompletesToTheEndWithTheCallback) {
   world.Step(2, kEighth);
 
   EXPECT_EQ(KillTweens(a), 2);
-  ExpectVec(a.localPosition(), {2, 0, 0});
+  EXPECT_TRUE(Near(a.localPosition(), {2, 0, 0}, 1e-4f));
   EXPECT_EQ(aDone, 0) << "a plain kill runs no callback";
   EXPECT_EQ(KillTweens(b, true), 1);
-  ExpectVec(b.localPosition(), {8, 0, 0});  // the end of the last cycle
+  EXPECT_TRUE(Near(b.localPosition(), {8, 0, 0}, 1e-4f));  // the end of the last cycle
   EXPECT_EQ(bDone, 1);
   EXPECT_FALSE(IsTweening(world.scene(), &a));
   EXPECT_TRUE(IsTweening(world.scene(), &other)) << "other targets keep running";
 
   world.Step(2, kEighth);
-  ExpectVec(a.localPosition(), {2, 0, 0});
-  ExpectVec(other.localPosition(), {4, 0, 0});
+  EXPECT_TRUE(Near(a.localPosition(), {2, 0, 0}, 1e-4f));
+  EXPECT_TRUE(Near(other.localPosition(), {4, 0, 0}, 1e-4f));
   EXPECT_EQ(KillTweens(b, true), 0) << "nothing left to complete";
   EXPECT_EQ(bDone, 1);
 }
@@ -230,13 +226,13 @@ TEST(Tween, KillFromACompletionCallbackAndChainedTweens) {
     PunchScale(bt, {0.25f, 0.25f, 0.25f}, 0.15f, 1, 1).OnComplete([&] { punched = true; });
   });
   KillTweens(bt, true);
-  ExpectVec(bt.localScale(), {1, 1, 1});
+  EXPECT_TRUE(Near(bt.localScale(), {1, 1, 1}, 1e-4f));
   EXPECT_TRUE(IsTweening(world.scene(), &bt));
   world.Step(2, 1.0f / 60.0f);
   EXPECT_GT(bt.localScale().x, 1.2f) << "the punch overshoots";
   world.StepSeconds(0.2f);
   EXPECT_TRUE(punched);
-  ExpectVec(bt.localScale(), {1, 1, 1});
+  EXPECT_TRUE(Near(bt.localScale(), {1, 1, 1}, 1e-4f));
 }
 
 TEST(Tween, PunchOvershootsByThePunchAndReturnsToItsStart) {
@@ -257,7 +253,7 @@ TEST(Tween, PunchOvershootsByThePunchAndReturnsToItsStart) {
     peak = std::max(peak, ball.localScale().x);
   }
   EXPECT_NEAR(peak, 3.0f, 0.02f) << "overshoots by the punch vector";
-  ExpectVec(ball.localScale(), {2, 2, 2}, 1e-5f);
+  EXPECT_TRUE(Near(ball.localScale(), {2, 2, 2}, 1e-5f));
   EXPECT_FALSE(IsTweening(world.scene(), &ball));
 }
 
@@ -273,7 +269,7 @@ TEST(Tween, OverlappingPunchesAllReturnToTheCommonStart) {
   world.Step(5, 1.0f / 60.0f);
   PunchScale(ball, ball.localScale() * 0.25f, 0.5f, 2, 1);
   world.StepSeconds(1.0f);
-  ExpectVec(ball.localScale(), {1, 1, 1}, 1e-5f);
+  EXPECT_TRUE(Near(ball.localScale(), {1, 1, 1}, 1e-5f));
 }
 
 TEST(Tween, RotateByTurnsAboutLocalAxesBeyondHalfACircleAndRestartsFromItsStart) {

@@ -5,20 +5,16 @@
 #include "platform/view/camera.h"
 #include "platform/view/camera_brain.h"
 #include "platform/view/virtual_camera.h"
+#include "support/near.h"
 #include "support/test_world.h"
 
 using namespace platform;
+using testing_support::Near;
 using testing_support::TestWorld;
 
 namespace {
 
 constexpr float kEighth = 0.125f;
-
-void ExpectVec(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // Moves its object in OnLateUpdate, as a late-moving target would.
 class LateMover : public Component {
@@ -63,7 +59,7 @@ TEST(CameraBrain, CutsToTheFirstLiveCameraThenBlendsWithAnEaseInOut) {
   Rig rig;
   rig.world.Step(1, kEighth);
   EXPECT_EQ(rig.brain->liveCamera(), rig.dna);
-  ExpectVec(rig.position(), {0, 0, -10});
+  EXPECT_TRUE(Near(rig.position(), {0, 0, -10}, 1e-3f));
 
   // The follow view: priorities swapped.
   rig.dna->SetPriority(5);
@@ -73,13 +69,13 @@ TEST(CameraBrain, CutsToTheFirstLiveCameraThenBlendsWithAnEaseInOut) {
   EXPECT_EQ(rig.brain->liveCamera(), rig.follow);
   EXPECT_TRUE(rig.brain->isBlending());
   const float quarter = (1 - std::cos(3.14159265f / 4)) / 2;
-  ExpectVec(rig.position(), followAt * quarter + Vec3(0, 0, -10) * (1 - quarter));
+  EXPECT_TRUE(Near(rig.position(), followAt * quarter + Vec3(0, 0, -10) * (1 - quarter), 1e-3f));
   EXPECT_LT(rig.position().x, 25) << "eases in: slower than linear at first";
   rig.world.Step(2, kEighth);
-  ExpectVec(rig.position(), {50, 0, -10});
+  EXPECT_TRUE(Near(rig.position(), {50, 0, -10}, 1e-3f));
   rig.world.Step(4, kEighth);
   EXPECT_FALSE(rig.brain->isBlending());
-  ExpectVec(rig.position(), followAt);
+  EXPECT_TRUE(Near(rig.position(), followAt, 1e-3f));
 }
 
 TEST(CameraBrain, EqualPrioritiesGoToTheCameraRaisedLast) {
@@ -97,7 +93,7 @@ TEST(CameraBrain, EqualPrioritiesGoToTheCameraRaisedLast) {
   rig.dnaObject->SetActive(true);  // enabling counts as a raise
   rig.world.Step(1, kEighth);
   EXPECT_EQ(rig.brain->liveCamera(), rig.dna);
-  ExpectVec(rig.position(), {0, 0, -10});  // blend time 0 cuts
+  EXPECT_TRUE(Near(rig.position(), {0, 0, -10}, 1e-3f));  // blend time 0 cuts
 
   rig.dnaObject->SetActive(false);  // a disabled camera is no candidate
   rig.world.Step(1, kEighth);
@@ -110,13 +106,13 @@ TEST(CameraBrain, AnInterruptedBlendStartsAgainFromTheViewOnScreen) {
   rig.follow->SetPriority(20);
   rig.world.Step(4, kEighth);  // half way to the follow view
   const Vec3 mid = rig.position();
-  ExpectVec(mid, {50, 0, -10});
+  EXPECT_TRUE(Near(mid, {50, 0, -10}, 1e-3f));
   rig.follow->SetPriority(1);  // back to the DNA view
   rig.world.Step(1, kEighth);
   EXPECT_LT(glm::length(rig.position() - mid), 5.0f) << "no jump back to either end";
   EXPECT_LT(rig.position().x, mid.x);
   rig.world.Step(8, kEighth);
-  ExpectVec(rig.position(), {0, 0, -10});
+  EXPECT_TRUE(Near(rig.position(), {0, 0, -10}, 1e-3f));
 }
 
 TEST(CameraBrain, BlendsHoldAtTimeScaleZero) {
@@ -126,10 +122,10 @@ TEST(CameraBrain, BlendsHoldAtTimeScaleZero) {
   rig.world.Step(4, kEighth);
   Time::SetTimeScale(0);
   rig.world.Step(20, kEighth);
-  ExpectVec(rig.position(), {50, 0, -10});
+  EXPECT_TRUE(Near(rig.position(), {50, 0, -10}, 1e-3f));
   Time::SetTimeScale(1);
   rig.world.Step(4, kEighth);
-  ExpectVec(rig.position(), {100, 0, -10});
+  EXPECT_TRUE(Near(rig.position(), {100, 0, -10}, 1e-3f));
 }
 
 TEST(FramingBody, EqualDampingOnThreeAxesClosesNinetyNinePercentInTheDampingTime) {
@@ -137,13 +133,13 @@ TEST(FramingBody, EqualDampingOnThreeAxesClosesNinetyNinePercentInTheDampingTime
   rig.follow->SetPriority(20);
   rig.body->xDamping = rig.body->yDamping = rig.body->zDamping = 1;
   rig.world.Step(1, kEighth);
-  ExpectVec(rig.position(), {100, 0, -10});  // placed at once when it first goes live
+  EXPECT_TRUE(Near(rig.position(), {100, 0, -10}, 1e-3f));  // placed at once when it first goes live
 
   rig.dino->transform().SetPosition({110, 10, 10});
   rig.world.Step(4, kEighth);  // half the damping time: 90 % of the gap closed
-  ExpectVec(rig.position(), {109, 9, -1}, 1e-2f);
+  EXPECT_TRUE(Near(rig.position(), {109, 9, -1}, 1e-2f));
   rig.world.Step(4, kEighth);
-  ExpectVec(rig.position(), {109.9f, 9.9f, -0.1f}, 1e-2f);
+  EXPECT_TRUE(Near(rig.position(), {109.9f, 9.9f, -0.1f}, 1e-2f));
 
   // Per axis: x rigid, y slow.
   rig.body->xDamping = 0;
@@ -161,7 +157,7 @@ TEST(FramingBody, FollowsTargetsMovedInLateUpdateInTheSameFrame) {
   rig.dino->AddComponent<LateMover>()->step = {1, 0, 0};
   rig.world.Step(3, kEighth);
   // The brain runs after the mover in every frame.
-  ExpectVec(rig.position(), rig.dino->transform().position() - Vec3(0, 0, 10));
+  EXPECT_TRUE(Near(rig.position(), rig.dino->transform().position() - Vec3(0, 0, 10), 1e-3f));
 }
 
 TEST(FramingBody, ShowsTheTrackedPointAtItsScreenPositionInBothProjections) {
@@ -186,7 +182,7 @@ TEST(VirtualCamera, LookAtTurnsTheCameraToFaceItsTarget) {
   rig.dna->lookAt = &rig.dino->transform();
   rig.world.Step(1, kEighth);
   const Vec3 towards = glm::normalize(rig.dino->transform().position() - rig.position());
-  ExpectVec(rig.cameraObject->transform().forward(), towards);
+  EXPECT_TRUE(Near(rig.cameraObject->transform().forward(), towards, 1e-3f));
 }
 
 TEST(PerlinNoise, AmplitudeGainShakesTheLiveCameraOnlyAndZeroStopsItExactly) {
@@ -201,7 +197,8 @@ TEST(PerlinNoise, AmplitudeGainShakesTheLiveCameraOnlyAndZeroStopsItExactly) {
     const Vec3 off = rig.position() - Vec3(100, 0, -10);
     largest = std::max(largest, glm::length(off));
     largestTurn = std::max(largestTurn, glm::degrees(glm::angle(rig.cameraObject->transform().rotation())));
-    ExpectVec(rig.followObject->transform().position(), {100, 0, -10}, 1e-5f);  // the rig itself is still
+    EXPECT_TRUE(
+        Near(rig.followObject->transform().position(), {100, 0, -10}, 1e-5f));  // the rig itself is still
   }
   EXPECT_GT(largest, 0.01f) << "the view shakes";
   EXPECT_GT(largestTurn, 0.1f);
@@ -210,7 +207,7 @@ TEST(PerlinNoise, AmplitudeGainShakesTheLiveCameraOnlyAndZeroStopsItExactly) {
 
   rig.noise->amplitudeGain = 0;
   rig.world.Step(1, 1.0f / 60.0f);
-  ExpectVec(rig.position(), {100, 0, -10}, 1e-6f);
+  EXPECT_TRUE(Near(rig.position(), {100, 0, -10}, 1e-6f));
   EXPECT_NEAR(glm::angle(rig.cameraObject->transform().rotation()), 0, 1e-6f);
 
   // A shake of the follow camera while the DNA camera is live shows nothing.
@@ -218,7 +215,7 @@ TEST(PerlinNoise, AmplitudeGainShakesTheLiveCameraOnlyAndZeroStopsItExactly) {
   rig.brain->blendTime = 0;
   rig.noise->amplitudeGain = 3.5f;
   rig.world.Step(5, 1.0f / 60.0f);
-  ExpectVec(rig.position(), {0, 0, -10}, 1e-6f);
+  EXPECT_TRUE(Near(rig.position(), {0, 0, -10}, 1e-6f));
 }
 
 TEST(PerlinNoise, IsSmoothBoundedAndRepeatable) {

@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/near.h"
 #include "support/test_world.h"
 
 using namespace platform;
+using testing_support::Near;
 using testing_support::TestWorld;
 
 namespace {
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 float DistanceToRay(const Ray& r, const Vec3& p) {
   const Vec3 d = p - r.origin;
@@ -60,8 +57,9 @@ TEST_P(CameraProjection, WorldToScreenAndBackIsTheSamePoint) {
   const Vec3 points[] = {{0, 0, 0}, {4, 7, -3}, {-6, 1, -20}};
   for (const Vec3& p : points) {
     const Vec3 screen = w.camera->WorldToScreenPoint(p);
-    ExpectNear(w.camera->ScreenToWorldPoint(screen), p);
-    ExpectNear(w.camera->ViewportToScreenPoint(w.camera->ScreenToViewportPoint(screen)), screen);
+    EXPECT_TRUE(Near(w.camera->ScreenToWorldPoint(screen), p, 1e-3f));
+    EXPECT_TRUE(
+        Near(w.camera->ViewportToScreenPoint(w.camera->ScreenToViewportPoint(screen)), screen, 1e-3f));
   }
 }
 
@@ -80,7 +78,7 @@ TEST_P(CameraProjection, ProjectionMatrixMapsTheViewVolumeToGlClipSpace) {
   const float z = 10;
   const Vec3 corner = c.ViewportToWorldPoint({1, 1, z});
   const Vec3 local = Vec3(c.worldToCameraMatrix() * Vec4(corner, 1));
-  ExpectNear(ndc(local), {1, 1, ndc({0, 0, z}).z});
+  EXPECT_TRUE(Near(ndc(local), {1, 1, ndc({0, 0, z}).z}, 1e-3f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, CameraProjection, ::testing::Values(false, true),
@@ -90,7 +88,7 @@ TEST(Camera, ScreenCentreRayFollowsForwardAndEdgesFollowTheProjection) {
   {
     CameraWorld w(false);
     const Ray centre = w.camera->ScreenPointToRay({300, 600, 0});
-    ExpectNear(centre.direction, {0, 0, 1});
+    EXPECT_TRUE(Near(centre.direction, {0, 0, 1}, 1e-3f));
     // Top edge of a 60 degree vertical view: 30 degrees up.
     const Ray top = w.camera->ScreenPointToRay({300, 1200, 0});
     EXPECT_NEAR(glm::degrees(glm::asin(top.direction.y)), 30.0f, 1e-3f);
@@ -100,10 +98,10 @@ TEST(Camera, ScreenCentreRayFollowsForwardAndEdgesFollowTheProjection) {
     // Orthographic: parallel rays, the top edge orthographicSize above the camera, the right edge
     // orthographicSize * aspect (600 / 1200) to its right.
     const Ray top = w.camera->ScreenPointToRay({300, 1200, 0});
-    ExpectNear(top.direction, {0, 0, 1});
-    ExpectNear(top.origin, {1, 6, -10 + w.camera->nearClipPlane});
+    EXPECT_TRUE(Near(top.direction, {0, 0, 1}, 1e-3f));
+    EXPECT_TRUE(Near(top.origin, {1, 6, -10 + w.camera->nearClipPlane}, 1e-3f));
     const Ray right = w.camera->ScreenPointToRay({600, 600, 0});
-    ExpectNear(right.origin, {3, 2, -10 + w.camera->nearClipPlane});
+    EXPECT_TRUE(Near(right.origin, {3, 2, -10 + w.camera->nearClipPlane}, 1e-3f));
   }
 }
 

@@ -69,30 +69,30 @@ using Renderbuffer = Handle<detail::DeleteRenderbuffer>;
 using ShaderName = Handle<detail::DeleteShader>;
 using ProgramName = Handle<detail::DeleteProgram>;
 
-inline Buffer MakeBuffer() {
+namespace detail {
+/// One new name from a glGen* call, in its owner.
+template <class Owner, class Generate>
+Owner MakeOwned(Generate generate) {
   GLuint id = 0;
-  glGenBuffers(1, &id);
-  return Buffer(id);
+  generate(1, &id);
+  return Owner(id);
+}
+}  // namespace detail
+
+inline Buffer MakeBuffer() {
+  return detail::MakeOwned<Buffer>(glGenBuffers);
 }
 inline VertexArray MakeVertexArray() {
-  GLuint id = 0;
-  glGenVertexArrays(1, &id);
-  return VertexArray(id);
+  return detail::MakeOwned<VertexArray>(glGenVertexArrays);
 }
 inline TextureName MakeTexture() {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  return TextureName(id);
+  return detail::MakeOwned<TextureName>(glGenTextures);
 }
 inline Framebuffer MakeFramebuffer() {
-  GLuint id = 0;
-  glGenFramebuffers(1, &id);
-  return Framebuffer(id);
+  return detail::MakeOwned<Framebuffer>(glGenFramebuffers);
 }
 inline Renderbuffer MakeRenderbuffer() {
-  GLuint id = 0;
-  glGenRenderbuffers(1, &id);
-  return Renderbuffer(id);
+  return detail::MakeOwned<Renderbuffer>(glGenRenderbuffers);
 }
 
 }  // namespace platform::gl

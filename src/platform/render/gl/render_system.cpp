@@ -9,7 +9,6 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/fx/particle_system.h"
-#include "platform/physics/physics_world.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/lighting_components.h"
 #include "platform/render/gl/surface.h"
@@ -24,8 +23,6 @@ namespace platform {
 namespace {
 // Blob shadows sit this far above the ground so that they never fight it for depth.
 constexpr float kShadowLift = 0.02f;
-// How far below a body the ground is looked for, world units.
-constexpr float kShadowProbeDistance = 50.0f;
 
 std::shared_ptr<const Texture> MakeShadowTexture() {
   // A soft round spot: opaque black in the middle, fading to nothing at the rim.
@@ -262,14 +259,6 @@ void RenderSystem::AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4
 
 std::optional<float> RenderSystem::GroundBelow(const Vec3& point) {
   if (groundProbe) return groundProbe(point);
-  // With physics in the scene the ground is the first solid collider straight below; the body's
-  // own collider holds the starting point and is passed by.
-  if (PhysicsWorld* physics = scene().FindSystem<PhysicsWorld>(); physics && physics->colliderCount() > 0) {
-    RaycastHit hit;
-    if (physics->Raycast(point, {0, -1, 0}, hit, kShadowProbeDistance, LayerMask::Everything(), false))
-      return hit.point.y;
-    return std::nullopt;
-  }
   return settings.groundHeight;
 }
 

@@ -71,9 +71,11 @@ class RenderSystem final : public SceneSystem {
   void BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 size);
   const gl::DrawList& lastDrawList() const { return list_; }
 
+  /// How far below a body a probe looks for the ground, world units.
+  static constexpr float kShadowProbeDistance = 50.0f;
   /// Height of the ground below a world point, for blob shadows; nullopt when there is no ground
-  /// under it (no shadow then). Unset: a ray cast down through the scene's physics colliders
-  /// (triggers aside), or settings.groundHeight in a scene without colliders.
+  /// under it (no shadow then). Set by the application (the renderer knows no physics); unset,
+  /// the ground is flat at settings.groundHeight.
   std::function<std::optional<float>(const Vec3&)> groundProbe;
   RenderSettings settings;
 

@@ -6,6 +6,8 @@
 #include "platform/fx/particle_system.h"
 #include "platform/fx/particle_system_renderer.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/ground_probe.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/gl/lighting_components.h"
 #include "platform/render/line_renderers.h"
 #include "platform/render/material.h"
@@ -300,6 +302,10 @@ TEST_F(RenderSystemDraws, BlobShadowsLieOnTheColliderBelowTheBody) {
   over->castShadow = beside->castShadow = true;
   over->sceneObject().AddComponent<SphereCollider>()->radius = 0.5f;  // its own collider is passed by
   RenderSystem& system = f.world.scene().System<RenderSystem>();
+  PhysicsWorld& physics = f.world.scene().System<PhysicsWorld>();
+  system.groundProbe = [&physics](const Vec3& p) {
+    return GroundHeightBelow(physics, p, RenderSystem::kShadowProbeDistance);
+  };
   system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
   f.world.Step();
   const gl::StripBatch* shadows = nullptr;

@@ -1,0 +1,154 @@
+#include "presentation/setting_manager.h"
+
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "publisher/ab_testing_manager.h"
+#include "publisher/ads_manager.h"
+#include "publisher/i18n_manager.h"
+#include "publisher/kv_config.h"
+#include "publisher/kv_data_manager.h"
+#include "publisher/kv_manager.h"
+#include "publisher/sound_manager.h"
+#include "publisher/vibration_manager.h"
+
+namespace game {
+
+namespace {
+
+void SetShown(const platform::Ref<platform::Button>& b, bool shown) {
+  if (platform::Button* button = b.Get()) button->sceneObject().SetActive(shown);
+}
+
+bool Shown(const platform::Ref<platform::Button>& b) {
+  const platform::Button* button = b.Get();
+  return button && button->sceneObject().activeSelf();
+}
+
+void Bind(const platform::Ref<platform::Button>& b, const platform::Component& owner,
+          std::function<void()> fn) {
+  if (platform::Button* button = b.Get()) button->onClick.AddListener(owner, std::move(fn));
+}
+
+void ShowFlag(const platform::Ref<platform::Button>& b, I18nManager& i18n) {
+  platform::Button* button = b.Get();
+  if (auto* image = button ? dynamic_cast<platform::Image*>(button->image()) : nullptr)
+    image->sprite = i18n.GetCurrentStrite();
+}
+
+}  // namespace
+
+void SettingManager::Reflect(platform::FieldVisitor& v) {
+  BaseManager::Reflect(v);
+  Field(v, "bClose", bClose);
+  Field(v, "bDataPrivacy", bDataPrivacy);
+  Field(v, "bSoundEffect", bSoundEffect);
+  Field(v, "bSoundMusic", bSoundMusic);
+  Field(v, "bVibration", bVibration);
+  Field(v, "panelBts", panelBts);
+  Field(v, "content", content);
+  Field(v, "bLang", bLang);
+  Field(v, "tVersion", tVersion);
+  Field(v, "bVersion", bVersion);
+}
+
+void SettingManager::Show() {
+  sceneObject().SetActive(true);
+}
+
+void SettingManager::OnCreate() {
+  BaseManager::OnCreate();
+  KVManager* root = kvManager().Get();
+  const KVConfig defaults;
+  const KVConfig& config = root ? root->config() : defaults;
+  SetShown(bSoundEffect, config.SoundEffect);
+  SetShown(bSoundMusic, config.SoundMusic);
+  SetShown(bVibration, config.Vibration);
+  SetShown(bLang, false);
+  if (platform::Text* version = tVersion.Get()) {
+    std::string line = "v" + scene().System<platform::Services>().device().ApplicationVersion() + "  sdk" +
+                       KVConfig::VERSION;
+    ABTestingManager* ab = root ? root->abTestingManager.Get() : nullptr;
+    if (const std::string sample = ab ? ab->GetPlayerSample() : ""; !sample.empty())
+      line += " (" + sample + ")";
+    version->text = line;
+  }
+  Bind(bVersion, *this, [this] { OnVersionPressed(); });
+}
+
+void SettingManager::OnStart() {
+  KVManager* root = kvManager().Get();
+  I18nManager* i18n = root ? root->i18nManager.Get() : nullptr;
+  I18nResourcesManager* tables = i18n ? i18n->i18NResourcesManager.Get() : nullptr;
+  if (tables && tables->Codes().size() >= 2) {
+    SetShown(bLang, true);
+    ShowFlag(bLang, *i18n);
+    Bind(bLang, *this, [this, i18n = platform::Ref<I18nManager>(i18n)] {
+      if (I18nManager* m = i18n.Get()) {
+        m->NextLanguages();
+        ShowFlag(bLang, *m);
+      }
+    });
+  }
+  if (platform::SceneObject* group = panelBts.Get())
+    group->SetActive(Shown(bSoundEffect) || Shown(bSoundMusic) || Shown(bVibration) || Shown(bLang));
+  Bind(bClose, *this, [this] { sceneObject().SetActive(false); });
+  Bind(bDataPrivacy, *this, [this] {
+    if (AdsManager* ads = kvManager() ? kvManager()->adsManager.Get() : nullptr) ads->DisplayGDPR();
+  });
+  Bind(bSoundEffect, *this, [this] {
+    if (KVDataManager* data = kvManager() ? kvManager()->dataManager.Get() : nullptr)
+      data->ToggleSoundEffect();
+    UpdateIHM();
+  });
+  Bind(bSoundMusic, *this, [this] {
+    KVManager* r = kvManager().Get();
+    if (KVDataManager* data = r ? r->dataManager.Get() : nullptr) data->ToggleSoundMusic();
+    if (SoundManager* sound = r ? r->soundManager.Get() : nullptr) sound->CheckStartStopMusic();
+    UpdateIHM();
+  });
+  Bind(bVibration, *this, [this] {
+    KVManager* r = kvManager().Get();
+    if (KVDataManager* data = r ? r->dataManager.Get() : nullptr) data->ToggleVibration();
+    // After the toggle, and haptics obey the stored switch: switching on gives one light pulse.
+    if (VibrationManager* vibration = r ? r->vibrationManager.Get() : nullptr)
+      vibration->LightImpact(0.03f, "");
+    UpdateIHM();
+  });
+  UpdateIHM();
+}
+
+void SettingManager::UpdateIHM() {
+  KVManager* root = kvManager().Get();
+  KVDataManager* data = root ? root->dataManager.Get() : nullptr;
+  if (!data) return;
+  const KVConfig& config = root->config();
+  const struct {
+    bool feature;
+    const platform::Ref<platform::Button>& button;
+    bool on;
+  } switches[] = {{config.SoundEffect, bSoundEffect, data->GetSoundEffect()},
+                  {config.SoundMusic, bSoundMusic, data->GetSoundMusic()},
+                  {config.Vibration, bVibration, data->GetVibration()}};
+  for (const auto& s : switches) {
+    platform::Button* button = s.button.Get();
+    if (platform::Graphic* image = button && s.feature ? button->image() : nullptr)
+      image->color = s.on ? COLOR_ON : COLOR_OFF;
+  }
+}
+
+void SettingManager::OnVersionPressed() {
+  const double now = platform::Time::time();
+  // The advert network offers no debugger screen of its own: the line stands in for it.
+  if (now - _versionLastClick < DEBUGGER_DOUBLE_PRESS)
+    platform::Log::Line("[SettingManager] debugger screen opened");
+  _versionLastClick = now;
+}
+
+}  // namespace game

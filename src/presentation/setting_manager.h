@@ -1,0 +1,63 @@
+#pragma once
+// SettingManager: the settings panel, an overlay opened from the home menu. The player switches
+// sound effects, music and vibration, cycles the interface language, opens the data-privacy
+// screen and reads the version line. It stores nothing itself: every switch lives in
+// KVDataManager, reached through the services root like every other service.
+//
+// Lifecycle: the panel starts hidden under the services root. Its first opening runs OnCreate
+// (which buttons exist, the version line) and, on the next frame, OnStart (the language button
+// and every binding); later openings only reactivate it.
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "publisher/base_manager.h"
+
+namespace platform {
+class Button;
+class Text;
+}  // namespace platform
+
+namespace game {
+
+class SettingManager : public BaseManager {
+ public:
+  static constexpr const char* kTypeName = "SettingManager";
+  /// Tints of a switch button that is on and off.
+  static inline const platform::Color COLOR_ON{1.0f, 1.0f, 1.0f, 1.0f};
+  static inline const platform::Color COLOR_OFF{0.7f, 0.7f, 0.7f, 1.0f};
+  /// Game-clock seconds within which a second press on the version line opens the debugger.
+  static constexpr double DEBUGGER_DOUBLE_PRESS = 0.3;
+
+  platform::Ref<platform::Button> bClose;
+  platform::Ref<platform::Button> bDataPrivacy;
+  platform::Ref<platform::Button> bSoundEffect;
+  platform::Ref<platform::Button> bSoundMusic;
+  platform::Ref<platform::Button> bVibration;
+  /// The group of the switch and language buttons; hidden when none of them is shown.
+  platform::Ref<platform::SceneObject> panelBts;
+  /// The panel's content root; kept for the content, the panel's operations do not use it.
+  platform::Ref<platform::SceneObject> content;
+  /// Shows the current language's flag; shown only with two languages or more.
+  platform::Ref<platform::Button> bLang;
+  platform::Ref<platform::Text> tVersion;
+  /// The version line's button: a quick double press opens the advert debugger screen.
+  platform::Ref<platform::Button> bVersion;
+
+  void Reflect(platform::FieldVisitor& v) override;
+
+  /// Opens the panel (the home menu's settings button).
+  void Show();
+  /// Repaints the switches of the features the configuration has from the stored settings.
+  void UpdateIHM();
+
+  void OnCreate() override;
+  void OnStart() override;
+
+ private:
+  void OnVersionPressed();
+
+  double _versionLastClick = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,183 @@
+#include "presentation/setting_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/game_world_fixture.h"
+#include "platform/content/registration.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/render/render_module.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+using namespace platform;
+using namespace game;
+using game_test::GameWorld;
+
+namespace {
+
+/// The services root with the settings panel under it, hidden as the main scene holds it, built
+/// from the switches the configuration offers. The panel opens with Open().
+struct PanelWorld {
+  GameWorld w;
+  SceneObject* panelObject = nullptr;
+  SettingManager* panel = nullptr;
+  SceneObject* group = nullptr;
+
+  void Build() {
+    // The flags are sprites, read by the renderer's asset loaders.
+    platform::AddComponentRegistration(&platform::RegisterRenderComponents);
+    platform::RegisterAllComponents();
+    w.Build(false);
+    panelObject = w.world.Create("Settings", &w.servicesObject->transform());
+    panelObject->SetActive(false);
+    panel = panelObject->AddComponent<SettingManager>();
+    group = w.world.Create("PanelBts", &panelObject->transform());
+    panel->panelBts = group;
+    panel->bClose = AddButton("Close", panelObject);
+    panel->bDataPrivacy = AddButton("DataPrivacy", panelObject);
+    panel->bSoundEffect = AddButton("SoundEffect", group);
+    panel->bSoundMusic = AddButton("SoundMusic", group);
+    panel->bVibration = AddButton("Vibration", group);
+    panel->bLang = AddButton("Lang", group);
+    panel->bVersion = AddButton("Version", panelObject);
+    panel->tVersion = panel->bVersion->sceneObject().AddComponent<Text>();
+  }
+  /// The panel's first opening: its creation now, its start on the next frame.
+  void Open() {
+    panel->Show();
+    w.world.Step();
+  }
+  Button* AddButton(const char* name, SceneObject* parent) {
+    SceneObject* o = w.world.Create(name, &parent->transform());
+    o->AddComponent<Image>();
+    return o->AddComponent<Button>();
+  }
+  static Color Tint(const Ref<Button>& b) { return b->image()->color; }
+  /// Writes the language tables with `codes` and a flag for each (the shipped flags, reused).
+  void WriteLanguages(const std::vector<std::string>& codes) {
+    std::string tables = R"({"languages": [)";
+    const char* shipped[] = {"EN", "FR", "DE", "ES"};
+    const auto flags = std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content/Resources/Sprites/I18n";
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      tables += std::string(i ? "," : "") + R"({"code": ")" + codes[i] + R"("})";
+      const auto to =
+          std::filesystem::path(w.content.path()) / "Resources/Sprites/I18n" / (codes[i] + ".png");
+      std::filesystem::create_directories(to.parent_path());
+      std::filesystem::copy_file(flags / (std::string(shipped[i % 4]) + ".png"), to);
+    }
+    w.content.Write("Resources/I18n.json", tables + "]}");
+  }
+};
+
+}  // namespace
+
+TEST(SettingManager, WithoutFeaturesOrLanguagesOnlyCloseDataPrivacyAndVersionRemain) {
+  PanelWorld p;
+  p.WriteLanguages({"EN"});
+  p.Build();
+  p.Open();
+  EXPECT_TRUE(p.panelObject->activeSelf());
+  EXPECT_FALSE(p.group->activeSelf()) << "no switch and no language button to hold";
+  for (const Ref<Button>* hidden :
+       {&p.panel->bSoundEffect, &p.panel->bSoundMusic, &p.panel->bVibration, &p.panel->bLang})
+    EXPECT_FALSE((*hidden)->sceneObject().activeSelf()) << (*hidden)->sceneObject().name;
+  for (const Ref<Button>* shown : {&p.panel->bClose, &p.panel->bDataPrivacy, &p.panel->bVersion})
+    EXPECT_TRUE((*shown)->sceneObject().activeInHierarchy()) << (*shown)->sceneObject().name;
+  EXPECT_EQ(p.panel->tVersion->text, "v" + p.w.services().device().ApplicationVersion() + "  sdk1.27.1");
+  p.panel->bClose->Press();
+  EXPECT_FALSE(p.panelObject->activeSelf());
+}
+
+TEST(SettingManager, EachSwitchTogglesItsStoredValueAndTintAndTwoPressesRestoreThem) {
+  PanelWorld p;
+  p.w.config->SoundEffect = p.w.config->SoundMusic = p.w.config->Vibration = true;
+  p.Build();
+  p.Open();
+  EXPECT_TRUE(p.group->activeSelf());
+  const struct {
+    const char* key;
+    Ref<Button> button;
+  } switches[] = {{"SOUNDEFFECT1", p.panel->bSoundEffect},
+                  {"SOUNDMUSIC1", p.panel->bSoundMusic},
+                  {"VIBRATION1", p.panel->bVibration}};
+  for (const auto& s : switches) {
+    EXPECT_EQ(PanelWorld::Tint(s.button), SettingManager::COLOR_ON) << s.key;
+    s.button->Press();
+    EXPECT_EQ(p.w.prefs().GetInt(s.key, -1), 0) << s.key;
+    EXPECT_EQ(PanelWorld::Tint(s.button), SettingManager::COLOR_OFF) << s.key;
+    s.button->Press();
+    EXPECT_EQ(p.w.prefs().GetInt(s.key, -1), 1) << s.key;
+    EXPECT_EQ(PanelWorld::Tint(s.button), SettingManager::COLOR_ON) << s.key;
+  }
+  EXPECT_EQ(p.w.services().localHaptics().lightCount(), 1) << "one pulse, from switching vibration back on";
+}
+
+TEST(SettingManager, OnlyTheSwitchesOfOfferedFeaturesAreShownAndRepainted) {
+  PanelWorld p;
+  p.w.config->SoundMusic = true;
+  p.w.prefs().SetInt("SOUNDMUSIC1", 0);
+  p.Build();
+  const Color untouched{0.1f, 0.2f, 0.3f, 1.0f};
+  p.panel->bSoundEffect->image()->color = untouched;
+  p.Open();
+  EXPECT_TRUE(p.panel->bSoundMusic->sceneObject().activeSelf());
+  EXPECT_FALSE(p.panel->bSoundEffect->sceneObject().activeSelf());
+  EXPECT_TRUE(p.group->activeSelf());
+  EXPECT_EQ(PanelWorld::Tint(p.panel->bSoundMusic), SettingManager::COLOR_OFF);
+  EXPECT_EQ(PanelWorld::Tint(p.panel->bSoundEffect), untouched);
+}
+
+TEST(SettingManager, AQuickDoublePressOnTheVersionLineOpensTheDebugger) {
+  const struct {
+    float gap;
+    bool opens;
+  } cases[] = {{0.2f, true}, {0.5f, false}};
+  for (const auto& c : cases) {
+    PanelWorld p;
+    p.Build();
+    p.Open();
+    p.w.world.StepSeconds(1.0f);  // well past the first possible press
+    p.panel->bVersion->Press();
+    p.w.world.StepSeconds(c.gap);
+    p.w.world.ClearLog();
+    p.panel->bVersion->Press();
+    EXPECT_EQ(p.w.world.Logged("[SettingManager] debugger screen opened"), c.opens) << "gap " << c.gap;
+  }
+}
+
+TEST(SettingManager, VersionLineCarriesThePlayersSample) {
+  PanelWorld p;
+  p.w.config->ABSamples = {"fast"};
+  p.w.prefs().SetString("KV_PLAYER_SAMPLE", "1-fast");
+  p.Build();
+  p.Open();
+  EXPECT_EQ(p.panel->tVersion->text,
+            "v" + p.w.services().device().ApplicationVersion() + "  sdk1.27.1 (1-fast)");
+}
+
+TEST(SettingManager, TheLanguageButtonCyclesThroughEveryFlagBackToTheFirst) {
+  PanelWorld p;
+  p.WriteLanguages({"EN", "FR", "DE", "ES", "IT"});
+  p.Build();
+  p.Open();
+  ASSERT_TRUE(p.panel->bLang->sceneObject().activeSelf());
+  auto flag = [&] { return dynamic_cast<Image*>(p.panel->bLang->image())->sprite.Get(); };
+  const Sprite* first = flag();
+  ASSERT_NE(first, nullptr);
+  std::vector<std::string> codes;
+  for (int i = 0; i < 5; ++i) {
+    p.panel->bLang->Press();
+    codes.push_back(p.w.prefs().GetString("LANGUAGE1"));
+    if (i < 4) {
+      EXPECT_NE(flag(), first) << "press " << i + 1;
+    }
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"FR", "DE", "ES", "IT", "EN"}));
+  EXPECT_EQ(flag(), first);
+}
