@@ -1,8 +1,9 @@
 // Physics hot paths.
 //  - WallPieces: the pieces of a broken wall (200 dynamic boxes) falling onto a course of 500
 //    static colliders, 500 fixed steps, once through our components and once as the same scene
-//    written directly against Bullet with the same world settings. The program prints both times
-//    and their ratio (target: our layer costs at most 1.25 times raw Bullet).
+//    written directly against Bullet with the same world settings. The program prints both median
+//    times and their ratio, in every report mode (target: our layer costs at most 1.25 times raw
+//    Bullet).
 //  - Raycast10k: 10,000 ray casts against 1,000 spheres (target: under 2 ms for all of them), and
 //    the same casts through Bullet's own ray test for reference.
 
@@ -12,12 +13,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "median_times.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -299,25 +300,25 @@ void BM_Raycast10k_RawBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast10k_RawBullet)->Unit(benchmark::kMillisecond);
 
-/// The console report, plus the ratio of the two wall-piece runs.
+/// The console report, plus the ratio of the two wall-piece benchmarks' median times.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    times_.Add(runs);
   }
   void PrintRatio() const {
-    const auto ours = seconds_.find("BM_WallPieces_Components/iterations:3");
-    const auto raw = seconds_.find("BM_WallPieces_RawBullet/iterations:3");
-    if (ours == seconds_.end() || raw == seconds_.end() || raw->second <= 0) return;
+    const auto ours = times_.Of("BM_WallPieces_Components");
+    const auto raw = times_.Of("BM_WallPieces_RawBullet");
+    if (!ours || !raw || raw->time <= 0) return;
     std::printf(
-        "wall pieces, %d steps: components %.1f ms, raw Bullet %.1f ms, ratio %.3f (target <= 1.25)\n",
-        kSteps, ours->second, raw->second, ours->second / raw->second);
+        "wall pieces, %d steps: components %.1f ms, raw Bullet %.1f ms (medians of %d and %d runs), "
+        "ratio %.3f (target <= 1.25)\n",
+        kSteps, ours->time, raw->time, ours->runs, raw->runs, ours->time / raw->time);
   }
 
  private:
-  std::map<std::string, double> seconds_;  // in each run's time unit (milliseconds here)
+  bench_support::MedianTimes times_;
 };
 
 }  // namespace

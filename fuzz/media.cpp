@@ -1,4 +1,5 @@
-// The decoders of files a player's install could hold broken: WAV clips, PNG pictures and the
+// The decoders of files a player's install could hold broken: sound clips (WAV, FLAC, Ogg Vorbis,
+// read through libsndfile from memory), PNG pictures and the
 // JSON of materials and meshes. Every input goes through all four; none may crash or hang.
 
 #include <cstddef>
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string error, warning;
-  if (auto clip = platform::AudioClip::ParseWav(bytes, error, warning))
+  if (auto clip = platform::AudioClip::Decode(bytes, error, warning))
     if (clip->samples.size() % static_cast<std::size_t>(clip->channels) != 0) __builtin_trap();
   if (auto tex = platform::Texture::DecodeOrError(bytes, error))
     if (tex->pixels().size() != static_cast<std::size_t>(tex->width()) * tex->height() * 4) __builtin_trap();

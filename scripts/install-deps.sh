@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config clang
-  libsdl2-dev libepoxy-dev libopenal-dev libbullet-dev
+  libsdl2-dev libepoxy-dev libopenal-dev libsndfile1-dev libbullet-dev
   nlohmann-json3-dev libglm-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core

@@ -5,6 +5,8 @@ set -euo pipefail
 build=$1
 seconds=$2
 list="$build/fuzz_targets.txt"
+# The same leaks inside system libraries are set aside as in the sanitizer test run.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/.ci/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 [ -f "$list" ] || { echo "run-fuzzers: no $list"; exit 1; }
 status=0
 while IFS='|' read -r name corpus; do

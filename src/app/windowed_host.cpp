@@ -76,7 +76,8 @@ class WindowedHost final : public Host {
   bool done_ = false;
   int exitCode_ = 0;
   std::optional<Clock::time_point> last_;
-  // Without the display's refresh to wait for, frames are held to 60 a second.
+  // Without the display's refresh to wait for (none asked for, or swaps seen to return at once),
+  // frames are held to 60 a second.
   FramePacer pacer_{std::chrono::microseconds(16667)};
 };
 
@@ -97,8 +98,11 @@ std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
     o.width = context.screen.width;
     o.height = context.screen.height;
   } else if (context.options.size) {
+    // --size is the screen in pixels: neither shrunk to fit the display nor scaled for its DPI.
     o.width = context.options.size->width;
     o.height = context.options.size->height;
+    o.fitToScreen = false;
+    o.highDpi = false;
   }
   std::string whyNot;
   std::unique_ptr<platform::Window> window = platform::Window::Open(o, &whyNot);

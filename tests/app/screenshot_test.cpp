@@ -119,8 +119,11 @@ TEST_F(Screenshot, WithoutFramesTheFirstFrameIsWrittenAndTheRunEnds) {
 
 TEST_F(Screenshot, APictureThatCannotBeWrittenFailsTheRun) {
   options.size = app::ScreenSize{16, 16};
-  options.screenshot = dir / "no/such/folder/shot.png";
-  EXPECT_EQ(app::Run(options, hooks), 1);
+  // A file that cannot be opened, and a device that opens but takes no bytes.
+  for (const std::string& path : {dir / "no/such/folder/shot.png", std::string("/dev/full")}) {
+    options.screenshot = path;
+    EXPECT_EQ(app::Run(options, hooks), 1) << path;
+  }
   // And a build that cannot draw at all says so instead of running without a picture.
   hooks.makeWindowedHost = nullptr;
   options.screenshot = dir / "shot.png";

@@ -1,103 +1,136 @@
 #include "platform/audio/audio_clip.h"
 
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace platform {
 namespace {
 
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+// libsndfile reads the file from memory through these: the bytes are already loaded (an asset
+// file, a fuzz input) and never written.
+struct MemoryFile {
+  std::span<const std::uint8_t> bytes;
+  sf_count_t position = 0;
+};
+
+sf_count_t Length(void* user) {
+  return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
 }
 
-constexpr std::uint16_t kFormatPcm = 1;
-constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+sf_count_t Seek(sf_count_t offset, int whence, void* user) {
+  auto* f = static_cast<MemoryFile*>(user);
+  const sf_count_t base = whence == SEEK_CUR ? f->position : whence == SEEK_END ? Length(user) : 0;
+  if (offset < -base) return -1;
+  f->position = base + offset;  // past the end is allowed; reads there give nothing
+  return f->position;
+}
+
+sf_count_t Read(void* out, sf_count_t count, void* user) {
+  auto* f = static_cast<MemoryFile*>(user);
+  const sf_count_t size = Length(user);
+  if (count <= 0 || f->position >= size) return 0;
+  const sf_count_t n = std::min(count, size - f->position);
+  std::memcpy(out, f->bytes.data() + f->position, static_cast<std::size_t>(n));
+  f->position += n;
+  return n;
+}
+
+sf_count_t Write(const void*, sf_count_t, void*) {
+  return 0;
+}
+
+sf_count_t Tell(void* user) {
+  return static_cast<MemoryFile*>(user)->position;
+}
+
+std::int16_t ToPcm16(float sample) {
+  const float x = sample * 32768.0f;
+  if (!(x == x)) return 0;  // NaN: silence
+  if (x >= 32767.0f) return 32767;
+  if (x <= -32768.0f) return -32768;
+  return static_cast<std::int16_t>(std::lrint(x));
+}
+
+// libsndfile notes each size in a header that disagrees with the file as "... (should be N)":
+// the one line of its log worth passing on, as the file is then cut short or padded.
+std::string SizeMismatch(SNDFILE* sound) {
+  char log[2048] = {};
+  sf_command(sound, SFC_GET_LOG_INFO, log, sizeof log);
+  const std::string text(log);
+  const std::size_t mark = text.find("(should be");
+  if (mark == std::string::npos) return {};
+  const std::size_t start = text.rfind('\n', mark);
+  const std::size_t end = text.find(')', mark);
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+struct CloseSoundFile {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+
+// Twenty minutes of 48 kHz stereo: far beyond any clip of the game, and a bound on what a
+// broken or hostile compressed file can make the decoder allocate.
+constexpr std::size_t kMaxSamples = std::size_t{48000} * 2 * 60 * 20;
+constexpr int kMaxFrequency = 384000;
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::ParseWav(std::span<const std::uint8_t> bytes, std::string& error,
-                                               std::string& warning) {
-  const std::size_t n = bytes.size();
-  const std::uint8_t* b = bytes.data();
-  if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
-    error = "not a RIFF/WAVE file";
+std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string& error,
+                                             std::string& warning) {
+  MemoryFile file{bytes};
+  SF_VIRTUAL_IO io{&Length, &Seek, &Read, &Write, &Tell};
+  SF_INFO info{};
+  std::unique_ptr<SNDFILE, CloseSoundFile> sound(sf_open_virtual(&io, SFM_READ, &info, &file));
+  if (!sound) {
+    error = std::string("not a sound file that can be read: ") + sf_strerror(nullptr);
     return nullptr;
   }
-  bool haveFormat = false;
-  std::uint16_t channels = 0, bits = 0;
-  std::uint32_t rate = 0;
-  std::size_t pos = 12;
-  // Chunks: 4-byte id, 4-byte size, data padded to an even length.
-  while (pos + 8 <= n) {
-    const std::uint8_t* id = b + pos;
-    const std::uint32_t size = U32(b + pos + 4);
-    const std::size_t body = pos + 8;
-    const std::size_t available = n - body;
-    if (std::memcmp(id, "fmt ", 4) == 0) {
-      if (size < 16 || available < 16) {
-        error = "format chunk too short";
-        return nullptr;
-      }
-      std::uint16_t format = U16(b + body);
-      channels = U16(b + body + 2);
-      rate = U32(b + body + 4);
-      bits = U16(b + body + 14);
-      if (format == kFormatExtensible && size >= 40 && available >= 40) format = U16(b + body + 24);
-      if (format != kFormatPcm) {
-        error = "not PCM (format " + std::to_string(format) + "); only uncompressed PCM is read";
-        return nullptr;
-      }
-      if (channels != 1 && channels != 2) {
-        error = std::to_string(channels) + " channels; only mono and stereo are read";
-        return nullptr;
-      }
-      if (bits != 8 && bits != 16) {
-        error = std::to_string(bits) + "-bit samples; only 8 and 16 bit are read";
-        return nullptr;
-      }
-      if (rate == 0 || rate > 384000) {
-        error = "sample rate " + std::to_string(rate) + " out of range";
-        return nullptr;
-      }
-      haveFormat = true;
-    } else if (std::memcmp(id, "data", 4) == 0) {
-      if (!haveFormat) {
-        error = "data chunk before the format chunk";
-        return nullptr;
-      }
-      const std::size_t frameBytes = static_cast<std::size_t>(channels) * (bits / 8);
-      std::size_t length = size;
-      if (length > available) {
-        warning = "data chunk cut short (" + std::to_string(available) + " of " + std::to_string(size) +
-                  " bytes); the clip keeps what is there";
-        length = available;
-      }
-      const std::size_t frames = length / frameBytes;
-      if (frames == 0) {
-        error = "no sound data";
-        return nullptr;
-      }
-      auto clip = std::make_shared<AudioClip>();
-      clip->channels = channels;
-      clip->frequency = static_cast<int>(rate);
-      clip->samples.resize(frames * channels);
-      const std::uint8_t* d = b + body;
-      for (std::size_t i = 0; i < clip->samples.size(); ++i) {
-        // 8-bit WAV is unsigned around 128; 16-bit is signed little-endian.
-        clip->samples[i] = bits == 8 ? static_cast<std::int16_t>((static_cast<int>(d[i]) - 128) * 256)
-                                     : static_cast<std::int16_t>(U16(d + 2 * i));
-      }
-      return clip;
-    }
-    const std::size_t next = body + static_cast<std::size_t>(size) + (size & 1u);
-    if (next <= pos) break;
-    pos = next;
+  if (info.channels != 1 && info.channels != 2) {
+    error = std::to_string(info.channels) + " channels; only mono and stereo are read";
+    return nullptr;
   }
-  error = haveFormat ? "no data chunk" : "no format chunk";
-  return nullptr;
+  if (info.samplerate <= 0 || info.samplerate > kMaxFrequency) {
+    error = "sample rate " + std::to_string(info.samplerate) + " out of range";
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->channels = info.channels;
+  clip->frequency = info.samplerate;
+  // Read in blocks until the decoder stops: the frame count in a header may be wrong or absent.
+  // Samples come as floats at full scale 1 whatever the file holds (libsndfile divides integers
+  // by 2^(bits-1)), so times 32768 gives 16-bit PCM back exactly; float files may go beyond full
+  // scale, and are clipped there (ToPcm16) rather than wrapped round into loud noise.
+  constexpr sf_count_t kBlockFrames = 4096;
+  std::vector<float> block(static_cast<std::size_t>(kBlockFrames * info.channels));
+  std::size_t used = 0;
+  for (;;) {
+    const sf_count_t got = sf_readf_float(sound.get(), block.data(), kBlockFrames);
+    if (got <= 0) break;
+    const auto count = static_cast<std::size_t>(got * info.channels);
+    if (used + count > kMaxSamples) {
+      error = "longer than the " + std::to_string(kMaxSamples / 2 / 48000 / 60) + " minutes a clip may last";
+      return nullptr;
+    }
+    clip->samples.resize(used + count);
+    for (std::size_t i = 0; i < count; ++i) clip->samples[used + i] = ToPcm16(block[i]);
+    used += count;
+  }
+  clip->samples.shrink_to_fit();
+  if (sf_error(sound.get()) != SF_ERR_NO_ERROR)
+    warning = std::string("the sound data is damaged (") + sf_strerror(sound.get()) +
+              "); the clip keeps what could be read";
+  else if (const std::string mismatch = SizeMismatch(sound.get()); !mismatch.empty())
+    warning = "a size in the header disagrees with the file (" + mismatch + "); the clip keeps what is there";
+  if (used == 0) {
+    error = "no sound data";
+    return nullptr;
+  }
+  return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Silence(float seconds, int frequency, int channels) {

@@ -1,6 +1,6 @@
 #pragma once
-// AudioClip: a sound in memory as 16-bit signed PCM, interleaved when stereo. Read from PCM WAV
-// files (8 or 16 bit, mono or stereo).
+// AudioClip: a sound in memory as 16-bit signed PCM, interleaved when stereo. Decoded by
+// libsndfile from WAV (PCM of any width, or float), FLAC and Ogg Vorbis files, mono or stereo.
 
 #include <cstdint>
 #include <memory>
@@ -30,10 +30,11 @@ class AudioClip : public Asset {
     return frequency > 0 ? static_cast<float>(frames()) / static_cast<float>(frequency) : 0;
   }
 
-  /// Reads a RIFF/WAVE file. Broken headers and unsupported formats give nullptr with `error`
-  /// set; a data chunk cut short keeps the whole frames that are there and sets `warning`.
-  static std::shared_ptr<AudioClip> ParseWav(std::span<const std::uint8_t> bytes, std::string& error,
-                                             std::string& warning);
+  /// Decodes a sound file held in memory (its format is told from its bytes). Broken files,
+  /// unknown formats and more than two channels give nullptr with `error` set; a file whose
+  /// sound data ends early keeps what could be read and sets `warning`.
+  static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes, std::string& error,
+                                           std::string& warning);
   /// A clip of `seconds` of silence (tests, stand-ins).
   static std::shared_ptr<AudioClip> Silence(float seconds, int frequency = 22050, int channels = 1);
 };

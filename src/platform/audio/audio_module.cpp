@@ -11,14 +11,14 @@ namespace platform {
 void RegisterAudioComponents() {
   ComponentRegistry::Register<AudioSource>();
   ComponentRegistry::Register<AudioListener>();
-  Resources::RegisterLoader<AudioClip>({".wav"}, [](const AssetFile& f, std::string& error) {
+  Resources::RegisterLoader<AudioClip>({".wav", ".ogg", ".flac"}, [](const AssetFile& f, std::string& error) {
     auto bytes = f.ReadAll();
     if (!bytes) {
       error = "cannot be read";
       return std::shared_ptr<AudioClip>();
     }
     std::string warning;
-    auto clip = AudioClip::ParseWav(
+    auto clip = AudioClip::Decode(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error, warning);
     if (clip && !warning.empty()) LogLine(f.display, ": ", warning);
     return clip;

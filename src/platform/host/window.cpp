@@ -22,6 +22,7 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   co.height = o.height;
   co.visible = o.visible;
   co.resizable = o.resizable;
+  co.fitToScreen = o.fitToScreen;
   co.highDpi = o.highDpi;
   co.vsync = o.vsync;
   co.requireDisplay = o.requireDisplay;
@@ -34,6 +35,9 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
     return nullptr;
   }
   w->RefreshSizes();
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(w->context_->window(), &mode) == 0 && mode.refresh_rate > 0)
+    w->refreshWatch_ = RefreshWatch(std::chrono::microseconds(1000000 / mode.refresh_rate));
   // SDL turns text input on by default; it runs only while the game's text keyboard is open.
   SDL_StopTextInput();
   return w;
@@ -51,7 +55,7 @@ const std::string& Window::videoDriver() const {
   return context_->videoDriver();
 }
 bool Window::vsync() const {
-  return context_->vsync();
+  return context_->vsync() && refreshWatch_.waits();
 }
 
 void Window::AttachTo(Scene& scene) {
@@ -135,6 +139,11 @@ void Window::Present() {
   const Vec2 size = context_->drawableSize();
   renderer_->Present(static_cast<int>(size.x), static_cast<int>(size.y));
   context_->SwapBuffers();
+  if (!context_->vsync() || !refreshWatch_.waits()) return;
+  refreshWatch_.Presented(RefreshWatch::Clock::now());
+  if (!refreshWatch_.waits())
+    LogLine("Window: presenting does not wait for the display (video driver ", videoDriver(),
+            "); frames are held to the clock");
 }
 
 bool Window::SaveScreenshot(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/host/refresh_watch.h"
 #include "platform/host/sdl_input.h"
 
 namespace platform {
@@ -29,6 +30,8 @@ class Window {
     /// Hidden windows on SDL's offscreen driver draw without a display (screenshots).
     bool visible = true;
     bool resizable = true;
+    /// Shrink a visible window that would not fit the screen, keeping its shape.
+    bool fitToScreen = true;
     bool highDpi = true;
     bool vsync = true;
     /// Fail when SDL found no display and fell back to a stand-in driver by itself.
@@ -45,7 +48,8 @@ class Window {
   /// Drawable size in pixels.
   Vec2 drawableSize() const;
   const std::string& videoDriver() const;
-  /// Whether presenting waits for the display's refresh.
+  /// Whether presenting waits for the display's refresh: asked for, granted, and not seen to
+  /// run faster than the display refreshes (when it does, the caller keeps the pace).
   bool vsync() const;
   gl::GlRenderer& renderer() { return *renderer_; }
 
@@ -76,6 +80,7 @@ class Window {
   bool closed_ = false;
   bool paused_ = false;
   bool resumed_ = false;
+  RefreshWatch refreshWatch_{std::chrono::microseconds(16667)};
 };
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,14 +66,84 @@ std::string Wav(const WavSpec& w) {
 std::shared_ptr<AudioClip> Parse(const std::string& bytes, std::string& error, std::string& warning) {
   error.clear();
   warning.clear();
-  return AudioClip::ParseWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                             error, warning);
+  return AudioClip::Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                           error, warning);
 }
 
 std::string Samples16(std::initializer_list<int> values) {
   std::string s;
   for (int v : values) Put16(s, static_cast<unsigned>(v) & 0xffff);
   return s;
+}
+std::string Samples24(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values)
+    for (int b = 0; b < 3; ++b) s.push_back(static_cast<char>((static_cast<unsigned>(v) >> (8 * b)) & 0xff));
+  return s;
+}
+std::string Samples32(std::initializer_list<std::int32_t> values) {
+  std::string s;
+  for (std::int32_t v : values) Put32(s, static_cast<std::uint32_t>(v));
+  return s;
+}
+template <class Float>
+std::string FloatSamples(std::initializer_list<Float> values) {
+  std::string s;
+  for (Float v : values) s.append(reinterpret_cast<const char*>(&v), sizeof v);  // little-endian host
+  return s;
+}
+
+// A sound file written by libsndfile's own encoder into memory, as a sound editor would save it.
+std::string Encode(int format, int channels, int frequency, const std::vector<std::int16_t>& samples) {
+  struct Buffer {
+    std::string bytes;
+    sf_count_t position = 0;
+  } buffer;
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* b) { return static_cast<sf_count_t>(static_cast<Buffer*>(b)->bytes.size()); };
+  io.seek = [](sf_count_t offset, int whence, void* user) {
+    auto* b = static_cast<Buffer*>(user);
+    const sf_count_t base = whence == SEEK_CUR ? b->position : whence == SEEK_END ? b->bytes.size() : 0;
+    return b->position = base + offset;
+  };
+  io.read = [](void* out, sf_count_t count, void* user) {
+    auto* b = static_cast<Buffer*>(user);
+    const sf_count_t n = std::max<sf_count_t>(0, std::min<sf_count_t>(count, b->bytes.size() - b->position));
+    std::memcpy(out, b->bytes.data() + b->position, static_cast<std::size_t>(n));
+    b->position += n;
+    return n;
+  };
+  io.write = [](const void* in, sf_count_t count, void* user) {
+    auto* b = static_cast<Buffer*>(user);
+    const auto end = static_cast<std::size_t>(b->position + count);
+    if (b->bytes.size() < end) b->bytes.resize(end);
+    std::memcpy(b->bytes.data() + b->position, in, static_cast<std::size_t>(count));
+    b->position += count;
+    return count;
+  };
+  io.tell = [](void* b) { return static_cast<Buffer*>(b)->position; };
+  SF_INFO info{};
+  info.samplerate = frequency;
+  info.channels = channels;
+  info.format = format;
+  SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &buffer);
+  EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+  if (!f) return {};
+  EXPECT_EQ(sf_writef_short(f, samples.data(), static_cast<sf_count_t>(samples.size()) / channels),
+            static_cast<sf_count_t>(samples.size()) / channels);
+  sf_close(f);
+  return buffer.bytes;
+}
+
+// A quarter second of a 440 Hz tone, the right channel at half the left's loudness.
+std::vector<std::int16_t> Tone(int channels, int frequency) {
+  std::vector<std::int16_t> samples;
+  const int frames = frequency / 4;
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      samples.push_back(static_cast<std::int16_t>(std::lround(
+          (c == 0 ? 20000.0 : 10000.0) * std::sin(2 * 3.14159265358979 * 440.0 * i / frequency))));
+  return samples;
 }
 
 }  // namespace
@@ -102,26 +176,86 @@ TEST(AudioClip, BrokenFilesGiveAReasonAndACutDataChunkKeepsWholeFrames) {
   auto cut = Parse(Wav({.channels = 2, .data = Samples16({1, 2, 3}), .declaredData = 8}), error, warning);
   ASSERT_NE(cut, nullptr) << error;
   EXPECT_EQ(cut->frames(), 1);
-  EXPECT_NE(warning.find("cut short (6 of 8 bytes)"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("data : 8 (should be 6)"), std::string::npos) << warning;
 
   const std::string good = Wav({.data = Samples16({1, 2, 3, 4})});
   struct Case {
     std::string bytes;
     const char* reason;
   } cases[] = {
-      {"", "not a RIFF/WAVE file"},
-      {std::string(64, '\x5a'), "not a RIFF/WAVE file"},
-      {good.substr(0, 20), "format chunk too short"},
-      {good.substr(0, 36), "no data chunk"},
-      {Wav({.format = 3, .bits = 16, .data = Samples16({1})}), "not PCM (format 3)"},
+      {"", "not a sound file that can be read"},
+      {std::string(64, '\x5a'), "not a sound file that can be read"},
+      {good.substr(0, 20), "not a sound file that can be read"},
+      {good.substr(0, 36), "not a sound file that can be read"},
+      {Wav({.format = 3, .bits = 16, .data = Samples16({1})}), "not a sound file that can be read"},
       {Wav({.channels = 6, .data = Samples16({1, 2, 3, 4, 5, 6})}), "6 channels"},
-      {Wav({.bits = 24, .data = "abc"}), "24-bit samples"},
-      {Wav({.rate = 0, .data = Samples16({1})}), "sample rate 0"},
+      {Wav({.rate = 0, .data = Samples16({1})}), "not a sound file that can be read"},
       {Wav({.data = ""}), "no sound data"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parse(c.bytes, error, warning), nullptr) << c.reason;
     EXPECT_NE(error.find(c.reason), std::string::npos) << "got: " << error;
+  }
+}
+
+// What sound editors write by default: 24 and 32 bit, and floating point of both widths.
+TEST(AudioClip, ReadsWavOfEveryPcmAndFloatWidth) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::int16_t> expected;
+  } cases[] = {
+      {"24-bit PCM",
+       Wav({.channels = 2, .bits = 24, .data = Samples24({0x7fffff, -0x800000, 0x012345, -1})}),
+       {32767, -32768, 0x0123, -1}},
+      {"32-bit PCM",
+       Wav({.bits = 32, .data = Samples32({0x40000000, INT32_MIN, 0x00010000})}),
+       {16384, -32768, 1}},
+      {"32-bit float",
+       Wav({.format = 3, .bits = 32, .data = FloatSamples<float>({0.5f, -1.0f, 0.0f})}),
+       {16384, -32768, 0}},
+      {"64-bit float",
+       Wav({.format = 3, .bits = 64, .data = FloatSamples<double>({-0.25, 1.0})}),
+       {-8192, 32767}},
+      {"float beyond full scale is clipped, not wrapped",
+       Wav({.format = 3, .bits = 32, .data = FloatSamples<float>({1.5f, -3.0f, NAN})}),
+       {32767, -32768, 0}},
+  };
+  for (const Case& c : cases) {
+    std::string error, warning;
+    const auto clip = Parse(c.file, error, warning);
+    ASSERT_NE(clip, nullptr) << c.what << ": " << error;
+    ASSERT_EQ(clip->samples.size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_NEAR(clip->samples[i], c.expected[i], 1) << c.what << ", sample " << i;
+    EXPECT_TRUE(warning.empty()) << c.what << ": " << warning;
+  }
+}
+
+// The music loop ships compressed: FLAC decodes to the very samples, Ogg Vorbis close to them.
+TEST(AudioClip, ReadsFlacAndOggVorbis) {
+  struct Case {
+    const char* what;
+    int format;
+    int channels;
+    double worstError;  // largest difference from the original allowed, in 16-bit steps
+  } cases[] = {
+      {"FLAC mono", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 0},
+      {"FLAC stereo", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 0},
+      {"Ogg Vorbis stereo", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 2000},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::int16_t> tone = Tone(c.channels, 22050);
+    std::string error, warning;
+    const auto clip = Parse(Encode(c.format, c.channels, 22050, tone), error, warning);
+    ASSERT_NE(clip, nullptr) << c.what << ": " << error;
+    EXPECT_EQ(clip->channels, c.channels) << c.what;
+    EXPECT_EQ(clip->frequency, 22050) << c.what;
+    ASSERT_EQ(clip->samples.size(), tone.size()) << c.what;
+    double worst = 0;
+    for (std::size_t i = 0; i < tone.size(); ++i)
+      worst = std::max(worst, std::abs(static_cast<double>(clip->samples[i]) - tone[i]));
+    EXPECT_LE(worst, c.worstError) << c.what;
   }
 }
 
@@ -269,6 +403,22 @@ TEST(AudioLoader, ClipsLoadByResourcePathAndBrokenFilesAreNamedOnce) {
   for (const std::string& l : world.log()) lines += l.find("Broken.wav") != std::string::npos;
   EXPECT_EQ(lines, 1);
   EXPECT_EQ(Resources::LoadAll<AudioClip>("Sounds/Effects").size(), 1u);
+}
+
+TEST(AudioLoader, FlacAndOggClipsLoadByExtensionLikeWav) {
+  RegisterAudioComponents();
+  testing_support::TestWorld world;
+  content_test::ContentDir dir;
+  const std::vector<std::int16_t> tone = Tone(2, 22050);
+  dir.Write("Resources/Sounds/Music/Loop.ogg", Encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 22050, tone));
+  dir.Write("Resources/Sounds/Music/Theme.flac", Encode(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 22050, tone));
+  for (const char* path : {"Sounds/Music/Loop", "Sounds/Music/Theme"}) {
+    const auto clip = Resources::Load<AudioClip>(path);
+    ASSERT_NE(clip, nullptr) << path;
+    EXPECT_NEAR(clip->length(), 0.25f, 1e-3f) << path;
+  }
+  EXPECT_EQ(Resources::LoadAll<AudioClip>("Sounds/Music").size(), 2u);
+  EXPECT_TRUE(world.log().empty());
 }
 
 TEST(AudioSystem, TheEnvironmentCanHoldTheGameSilent) {

@@ -75,7 +75,7 @@ std::unique_ptr<GlContext> GlContext::Create(const Options& o, std::string* whyN
 
   int width = o.width, height = o.height;
   SDL_Rect usable;
-  if (o.visible && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+  if (o.visible && o.fitToScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
       (height > usable.h * 9 / 10 || width > usable.w * 9 / 10)) {
     // Keep the portrait shape but fit the screen the window opens on.
     const double fit = std::min(usable.h * 0.9 / height, usable.w * 0.9 / width);

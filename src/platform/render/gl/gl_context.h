@@ -20,6 +20,8 @@ class GlContext {
     int height = 1344;
     bool visible = false;
     bool resizable = false;
+    /// Shrink a visible window to fit the screen it opens on (keeping its shape).
+    bool fitToScreen = true;
     bool highDpi = true;
     bool vsync = true;
     /// Refuse to run on a stand-in driver ("offscreen", "dummy") that SDL picked by itself
@@ -39,7 +41,8 @@ class GlContext {
   /// Size of the window in window units.
   Vec2 windowSize() const;
   const std::string& videoDriver() const { return driver_; }
-  /// Whether SwapBuffers waits for the display's refresh (asked for and granted).
+  /// Whether a swap interval of one was asked for and granted (some drivers grant it and still
+  /// return from every swap at once).
   bool vsync() const { return vsync_; }
   void MakeCurrent();
   void SwapBuffers();

@@ -171,8 +171,10 @@ void GlRenderer::EnsureTargets(int width, int height) {
   resolveFbo_ = MakeFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_.id());
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_.id(), 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    LogLine("Renderer: the ", width, "x", height, " target is incomplete");
+  targetsComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
+  targetsComplete_ = targetsComplete_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!targetsComplete_) LogLine("Renderer: the ", width, "x", height, " target is incomplete");
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -498,10 +500,12 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   glDepthFunc(GL_LEQUAL);
   Execute(list);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (const GLenum error = glGetError(); error != GL_NO_ERROR && !reportedError_) {
+  const GLenum error = glGetError();
+  if (error != GL_NO_ERROR && !reportedError_) {
     LogLine("Renderer: OpenGL reported error 0x", std::hex, error, " while drawing a frame");
     reportedError_ = true;  // once: a persistent error would flood the log every frame
   }
+  frameDrawn_ = error == GL_NO_ERROR && targetsComplete_;
   resolved_ = false;
   if (++frames_ % 600 == 0) CollectGarbage();
 }
@@ -529,7 +533,8 @@ void GlRenderer::Present(int width, int height) {
 
 PixelImage GlRenderer::ReadPixels() {
   PixelImage image;
-  if (!resolveFbo_) return image;
+  // A frame that failed to draw has no picture: what its targets hold is stale or undefined.
+  if (!resolveFbo_ || !frameDrawn_) return image;
   Resolve();
   image.width = width_;
   image.height = height_;
@@ -538,6 +543,7 @@ PixelImage GlRenderer::ReadPixels() {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) return {};
   return image;
 }
 

@@ -54,7 +54,8 @@ class GlRenderer {
   void PrepareOnly(const DrawList& list, int width, int height) { Prepare(list, width, height); }
   /// Copies the last frame to the default framebuffer, scaled to `width` x `height`.
   void Present(int width, int height);
-  /// The last frame's pixels (waits for the GPU).
+  /// The last frame's pixels (waits for the GPU); an empty image when that frame failed to draw
+  /// (an OpenGL error, a target too large to make).
   PixelImage ReadPixels();
 
   int samples() const { return samples_; }
@@ -104,6 +105,8 @@ class GlRenderer {
   std::vector<Late> late_;
   bool resolved_ = false;
   bool reportedError_ = false;
+  bool targetsComplete_ = false;
+  bool frameDrawn_ = false;  // the last Render ended without an OpenGL error on complete targets
 
   Program mesh_, strip_, sky_;
   VertexArray emptyVao_;

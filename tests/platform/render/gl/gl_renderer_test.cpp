@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "gl_fixture.h"
 #include "platform/render/gl/font.h"
 #include "platform/render/gl/surface.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 using namespace platform;
@@ -287,4 +293,25 @@ TEST_F(GlRender, InterfaceImageAndTextDrawOverTheScene) {
   const float half = font->MeasureLine("HI", 40) * 0.5f;
   EXPECT_TRUE(ColorNear(frame.Pixel(static_cast<int>(kWidth / 2 - half + 5), static_cast<int>(centreY)),
                         Color::White(), 0.1f));
+}
+
+// A target wider than OpenGL can make fails inside the frame (an error, an incomplete target):
+// what is read back then must not pass for a picture.
+TEST_F(GlRender, AFrameThatFailsToDrawGivesNoPictureAndTheNextFrameDrawsAgain) {
+  GLint maxRenderbuffer = 0, maxTexture = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  const int tooWide = std::max(maxRenderbuffer, maxTexture) + 1;
+  Scene3D s(false);
+  const PixelImage failed = Draw(s.list, tooWide, 1);
+  EXPECT_EQ(failed.width, 0);
+  EXPECT_TRUE(failed.rgba.empty());
+  testing_support::TempDir dir;
+  const std::string path = dir / "failed.png";
+  EXPECT_FALSE(WritePng(failed, path));
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  const PixelImage drawn = Draw(s.list, 8, 8);
+  ASSERT_EQ(drawn.width, 8);
+  EXPECT_TRUE(ColorNear(drawn.Pixel(4, 4), kBackground));
 }
