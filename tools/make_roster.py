@@ -130,10 +130,11 @@ class Body:
             b, c = c, b
         self.tris.extend((a, b, c))
 
-    def tube(self, rings, around, weigh, v0=0.0, v1=COAT_V, cap_start=True, cap_end=True, seam=0.0):
+    def tube(self, rings, around, weigh, v0=0.0, v1=COAT_V, cap_start=True, cap_end=True, seam=0.0, u_range=(0.0, 1.0)):
         """rings: [(centre, rx, ry)] along a path; rx across the path's side axis, ry across its
         up axis. weigh(i, centre) gives the bone weights of ring i. u runs around from the right
-        side over the back (u 0.25), v along the path."""
+        side over the back (u 0.25), v along the path; `u_range` narrows the coat it samples (a
+        leg takes the flank's coat all round, not the belly's)."""
         frames = []
         for i, (c, rx, ry) in enumerate(rings):
             ahead = rings[min(i + 1, len(rings) - 1)][0]
@@ -155,7 +156,7 @@ class Body:
                 ca, sa = math.cos(a), math.sin(a)
                 p = add(c, add(mul(side, rx * ca), mul(up, ry * sa)))
                 n = add(mul(side, ca / max(rx, 1e-4)), mul(up, sa / max(ry, 1e-4)))
-                self.vertex(p, n, (k / around, v), w)
+                self.vertex(p, n, (lerp(u_range[0], u_range[1], k / around), v), w)
         stride = around + 1
         for i in range(len(rings) - 1):
             for k in range(around):
@@ -290,7 +291,7 @@ def leg(body, hip, foot, r_top, r_foot, bone, knee=0.0, claws=True):
     rings = [((p[0], p[1], p[2]), p[3], p[4]) for p in pts]
     n = len(rings) - 1
     body.tube(rings, 10, lambda i, c: {bone: smooth(0.0, 0.35, i / n), BODY: 1 - smooth(0.0, 0.35, i / n)},
-              v0=0.1, v1=0.35, cap_start=False)
+              v0=0.1, v1=0.35, cap_start=False, u_range=(0.05, 0.45))
     if claws:
         for dx in (-0.6, 0.0, 0.6):
             base = add(foot, (dx * r_foot, -0.6 * r_foot + r_foot * 0.5, r_foot * 0.7))
