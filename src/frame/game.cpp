@@ -56,35 +56,54 @@ void Game::Missing(const char* what) {
 void Game::SetState(States v) {
   if (v == _state) return;
   _state = v;
+  // A listener or a step that writes the state again runs the newer transition at once; this one
+  // then ends where it stands, so that no listener hears an older state after a newer one and the
+  // menu on screen is the one of the state the game is in.
+  const unsigned transition = ++_transitions;
+  auto current = [this, transition] { return _transitions == transition; };
+  auto step = [&current](auto&& run) {
+    if (current()) run();
+  };
   platform::LogLine("[Game] state ", StateName(v));
-  _onStateChanged.Raise(v);
+  _onStateChanged.RaiseWhile(current, v);
   switch (v) {
     case States::None:
       break;
     case States::Home:
-      HideAllMenus();
-      ShowMenu(menuHome, "menuHome");
-      Reset();
+      step([&] { HideAllMenus(); });
+      step([&] { ShowMenu(menuHome, "menuHome"); });
+      step([&] { Reset(); });
       break;
     case States::Playing:
-      if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) {
-        if (DataManager* data = Found(dataManager().Get(), "dataManager"))
-          root->OnGameStarted(data->GetLevel());
-      }
-      HideAllMenus();
-      ShowMenu(menuGame, "menuGame");
+      step([&] {
+        if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) {
+          if (DataManager* data = Found(dataManager().Get(), "dataManager"))
+            root->OnGameStarted(data->GetLevel());
+        }
+      });
+      step([&] { HideAllMenus(); });
+      step([&] { ShowMenu(menuGame, "menuGame"); });
       break;
     case States::Lose:
-      if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) root->OnGameFinished(false, 0.0f);
-      HideAllMenus();
-      ShowMenu(menuLose, "menuLose");
+      step([&] {
+        if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) root->OnGameFinished(false, 0.0f);
+      });
+      step([&] { HideAllMenus(); });
+      step([&] { ShowMenu(menuLose, "menuLose"); });
       break;
     case States::Win:
-      if (ResourcesManager* rm = Found(resourcesManager().Get(), "resourcesManager")) rm->SetMapLast(nullptr);
-      if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) root->OnGameFinished(true, 0.0f);
-      if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
-      HideAllMenus();
-      ShowMenu(menuWin, "menuWin");
+      step([&] {
+        if (ResourcesManager* rm = Found(resourcesManager().Get(), "resourcesManager"))
+          rm->SetMapLast(nullptr);
+      });
+      step([&] {
+        if (ServicesRoot* root = Found(servicesRoot(), "kvManager")) root->OnGameFinished(true, 0.0f);
+      });
+      step([&] {
+        if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
+      });
+      step([&] { HideAllMenus(); });
+      step([&] { ShowMenu(menuWin, "menuWin"); });
       break;
   }
 }

@@ -38,7 +38,9 @@ class Game : public KVBehaviour {
 
   States state() const { return _state; }
   /// The transition: nothing when `v` is the current state; else store, raise onStateChanged
-  /// (listeners see the new state), then the menu, report and level steps of `v`.
+  /// (listeners see the new state), then the menu, report and level steps of `v`. A listener or
+  /// step that writes another state ends this transition: its remaining listeners and steps
+  /// are skipped, and the newer transition is the one that runs.
   void SetState(States v);
   Event<States>& onStateChanged() { return _onStateChanged; }
   void SetOnStateChanged(Event<States> e) { _onStateChanged = std::move(e); }
@@ -71,6 +73,8 @@ class Game : public KVBehaviour {
   }
 
   States _state = States::None;
+  /// Counts transitions, so that one can tell that a newer one began inside it.
+  unsigned _transitions = 0;
   Event<States> _onStateChanged;
   platform::Ref<Map> _map;
   std::vector<std::string> _reportedMissing;

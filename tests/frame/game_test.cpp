@@ -12,6 +12,13 @@ using namespace platform;
 using namespace game;
 using game_test::GameWorld;
 
+namespace game {
+// Failure messages name the states.
+void PrintTo(States s, std::ostream* os) {
+  *os << StateName(s);
+}
+}  // namespace game
+
 namespace {
 
 struct Menus {
@@ -63,6 +70,19 @@ std::vector<nlohmann::json> AnalyticsLines(const std::string& dir) {
   for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
   return out;
 }
+
+/// Hears the state changes as the camera rig and the movement controller do: it subscribes in
+/// its creation hook. What it hears goes to a list that outlives it.
+class StateListener : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "TestStateListener";
+  std::vector<States>* heard = nullptr;
+  void OnCreate() override {
+    KVBehaviour::OnCreate();
+    std::vector<States>* out = heard;
+    game()->onStateChanged().Subscribe(*this, [out](States s) { out->push_back(s); });
+  }
+};
 
 }  // namespace
 
@@ -188,7 +208,7 @@ TEST(Game, ClearTrashWithNothingThereJustCreatesTheContainer) {
   EXPECT_FALSE(g->map());
 }
 
-TEST(Game, ListenerThatWritesTheStateRunsTheNestedTransitionFirst) {
+TEST(Game, ListenerThatWritesTheStateEndsTheOuterTransition) {
   GameWorld w;
   w.content.WriteMaps(1);
   w.Build();
@@ -201,11 +221,57 @@ TEST(Game, ListenerThatWritesTheStateRunsTheNestedTransitionFirst) {
   });
   w.game->onStateChanged().Subscribe([&](States s) { seen.push_back(s); });
   w.game->SetState(States::Playing);
+  const Ref<Map> played = w.game->map();
   w.game->Lose();
-  EXPECT_EQ(seen, (std::vector<States>{States::Playing, States::Playing, States::Lose, States::Home,
-                                       States::Home, States::Lose}));
+  EXPECT_EQ(seen,
+            (std::vector<States>{States::Playing, States::Playing, States::Lose, States::Home, States::Home}))
+      << "each listener sees each state once, in order; no one hears Lose after Home";
   EXPECT_EQ(w.game->state(), States::Home);
-  EXPECT_EQ(Shown(m), "0010") << "the outer transition's menu step runs last";
+  EXPECT_EQ(Shown(m), "1000") << "the menu of the state the game is in";
+  EXPECT_NE(w.game->map(), played) << "the nested Home loaded the level again";
+}
+
+TEST(Game, StateListenerIsNotCalledOnceItsComponentIsDestroyed) {
+  enum class End { Kept, Destroyed, DestroyedThisFrame, ObjectDestroyed, ParentDestroyed };
+  for (End end :
+       {End::Kept, End::Destroyed, End::DestroyedThisFrame, End::ObjectDestroyed, End::ParentDestroyed}) {
+    GameWorld w;
+    w.content.WriteMaps(1);
+    w.Build();
+    w.world.Step();
+    std::vector<States> heard;
+    const std::size_t before = w.game->onStateChanged().size();
+    SceneObject* parent = w.world.Create("Rig");
+    SceneObject* o = w.world.Create("Camera", &parent->transform());
+    o->SetActive(false);
+    auto* listener = o->AddComponent<StateListener>();
+    listener->heard = &heard;
+    o->SetActive(true);
+    w.game->SetState(States::Playing);
+    ASSERT_EQ(heard, std::vector<States>{States::Playing});
+    switch (end) {
+      case End::Kept:
+        break;
+      case End::Destroyed:
+      case End::DestroyedThisFrame:
+        w.scene().Destroy(listener);
+        break;
+      case End::ObjectDestroyed:
+        w.scene().Destroy(o);
+        break;
+      case End::ParentDestroyed:
+        w.scene().Destroy(parent);
+        break;
+    }
+    if (end != End::DestroyedThisFrame) w.world.Step();
+    w.game->Lose();
+    const std::vector<States> expected = end == End::Kept ? std::vector<States>{States::Playing, States::Lose}
+                                                          : std::vector<States>{States::Playing};
+    EXPECT_EQ(heard, expected) << static_cast<int>(end);
+    if (end != End::Kept) {
+      EXPECT_EQ(w.game->onStateChanged().size(), before) << "dropped, not only skipped";
+    }
+  }
 }
 
 TEST(Game, MissingSceneReferencesAreSkippedWithOneLineEach) {
