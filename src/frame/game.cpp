@@ -56,6 +56,7 @@ void Game::Missing(const char* what) {
 void Game::SetState(States v) {
   if (v == _state) return;
   _state = v;
+  if (v == States::Playing) ++_run;
   // A listener or a step that writes the state again runs the newer transition at once; this one
   // then ends where it stands, so that no listener hears an older state after a newer one and the
   // menu on screen is the one of the state the game is in.
@@ -114,6 +115,27 @@ void Game::Win() {
 
 void Game::Lose() {
   if (Game* g = game().Get(); g && g->state() == States::Playing) g->SetState(States::Lose);
+}
+
+void Game::WinAfter(float delay) {
+  EndRunAfter(delay, true);
+}
+
+void Game::LoseAfter(float delay) {
+  EndRunAfter(delay, false);
+}
+
+void Game::EndRunAfter(float delay, bool win) {
+  Game* g = Found(game().Get(), "game");
+  if (!g) return;
+  // The callback is the game's own, so it is dropped only with the game itself.
+  g->InvokeCallback(delay, [g, run = g->_run, win] {
+    if (g->_run != run) return;
+    if (win)
+      g->Win();
+    else
+      g->Lose();
+  });
 }
 
 void Game::ShowMenu(platform::Ref<AMenu>& menu, const char* field) {

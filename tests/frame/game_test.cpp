@@ -84,6 +84,19 @@ class StateListener : public KVBehaviour {
   }
 };
 
+/// Plays the dying part of a run (the player, or the finish line for a win): it asks for the end
+/// of the level a while later, and its object may be taken away before the wait is over.
+class RunEnder : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "TestRunEnder";
+  void End(bool win) {
+    if (win)
+      game()->WinAfter(1.0f);
+    else
+      game()->LoseAfter(0.5f);
+  }
+};
+
 }  // namespace
 
 TEST(Game, StartUpRaisesHomeOnceAndLeavesALevelInstanceUnderTheGame) {
@@ -272,6 +285,61 @@ TEST(Game, StateListenerIsNotCalledOnceItsComponentIsDestroyed) {
       EXPECT_EQ(w.game->onStateChanged().size(), before) << "dropped, not only skipped";
     }
   }
+}
+
+TEST(Game, ADeathOrAFinishAlwaysEndsTheLevelWhateverBecomesOfItsComponent) {
+  enum class Then { Kept, Deactivated, Destroyed, LevelReplacedUnderIt };
+  struct Case {
+    bool win;
+    float wait;  // game seconds between the call and the end of the level
+    Then then;
+  };
+  const Case cases[] = {{false, 0.5f, Then::Kept},      {false, 0.5f, Then::Deactivated},
+                        {false, 0.5f, Then::Destroyed}, {false, 0.5f, Then::LevelReplacedUnderIt},
+                        {true, 1.0f, Then::Kept},       {true, 1.0f, Then::Deactivated}};
+  for (const Case& c : cases) {
+    const std::string label =
+        std::string(c.win ? "win" : "loss") + " " + std::to_string(static_cast<int>(c.then));
+    GameWorld w;
+    w.content.WriteMaps(1);
+    w.Build();
+    w.world.Step();
+    SceneObject* dino = w.world.Create("Dino", &w.game->map()->transform());
+    auto* ender = dino->AddComponent<RunEnder>();
+    w.game->SetState(States::Playing);
+    ender->End(c.win);
+    switch (c.then) {
+      case Then::Kept:
+        break;
+      case Then::Deactivated:
+        dino->SetActive(false);
+        break;
+      case Then::Destroyed:
+        w.scene().Destroy(dino);
+        break;
+      case Then::LevelReplacedUnderIt:
+        w.game->ClearTrash();  // the level instance, and the dinosaur in it, go at the frame's end
+        break;
+    }
+    w.world.StepSeconds(c.wait - 0.1f);
+    EXPECT_EQ(w.game->state(), States::Playing) << label << ": not before the wait is over";
+    w.world.StepSeconds(0.2f);
+    EXPECT_EQ(w.game->state(), c.win ? States::Win : States::Lose) << label;
+  }
+}
+
+TEST(Game, AnEndAskedInAnEarlierRunDoesNotEndTheNextOne) {
+  GameWorld w;
+  w.content.WriteMaps(1);
+  w.Build();
+  w.world.Step();
+  auto* ender = w.world.Create("Player")->AddComponent<RunEnder>();
+  w.game->SetState(States::Playing);
+  ender->End(false);
+  w.game->SetState(States::Home);  // the back button, before the death's wait is over
+  w.game->SetState(States::Playing);
+  w.world.StepSeconds(1.0f);
+  EXPECT_EQ(w.game->state(), States::Playing);
 }
 
 TEST(Game, MissingSceneReferencesAreSkippedWithOneLineEach) {
