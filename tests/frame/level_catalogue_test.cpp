@@ -113,21 +113,27 @@ TEST(ResourcesManager, GetCountStopsAtTheFirstGapInTheNumbering) {
   EXPECT_EQ(ResourcesManager::GetCount("Nothing", "Map*"), 0);
 }
 
-TEST(AResourcesManager, DebugLinesOnlyUnderExactlyTheResourceLoadingSelection) {
-  for (int activeLogs : {0, 1, 3}) {
-    GameWorld w;
-    w.config->activeLogs = activeLogs;
-    w.content.Write("Resources/Texts/A.txt", "a");
-    w.content.Write("Resources/Texts/B.txt", "b");
-    w.Build();
-    EXPECT_EQ(w.resources->LoadJson<std::vector<int>>("Config/Absent"), std::vector<int>{});
-    const auto texts = w.resources->LoadDictionary<TextAsset>("Texts");
-    EXPECT_EQ(texts.size(), 2u);
-    const bool shown = activeLogs == 1;
-    EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [JSON]: Config/Absent not found !"), shown)
-        << activeLogs;
-    EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [Texts] : 2 TextAsset load !"), shown)
-        << activeLogs;
+TEST(AResourcesManager, DebugLinesOnlyUnderExactlyTheResourceLoadingSelectionOfADevelopmentBuild) {
+  for (bool developmentBuild : {true, false}) {
+    for (int activeLogs : {0, 1, 3}) {
+      GameWorld w;
+      w.developmentBuild = developmentBuild;
+      w.config->activeLogs = activeLogs;
+      w.content.Write("Resources/Texts/A.txt", "a");
+      w.content.Write("Resources/Texts/B.txt", "b");
+      w.Build();
+      EXPECT_EQ(w.resources->LoadJson<std::vector<int>>("Config/Absent"), std::vector<int>{});
+      const auto texts = w.resources->LoadDictionary<TextAsset>("Texts");
+      EXPECT_EQ(texts.size(), 2u);
+      // A shipping build silences the selection whatever the configuration says.
+      const bool shown = developmentBuild && activeLogs == 1;
+      const std::string label =
+          std::to_string(activeLogs) + (developmentBuild ? ", development" : ", shipping");
+      EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [JSON]: Config/Absent not found !"), shown)
+          << label;
+      EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [Texts] : 2 TextAsset load !"), shown)
+          << label;
+    }
   }
 }
 
