@@ -1,5 +1,8 @@
 #include "frame/kv_behaviour.h"
 
+#include "frame/data_manager.h"
+#include "frame/game.h"
+#include "frame/resources_manager.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -7,7 +10,9 @@
 namespace game {
 
 bool KVBehaviour::IsInit() {
-  return GAME && DATAMANAGER && RESOURCESMANAGER && PLAYER && CAM;
+  // The player and the camera rig are defined by the run subsystem, which the frame does not
+  // include: for those two entries the liveness of the target is all the frame can test.
+  return GAME && DATAMANAGER && RESOURCESMANAGER && platform::Alive(PLAYER) && platform::Alive(CAM);
 }
 
 ServicesRoot* KVBehaviour::servicesRoot() {
@@ -16,7 +21,7 @@ ServicesRoot* KVBehaviour::servicesRoot() {
 
 void KVBehaviour::OnCreate() {
   // The root may be created after this component; the next creation tries again.
-  if (!KVMANAGER) KVMANAGER = KVManagerInstance::instance;
+  if (!platform::Alive(KVMANAGER)) KVMANAGER = KVManagerInstance::instance;
 }
 
 void KVBehaviour::OnQuit() {

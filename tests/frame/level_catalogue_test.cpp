@@ -141,24 +141,26 @@ TEST(Map, LevelStartResetsThePlayerRenewsTrashAndSpawnsTheStrandAtTheSpawnPoint)
   GameWorld w;
   w.content.WriteMaps(1);
   w.Build();
+  // The recording parts are handed to the level start as the parts they are, not put into the
+  // registry's player and effects entries, whose types they are not.
   auto* player = w.world.Create("Player")->AddComponent<StartPlayer>();
   SceneObject* spawn = w.world.Create("DnaSpawn", &player->transform());
   player->transform().SetPosition({0, 1, 0});
   spawn->transform().SetLocalPosition({0, 2, 3});
   player->spawn = &spawn->transform();
-  KVBehaviour::PLAYER.SetObject(player);
   auto* effects = w.world.Create("Vfx")->AddComponent<StartEffects>();
-  w.game->vfxManager.SetObject(effects);
-  w.world.Step();  // Game enters Home: Trash and the level instance
-  const Ref<Transform> trashAtLoad = w.game->trash;
-  w.world.Step();  // the level instance starts
+  w.world.Step(2);  // Game enters Home (Trash and the level instance), then the level starts
+  const Ref<Transform> trashBefore = w.game->trash;
+  w.game->map()->StartLevel(player, effects);
   EXPECT_EQ(player->resets, 1);
   EXPECT_EQ(effects->asked, std::vector<std::string>{"DnaSeq"});
   ASSERT_EQ(effects->spawnedAt.size(), 1u);
   EXPECT_NEAR(glm::length(effects->spawnedAt[0] - Vec3(0, 3, 3)), 0.0f, 1e-5f);
-  EXPECT_FALSE(trashAtLoad) << "the level start threw the old container away";
   EXPECT_TRUE(effects->spawnedUnder);
   EXPECT_EQ(effects->spawnedUnder.Get(), w.game->trash.Get()) << "spawned into the new container";
+  EXPECT_NE(w.game->trash.Get(), trashBefore.Get());
+  w.world.Step();
+  EXPECT_FALSE(trashBefore) << "the level start threw the old container away";
 }
 
 TEST(Map, LevelStartWithoutPlayerOrEffectsLogsAndGoesOn) {
