@@ -1,5 +1,7 @@
 #include "frame/data_manager.h"
 
+#include <limits>
+
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
 
@@ -57,13 +59,17 @@ int DataManager::GetLevel() {
 }
 
 int DataManager::NextLevel() {
-  const int next = GetLevel() + 1;
+  // The stored value comes from the preference file and may be anything: stay at the top of the
+  // range rather than wrap round to a negative level.
+  const int level = GetLevel();
+  const int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
   SetInt(LEVEL, next);
   return next;
 }
 
 int DataManager::PrevLevel() {
-  const int prev = std::max(GetLevel() - 1, DEFAULT_LEVEL);
+  const int level = GetLevel();
+  const int prev = level > DEFAULT_LEVEL ? level - 1 : DEFAULT_LEVEL;
   SetInt(LEVEL, prev);
   return prev;
 }

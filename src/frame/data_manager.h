@@ -79,6 +79,7 @@ class DataManager : public ADataManager {
   void OnCreate() override;
 
   int GetLevel();
+  /// Stores and returns the level plus one; a level already at the top of the int range stays.
   int NextLevel();
   /// Never below DEFAULT_LEVEL.
   int PrevLevel();

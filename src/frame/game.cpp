@@ -57,35 +57,55 @@ void Game::Missing(const char* what) {
 void Game::SetState(States v) {
   if (v == _state) return;
   _state = v;
+  if (v == States::Playing) ++_run;
+  // A listener or a step that writes the state again runs the newer transition at once; this one
+  // then ends where it stands, so that no listener hears an older state after a newer one and the
+  // menu on screen is the one of the state the game is in.
+  const unsigned transition = ++_transitions;
+  auto current = [this, transition] { return _transitions == transition; };
+  auto step = [&current](auto&& run) {
+    if (current()) run();
+  };
   platform::LogLine("[Game] state ", StateName(v));
-  _onStateChanged.Raise(v);
+  _onStateChanged.RaiseWhile(current, v);
   switch (v) {
     case States::None:
       break;
     case States::Home:
-      HideAllMenus();
-      ShowMenu(menuHome, "menuHome");
-      Reset();
+      step([&] { HideAllMenus(); });
+      step([&] { ShowMenu(menuHome, "menuHome"); });
+      step([&] { Reset(); });
       break;
     case States::Playing:
-      if (KVManager* root = Found(kvManager().Get(), "kvManager")) {
-        if (DataManager* data = Found(dataManager().Get(), "dataManager"))
-          root->OnGameStarted(data->GetLevel());
-      }
-      HideAllMenus();
-      ShowMenu(menuGame, "menuGame");
+      step([&] {
+        if (KVManager* root = Found(kvManager().Get(), "kvManager")) {
+          if (DataManager* data = Found(dataManager().Get(), "dataManager"))
+            root->OnGameStarted(data->GetLevel());
+        }
+      });
+      step([&] { HideAllMenus(); });
+      step([&] { ShowMenu(menuGame, "menuGame"); });
       break;
     case States::Lose:
-      if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(false, 0.0f);
-      HideAllMenus();
-      ShowMenu(menuLose, "menuLose");
+      step([&] {
+        if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(false, 0.0f);
+      });
+      step([&] { HideAllMenus(); });
+      step([&] { ShowMenu(menuLose, "menuLose"); });
       break;
     case States::Win:
-      if (ResourcesManager* rm = Found(resourcesManager().Get(), "resourcesManager")) rm->SetMapLast(nullptr);
-      if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(true, 0.0f);
-      if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
-      HideAllMenus();
-      ShowMenu(menuWin, "menuWin");
+      step([&] {
+        if (ResourcesManager* rm = Found(resourcesManager().Get(), "resourcesManager"))
+          rm->SetMapLast(nullptr);
+      });
+      step([&] {
+        if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(true, 0.0f);
+      });
+      step([&] {
+        if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
+      });
+      step([&] { HideAllMenus(); });
+      step([&] { ShowMenu(menuWin, "menuWin"); });
       break;
   }
 }
@@ -96,6 +116,27 @@ void Game::Win() {
 
 void Game::Lose() {
   if (Game* g = game().Get(); g && g->state() == States::Playing) g->SetState(States::Lose);
+}
+
+void Game::WinAfter(float delay) {
+  EndRunAfter(delay, true);
+}
+
+void Game::LoseAfter(float delay) {
+  EndRunAfter(delay, false);
+}
+
+void Game::EndRunAfter(float delay, bool win) {
+  Game* g = Found(game().Get(), "game");
+  if (!g) return;
+  // The callback is the game's own, so it is dropped only with the game itself.
+  g->InvokeCallback(delay, [g, run = g->_run, win] {
+    if (g->_run != run) return;
+    if (win)
+      g->Win();
+    else
+      g->Lose();
+  });
 }
 
 void Game::ShowMenu(platform::Ref<AMenu>& menu, const char* field) {

@@ -38,7 +38,9 @@ class Game : public KVBehaviour {
 
   States state() const { return _state; }
   /// The transition: nothing when `v` is the current state; else store, raise onStateChanged
-  /// (listeners see the new state), then the menu, report and level steps of `v`.
+  /// (listeners see the new state), then the menu, report and level steps of `v`. A listener or
+  /// step that writes another state ends this transition: its remaining listeners and steps
+  /// are skipped, and the newer transition is the one that runs.
   void SetState(States v);
   Event<States>& onStateChanged() { return _onStateChanged; }
   void SetOnStateChanged(Event<States> e) { _onStateChanged = std::move(e); }
@@ -48,6 +50,13 @@ class Game : public KVBehaviour {
   /// `Win` / `Lose` on the registered game, only while it is Playing.
   void Win();
   void Lose();
+  /// `Win` / `Lose` after `delay` seconds of game time, for the run being played now. The wait
+  /// belongs to the registered game, whose object stays active for the whole run: a wait owned by
+  /// the finish line or the dying player would be dropped with that component's deactivation or
+  /// destruction, and the game would stay in Playing for good. A run that has ended in the
+  /// meantime (the back button, then a new start) is not ended by a wait asked for in it.
+  void WinAfter(float delay);
+  void LoseAfter(float delay);
   /// Clears the level and loads the one the level catalogue selects.
   void Reset();
   /// A new "Trash" container, and the level instance destroyed.
@@ -61,6 +70,7 @@ class Game : public KVBehaviour {
 
  private:
   void ShowMenu(platform::Ref<AMenu>& menu, const char* field);
+  void EndRunAfter(float delay, bool win);
   /// One log line the first time a scene reference is found missing.
   void Missing(const char* what);
   /// `p` itself; when it is nullptr, the missing reference `what` is reported first (see Missing).
@@ -71,6 +81,10 @@ class Game : public KVBehaviour {
   }
 
   States _state = States::None;
+  /// Counts transitions, so that one can tell that a newer one began inside it.
+  unsigned _transitions = 0;
+  /// Counts the entries into Playing: a delayed end of a run applies to its own run only.
+  unsigned _run = 0;
   Event<States> _onStateChanged;
   platform::Ref<Map> _map;
   std::vector<std::string> _reportedMissing;

@@ -1,5 +1,8 @@
 #include "frame/kv_behaviour.h"
 
+#include "frame/data_manager.h"
+#include "frame/game.h"
+#include "frame/resources_manager.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -8,7 +11,9 @@
 namespace game {
 
 bool KVBehaviour::IsInit() {
-  return GAME && DATAMANAGER && RESOURCESMANAGER && PLAYER && CAM;
+  // The player and the camera rig are defined by the run subsystem, which the frame does not
+  // include: for those two entries the liveness of the target is all the frame can test.
+  return GAME && DATAMANAGER && RESOURCESMANAGER && platform::Alive(PLAYER) && platform::Alive(CAM);
 }
 
 void KVBehaviour::OnCreate() {

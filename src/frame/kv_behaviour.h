@@ -56,6 +56,8 @@ class KVBehaviour : public platform::Component {
 
   /// Runs `lambda` once after `delay` seconds of game time (real time with `unscaleTIme`), on a
   /// later frame even for 0; dropped when this component is destroyed or its object deactivated.
+  /// A callback that must run whatever becomes of this component (the end of a run after a
+  /// death or a finish) belongs to an owner that stays active: Game::LoseAfter / WinAfter.
   void InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTIme = false);
   /// The same wait as a routine, for StartRoutine on any component: the clock is read when the
   /// routine is made, and `lambda` runs on the first poll at or after the due time.

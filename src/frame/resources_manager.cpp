@@ -81,23 +81,40 @@ int ResourcesManager::GetCount(const std::string& path, const std::string& exp) 
   }
 }
 
+namespace {
+// The player and the effects catalogue are defined on top of the frame; it reaches them through
+// the parts of a level start that they implement.
+LevelPlayer* RegisteredPlayer() {
+  return dynamic_cast<LevelPlayer*>(KVBehaviour::PLAYER.GetObject());
+}
+LevelEffects* RegisteredEffects() {
+  Game* g = KVBehaviour::GAME.Get();
+  return g ? dynamic_cast<LevelEffects*>(g->vfxManager.GetObject()) : nullptr;
+}
+}  // namespace
+
 void Map::OnStart() {
-  if (auto* p = dynamic_cast<LevelPlayer*>(player().GetObject()))
-    p->Reset();
+  StartLevel(RegisteredPlayer(), RegisteredEffects());
+}
+
+void Map::StartLevel(LevelPlayer* levelPlayer, LevelEffects* effects) {
+  if (levelPlayer)
+    levelPlayer->Reset();
   else
     platform::Log::Line("[Map] no player in the scene: the level starts without a player reset");
   if (Game* g = game().Get())
     g->SoftClearTrash();
   else
     platform::Log::Line("[Map] no game in the scene: the Trash container is kept");
-  SpawnAndSetDna();
+  SpawnAndSetDna(levelPlayer, effects);
 }
 
 void Map::SpawnAndSetDna() {
-  Game* g = game().Get();
-  auto* effects = g ? dynamic_cast<LevelEffects*>(g->vfxManager.GetObject()) : nullptr;
-  auto* p = dynamic_cast<LevelPlayer*>(player().GetObject());
-  platform::Transform* spawn = p ? p->DnaSpawnPosition() : nullptr;
+  SpawnAndSetDna(RegisteredPlayer(), RegisteredEffects());
+}
+
+void Map::SpawnAndSetDna(LevelPlayer* levelPlayer, LevelEffects* effects) {
+  platform::Transform* spawn = levelPlayer ? levelPlayer->DnaSpawnPosition() : nullptr;
   if (!effects || !spawn) {
     platform::LogLine("[Map] no ", effects ? "DNA spawn point" : "effects catalogue",
                       " in the scene: no DNA strand spawned");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/kv_behaviour.h"
+#include "frame/level_parts.h"
 #include "platform/content/resources.h"
 #include "platform/content/text_asset.h"
 #include "platform/core/log.h"
@@ -97,9 +98,14 @@ class ResourcesManager : public AResourcesManager {
 class Map : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "Map";
+  /// The level start with the registered player and effects catalogue.
   void OnStart() override;
+  /// The level start with these parts (either may be missing: one log line, and the rest goes
+  /// on): the player reset, a new "Trash" container, then the DNA strand.
+  void StartLevel(LevelPlayer* levelPlayer, LevelEffects* effects);
   /// Spawns the DNA strand ("DnaSeq") into the "Trash" container at the player's DNA spawn point.
   void SpawnAndSetDna();
+  void SpawnAndSetDna(LevelPlayer* levelPlayer, LevelEffects* effects);
 };
 
 }  // namespace game

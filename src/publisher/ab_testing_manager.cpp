@@ -25,6 +25,12 @@ std::vector<std::string> ABTestingManager::Candidates() const {
   return out;
 }
 
+std::string ABTestingManager::SampleInEffect(const std::string& stored, const KVConfig& config,
+                                             bool developmentBuild) {
+  if (!developmentBuild || config.ABForcedSample.empty()) return stored;
+  return std::to_string(config.ABVersion) + "-" + Trim(config.ABForcedSample);
+}
+
 std::string ABTestingManager::GetPlayerSample() {
   if (_cached) return _sample;
   platform::PreferenceStore& store = scene().System<platform::Services>().preferences();
@@ -44,12 +50,11 @@ std::string ABTestingManager::GetPlayerSample() {
     }
     store.SetString(PLAYER_SAMPLE, drawn);
   }
-  _sample = store.GetString(PLAYER_SAMPLE, "");
+  KVManager* root = kvManager().Get();
+  _sample = root
+                ? SampleInEffect(store.GetString(PLAYER_SAMPLE, ""), root->config(), root->developmentBuild())
+                : store.GetString(PLAYER_SAMPLE, "");
   _cached = true;
-#ifdef STRANDSAUR_DEVELOPMENT_BUILD
-  if (KVManager* root = kvManager().Get(); root && !root->config().ABForcedSample.empty())
-    _sample = std::to_string(root->config().ABVersion) + "-" + Trim(root->config().ABForcedSample);
-#endif
   return _sample;
 }
 

@@ -9,6 +9,8 @@
 
 namespace game {
 
+class KVConfig;
+
 class ABTestingManager : public BaseManager {
  public:
   static constexpr const char* kTypeName = "ABTestingManager";
@@ -18,6 +20,9 @@ class ABTestingManager : public BaseManager {
   std::string GetPlayerSample();
   /// "control" and the configured samples, each written as version-name; empty without samples.
   std::vector<std::string> Candidates() const;
+  /// The sample the game goes by: the stored one, or in a development build the configured
+  /// forced sample (version-name). The stored sample itself is never rewritten.
+  static std::string SampleInEffect(const std::string& stored, const KVConfig& config, bool developmentBuild);
 
   void OnStart() override;
 

@@ -66,6 +66,12 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, boo
     RateManager* rate = root ? root->rateManager.Get() : nullptr;
     return rate && rate->IsShow();
   };
+  // One advert at a time: a request while one is pending or on screen goes on at once, and the
+  // waiting continuation stays the one its advert's close will run.
+  if (AdvertPending()) {
+    if (action) action();
+    return false;
+  }
   const bool may = _canDisplayInterstitial && _isEnableInterstitial && (_delayInterstitial <= 0 || force) &&
                    !ratingOnScreen() && Network().IsReady(AdvertKind::Interstitial);
   if (!may) {
@@ -76,19 +82,23 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, boo
   SetCover(delai >= 0);
   PauseMusic();
   aInterstitial = std::move(action);
+  _interstitialPending = true;
   Network().Show(AdvertKind::Interstitial, delai > 0 ? delai : 0);
   return true;
 }
 
 bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
-  aRewarded = std::move(action);
-  if (_isEnableRewarded && Network().IsReady(AdvertKind::Rewarded)) {
+  // Checked before anything is stored: a second press while an advert starts must not take the
+  // place of the first request, whose player is about to watch it.
+  if (!AdvertPending() && _isEnableRewarded && Network().IsReady(AdvertKind::Rewarded)) {
+    aRewarded = std::move(action);
+    _rewardedPending = true;
     PauseMusic();
     _finishRewarded = false;
     Network().Show(AdvertKind::Rewarded, 0);
     return true;
   }
-  if (auto done = std::exchange(aRewarded, nullptr)) done(false);
+  if (action) action(false);
   return false;
 }
 
@@ -153,10 +163,12 @@ void AdsManager::OnAdvertDisplayFailed(AdvertKind kind, const std::string& reaso
   // advert is available.
   ResumeMusic();
   if (kind == AdvertKind::Interstitial) {
+    _interstitialPending = false;
     SetCover(false);
     if (auto done = std::exchange(aInterstitial, nullptr)) done();
-  } else if (auto done = std::exchange(aRewarded, nullptr)) {
-    done(false);
+  } else {
+    _rewardedPending = false;
+    if (auto done = std::exchange(aRewarded, nullptr)) done(false);
   }
 }
 
@@ -167,6 +179,7 @@ void AdsManager::OnAdvertRewardGranted(AdvertKind kind) {
 void AdsManager::OnAdvertClosed(AdvertKind kind) {
   if (kind == AdvertKind::Interstitial) {
     _interstitialVisible = false;
+    _interstitialPending = false;
     Unfreeze();
     Network().Load(kind);
     ResumeMusic();
@@ -176,6 +189,7 @@ void AdsManager::OnAdvertClosed(AdvertKind kind) {
     _delayInterstitial = root ? root->config().InterstitialInterval : KVConfig().InterstitialInterval;
   } else {
     _rewardedVisible = false;
+    _rewardedPending = false;
     Unfreeze();
     Network().Load(kind);
     ResumeMusic();

@@ -32,10 +32,12 @@ class AdsManager : public BaseManager, private platform::AdvertListener {
   bool IsInterstitialOrRewardedVisible() const { return _rewardedVisible || _interstitialVisible; }
 
   /// Shows an interstitial when the gate allows it (see the .cpp); otherwise runs `action` at
-  /// once and returns false. The first request of a run only arms the gate.
+  /// once and returns false. The first request of a run only arms the gate. While any advert is
+  /// pending or on screen the request is refused the same way.
   bool ShowInterstitial(std::function<void()> action, float delai = -1, bool force = false);
   /// Shows a rewarded advert when one is ready; `action` receives whether the reward was earned.
-  /// Without an advert it runs `action(false)` at once and returns false.
+  /// Without an advert, or while any advert is pending or on screen, it runs `action(false)` at
+  /// once and returns false; the pending request keeps its continuation.
   bool ShowRewarded(std::function<void(bool)> action);
   /// The consent screen where consent rules apply, else the privacy page in the browser.
   void DisplayGDPR();
@@ -61,11 +63,17 @@ class AdsManager : public BaseManager, private platform::AdvertListener {
   void ResumeMusic();
   void SetCover(bool visible);
   void MediationLog(const std::string& line);
+  /// An accepted request whose advert has not closed (or failed to show) yet.
+  bool AdvertPending() const { return _interstitialPending || _rewardedPending; }
 
   std::function<void(bool)> aRewarded;
   std::function<void()> aInterstitial;
   bool _rewardedVisible = false;
   bool _interstitialVisible = false;
+  // From an accepted request until its advert closes or fails to show: longer than on screen,
+  // since the network shows an advert a little after the request (or after `delai`).
+  bool _interstitialPending = false;
+  bool _rewardedPending = false;
   bool _finishRewarded = false;
   float _delayInterstitial = 0;
   bool _isEnableRewarded = false;

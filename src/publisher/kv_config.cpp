@@ -63,4 +63,10 @@ void RegisterKVConfigLoader() {
       });
 }
 
+void KVConfig::ApplyBuildRules(bool developmentBuild) {
+  if (developmentBuild) return;
+  activeLogs = 0;
+  ABDebugLog = false;
+}
+
 }  // namespace game

@@ -12,6 +12,14 @@
 
 namespace game {
 
+/// Whether this binary is a development build (the debug and asan presets turn it on). Code that
+/// follows a build rule takes the kind of build as a value, so both rules can be tested anywhere.
+#if defined(STRANDSAUR_DEVELOPMENT_BUILD) && STRANDSAUR_DEVELOPMENT_BUILD
+inline constexpr bool DEVELOPMENT_BUILD = true;
+#else
+inline constexpr bool DEVELOPMENT_BUILD = false;
+#endif
+
 class KVConfig : public platform::Asset {
  public:
   static constexpr const char* kTypeName = "KVConfig";
@@ -37,6 +45,10 @@ class KVConfig : public platform::Asset {
   platform::RatingSettings rating;
   /// Opened in the system browser where consent rules do not apply; only https:// addresses.
   std::string privacyPolicyUrl;
+
+  /// The rules of a shipping build (`developmentBuild` false): the log selection and the A/B
+  /// debug line are silenced. A development build keeps the values as authored.
+  void ApplyBuildRules(bool developmentBuild);
 };
 
 /// Parses the JSON text of a configuration asset; on an error returns nullptr and sets `error`.

@@ -42,10 +42,7 @@ void KVManager::OnCreate() {
   else
     platform::Log::Line("[GameUtils] KVManager : no kvConfig set, the defaults apply");
   CountLaunch();
-#ifndef STRANDSAUR_DEVELOPMENT_BUILD
-  _config->activeLogs = 0;
-  _config->ABDebugLog = false;
-#endif
+  _config->ApplyBuildRules(_developmentBuild);
   platform::Log::Line("[GameUtils] KVManager : Initialize !");
 }
 

@@ -37,8 +37,12 @@ class KVManager : public BaseManager {
 
   void Reflect(platform::FieldVisitor& v) override;
 
-  /// The configuration in effect (the asset, with the release-build overrides applied).
+  /// The configuration in effect (the asset, with the rules of this kind of build applied).
   KVConfig& config() { return *_config; }
+  /// Which build's rules the root applies (KVConfig::ApplyBuildRules, the forced A/B sample):
+  /// this binary's own, unless set otherwise before the root is created (tests of both rules).
+  bool developmentBuild() const { return _developmentBuild; }
+  void SetDevelopmentBuild(bool developmentBuild) { _developmentBuild = developmentBuild; }
 
   bool HasGameStarted() const { return _hasGameStarted; }
 
@@ -71,6 +75,7 @@ class KVManager : public BaseManager {
   void CountLaunch();
 
   std::shared_ptr<KVConfig> _config = std::make_shared<KVConfig>();
+  bool _developmentBuild = DEVELOPMENT_BUILD;
   bool _hasGameStarted = false;
   // The open level record: level and start time on the game clock.
   bool _recordOpen = false;

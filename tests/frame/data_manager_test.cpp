@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "frame/data_manager.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
@@ -35,6 +37,30 @@ TEST(DataManager, LevelGoesUpByOneAndDownNeverBelowOne) {
   EXPECT_EQ(w.data->PrevLevel(), 1);
   EXPECT_EQ(w.data->PrevLevel(), 1);
   EXPECT_EQ(w.store.GetInt("LEVEL1"), 1);
+}
+
+TEST(DataManager, LevelStepsStopAtTheEndsOfTheStoredRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int stored, next, prev;
+  };
+  // A stored level may be anything the preference file holds, however the game never writes it.
+  const Case cases[] = {{kMax, kMax, kMax - 1},
+                        {kMax - 1, kMax, kMax - 2},
+                        {kMin, kMin + 1, 1},
+                        {kMin + 1, kMin + 2, 1},
+                        {0, 1, 1},
+                        {7, 8, 6}};
+  for (const Case& c : cases) {
+    DataWorld w;
+    w.store.SetInt("LEVEL1", c.stored);
+    EXPECT_EQ(w.data->NextLevel(), c.next) << c.stored;
+    EXPECT_EQ(w.data->GetLevel(), c.next) << c.stored;
+    w.store.SetInt("LEVEL1", c.stored);
+    EXPECT_EQ(w.data->PrevLevel(), c.prev) << c.stored;
+    EXPECT_EQ(w.store.GetInt("LEVEL1"), c.prev) << c.stored;
+  }
 }
 
 TEST(DataManager, CharacterUnlocksKeepTheVersionSuffixApart) {

@@ -12,6 +12,13 @@ using namespace platform;
 using namespace game;
 using game_test::GameWorld;
 
+namespace game {
+// Failure messages name the states.
+void PrintTo(States s, std::ostream* os) {
+  *os << StateName(s);
+}
+}  // namespace game
+
 namespace {
 
 struct Menus {
@@ -63,6 +70,32 @@ std::vector<nlohmann::json> AnalyticsLines(const std::string& dir) {
   for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
   return out;
 }
+
+/// Hears the state changes as the camera rig and the movement controller do: it subscribes in
+/// its creation hook. What it hears goes to a list that outlives it.
+class StateListener : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "TestStateListener";
+  std::vector<States>* heard = nullptr;
+  void OnCreate() override {
+    KVBehaviour::OnCreate();
+    std::vector<States>* out = heard;
+    game()->onStateChanged().Subscribe(*this, [out](States s) { out->push_back(s); });
+  }
+};
+
+/// Plays the dying part of a run (the player, or the finish line for a win): it asks for the end
+/// of the level a while later, and its object may be taken away before the wait is over.
+class RunEnder : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "TestRunEnder";
+  void End(bool win) {
+    if (win)
+      game()->WinAfter(1.0f);
+    else
+      game()->LoseAfter(0.5f);
+  }
+};
 
 }  // namespace
 
@@ -188,7 +221,7 @@ TEST(Game, ClearTrashWithNothingThereJustCreatesTheContainer) {
   EXPECT_FALSE(g->map());
 }
 
-TEST(Game, ListenerThatWritesTheStateRunsTheNestedTransitionFirst) {
+TEST(Game, ListenerThatWritesTheStateEndsTheOuterTransition) {
   GameWorld w;
   w.content.WriteMaps(1);
   w.Build();
@@ -201,11 +234,112 @@ TEST(Game, ListenerThatWritesTheStateRunsTheNestedTransitionFirst) {
   });
   w.game->onStateChanged().Subscribe([&](States s) { seen.push_back(s); });
   w.game->SetState(States::Playing);
+  const Ref<Map> played = w.game->map();
   w.game->Lose();
-  EXPECT_EQ(seen, (std::vector<States>{States::Playing, States::Playing, States::Lose, States::Home,
-                                       States::Home, States::Lose}));
+  EXPECT_EQ(seen,
+            (std::vector<States>{States::Playing, States::Playing, States::Lose, States::Home, States::Home}))
+      << "each listener sees each state once, in order; no one hears Lose after Home";
   EXPECT_EQ(w.game->state(), States::Home);
-  EXPECT_EQ(Shown(m), "0010") << "the outer transition's menu step runs last";
+  EXPECT_EQ(Shown(m), "1000") << "the menu of the state the game is in";
+  EXPECT_NE(w.game->map(), played) << "the nested Home loaded the level again";
+}
+
+TEST(Game, StateListenerIsNotCalledOnceItsComponentIsDestroyed) {
+  enum class End { Kept, Destroyed, DestroyedThisFrame, ObjectDestroyed, ParentDestroyed };
+  for (End end :
+       {End::Kept, End::Destroyed, End::DestroyedThisFrame, End::ObjectDestroyed, End::ParentDestroyed}) {
+    GameWorld w;
+    w.content.WriteMaps(1);
+    w.Build();
+    w.world.Step();
+    std::vector<States> heard;
+    const std::size_t before = w.game->onStateChanged().size();
+    SceneObject* parent = w.world.Create("Rig");
+    SceneObject* o = w.world.Create("Camera", &parent->transform());
+    o->SetActive(false);
+    auto* listener = o->AddComponent<StateListener>();
+    listener->heard = &heard;
+    o->SetActive(true);
+    w.game->SetState(States::Playing);
+    ASSERT_EQ(heard, std::vector<States>{States::Playing});
+    switch (end) {
+      case End::Kept:
+        break;
+      case End::Destroyed:
+      case End::DestroyedThisFrame:
+        w.scene().Destroy(listener);
+        break;
+      case End::ObjectDestroyed:
+        w.scene().Destroy(o);
+        break;
+      case End::ParentDestroyed:
+        w.scene().Destroy(parent);
+        break;
+    }
+    if (end != End::DestroyedThisFrame) w.world.Step();
+    w.game->Lose();
+    const std::vector<States> expected = end == End::Kept ? std::vector<States>{States::Playing, States::Lose}
+                                                          : std::vector<States>{States::Playing};
+    EXPECT_EQ(heard, expected) << static_cast<int>(end);
+    if (end != End::Kept) {
+      EXPECT_EQ(w.game->onStateChanged().size(), before) << "dropped, not only skipped";
+    }
+  }
+}
+
+TEST(Game, ADeathOrAFinishAlwaysEndsTheLevelWhateverBecomesOfItsComponent) {
+  enum class Then { Kept, Deactivated, Destroyed, LevelReplacedUnderIt };
+  struct Case {
+    bool win;
+    float wait;  // game seconds between the call and the end of the level
+    Then then;
+  };
+  const Case cases[] = {{false, 0.5f, Then::Kept},      {false, 0.5f, Then::Deactivated},
+                        {false, 0.5f, Then::Destroyed}, {false, 0.5f, Then::LevelReplacedUnderIt},
+                        {true, 1.0f, Then::Kept},       {true, 1.0f, Then::Deactivated}};
+  for (const Case& c : cases) {
+    const std::string label =
+        std::string(c.win ? "win" : "loss") + " " + std::to_string(static_cast<int>(c.then));
+    GameWorld w;
+    w.content.WriteMaps(1);
+    w.Build();
+    w.world.Step();
+    SceneObject* dino = w.world.Create("Dino", &w.game->map()->transform());
+    auto* ender = dino->AddComponent<RunEnder>();
+    w.game->SetState(States::Playing);
+    ender->End(c.win);
+    switch (c.then) {
+      case Then::Kept:
+        break;
+      case Then::Deactivated:
+        dino->SetActive(false);
+        break;
+      case Then::Destroyed:
+        w.scene().Destroy(dino);
+        break;
+      case Then::LevelReplacedUnderIt:
+        w.game->ClearTrash();  // the level instance, and the dinosaur in it, go at the frame's end
+        break;
+    }
+    w.world.StepSeconds(c.wait - 0.1f);
+    EXPECT_EQ(w.game->state(), States::Playing) << label << ": not before the wait is over";
+    w.world.StepSeconds(0.2f);
+    EXPECT_EQ(w.game->state(), c.win ? States::Win : States::Lose) << label;
+  }
+}
+
+TEST(Game, AnEndAskedInAnEarlierRunDoesNotEndTheNextOne) {
+  GameWorld w;
+  w.content.WriteMaps(1);
+  w.Build();
+  w.world.Step();
+  auto* ender = w.world.Create("Player")->AddComponent<RunEnder>();
+  w.game->SetState(States::Playing);
+  ender->End(false);
+  w.game->SetState(States::Home);  // the back button, before the death's wait is over
+  w.game->SetState(States::Playing);
+  w.world.StepSeconds(1.0f);
+  EXPECT_EQ(w.game->state(), States::Playing);
 }
 
 TEST(Game, MissingSceneReferencesAreSkippedWithOneLineEach) {

@@ -56,6 +56,7 @@ void GameWorld::Build(bool withGame, int numberMaps, int ignoreFirstMapRandom) {
   servicesObject->SetActive(false);  // creation hooks run once the whole tree is there
   kv = servicesObject->AddComponent<game::KVManager>();
   kv->kvConfig = config;
+  kv->SetDevelopmentBuild(developmentBuild);
   auto child = [&](const char* name) { return world.Create(name, &servicesObject->transform()); };
   kvData = child("DataManager")->AddComponent<game::KVDataManager>();
   ab = child("ABTesting")->AddComponent<game::ABTestingManager>();

@@ -57,6 +57,8 @@ struct GameWorld {
   testing_support::TestWorld world;
   ContentRoot content;
   std::shared_ptr<game::KVConfig> config = std::make_shared<game::KVConfig>();
+  /// Which build's rules the services root applies; this binary's own unless a test asks.
+  bool developmentBuild = game::DEVELOPMENT_BUILD;
 
   platform::SceneObject* servicesObject = nullptr;
   game::KVManager* kv = nullptr;

@@ -120,12 +120,22 @@ TEST(KVBehaviour, IsInitNeedsAllFiveGameSingletonsAlive) {
   catalogue->SetActive(false);
   catalogue->AddComponent<ResourcesManager>()->numberMaps = 0;
   catalogue->SetActive(true);
-  // The player and camera rig types come with the run subsystem; any live component stands in
-  // for the liveness test (nothing calls through these two here).
+  // The player and camera rig types come with the run subsystem, which the frame does not see:
+  // for those two entries IsInit can test only that the target lives, so any live component
+  // passes there. Nothing reads these two entries as their types here.
   KVBehaviour::PLAYER.SetObject(world.Create("Player")->AddComponent<Probe>());
   EXPECT_FALSE(KVBehaviour::IsInit());
   KVBehaviour::CAM.SetObject(cam->AddComponent<Probe>());
   EXPECT_TRUE(KVBehaviour::IsInit());
+
+  // The entries the frame knows the types of are read as those types.
+  const Ref<Game> game = KVBehaviour::GAME;
+  KVBehaviour::GAME.SetObject(cam->GetComponent<Probe>());
+  EXPECT_FALSE(KVBehaviour::GAME) << "a component of another type reads as empty";
+  EXPECT_FALSE(KVBehaviour::IsInit());
+  KVBehaviour::GAME = game;
+  EXPECT_TRUE(KVBehaviour::IsInit());
+
   world.scene().Destroy(cam);
   world.Step();
   EXPECT_FALSE(KVBehaviour::IsInit()) << "a destroyed camera rig reads as empty";

@@ -113,21 +113,27 @@ TEST(ResourcesManager, GetCountStopsAtTheFirstGapInTheNumbering) {
   EXPECT_EQ(ResourcesManager::GetCount("Nothing", "Map*"), 0);
 }
 
-TEST(AResourcesManager, DebugLinesOnlyUnderExactlyTheResourceLoadingSelection) {
-  for (int activeLogs : {0, 1, 3}) {
-    GameWorld w;
-    w.config->activeLogs = activeLogs;
-    w.content.Write("Resources/Texts/A.txt", "a");
-    w.content.Write("Resources/Texts/B.txt", "b");
-    w.Build();
-    EXPECT_EQ(w.resources->LoadJson<std::vector<int>>("Config/Absent"), std::vector<int>{});
-    const auto texts = w.resources->LoadDictionary<TextAsset>("Texts");
-    EXPECT_EQ(texts.size(), 2u);
-    const bool shown = activeLogs == 1;
-    EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [JSON]: Config/Absent not found !"), shown)
-        << activeLogs;
-    EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [Texts] : 2 TextAsset load !"), shown)
-        << activeLogs;
+TEST(AResourcesManager, DebugLinesOnlyUnderExactlyTheResourceLoadingSelectionOfADevelopmentBuild) {
+  for (bool developmentBuild : {true, false}) {
+    for (int activeLogs : {0, 1, 3}) {
+      GameWorld w;
+      w.developmentBuild = developmentBuild;
+      w.config->activeLogs = activeLogs;
+      w.content.Write("Resources/Texts/A.txt", "a");
+      w.content.Write("Resources/Texts/B.txt", "b");
+      w.Build();
+      EXPECT_EQ(w.resources->LoadJson<std::vector<int>>("Config/Absent"), std::vector<int>{});
+      const auto texts = w.resources->LoadDictionary<TextAsset>("Texts");
+      EXPECT_EQ(texts.size(), 2u);
+      // A shipping build silences the selection whatever the configuration says.
+      const bool shown = developmentBuild && activeLogs == 1;
+      const std::string label =
+          std::to_string(activeLogs) + (developmentBuild ? ", development" : ", shipping");
+      EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [JSON]: Config/Absent not found !"), shown)
+          << label;
+      EXPECT_EQ(w.world.Logged("[GameUtils - Ressource Loader] [Texts] : 2 TextAsset load !"), shown)
+          << label;
+    }
   }
 }
 
@@ -135,24 +141,26 @@ TEST(Map, LevelStartResetsThePlayerRenewsTrashAndSpawnsTheStrandAtTheSpawnPoint)
   GameWorld w;
   w.content.WriteMaps(1);
   w.Build();
+  // The recording parts are handed to the level start as the parts they are, not put into the
+  // registry's player and effects entries, whose types they are not.
   auto* player = w.world.Create("Player")->AddComponent<StartPlayer>();
   SceneObject* spawn = w.world.Create("DnaSpawn", &player->transform());
   player->transform().SetPosition({0, 1, 0});
   spawn->transform().SetLocalPosition({0, 2, 3});
   player->spawn = &spawn->transform();
-  KVBehaviour::PLAYER.SetObject(player);
   auto* effects = w.world.Create("Vfx")->AddComponent<StartEffects>();
-  w.game->vfxManager.SetObject(effects);
-  w.world.Step();  // Game enters Home: Trash and the level instance
-  const Ref<Transform> trashAtLoad = w.game->trash;
-  w.world.Step();  // the level instance starts
+  w.world.Step(2);  // Game enters Home (Trash and the level instance), then the level starts
+  const Ref<Transform> trashBefore = w.game->trash;
+  w.game->map()->StartLevel(player, effects);
   EXPECT_EQ(player->resets, 1);
   EXPECT_EQ(effects->asked, std::vector<std::string>{"DnaSeq"});
   ASSERT_EQ(effects->spawnedAt.size(), 1u);
   EXPECT_NEAR(glm::length(effects->spawnedAt[0] - Vec3(0, 3, 3)), 0.0f, 1e-5f);
-  EXPECT_FALSE(trashAtLoad) << "the level start threw the old container away";
   EXPECT_TRUE(effects->spawnedUnder);
   EXPECT_EQ(effects->spawnedUnder.Get(), w.game->trash.Get()) << "spawned into the new container";
+  EXPECT_NE(w.game->trash.Get(), trashBefore.Get());
+  w.world.Step();
+  EXPECT_FALSE(trashBefore) << "the level start threw the old container away";
 }
 
 TEST(Map, LevelStartWithoutPlayerOrEffectsLogsAndGoesOn) {

@@ -10,9 +10,36 @@ using game_test::GameWorld;
 
 namespace {
 
+/// A mediation service that keeps the next advert of each kind loaded while one is showing, as
+/// real ones do: it reports ready throughout, so only the gate's own bookkeeping can refuse a
+/// request that arrives while an advert is pending or on screen.
+class PreloadingAdverts final : public AdvertNetwork {
+ public:
+  explicit PreloadingAdverts(LocalAdvertNetwork& inner) : inner_(inner) {}
+  bool Start(const AdvertSettings& settings) override { return inner_.Start(settings); }
+  bool started() const override { return inner_.started(); }
+  const AdvertSettings& settings() const override { return inner_.settings(); }
+  void SetListener(AdvertListener* listener) override { inner_.SetListener(listener); }
+  AdvertListener* listener() const override { return inner_.listener(); }
+  bool consentApplies() const override { return inner_.consentApplies(); }
+  void SetConsent(bool granted) override { inner_.SetConsent(granted); }
+  bool consent() const override { return inner_.consent(); }
+  void Load(AdvertKind kind) override { inner_.Load(kind); }
+  bool IsReady(AdvertKind /*kind*/) const override { return inner_.started(); }
+  void Show(AdvertKind kind, float delaySeconds) override { inner_.Show(kind, delaySeconds); }
+  void Close(AdvertKind kind) override { inner_.Close(kind); }
+  bool showing(AdvertKind kind) const override { return inner_.showing(kind); }
+  void Update(float realDeltaSeconds) override { inner_.Update(realDeltaSeconds); }
+
+ private:
+  LocalAdvertNetwork& inner_;
+};
+
 /// A services root whose advert network has both kinds configured (0.5 s loads, 1 s adverts).
 struct AdsWorld : GameWorld {
-  explicit AdsWorld(float interval = 0, bool windowed = false) {
+  /// `preloading`: the network reports an advert ready even while one is showing.
+  explicit AdsWorld(float interval = 0, bool windowed = false, bool preloading = false) {
+    if (preloading) services().SetAdverts(&preloaded);
     config->adverts = ConfiguredAdverts();
     config->InterstitialInterval = interval;
     services().SetHeadless(!windowed);
@@ -27,6 +54,7 @@ struct AdsWorld : GameWorld {
     EXPECT_EQ(ran, 1);
   }
   SceneObject* cover = nullptr;
+  PreloadingAdverts preloaded{services().localAdverts()};
 };
 
 }  // namespace
@@ -197,5 +225,64 @@ TEST(AdsManager, PrivacyOpensTheConsentScreenWhereConsentRulesApply) {
     EXPECT_FALSE(w.services().consentScreen().onScreen());
     EXPECT_TRUE(w.world.Logged(*url ? "[Browser] refused to open" : "no privacy policy address configured"))
         << url;
+  }
+}
+
+namespace {
+
+/// Every continuation the gate was given, in the order they ran ("first:true", "second").
+struct Continuations {
+  std::vector<std::string> ran;
+  bool Request(AdsManager& ads, AdvertKind kind, const std::string& name) {
+    if (kind == AdvertKind::Rewarded)
+      return ads.ShowRewarded(
+          [this, name](bool earned) { ran.push_back(name + (earned ? ":true" : ":false")); });
+    return ads.ShowInterstitial([this, name] { ran.push_back(name); }, -1, true);
+  }
+  /// What the continuation of `name` records when the advert of `kind` ran to its end.
+  static std::string Finished(AdvertKind kind, const std::string& name) {
+    return kind == AdvertKind::Rewarded ? name + ":true" : name;
+  }
+  static std::string Refused(AdvertKind kind, const std::string& name) {
+    return kind == AdvertKind::Rewarded ? name + ":false" : name;
+  }
+};
+
+}  // namespace
+
+TEST(AdsManager, RequestWhileAnotherAdvertIsPendingOrOnScreenIsRefusedAndTheFirstKept) {
+  struct Case {
+    AdvertKind first, second;
+    bool onScreen;  // the second request comes once the first advert is displayed, else before
+  };
+  constexpr AdvertKind I = AdvertKind::Interstitial, R = AdvertKind::Rewarded;
+  const Case cases[] = {{R, R, false}, {R, R, true},  {I, I, false},
+                        {I, I, true},  {I, R, false}, {R, I, true}};
+  for (const Case& c : cases) {
+    for (bool preloading : {false, true}) {
+      const std::string label = std::string(AdvertKindName(c.first)) + " then " + AdvertKindName(c.second) +
+                                (c.onScreen ? ", on screen" : ", pending") +
+                                (preloading ? ", preloading" : "");
+      AdsWorld w(0, false, preloading);
+      w.Arm();
+      w.world.StepSeconds(1);
+      Continuations k;
+      ASSERT_TRUE(k.Request(*w.ads, c.first, "first")) << label;
+      if (c.onScreen) {
+        w.world.Step();
+        ASSERT_TRUE(w.ads->IsInterstitialOrRewardedVisible()) << label;
+      }
+      EXPECT_FALSE(k.Request(*w.ads, c.second, "second")) << label;
+      EXPECT_EQ(k.ran, std::vector<std::string>{Continuations::Refused(c.second, "second")})
+          << label << ": the refused request goes on at once";
+      w.world.StepSeconds(1.5f);  // shown, counted down and closed by itself (headless)
+      EXPECT_FALSE(w.ads->IsInterstitialOrRewardedVisible()) << label;
+      EXPECT_EQ(k.ran, (std::vector<std::string>{Continuations::Refused(c.second, "second"),
+                                                 Continuations::Finished(c.first, "first")}))
+          << label << ": the first continuation runs once, when its advert closes";
+      EXPECT_EQ(Time::timeScale(), 1.0f) << label;
+      w.world.StepSeconds(1.0f);
+      EXPECT_EQ(k.ran.size(), 2u) << label << ": nothing runs twice";
+    }
   }
 }

@@ -116,22 +116,22 @@ TEST(ABTestingManager, DrawsOnceAmongControlAndTheSamplesAndNeverAgain) {
   EXPECT_EQ(later.ab->GetPlayerSample(), "1-old") << "a stored sample is never drawn again";
 }
 
-TEST(ABTestingManager, StartLineAndForcedSampleInDevelopmentBuilds) {
-  GameWorld w;
-  w.config->ABSamples = {"a"};
-  w.config->ABForcedSample = "forced";
-  w.prefs().SetString("KV_PLAYER_SAMPLE", "1-control");
-  w.Build(false);
-  w.world.Step();
-#ifdef STRANDSAUR_DEVELOPMENT_BUILD
-  EXPECT_EQ(w.ab->GetPlayerSample(), "1-forced");
-  EXPECT_TRUE(w.world.Logged("[AB Testing] : 1-forced"));
-#else
-  EXPECT_EQ(w.ab->GetPlayerSample(), "1-control");
-  EXPECT_FALSE(w.world.Logged("[AB Testing] : "));
-#endif
-  EXPECT_EQ(w.prefs().GetString("KV_PLAYER_SAMPLE"), "1-control")
-      << "forcing never rewrites the stored sample";
+TEST(ABTestingManager, StartLineAndForcedSampleInDevelopmentBuildsOnly) {
+  for (bool developmentBuild : {true, false}) {
+    GameWorld w;
+    w.developmentBuild = developmentBuild;
+    w.config->ABSamples = {"a"};
+    w.config->ABForcedSample = " forced ";
+    w.prefs().SetString("KV_PLAYER_SAMPLE", "1-control");
+    w.Build(false);
+    w.world.Step();
+    const char* build = developmentBuild ? "development" : "shipping";
+    EXPECT_EQ(w.ab->GetPlayerSample(), developmentBuild ? "1-forced" : "1-control") << build;
+    EXPECT_EQ(w.world.Logged("[AB Testing] : 1-forced"), developmentBuild) << build;
+    EXPECT_EQ(w.world.Logged("[AB Testing] : "), developmentBuild) << build << ": no debug line at all";
+    EXPECT_EQ(w.prefs().GetString("KV_PLAYER_SAMPLE"), "1-control")
+        << build << ": forcing never rewrites the stored sample";
+  }
 }
 
 TEST(NoInternetManager, OverlayStartsHiddenAndFollowsReachability) {

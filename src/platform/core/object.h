@@ -74,30 +74,52 @@ class RefBase {
   explicit RefBase(const Object* o) : handle_(o ? o->handle() : ObjectRegistry::Handle{}) {}
 
   Object* GetObject() const { return ObjectRegistry::Get(handle_); }
-  void SetObject(const Object* o) { handle_ = o ? o->handle() : ObjectRegistry::Handle{}; }
-  void Reset() { handle_ = {}; }
+  /// Any object: the typed reads of Ref<T> check that it is a T.
+  void SetObject(const Object* o) {
+    handle_ = o ? o->handle() : ObjectRegistry::Handle{};
+    typeChecked_ = false;
+  }
+  void Reset() { SetObject(nullptr); }
   ObjectRegistry::Handle handle() const { return handle_; }
   /// The liveness test: false when empty or when the target has been released.
   explicit operator bool() const { return GetObject() != nullptr; }
 
  protected:
   ObjectRegistry::Handle handle_{};
+  // The target of handle_ has been seen to be of the Ref's type. An object keeps its type for its
+  // whole life and a handle never names another object, so one check holds until re-pointing.
+  mutable bool typeChecked_ = false;
 };
 
-/// A weak, typed handle to a scene object or component.
+/// A weak, typed handle to a scene object or component. A target of another type (set through
+/// RefBase, as reflection does) reads as empty, like a released one.
 template <class T>
 class Ref : public RefBase {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) : RefBase(static_cast<const Object*>(target)) {}
+  Ref(T* target) : RefBase(static_cast<const Object*>(target)) { typeChecked_ = true; }
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
-  Ref(const Ref<U>& other) : RefBase(static_cast<const Object*>(other.Get())) {}
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
-  /// The target, or nullptr. Valid for the duration of the current call only.
-  T* Get() const { return static_cast<T*>(GetObject()); }
+  /// The target, or nullptr when it is released or not a T. Valid for the duration of the
+  /// current call only.
+  T* Get() const {
+    Object* o = GetObject();
+    if (!o) return nullptr;
+    if constexpr (std::is_same_v<T, Object>) {
+      return o;
+    } else {
+      if (typeChecked_) return static_cast<T*>(o);
+      T* typed = dynamic_cast<T*>(o);
+      typeChecked_ = typed != nullptr;
+      return typed;
+    }
+  }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
+  /// Live and of type T.
+  explicit operator bool() const { return Get() != nullptr; }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }

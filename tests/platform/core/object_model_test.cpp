@@ -72,6 +72,38 @@ TEST(Ref, DestroyedComponentLeavesItsObject) {
   EXPECT_EQ(o->name, "O");
 }
 
+TEST(Ref, TargetOfAnotherTypeReadsAsEmpty) {
+  TestWorld world;
+  SceneObject* o = world.Create("O");
+  auto* marker = o->AddComponent<Marker>();
+  auto* other = o->AddComponent<QuitAware>();
+  // Reflection and re-pointing set references through the untyped base, as a broken content file
+  // or a careless caller can.
+  const std::pair<const char*, Object*> wrong[] = {{"another component", other}, {"its scene object", o}};
+  for (auto [what, target] : wrong) {
+    Ref<Marker> ref;
+    ref.SetObject(target);
+    EXPECT_EQ(ref.Get(), nullptr) << what;
+    EXPECT_EQ(ref.operator->(), nullptr) << what;
+    EXPECT_FALSE(ref) << what;
+    EXPECT_TRUE(Alive(ref)) << what << ": the target itself lives";
+
+    Ref<Marker> checked = marker;
+    ASSERT_EQ(checked.Get(), marker);
+    Ref<Marker> copy = checked;
+    copy.SetObject(target);
+    EXPECT_EQ(copy.Get(), nullptr) << what << ": a reference read once and then re-pointed is checked again";
+    EXPECT_EQ(checked.Get(), marker);
+  }
+  Ref<Component> base;
+  base.SetObject(marker);
+  EXPECT_EQ(base.Get(), marker) << "a derived target reads through a base reference";
+  Ref<Marker> assigned;
+  assigned.SetObject(other);
+  assigned = marker;
+  EXPECT_EQ(assigned.Get(), marker);
+}
+
 TEST(ComponentLookup, ChildrenParentsAndInactive) {
   TestWorld world;
   SceneObject* root = world.Create("Root");
