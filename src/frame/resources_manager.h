@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/kv_behaviour.h"
+#include "platform/content/json_typed.h"
 #include "platform/content/resources.h"
 #include "platform/content/text_asset.h"
 #include "platform/core/log.h"
@@ -43,12 +44,17 @@ class AResourcesManager : public KVBehaviour {
       DebugLog("[JSON]: " + file + " not found !");
       return T{};
     }
-    try {
-      return nlohmann::json::parse(text->text).get<T>();
-    } catch (const nlohmann::json::exception& e) {
-      platform::LogLine("[JSON]: ", file, " is not the expected JSON: ", e.what());
+    // Named as the store names the file: a text asset is read from "<file>.json" first.
+    const std::string shown = platform::Resources::DisplayOf(file + ".json");
+    platform::content_json::Json checked;
+    std::string error;
+    T out{};
+    if (!platform::content_json::Parse(text->text, checked, error) ||
+        !platform::content_json::ReadTyped(nlohmann::json::parse(text->text, nullptr, false), out, error)) {
+      platform::LogLine("[JSON]: ", shown, ": ", error);
       return T{};
     }
+    return out;
   }
 
   /// The release itself happens at the next per-frame update.

@@ -30,6 +30,7 @@ void RegisterPublisherComponents() {
   ComponentRegistry::Register<SoundManager>();
   ComponentRegistry::Register<SoundResourcesManager>();
   RegisterKVConfigLoader();
+  RegisterI18nTablesLoader();
 }
 
 }  // namespace game
