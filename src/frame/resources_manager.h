@@ -81,7 +81,15 @@ class ResourcesManager : public AResourcesManager {
   std::int32_t numberMaps = 1;
 
   void Reflect(platform::FieldVisitor& v) override;
+  /// numberMaps beyond the templates present and ignoreFirstMapRandom outside 0 .. numberMaps-1
+  /// are content errors.
+  void CheckContent(platform::ContentChecks& checks) const override;
+  /// Clamps numberMaps to the templates present and ignoreFirstMapRandom into 0 .. numberMaps-1
+  /// (one log line when either changes), then makes the cache.
   void OnCreate() override;
+
+  /// How many templates Maps/Map0, Maps/Map1, ... exist in `store` without a gap.
+  static int CountMaps(platform::ResourceStore& store);
 
   platform::Ref<Map> mapLast() const { return _mapLast; }
   void SetMapLast(platform::Ref<Map> m) { _mapLast = m; }

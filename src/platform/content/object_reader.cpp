@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/content/content_checks.h"
+#include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
 
 namespace platform::content_detail {
@@ -377,6 +379,14 @@ void ObjectReader::ReadComponents(SceneObject& o, const Json& j, const std::stri
     FieldList fl;
     target->Reflect(fl);
     ReadFields(fl, cj, p, type->name, true);
+    if (store_.collecting()) {
+      auto known = std::find_if(checked_.begin(), checked_.end(),
+                                [target](const auto& entry) { return entry.first.Get() == target; });
+      if (known != checked_.end())
+        known->second = p;
+      else
+        checked_.emplace_back(Ref<Component>(target), p);
+    }
   }
 }
 
@@ -497,6 +507,15 @@ std::vector<SceneObject*> ObjectReader::Finish(const std::vector<SceneObject*>& 
     p.ref->SetObject(target);
   }
   current_ = {};
+  for (const auto& [component, pointer] : checked_) {
+    if (const Component* c = component.Get(); c && !c->destroyed()) {
+      ContentChecks checks(store_, file_, pointer, errors_);
+      const std::size_t before = errors_.size();
+      c->CheckContent(checks);
+      // A check concerns the whole content, not this object: nothing is left out for it.
+      errorObjects_.resize(errorObjects_.size() + (errors_.size() - before));
+    }
+  }
   Report();
   // Leave out every object with an error, with its subtree; references to it read empty.
   for (const auto& ref : errorObjects_)
