@@ -187,7 +187,12 @@ SceneObject* ObjectReader::BuildObject(const Json& j, const std::string& ptr, Tr
   const ComponentType* transformType =
       wantsRect && RectType() ? RectType() : &ComponentRegistry::Register<Transform>();
 
+  if (objectsMade_ + 1 > kMaxObjectsPerFile) {
+    Error(ptr, "this file would build more than " + std::to_string(kMaxObjectsPerFile) + " objects");
+    return nullptr;
+  }
   SceneObject* o = scene_.CreateObject(name, parent, *transformType);
+  ++objectsMade_;
   ++store_.objectsBuilt;
   current_ = o;
   if (wantsRect && !RectType())
@@ -223,8 +228,17 @@ SceneObject* ObjectReader::BuildInstance(const Json& j, const std::string& ptr, 
   SceneObject* tmpl = store_.LoadPrefabFor(pj.get<std::string>(), file_, Pointer(ptr, "prefab"), errs);
   Forward(errs);
   if (!tmpl) return nullptr;
+  // Counted before copying: a tree of templates that multiply must stop here, not after the copy.
+  const std::size_t copies = CountSubtree(*tmpl);
+  if (objectsMade_ + copies > kMaxObjectsPerFile) {
+    Error(Pointer(ptr, "prefab"), "prefab \"" + pj.get<std::string>() + "\" (" + std::to_string(copies) +
+                                      " objects) would take this file past " +
+                                      std::to_string(kMaxObjectsPerFile) + " objects");
+    return nullptr;
+  }
   SceneObject* o = scene_.Instantiate(*tmpl, parent);
-  store_.objectsBuilt += CountSubtree(*o);
+  objectsMade_ += copies;
+  store_.objectsBuilt += copies;
   current_ = o;  // restored by the caller's scope
   CheckKeys(j, ptr, kKeys, "a prefab instance");
   ApplyPlacement(*o, j, ptr, false);
