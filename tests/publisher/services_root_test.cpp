@@ -164,6 +164,10 @@ TEST(KVConfig, AValueOfTheWrongTypeIsNamedByItsPlaceAndWhatWasExpected) {
        R"(/rating/first/launches: expected a number, got "7")"},
       {R"({"adverts": 3})", "/adverts: expected an object, got 3"},
       {"[1]", "expected an object, got an array of 1"},
+      // Past a whole number's range a number cannot be cast into one without undefined behaviour.
+      {R"({"ABVersion": 1e20})", "/ABVersion: expected a number from -2147483648 to 2147483647"},
+      {R"({"rating": {"first": {"launches": -3e9}}})",
+       "/rating/first/launches: expected a number from -2147483648 to 2147483647"},
   };
   for (auto [text, expected] : cases) {
     std::string error;

@@ -4,6 +4,7 @@
 // what was expected there, "/adverts/loadSeconds: expected a number, got "soon"".
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,22 @@ namespace platform::content_json {
 namespace typed_detail {
 /// "a number" for nlohmann's "type must be number, but is string"; "" when the text is another.
 std::string ExpectedOf(const std::string& what);
+/// The JSON pointer of the first number with a fraction or an exponent outside the range of a
+/// 32-bit whole number ("" for the root), or nullopt when there is none.
+std::optional<std::string> NumberPastWholeRange(const nlohmann::json& doc);
 }  // namespace typed_detail
 
 /// Reads `doc` into `out`. On an error returns false and sets `error` to the deepest place that
 /// fails on its own (a JSON pointer) and what was expected there.
 template <class T>
 bool ReadTyped(const nlohmann::json& doc, T& out, std::string& error) {
+  // The conversion casts a number with a fraction or an exponent into a whole-number field
+  // unchecked, which is undefined beyond the field's range; no setting read this way is that
+  // large, so such a number is refused wherever it stands.
+  if (const auto place = typed_detail::NumberPastWholeRange(doc)) {
+    error = (place->empty() ? "" : *place + ": ") + "expected a number from -2147483648 to 2147483647";
+    return false;
+  }
   try {
     doc.get_to(out);
     return true;

@@ -134,6 +134,24 @@ std::string ExpectedOf(const std::string& what) {
   const bool vowel = std::string_view("aeiou").find(type.front()) != std::string_view::npos;
   return (vowel ? "an " : "a ") + type;
 }
+
+std::optional<std::string> NumberPastWholeRange(const nlohmann::json& doc) {
+  // A stack, not recursion: the document may nest as deep as the parser allows.
+  std::vector<std::pair<const nlohmann::json*, std::string>> open = {{&doc, ""}};
+  while (!open.empty()) {
+    auto [value, pointer] = std::move(open.back());
+    open.pop_back();
+    if (value->is_number_float()) {
+      const double v = value->get<double>();
+      if (!(v >= -2147483648.0 && v <= 2147483647.0)) return pointer;
+    } else if (value->is_object()) {
+      for (const auto& [key, member] : value->items()) open.emplace_back(&member, Pointer(pointer, key));
+    } else if (value->is_array()) {
+      for (std::size_t i = 0; i < value->size(); ++i) open.emplace_back(&(*value)[i], Pointer(pointer, i));
+    }
+  }
+  return std::nullopt;
+}
 }  // namespace typed_detail
 
 }  // namespace platform::content_json
