@@ -15,7 +15,9 @@ if(STRANDSAUR_SANITIZE)
 endif()
 if(STRANDSAUR_FUZZ)
   # Libraries get coverage instrumentation; only the fuzz executables link libFuzzer's main.
-  target_compile_options(strandsaur_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  # Undefined behaviour must stop the input that found it, as a crash does, not print and go on.
+  target_compile_options(strandsaur_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                      -fno-sanitize-recover=undefined)
   target_link_options(strandsaur_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -28,11 +30,13 @@ function(strandsaur_library name)
   target_link_libraries(${name} PUBLIC strandsaur_options ${ARG_DEPS})
 endfunction()
 
-# strandsaur_fuzz(<name> SOURCES ... DEPS ... CORPUS <dir>)
+# strandsaur_fuzz(<name> SOURCES ... DEPS ... CORPUS <dir> [MAX_LEN <bytes>])
+# MAX_LEN raises libFuzzer's input cap (4096 bytes by default) for readers whose faults lie in
+# large or deeply nested inputs.
 function(strandsaur_fuzz name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;MAX_LEN" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_property(GLOBAL APPEND PROPERTY STRANDSAUR_FUZZ_TARGETS "${name}|${ARG_CORPUS}")
+  set_property(GLOBAL APPEND PROPERTY STRANDSAUR_FUZZ_TARGETS "${name}|${ARG_CORPUS}|${ARG_MAX_LEN}")
 endfunction()

@@ -14,7 +14,9 @@ endforeach()
 strandsaur_fuzz(fuzz_prefab_reader
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/prefab_reader.cpp
   DEPS platform_content platform_ui
-  CORPUS ${prefab_seeds})
+  CORPUS ${prefab_seeds}
+  # Large scenes and deep nesting lie past the default 4096-byte cap.
+  MAX_LEN 65536)
 target_compile_definitions(fuzz_prefab_reader PRIVATE STRANDSAUR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 # The content tests' probe type (support/content_probe.h), shared rather than copied.
 target_include_directories(fuzz_prefab_reader PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -108,6 +108,13 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     return 1;
   }
 
+  if (hooks.contentProblem) {
+    if (const auto problem = hooks.contentProblem(context)) {
+      platform::LogLine(*problem);
+      return 1;
+    }
+  }
+
   std::unique_ptr<Host> host = PickHost(context, hooks);
   if (!host) {
     platform::LogLine("--screenshot: nothing can be drawn here, so no picture is written");

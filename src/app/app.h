@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct AppHooks {
   std::function<void(platform::Scene&, const RunContext&)> setupScene;
   /// --check-content: loads all content and returns the exit code.
   std::function<int(const RunContext&)> checkContent;
+  /// Why the content folder cannot be played at all (one line naming it), or nullopt. A run
+  /// with such a folder logs the line and exits 1 before its first frame. Unset: not checked.
+  std::function<std::optional<std::string>(const RunContext&)> contentProblem;
   /// The windowed host; returns nullptr when no display can be opened (the run then goes on
   /// headless). Unset: every run is headless.
   std::function<std::unique_ptr<Host>(const RunContext&)> makeWindowedHost;

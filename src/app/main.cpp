@@ -54,10 +54,17 @@ int main(int argc, char** argv) {
         return platform::GroundHeightBelow(*physics, point, platform::RenderSystem::kShadowProbeDistance);
       };
     }
-    platform::LoadScene("Main", scene);
+    platform::LoadScene(platform::kMainScene, scene);
   };
   hooks.checkContent = [](const app::RunContext& context) {
+    // The checker reads through its own store; anything it reaches through the process's store
+    // must see the same folder.
+    platform::Resources::SetContentRoot(context.contentDir);
     return platform::RunContentCheck(context.contentDir, std::cout);
+  };
+  hooks.contentProblem = [](const app::RunContext& context) -> std::optional<std::string> {
+    if (auto bad = platform::CheckContentRoot(context.contentDir)) return bad->ToString();
+    return std::nullopt;
   };
   hooks.makeWindowedHost = [](const app::RunContext& context) {
     // Sound goes to the sound card only with a window; headless runs (tests, autoplay) stay silent.

@@ -1,5 +1,6 @@
 #include "frame/resources_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <unordered_set>
@@ -7,6 +8,8 @@
 #include "frame/data_manager.h"
 #include "frame/game.h"
 #include "frame/level_parts.h"
+#include "platform/content/content_checks.h"
+#include "platform/content/resource_store.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "publisher/kv_manager.h"
@@ -30,10 +33,57 @@ void ResourcesManager::Reflect(platform::FieldVisitor& v) {
   Field(v, "numberMaps", numberMaps);
 }
 
+int ResourcesManager::CountMaps(platform::ResourceStore& store) {
+  std::string folder(PATH_MAP);
+  folder.pop_back();  // the folder itself, without the separator that joins it to a name
+  const std::vector<std::string> listed = store.ListTemplates(folder);
+  const std::unordered_set<std::string> present(listed.begin(), listed.end());
+  int k = 0;
+  while (present.contains(std::string(PATH_MAP) + "Map" + std::to_string(k))) ++k;
+  return k;
+}
+
+namespace {
+std::string MapsPresent(int count) {
+  if (count == 0) return std::string("no ") + ResourcesManager::PATH_MAP + "Map0 exists";
+  if (count == 1) return std::string("only ") + ResourcesManager::PATH_MAP + "Map0 exists";
+  return std::string("only ") + ResourcesManager::PATH_MAP + "Map0 to " + ResourcesManager::PATH_MAP + "Map" +
+         std::to_string(count - 1) + " exist";
+}
+}  // namespace
+
+void ResourcesManager::CheckContent(platform::ContentChecks& checks) const {
+  const int present = CountMaps(checks.store());
+  if (numberMaps < 1)
+    checks.Error("numberMaps", "expected at least 1 level template, got " + std::to_string(numberMaps));
+  else if (numberMaps > present)
+    checks.Error("numberMaps", std::to_string(numberMaps) + " level templates, but " + MapsPresent(present));
+  if (numberMaps >= 1 && (ignoreFirstMapRandom < 0 || ignoreFirstMapRandom >= numberMaps))
+    checks.Error("ignoreFirstMapRandom", "expected 0 to numberMaps - 1 (0 to " +
+                                             std::to_string(numberMaps - 1) + "), got " +
+                                             std::to_string(ignoreFirstMapRandom));
+}
+
 void ResourcesManager::OnCreate() {
   AResourcesManager::OnCreate();
-  if (numberMaps < 1)
-    platform::LogLine("[ResourcesManager] numberMaps is ", numberMaps, ": no level can be chosen");
+  // The catalogue plays only what exists: a count beyond the templates would leave the game
+  // without a level, a random floor outside the range would always draw the same one.
+  std::string changed;
+  const int present = CountMaps(platform::Resources::Store());
+  if (numberMaps > present) {
+    changed = "numberMaps " + std::to_string(numberMaps) + " but " + MapsPresent(present) + ": using " +
+              std::to_string(present);
+    numberMaps = present;
+  }
+  if (numberMaps >= 1 && (ignoreFirstMapRandom < 0 || ignoreFirstMapRandom >= numberMaps)) {
+    const int clamped = std::clamp(ignoreFirstMapRandom, 0, numberMaps - 1);
+    changed += (changed.empty() ? "" : "; ") + std::string("ignoreFirstMapRandom ") +
+               std::to_string(ignoreFirstMapRandom) + " is outside 0 to " + std::to_string(numberMaps - 1) +
+               ": using " + std::to_string(clamped);
+    ignoreFirstMapRandom = clamped;
+  }
+  if (numberMaps < 1) changed += (changed.empty() ? "" : "; ") + std::string("no level can be chosen");
+  if (!changed.empty()) platform::LogLine("[ResourcesManager] ", changed);
   _maps.assign(static_cast<std::size_t>(std::max(numberMaps, 0)), {});
   SetResourcesManager(this);
 }

@@ -12,6 +12,7 @@
 
 #include "frame/kv_behaviour.h"
 #include "frame/level_parts.h"
+#include "platform/content/json_typed.h"
 #include "platform/content/resources.h"
 #include "platform/content/text_asset.h"
 #include "platform/core/log.h"
@@ -44,12 +45,17 @@ class AResourcesManager : public KVBehaviour {
       DebugLog("[JSON]: " + file + " not found !");
       return T{};
     }
-    try {
-      return nlohmann::json::parse(text->text).get<T>();
-    } catch (const nlohmann::json::exception& e) {
-      platform::LogLine("[JSON]: ", file, " is not the expected JSON: ", e.what());
+    // Named as the store names the file: a text asset is read from "<file>.json" first.
+    const std::string shown = platform::Resources::DisplayOf(file + ".json");
+    platform::content_json::Json checked;
+    std::string error;
+    T out{};
+    if (!platform::content_json::Parse(text->text, checked, error) ||
+        !platform::content_json::ReadTyped(nlohmann::json::parse(text->text, nullptr, false), out, error)) {
+      platform::LogLine("[JSON]: ", shown, ": ", error);
       return T{};
     }
+    return out;
   }
 
   /// The release itself happens at the next per-frame update.
@@ -76,7 +82,15 @@ class ResourcesManager : public AResourcesManager {
   std::int32_t numberMaps = 1;
 
   void Reflect(platform::FieldVisitor& v) override;
+  /// numberMaps beyond the templates present and ignoreFirstMapRandom outside 0 .. numberMaps-1
+  /// are content errors.
+  void CheckContent(platform::ContentChecks& checks) const override;
+  /// Clamps numberMaps to the templates present and ignoreFirstMapRandom into 0 .. numberMaps-1
+  /// (one log line when either changes), then makes the cache.
   void OnCreate() override;
+
+  /// How many templates Maps/Map0, Maps/Map1, ... exist in `store` without a gap.
+  static int CountMaps(platform::ResourceStore& store);
 
   platform::Ref<Map> mapLast() const { return _mapLast; }
   void SetMapLast(platform::Ref<Map> m) { _mapLast = m; }

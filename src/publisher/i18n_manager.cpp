@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/content/json_typed.h"
+#include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/render/sprite.h"
 #include "platform/services/services.h"
@@ -13,6 +15,27 @@ namespace game {
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(I18nLanguage, code, name, texts)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(I18nTables, languages)
+
+std::shared_ptr<I18nTablesAsset> ParseI18nTables(const std::string& text, std::string& error) {
+  platform::content_json::Json checked;
+  if (!platform::content_json::Parse(text, checked, error)) return nullptr;
+  auto asset = std::make_shared<I18nTablesAsset>();
+  if (!platform::content_json::ReadTyped(nlohmann::json::parse(text, nullptr, false), asset->tables, error))
+    return nullptr;
+  return asset;
+}
+
+void RegisterI18nTablesLoader() {
+  platform::Resources::RegisterLoader<I18nTablesAsset>(
+      {".json"}, [](const platform::AssetFile& file, std::string& error) -> std::shared_ptr<I18nTablesAsset> {
+        auto text = file.ReadAll();
+        if (!text) {
+          error = "cannot be read";
+          return nullptr;
+        }
+        return ParseI18nTables(*text, error);
+      });
+}
 
 void I18nResourcesManager::LoadTables() {
   _tables = LoadJson<I18nTables>(PATH);

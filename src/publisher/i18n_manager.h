@@ -29,6 +29,20 @@ struct I18nTables {
   std::vector<I18nLanguage> languages;
 };
 
+/// The language tables as a content asset, so that the content checker reads the file with the
+/// same conversion as the game.
+class I18nTablesAsset : public platform::Asset {
+ public:
+  static constexpr const char* kTypeName = "I18nTables";
+  I18nTables tables;
+};
+
+/// Parses the JSON text of the language tables; on an error returns nullptr and sets `error` to
+/// the place and what was expected there.
+std::shared_ptr<I18nTablesAsset> ParseI18nTables(const std::string& text, std::string& error);
+/// Registers the loader of language tables (".json") with Resources.
+void RegisterI18nTablesLoader();
+
 /// The language tables, loaded through the shared resource loader.
 class I18nResourcesManager : public AResourcesManager {
  public:

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/json_typed.h"
 #include "platform/content/resources.h"
 
 namespace platform {
@@ -22,33 +23,12 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(KVConfig, SoundEffect, SoundMusi
                                                 privacyPolicyUrl)
 
 std::shared_ptr<KVConfig> ParseKVConfig(const std::string& text, std::string& error) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
-  try {
-    auto config = std::make_shared<KVConfig>();
-    doc.get_to(*config);
-    return config;
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-  }
-  // Name the field at fault: read the fields one at a time.
-  if (doc.is_object()) {
-    for (const auto& [key, value] : doc.items()) {
-      try {
-        KVConfig probe;
-        nlohmann::json::object({{key, value}}).get_to(probe);
-      } catch (const nlohmann::json::exception& e) {
-        error = "field \"" + key + "\": " + e.what();
-        break;
-      }
-    }
-  }
-  return nullptr;
+  platform::content_json::Json checked;
+  if (!platform::content_json::Parse(text, checked, error)) return nullptr;
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  auto config = std::make_shared<KVConfig>();
+  if (!platform::content_json::ReadTyped(doc, *config, error)) return nullptr;
+  return config;
 }
 
 void RegisterKVConfigLoader() {

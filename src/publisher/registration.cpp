@@ -32,6 +32,7 @@ void RegisterPublisherComponents() {
   ComponentRegistry::Register<SoundResourcesManager>();
   ComponentRegistry::Register<CrossPromo>();
   RegisterKVConfigLoader();
+  RegisterI18nTablesLoader();
 }
 
 }  // namespace game

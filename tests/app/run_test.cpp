@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 
 #include "app/app.h"
 #include "app/host.h"
@@ -202,6 +203,48 @@ TEST(Executable, ExitCodes) {
     EXPECT_EQ(WEXITSTATUS(status), c.code);
   }
   EXPECT_TRUE(std::filesystem::exists(dir / "strandsaur.log"));
+}
+
+// A folder with no main scene is no content: neither checked as clean nor played as an empty
+// scene, but refused with one line that names it.
+TEST(Executable, AFolderWithoutAMainSceneIsRefused) {
+  TempDir dir, empty;
+  std::filesystem::create_directories(empty / "Resources/Maps");
+  WriteText(empty / "Resources/Maps/Map0.json", R"({"name": "Map0"})");
+  const std::vector<std::vector<std::string>> runs = {
+      {"--check-content", "--content", empty.path(), "--data-dir", dir.path()},
+      {"--headless", "--frames", "3", "--content", empty.path(), "--data-dir", dir.path()},
+      {"--check-content", "--content", "/", "--data-dir", dir.path()},
+  };
+  for (const auto& args : runs) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    SCOPED_TRACE(line);
+    const std::string output = dir / "output.txt";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::vector<char*> argv = {const_cast<char*>(STRANDSAUR_EXECUTABLE)};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      std::freopen(output.c_str(), "w", stdout);
+      std::freopen(output.c_str(), "a", stderr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string text = ReadText(output);
+    EXPECT_EQ(text.find("content ok"), std::string::npos) << text;
+    std::vector<std::string> refusals;
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);)
+      if (l.find("no main scene") != std::string::npos) refusals.push_back(l);
+    ASSERT_EQ(refusals.size(), 1u) << text;
+    EXPECT_TRUE(refusals[0].starts_with(args[args.size() - 3] + ": ")) << refusals[0];
+  }
 }
 
 TEST(FramePacer, HoldsEachWaitOneStepAfterThePrevious) {

@@ -4,6 +4,7 @@
 
 #include "frame/game_world_fixture.h"
 #include "frame/level_parts.h"
+#include "platform/content/content_check.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 
@@ -94,9 +95,11 @@ TEST(ResourcesManager, AfterAWinTheNextChoiceFollowsTheNewLevel) {
   EXPECT_EQ(w.resources->_GetMap(4).Get(), w.resources->_GetMap(1).Get()) << "numbers wrap onto the cache";
 }
 
-TEST(ResourcesManager, MissingTemplateGivesNoLevelAndTheGameGoesOn) {
+// A template that is there but cannot be built (the catalogue counts it) gives no level.
+TEST(ResourcesManager, UnbuildableTemplateGivesNoLevelAndTheGameGoesOn) {
   GameWorld w;
   w.content.WriteMaps(1);
+  w.content.Write("Resources/Maps/Map1.json", R"({"name": "Map1", "children": [)");
   w.Build(true, 2);
   w.data->SetInt(DataManager::LEVEL, 2);
   w.world.Step();
@@ -171,4 +174,70 @@ TEST(Map, LevelStartWithoutPlayerOrEffectsLogsAndGoesOn) {
   EXPECT_TRUE(w.world.Logged("[Map] no player in the scene: the level starts without a player reset"));
   EXPECT_TRUE(w.world.Logged("[Map] no effects catalogue in the scene: no DNA strand spawned"));
   EXPECT_TRUE(w.game->map());
+}
+
+// The catalogue's two numbers must fit the templates present; the checker says where they do
+// not, with the file and the field.
+TEST(ResourcesManager, TheCheckerReportsACatalogueThatDoesNotFitItsTemplates) {
+  struct Case {
+    int numberMaps, ignoreFirst;
+    std::vector<int> maps;  // Maps/Map<i> written
+    std::vector<std::string> errors;
+  };
+  const std::string at = "/0/components/0/";
+  const Case cases[] = {
+      {2, 1, {0, 1}, {}},
+      {3, 0, {0, 1}, {at + "numberMaps: 3 level templates, but only Maps/Map0 to Maps/Map1 exist"}},
+      {2, 0, {0, 2}, {at + "numberMaps: 2 level templates, but only Maps/Map0 exists"}},
+      {1, 0, {}, {at + "numberMaps: 1 level templates, but no Maps/Map0 exists"}},
+      {2, 2, {0, 1}, {at + "ignoreFirstMapRandom: expected 0 to numberMaps - 1 (0 to 1), got 2"}},
+      {2, -1, {0, 1}, {at + "ignoreFirstMapRandom: expected 0 to numberMaps - 1 (0 to 1), got -1"}},
+      {0, 0, {0}, {at + "numberMaps: expected at least 1 level template, got 0"}},
+      {4,
+       4,
+       {0, 1},
+       {at + "numberMaps: 4 level templates, but only Maps/Map0 to Maps/Map1 exist",
+        at + "ignoreFirstMapRandom: expected 0 to numberMaps - 1 (0 to 3), got 4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("numberMaps " + std::to_string(c.numberMaps) + ", ignoreFirstMapRandom " +
+                 std::to_string(c.ignoreFirst));
+    testing_support::TestWorld world;
+    game_test::ContentRoot content;
+    content.Write("scenes/Main.json", R"([{"name": "Catalogue", "components": [{"type": "ResourcesManager", )"
+                                      R"("numberMaps": )" +
+                                          std::to_string(c.numberMaps) + R"(, "ignoreFirstMapRandom": )" +
+                                          std::to_string(c.ignoreFirst) + "}]}]");
+    for (int i : c.maps)
+      content.Write("Resources/Maps/Map" + std::to_string(i) + ".json",
+                    R"({"name": "Map)" + std::to_string(i) + R"(", "components": [{"type": "Map"}]})");
+    const std::string file = std::filesystem::path(content.path()).filename().string() + "/scenes/Main.json";
+    std::vector<std::string> expected;
+    for (const auto& e : c.errors) expected.push_back(file + ": " + e);
+    std::vector<std::string> got;
+    for (const auto& e : CheckContent(content.path()).errors) got.push_back(e.ToString());
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// At run time the same catalogue plays what exists, and says so once.
+TEST(ResourcesManager, ACatalogueBeyondItsTemplatesIsClampedToThemWithOneLine) {
+  GameWorld w;
+  w.content.WriteMaps(2);
+  w.world.ClearLog();
+  w.Build(true, 5, 7);
+  EXPECT_EQ(w.resources->numberMaps, 2);
+  EXPECT_EQ(w.resources->ignoreFirstMapRandom, 1);
+  std::vector<std::string> lines;
+  for (const auto& l : w.world.log())
+    if (l.find("[ResourcesManager]") != std::string::npos) lines.push_back(l);
+  EXPECT_EQ(lines,
+            std::vector<std::string>{"[ResourcesManager] numberMaps 5 but only Maps/Map0 to Maps/Map1 exist: "
+                                     "using 2; ignoreFirstMapRandom 7 is outside 0 to 1: using 1"});
+  w.data->SetInt(DataManager::LEVEL, 9);
+  for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+    Random::Seed(seed);
+    w.resources->SetMapLast(nullptr);
+    EXPECT_EQ(TemplateName(w.resources->GetMap()), "Map1");
+  }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/game_world_fixture.h"
+#include "platform/content/content_check.h"
 #include "platform/core/scene.h"
 #include "presentation/setting_manager.h"
 #include "publisher/cross_promo.h"
@@ -139,4 +140,53 @@ TEST(KVConfig, ParsesEveryFieldAndReportsBadTypes) {
   EXPECT_TRUE(c->rating.first.useEvents);
   EXPECT_FALSE(ParseKVConfig(R"({"Vibration": "yes"})", error));
   EXPECT_NE(error.find("Vibration"), std::string::npos) << error;
+}
+
+TEST(KVConfig, AValueOfTheWrongTypeIsNamedByItsPlaceAndWhatWasExpected) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"Vibration": "yes"})", R"(/Vibration: expected a boolean, got "yes")"},
+      {R"({"SoundMusic": true, "InterstitialInterval": [20]})",
+       "/InterstitialInterval: expected a number, got an array of 1"},
+      {R"({"adverts": {"sdkKey": "k", "loadSeconds": "soon"}})",
+       R"(/adverts/loadSeconds: expected a number, got "soon")"},
+      {R"({"ABSamples": ["a", 3]})", "/ABSamples/1: expected a string, got 3"},
+      {R"({"ABSamples": "a"})", R"(/ABSamples: expected an array, got "a")"},
+      {R"({"rating": {"first": {"launches": "7"}}})",
+       R"(/rating/first/launches: expected a number, got "7")"},
+      {R"({"adverts": 3})", "/adverts: expected an object, got 3"},
+      {"[1]", "expected an object, got an array of 1"},
+      // Past a whole number's range a number cannot be cast into one without undefined behaviour.
+      {R"({"ABVersion": 1e20})", "/ABVersion: expected a number from -2147483648 to 2147483647"},
+      {R"({"rating": {"first": {"launches": -3e9}}})",
+       "/rating/first/launches: expected a number from -2147483648 to 2147483647"},
+  };
+  for (auto [text, expected] : cases) {
+    std::string error;
+    EXPECT_EQ(ParseKVConfig(text, error), nullptr) << text;
+    EXPECT_EQ(error, expected) << text;
+  }
+}
+
+// The language tables are content: a value of the wrong type is reported at its place by the
+// checker, and at run time leaves the defaults with one line naming the file.
+TEST(I18nTables, AValueOfTheWrongTypeIsAContentErrorAtItsPlace) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"languages": [{"code": 3}]})", "/languages/0/code: expected a string, got 3"},
+      {R"({"languages": {"EN": {}}})", "/languages: expected an array, got an object"},
+      {R"({"languages": [{"code": "EN"}, {"code": "FR", "texts": {"PLAY": 1}}]})",
+       "/languages/1/texts/PLAY: expected a string, got 1"},
+  };
+  for (auto [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    game_test::GameWorld w;
+    w.content.Write("scenes/Main.json", "[]");
+    w.content.Write("Resources/I18n.json", text);
+    const std::string file =
+        std::filesystem::path(w.content.path()).filename().string() + "/Resources/I18n.json";
+    std::vector<std::string> errors;
+    for (const auto& e : platform::CheckContent(w.content.path()).errors) errors.push_back(e.ToString());
+    EXPECT_EQ(errors, std::vector<std::string>{file + ": " + expected});
+    w.Build(false);
+    EXPECT_TRUE(w.world.Logged("[JSON]: " + file + ": " + expected));
+  }
 }

@@ -30,16 +30,27 @@ std::vector<fs::path> FilesUnder(const fs::path& dir, bool recursive) {
 }
 }  // namespace
 
+std::optional<ContentError> CheckContentRoot(const fs::path& root) {
+  std::error_code ec;
+  const std::string shown = root.generic_string();
+  if (!fs::is_directory(root, ec)) return ContentError{shown, "", "no content folder here"};
+  const fs::path main = fs::path("scenes") / (std::string(kMainScene) + ".json");
+  if (!fs::is_regular_file(root / main, ec))
+    return ContentError{shown, "", "no main scene (" + main.generic_string() + "): not a content folder"};
+  return std::nullopt;
+}
+
 ContentCheckResult CheckContent(const fs::path& root) {
   RegisterAllComponents();
   ContentCheckResult result;
+  // A folder that is no content at all gives that one error, not one per stray file in it.
+  if (auto bad = CheckContentRoot(root)) {
+    result.errors.push_back(std::move(*bad));
+    return result;
+  }
   ResourceStore store(root);
   store.SetErrorCollector(&result.errors);
   std::error_code ec;
-  if (!fs::is_directory(store.root(), ec)) {
-    result.errors.push_back({store.root().generic_string(), "", "no content folder here"});
-    return result;
-  }
   result.errors.insert(result.errors.end(), store.layerErrors().begin(), store.layerErrors().end());
   std::size_t extraFiles = fs::is_regular_file(store.root() / "layers.json", ec) ? 1 : 0;
 
@@ -73,7 +84,7 @@ ContentCheckResult CheckContent(const fs::path& root) {
     }
     if (ext == ".json") {
       // Plain data (configuration, language tables): it must at least parse.
-      AssetFile f{file, path, display};
+      AssetFile f{file, path, display, &store};
       content_json::Json doc;
       std::string error;
       if (auto text = f.ReadAll(); text && !content_json::Parse(*text, doc, error))

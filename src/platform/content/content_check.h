@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "platform/content/content_error.h"
@@ -23,6 +25,13 @@ struct ContentCheckResult {
   std::size_t objects = 0;
   bool ok() const { return errors.empty(); }
 };
+
+/// The scene a run starts with: scenes/Main.json under the content root.
+inline constexpr std::string_view kMainScene = "Main";
+
+/// Why `root` is no content folder at all (it is missing, or it holds no main scene), naming the
+/// folder; nullopt when it is one. The checker and the game both refuse such a folder.
+std::optional<ContentError> CheckContentRoot(const std::filesystem::path& root);
 
 /// Component types and loaders must be registered first (see registration.h).
 ContentCheckResult CheckContent(const std::filesystem::path& root);

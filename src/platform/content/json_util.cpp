@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/content/json_typed.h"
+
 namespace platform::content_json {
 
 std::string Pointer(const std::string& base, std::string_view key) {
@@ -117,5 +119,39 @@ Json Number(float value) {
   const auto res = std::to_chars(buf, buf + sizeof(buf), value);
   return Json(std::strtod(std::string(buf, res.ptr).c_str(), nullptr));
 }
+
+namespace typed_detail {
+std::string ExpectedOf(const std::string& what) {
+  static constexpr std::string_view kLead = "type must be ";
+  // What a record's reader says when it is handed something other than an object.
+  if (what.find("cannot use value() with ") != std::string::npos) return "an object";
+  const auto start = what.find(kLead);
+  if (start == std::string::npos) return "";
+  const auto from = start + kLead.size();
+  const auto end = what.find(',', from);
+  const std::string type = what.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  if (type.empty()) return "";
+  const bool vowel = std::string_view("aeiou").find(type.front()) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + type;
+}
+
+std::optional<std::string> NumberPastWholeRange(const nlohmann::json& doc) {
+  // A stack, not recursion: the document may nest as deep as the parser allows.
+  std::vector<std::pair<const nlohmann::json*, std::string>> open = {{&doc, ""}};
+  while (!open.empty()) {
+    auto [value, pointer] = std::move(open.back());
+    open.pop_back();
+    if (value->is_number_float()) {
+      const double v = value->get<double>();
+      if (!(v >= -2147483648.0 && v <= 2147483647.0)) return pointer;
+    } else if (value->is_object()) {
+      for (const auto& [key, member] : value->items()) open.emplace_back(&member, Pointer(pointer, key));
+    } else if (value->is_array()) {
+      for (std::size_t i = 0; i < value->size(); ++i) open.emplace_back(&(*value)[i], Pointer(pointer, i));
+    }
+  }
+  return std::nullopt;
+}
+}  // namespace typed_detail
 
 }  // namespace platform::content_json

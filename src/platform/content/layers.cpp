@@ -11,9 +11,14 @@ void LayerTable::Load(const std::filesystem::path& file, const std::string& disp
                       std::vector<ContentError>& errors) {
   names_ = {};
   names_[0] = "Default";
-  const auto text = AssetFile{file, "", display}.ReadAll();
-  if (!text) return;
-  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  const auto text = AssetFile{file, "", display, nullptr}.ReadAll();
+  if (text) Parse(*text, display, errors);
+}
+
+void LayerTable::Parse(std::string_view text, const std::string& display, std::vector<ContentError>& errors) {
+  names_ = {};
+  names_[0] = "Default";
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     errors.push_back({display, "", "expected an object of layer names and numbers (0 to 31)"});
     return;

@@ -20,6 +20,8 @@ class LayerTable {
 
   /// Reads `file` (a missing file leaves only "Default" = 0); problems go to `errors`.
   void Load(const std::filesystem::path& file, const std::string& display, std::vector<ContentError>& errors);
+  /// The same for the text of such a file.
+  void Parse(std::string_view text, const std::string& display, std::vector<ContentError>& errors);
 
   /// The layer's number, or -1 when no layer has that name.
   int NameToLayer(std::string_view name) const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/content/content_checks.h"
+#include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
 
 namespace platform::content_detail {
@@ -185,7 +187,12 @@ SceneObject* ObjectReader::BuildObject(const Json& j, const std::string& ptr, Tr
   const ComponentType* transformType =
       wantsRect && RectType() ? RectType() : &ComponentRegistry::Register<Transform>();
 
+  if (objectsMade_ + 1 > kMaxObjectsPerFile) {
+    Error(ptr, "this file would build more than " + std::to_string(kMaxObjectsPerFile) + " objects");
+    return nullptr;
+  }
   SceneObject* o = scene_.CreateObject(name, parent, *transformType);
+  ++objectsMade_;
   ++store_.objectsBuilt;
   current_ = o;
   if (wantsRect && !RectType())
@@ -221,8 +228,17 @@ SceneObject* ObjectReader::BuildInstance(const Json& j, const std::string& ptr, 
   SceneObject* tmpl = store_.LoadPrefabFor(pj.get<std::string>(), file_, Pointer(ptr, "prefab"), errs);
   Forward(errs);
   if (!tmpl) return nullptr;
+  // Counted before copying: a tree of templates that multiply must stop here, not after the copy.
+  const std::size_t copies = CountSubtree(*tmpl);
+  if (objectsMade_ + copies > kMaxObjectsPerFile) {
+    Error(Pointer(ptr, "prefab"), "prefab \"" + pj.get<std::string>() + "\" (" + std::to_string(copies) +
+                                      " objects) would take this file past " +
+                                      std::to_string(kMaxObjectsPerFile) + " objects");
+    return nullptr;
+  }
   SceneObject* o = scene_.Instantiate(*tmpl, parent);
-  store_.objectsBuilt += CountSubtree(*o);
+  objectsMade_ += copies;
+  store_.objectsBuilt += copies;
   current_ = o;  // restored by the caller's scope
   CheckKeys(j, ptr, kKeys, "a prefab instance");
   ApplyPlacement(*o, j, ptr, false);
@@ -377,6 +393,14 @@ void ObjectReader::ReadComponents(SceneObject& o, const Json& j, const std::stri
     FieldList fl;
     target->Reflect(fl);
     ReadFields(fl, cj, p, type->name, true);
+    if (store_.collecting()) {
+      auto known = std::find_if(checked_.begin(), checked_.end(),
+                                [target](const auto& entry) { return entry.first.Get() == target; });
+      if (known != checked_.end())
+        known->second = p;
+      else
+        checked_.emplace_back(Ref<Component>(target), p);
+    }
   }
 }
 
@@ -497,6 +521,15 @@ std::vector<SceneObject*> ObjectReader::Finish(const std::vector<SceneObject*>& 
     p.ref->SetObject(target);
   }
   current_ = {};
+  for (const auto& [component, pointer] : checked_) {
+    if (const Component* c = component.Get(); c && !c->destroyed()) {
+      ContentChecks checks(store_, file_, pointer, errors_);
+      const std::size_t before = errors_.size();
+      c->CheckContent(checks);
+      // A check concerns the whole content, not this object: nothing is left out for it.
+      errorObjects_.resize(errorObjects_.size() + (errors_.size() - before));
+    }
+  }
   Report();
   // Leave out every object with an error, with its subtree; references to it read empty.
   for (const auto& ref : errorObjects_)

@@ -100,6 +100,10 @@ class ObjectReader {
   std::vector<ContentError> errors_;
   std::vector<Ref<SceneObject>> errorObjects_;  // the object each error leaves out (empty: none)
   std::vector<PendingRef> pending_;
+  std::size_t objectsMade_ = 0;  // by this file, instance copies included (see kMaxObjectsPerFile)
+  /// Components read from this file, with their latest place in it, for the checker's
+  /// CheckContent calls (filled only while errors are being collected).
+  std::vector<std::pair<Ref<Component>, std::string>> checked_;
 };
 
 }  // namespace platform::content_detail

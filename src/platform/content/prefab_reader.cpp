@@ -30,7 +30,7 @@ std::vector<SceneObject*> LoadScene(ResourceStore& store, std::string_view name,
     store.Report({store.Display("scenes"), "", "scene name \"" + std::string(name) + "\" has " + bad});
     return {};
   }
-  AssetFile f{store.root() / "scenes" / (std::string(name) + ".json"), std::string(name), display};
+  AssetFile f{store.root() / "scenes" / (std::string(name) + ".json"), std::string(name), display, &store};
   std::error_code ec;
   if (!std::filesystem::is_regular_file(f.file, ec)) {
     store.Report({display, "", "missing scene \"" + std::string(name) + "\""});

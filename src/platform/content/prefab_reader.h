@@ -16,7 +16,9 @@
 //    "overrides": [{"path": "Ring/Glow", "active": false,   // a descendant, by names
 //                   "components": [{"type": "Light", "range": 2}]}],
 //    "children": [object, ...]}                             // added under the instance root
-// Templates may hold instances to any depth; a template that contains itself is an error.
+// Templates may hold instances to any depth; a template that contains itself is an error, and so
+// is a file that would build more than kMaxObjectsPerFile objects, its instances' copies included
+// (templates of ten instances of templates of ten instances multiply without end in sight).
 //
 // Field values: numbers, booleans, strings; enums by name or number; vectors as arrays; colours
 // as [r, g, b] / [r, g, b, a] or "#RRGGBB" / "#RRGGBBAA"; rotations as Euler degrees [x, y, z]
@@ -35,11 +37,15 @@
 // In a live scene no lifecycle hook runs until the whole file is built; then each root is
 // activated as Instantiate does (creation hooks in scene order, starts on the next frame).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+/// The most objects one content file may build, the copies of its prefab instances included.
+inline constexpr std::size_t kMaxObjectsPerFile = 100000;
 
 class ResourceStore;
 class Scene;

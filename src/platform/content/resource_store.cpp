@@ -74,7 +74,7 @@ std::shared_ptr<Asset> ResourceStore::LoadAssetQuiet(std::type_index type, const
     if (!fs::is_regular_file(file, ec)) continue;
     found = true;
     ++filesRead;
-    AssetFile f{file, std::string(path), Display(fs::path("Resources") / (std::string(path) + ext))};
+    AssetFile f{file, std::string(path), Display(fs::path("Resources") / (std::string(path) + ext)), this};
     std::string error;
     asset = loader.load(f, error);
     if (asset) {
@@ -170,7 +170,7 @@ SceneObject* ResourceStore::LoadPrefabFor(std::string_view path, const std::stri
     errors.push_back({file, pointer, "missing prefab \"" + key + "\" (no " + display + ")"});
     return nullptr;
   }
-  AssetFile f{fileOnDisk, key, display};
+  AssetFile f{fileOnDisk, key, display, this};
   auto text = f.ReadAll();
   ++filesRead;
   SceneObject* root = nullptr;
@@ -248,7 +248,7 @@ std::vector<std::string> ResourceStore::ListTemplates(std::string_view folder) {
 }
 
 bool ResourceStore::LooksLikeTemplate(const fs::path& file) {
-  AssetFile f{file, "", ""};
+  AssetFile f{file, "", "", nullptr};
   auto text = f.ReadAll();
   if (!text) return false;
   const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);

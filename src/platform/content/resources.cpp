@@ -66,6 +66,10 @@ std::optional<std::string> AssetFile::ReadAll() const {
   return std::move(out).str();
 }
 
+std::shared_ptr<Asset> AssetFile::LoadAsset(std::type_index type, std::string_view path) const {
+  return (store ? *store : Resources::Store()).LoadAsset(type, path);
+}
+
 void Resources::SetContentRoot(const std::filesystem::path& root) {
   auto& slot = StoreSlot();
   slot.reset();  // old templates go before the new store reads anything
@@ -143,6 +147,10 @@ std::vector<std::string> Resources::ListTemplates(std::string_view folder) {
 
 std::string Resources::PathOf(const SceneObject* templateRoot) {
   return Store().PathOf(templateRoot);
+}
+
+std::string Resources::DisplayOf(std::string_view relative) {
+  return Store().Display(std::filesystem::path("Resources") / std::string(relative));
 }
 
 std::string Resources::NameOf(std::string_view path) {

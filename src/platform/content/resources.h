@@ -44,8 +44,18 @@ struct AssetFile {
   std::filesystem::path file;  // on disk
   std::string path;            // resource path, "Sounds/Effects/Pop"
   std::string display;         // for messages, "content/Resources/Sounds/Effects/Pop.wav"
+  /// The store reading this file. Assets the file names (a sprite's texture) are read from the
+  /// same content root, never from the process's store when another root is being read.
+  ResourceStore* store = nullptr;
   /// The whole file, or nullopt when it cannot be read.
   std::optional<std::string> ReadAll() const;
+  /// The asset of type T at resource path `path` from this file's store (the process's store when
+  /// none is set); empty when it is missing or broken (reported by the store).
+  template <class T>
+  std::shared_ptr<T> Load(std::string_view path) const {
+    return std::static_pointer_cast<T>(LoadAsset(std::type_index(typeid(T)), path));
+  }
+  std::shared_ptr<Asset> LoadAsset(std::type_index type, std::string_view path) const;
 };
 
 /// Reads one file into an asset. On failure returns nullptr and sets `error` to what is wrong
@@ -134,6 +144,8 @@ class Resources {
 
   /// The resource path a template root was loaded from, or "" when it is not a template root.
   static std::string PathOf(const SceneObject* templateRoot);
+  /// How the file at `relative` under Resources/ is named in messages ("content/Resources/I18n.json").
+  static std::string DisplayOf(std::string_view relative);
   /// "Pop" for "Sounds/Effects/Pop".
   static std::string NameOf(std::string_view path);
 

@@ -30,6 +30,7 @@ class SceneObject;
 class Transform;
 class Scene;
 class Collider;
+class ContentChecks;
 
 class Component : public Object {
  public:
@@ -46,6 +47,9 @@ class Component : public Object {
   const struct ComponentType* type() const { return type_; }
   /// Lists the authored fields (see reflect.h). The base lists `enabled`.
   virtual void Reflect(FieldVisitor& v) { Field(v, "enabled", enabled_); }
+  /// Checks of authored values that depend on each other or on other content, run by the content
+  /// checker only, once the component's file is read (see content_checks.h). Empty by default.
+  virtual void CheckContent(ContentChecks& /*checks*/) const {}
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);

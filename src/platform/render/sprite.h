@@ -2,7 +2,10 @@
 // Sprite: a rectangle of a texture with a pivot and an optional nine-slice border, for the
 // interface images and sprite renderers.
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/core/asset.h"
 #include "platform/core/math.h"
@@ -37,6 +40,15 @@ class Sprite : public Asset {
 
   /// A sprite covering the whole of `texture`, pivot at its centre.
   static std::shared_ptr<Sprite> Whole(std::shared_ptr<Texture> texture);
+
+  /// Reads ".sprite" settings: {"texture": "Sprites/Atlas", "rect": [x, y, w, h], "pivot": [x, y],
+  /// "border": [left, bottom, right, top], "pixelsPerUnit": 100}, every key optional, the texture
+  /// defaulting to `defaultTexture`. `resolveTexture` turns a resource path into a texture (nullptr
+  /// when absent). A value of the wrong type, an unknown key or a missing texture gives nullptr and
+  /// sets `error` to its place and what was expected ("/texture: expected ...").
+  using TextureResolver = std::function<std::shared_ptr<Texture>(std::string_view path)>;
+  static std::shared_ptr<Sprite> Parse(std::string_view text, std::string_view defaultTexture,
+                                       const TextureResolver& resolveTexture, std::string& error);
 };
 
 }  // namespace platform

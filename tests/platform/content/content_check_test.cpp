@@ -4,6 +4,7 @@
 
 #include "content_fixture.h"
 #include "platform/content/content_check.h"
+#include "platform/render/render_module.h"
 
 using namespace platform;
 using content_test::ContentDir;
@@ -67,4 +68,36 @@ TEST(ContentCheck, AMissingContentFolderIsAnError) {
   const ContentCheckResult r = CheckContent("/nonexistent/strandsaur/content");
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0].message, "no content folder here");
+}
+
+namespace {
+std::string ReadFile(const std::filesystem::path& p) {
+  return testing_support::ReadText(p.string());
+}
+}  // namespace
+
+// The process's store may stand on another content root (the default one): assets that a
+// checked file names must still come from the folder being checked, and be named under it.
+TEST(ContentCheck, AssetsNamedByAssetsComeFromTheCheckedFolder) {
+  RegisterRenderComponents();
+  TestWorld world;
+  ContentDir dir;
+  const std::string root = dir.root().filename().string();
+  dir.Write("scenes/Main.json", "[]");
+  dir.Write("Resources/Pictures/Banner.png",
+            ReadFile(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content/Resources/Sprites/I18n/EN.png"));
+  dir.Write("Resources/Pictures/Atlas.sprite", R"({"texture": "Pictures/Banner", "rect": [0, 0, 1, 1]})");
+  dir.Write("Resources/Pictures/Flat.mat", R"({"mainTexture": "Pictures/Banner"})");
+  testing_support::TempDir elsewhere;
+  Resources::SetContentRoot(elsewhere.path());
+
+  const ContentCheckResult good = CheckContent(dir.root());
+  for (const auto& e : good.errors) ADD_FAILURE() << e.ToString();
+  EXPECT_TRUE(good.ok());
+  EXPECT_FALSE(world.Logged("Pictures/Banner")) << "nothing looked for the picture elsewhere";
+
+  dir.Write("Resources/Pictures/Broken.png", "not a picture");
+  const ContentCheckResult bad = CheckContent(dir.root());
+  EXPECT_FALSE(bad.ok());
+  for (const auto& e : bad.errors) EXPECT_EQ(e.file, root + "/Resources/Pictures/Broken.png") << e.ToString();
 }

@@ -113,6 +113,55 @@ TEST(PrefabErrors, PrefabCycleIsReportedWhereItCloses) {
   EXPECT_EQ(errors[1], self + ": /children/0/prefab: prefab cycle: Loop/Self -> Loop/Self");
 }
 
+// Ten templates of ten instances each would copy ten billion objects: the file that would pass
+// the cap stops there with an error naming the template, and the rest of the tree is refused.
+TEST(PrefabErrors, TemplatesThatMultiplyStopAtTheCapNamingTheTemplate) {
+  TestWorld world;
+  ContentDir dir;
+  const int kLevels = 10;
+  std::string leafChildren;
+  for (int i = 0; i < 10; ++i) leafChildren += std::string(i ? ", " : "") + R"({"name": "Leaf"})";
+  dir.Write("Resources/Tree/L" + std::to_string(kLevels - 1) + ".json",
+            R"({"name": "Last", "children": [)" + leafChildren + "]}");
+  for (int level = 0; level + 1 < kLevels; ++level) {
+    std::string children;
+    for (int i = 0; i < 10; ++i)
+      children += std::string(i ? ", " : "") + R"({"prefab": "Tree/L)" + std::to_string(level + 1) + "\"}";
+    dir.Write("Resources/Tree/L" + std::to_string(level) + ".json", R"({"children": [)" + children + "]}");
+  }
+  const auto errors = Collect(dir, R"({"children": [{"prefab": "Tree/L0"}]})");
+  // Level 9 holds 11 objects, level 6 11111. Level 5 takes nine copies of level 6 (100000
+  // objects with its root) and refuses the tenth; level 4 then refuses every copy of level 5,
+  // so levels 3 to 0 stay small (11, 111, 1111, 11111 objects) and the first file builds.
+  ASSERT_EQ(kMaxObjectsPerFile, 100000u) << "the counts below assume this cap";
+  const std::string root = dir.root().filename().string() + "/Resources/Tree/";
+  std::vector<std::string> expected = {
+      root +
+      "L5.json: /children/9/prefab: prefab \"Tree/L6\" (11111 objects) would "
+      "take this file past 100000 objects"};
+  for (int i = 0; i < 10; ++i)
+    expected.push_back(
+        root + "L4.json: /children/" + std::to_string(i) +
+        "/prefab: prefab \"Tree/L5\" (100000 objects) would take this file past 100000 objects");
+  EXPECT_EQ(errors, expected);
+
+  // At run time the same tree loads without the copies past the cap, with log lines saying so.
+  world.ClearLog();
+  SceneObject* top = Resources::LoadTemplate("Tree/L0");
+  ASSERT_NE(top, nullptr);
+  std::size_t objects = 0;
+  std::vector<const SceneObject*> open = {top};
+  while (!open.empty()) {
+    const SceneObject* o = open.back();
+    open.pop_back();
+    ++objects;
+    for (const Transform* c : o->transform().children()) open.push_back(&c->sceneObject());
+  }
+  EXPECT_EQ(objects, 11111u);
+  EXPECT_TRUE(world.Logged(
+      "L5.json: /children/9/prefab: prefab \"Tree/L6\" (11111 objects) would take this file past"));
+}
+
 TEST(PrefabErrors, OverridesThatFindNothingOrRepeatAreErrors) {
   TestWorld world;
   ContentDir dir;

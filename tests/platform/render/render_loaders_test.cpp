@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/content/content_check.h"
 #include "platform/content/content_fixture.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
@@ -83,4 +84,47 @@ TEST(RenderLoaders, BuiltinMeshFilesShipWithTheGame) {
   Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
   for (std::string_view name : Mesh::BuiltinNames())
     EXPECT_EQ(Resources::Load<Mesh>("Meshes/" + std::string(name)), Mesh::Builtin(name)) << name;
+}
+
+// A sprite file whose values have the wrong type is a content error at the value, for the
+// checker and at run time alike; nothing throws.
+TEST(RenderLoaders, SpriteSettingsOfTheWrongTypeAreContentErrorsAtTheirPlace) {
+  RegisterRenderComponents();
+  struct Case {
+    const char* settings;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"texture": 3})", "/texture: expected a texture's resource path, got 3"},
+      {R"({"texture": ["Textures/Stripe"]})",
+       "/texture: expected a texture's resource path, got an array of 1"},
+      {R"({"texture": "Textures/Stripe", "rect": [0, 0, "w", 1]})", "/rect/2: expected a number, got \"w\""},
+      {R"({"texture": "Textures/Stripe", "pivot": 0.5})", "/pivot: expected an array of 2 numbers, got 0.5"},
+      {R"({"texture": "Textures/Stripe", "border": {"left": 1}})",
+       "/border: expected an array of 4 numbers, got an object"},
+      {R"({"texture": "Textures/Stripe", "pixelsPerUnit": "many"})",
+       "/pixelsPerUnit: expected a number above 0, got \"many\""},
+      {R"({"texure": "Textures/Stripe"})",
+       "/texure: unknown key \"texure\" of sprite settings (did you mean \"texture\"?)"},
+      {R"({"texture": "Textures/Nope"})", "/texture: texture \"Textures/Nope\" not found"},
+      {R"([1, 2])", "expected a JSON object of sprite settings, got an array of 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    testing_support::TestWorld world;
+    content_test::ContentDir dir;
+    const std::string file = dir.root().filename().string() + "/Resources/Sprites/Bad.sprite";
+    dir.Write("scenes/Main.json", "[]");
+    dir.Write("Resources/Textures/Stripe.png", Png2x1());
+    dir.Write("Resources/Sprites/Bad.sprite", c.settings);
+
+    const ContentCheckResult r = CheckContent(dir.root());
+    std::vector<std::string> atSprite;
+    for (const auto& e : r.errors)
+      if (e.file == file) atSprite.push_back(e.ToString());
+    EXPECT_EQ(atSprite, std::vector<std::string>{file + ": " + c.error});
+
+    EXPECT_EQ(Resources::Load<Sprite>("Sprites/Bad"), nullptr);
+    EXPECT_TRUE(world.Logged(file + ": " + c.error));
+  }
 }
