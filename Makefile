@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 20
 # Extra configure arguments, e.g. CMAKE_ARGS=-DSTRANDSAUR_WERROR=ON (CI does this).
 CMAKE_ARGS ?=
 
-.PHONY: all deps play test bench check-content asan-test fuzz build-release clean
+.PHONY: all deps play test bench check-content asan-test fuzz build-release lint format clean
 
 all: build-release
 
@@ -42,6 +42,16 @@ fuzz: deps
 	@# Only the fuzz targets and what they link, not the whole game.
 	@cmake --build --preset fuzz -j $(JOBS) --target $$(cut -d'|' -f1 build/fuzz/fuzz_targets.txt)
 	@scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# clang-tidy (the checks of .clang-tidy, each folder's naming) over the release build's compile
+# database, and the clang-format check of every C++ file. Needs only the configure step.
+lint: deps
+	@cmake --preset release $(CMAKE_ARGS) >/dev/null
+	@scripts/lint.sh build/release $(JOBS)
+
+# Rewrites every tracked C++ file as .clang-format says.
+format: deps
+	@git ls-files -z -- '*.h' '*.cpp' | xargs -0 -n 20 clang-format -i
 
 clean:
 	rm -rf build

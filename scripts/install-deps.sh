@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config clang
+  g++ cmake ninja-build pkg-config clang clang-tidy clang-format
   libsdl2-dev libepoxy-dev libopenal-dev libsndfile1-dev libbullet-dev
   nlohmann-json3-dev libglm-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev

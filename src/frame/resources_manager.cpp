@@ -100,11 +100,11 @@ platform::Ref<Map> ResourcesManager::GetMap() {
   if (n >= count) n = platform::Random::Range(ignoreFirstMapRandom, numberMaps);
   // A stored level below 1 is never written by the game; it plays the first template.
   if (n < 0) n = 0;
-  _mapLast = _GetMap(n);
+  _mapLast = GetMapAt(n);
   return _mapLast;
 }
 
-platform::Ref<Map> ResourcesManager::_GetMap(int num) {
+platform::Ref<Map> ResourcesManager::GetMapAt(int num) {
   const int count = static_cast<int>(_maps.size());
   if (count == 0) return {};
   const int i = ((num % count) + count) % count;

@@ -98,7 +98,7 @@ class ResourcesManager : public AResourcesManager {
   /// The template of the level to play: the one being replayed, else the stored level's.
   platform::Ref<Map> GetMap();
   /// The template numbered `num` modulo the cache length, loaded on first use.
-  platform::Ref<Map> _GetMap(int num);
+  platform::Ref<Map> GetMapAt(int num);
 
   /// Content tooling: in <content root>/Resources/<path> and below, the first k for which no file
   /// is named `exp` with its "*" replaced by k (file names without extension).

@@ -92,7 +92,7 @@ TEST(ResourcesManager, AfterAWinTheNextChoiceFollowsTheNewLevel) {
   EXPECT_EQ(TemplateName(w.resources->GetMap()), "Map0") << "still replaying";
   w.resources->SetMapLast(nullptr);
   EXPECT_EQ(TemplateName(w.resources->GetMap()), "Map1");
-  EXPECT_EQ(w.resources->_GetMap(4).Get(), w.resources->_GetMap(1).Get()) << "numbers wrap onto the cache";
+  EXPECT_EQ(w.resources->GetMapAt(4).Get(), w.resources->GetMapAt(1).Get()) << "numbers wrap onto the cache";
 }
 
 // A template that is there but cannot be built (the catalogue counts it) gives no level.

@@ -58,7 +58,7 @@ std::uint32_t LayerTable::GetMask(std::initializer_list<std::string_view> names)
   return mask;
 }
 
-namespace Layers {
+namespace layers {
 int NameToLayer(std::string_view name) {
   return Resources::Store().layers().NameToLayer(name);
 }
@@ -68,6 +68,6 @@ const std::string& LayerToName(int layer) {
 std::uint32_t GetMask(std::initializer_list<std::string_view> names) {
   return Resources::Store().layers().GetMask(names);
 }
-}  // namespace Layers
+}  // namespace layers
 
 }  // namespace platform

@@ -35,10 +35,10 @@ class LayerTable {
 };
 
 /// The layer names of the current content root (see Resources::SetContentRoot).
-namespace Layers {
+namespace layers {
 int NameToLayer(std::string_view name);
 const std::string& LayerToName(int layer);
 std::uint32_t GetMask(std::initializer_list<std::string_view> names);
-}  // namespace Layers
+}  // namespace layers
 
 }  // namespace platform

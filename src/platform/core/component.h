@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/assert.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 
@@ -37,7 +38,12 @@ class Component : public Object {
   Component() = default;
   ~Component() override = default;
 
-  SceneObject& sceneObject() const { return *owner_; }
+  /// The object this component is attached to. Only components made by AddComponent (or by
+  /// loading and instantiating, which call it) have one: asking a free-standing one is a bug.
+  SceneObject& sceneObject() const {
+    STRANDSAUR_ASSERT(owner_ != nullptr, "a component without an object has no scene object");
+    return *owner_;
+  }
   Transform& transform() const;
   Scene& scene() const;
 

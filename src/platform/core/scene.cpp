@@ -557,7 +557,7 @@ void Scene::Frame(float unscaledDeltaTime) {
   ++t.frameCount;
   t.unscaledDeltaTime = unscaledDeltaTime;
   t.unscaledTime += unscaledDeltaTime;
-  t.deltaTime = std::min(unscaledDeltaTime, Time::maximumDeltaTime) * t.timeScale;
+  t.deltaTime = std::min(unscaledDeltaTime, Time::kMaximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
   Input::BeginFrame();
 

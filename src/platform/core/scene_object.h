@@ -103,9 +103,11 @@ class SceneObject : public Object {
 };
 
 inline Transform& Component::transform() const {
+  STRANDSAUR_ASSERT(owner_ != nullptr, "a component without an object has no transform");
   return owner_->transform();
 }
 inline Scene& Component::scene() const {
+  STRANDSAUR_ASSERT(owner_ != nullptr, "a component without an object has no scene");
   return owner_->scene();
 }
 // Inline: ray casts ask it of every candidate hit.

@@ -19,7 +19,7 @@ struct TimeState {
 
 class Time {
  public:
-  /// Scaled seconds since the last frame, capped at maximumDeltaTime; 0 while the time scale is 0.
+  /// Scaled seconds since the last frame, capped at kMaximumDeltaTime; 0 while the time scale is 0.
   /// Inside OnFixedUpdate it reads fixedDeltaTime.
   static float deltaTime() { return s_.inFixedStep ? s_.fixedDeltaTime : s_.deltaTime; }
   static float unscaledDeltaTime() { return s_.unscaledDeltaTime; }
@@ -33,8 +33,8 @@ class Time {
   static long frameCount() { return s_.frameCount; }
   static bool inFixedStep() { return s_.inFixedStep; }
 
-  static constexpr float maximumDeltaTime = 0.333f;
-  static constexpr float defaultFixedDeltaTime = 0.02f;
+  static constexpr float kMaximumDeltaTime = 0.333f;
+  static constexpr float kDefaultFixedDeltaTime = 0.02f;
 
   /// Back to the state of a fresh process (tests, new runs).
   static void Reset() { s_ = detail::TimeState{}; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 
@@ -103,6 +104,10 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     return;
   }
   if (parent && (parent == this || parent->IsChildOf(this))) return;  // would make a cycle
+  // Each scene keeps its own roots, updates and destruction queue: a child in another scene than
+  // its parent's would be updated, drawn and freed by the wrong one. Instantiate copies across.
+  STRANDSAUR_ASSERT(!parent || &parent->scene() == &scene(),
+                    "Transform::SetParent: a parent in another scene");
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
   const Vec3 worldScale = lossyScale();

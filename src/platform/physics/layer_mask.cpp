@@ -5,15 +5,15 @@
 namespace platform {
 
 int LayerMask::NameToLayer(std::string_view name) {
-  return Layers::NameToLayer(name);
+  return layers::NameToLayer(name);
 }
 
 std::string_view LayerMask::LayerToName(int layer) {
-  return Layers::LayerToName(layer);
+  return layers::LayerToName(layer);
 }
 
 LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
-  return LayerMask{static_cast<std::int32_t>(Layers::GetMask(names))};
+  return LayerMask{static_cast<std::int32_t>(layers::GetMask(names))};
 }
 
 }  // namespace platform

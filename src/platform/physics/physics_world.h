@@ -91,6 +91,8 @@ class PhysicsWorld final : public SceneSystem {
   struct Bullet;
   struct PairKey {
     std::uint64_t a, b;
+    // The defaulted three-way comparison reads as a comparison with a literal 0 to that check.
+    // NOLINTNEXTLINE(modernize-use-nullptr)
     friend auto operator<=>(const PairKey&, const PairKey&) = default;
   };
   struct TriggerEvent {

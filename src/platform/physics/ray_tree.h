@@ -83,20 +83,25 @@ class RayTree {
 
   std::size_t size() const { return items_; }
 
+  /// How the walk reads the lanes of its 4-wide comparisons: with the x86 vector instructions
+  /// where the target has them, or portably, as every other target (an ARM phone) does. Both
+  /// are compiled everywhere, so that the tests walk the portable path on a desktop too.
+  enum class Lanes { kNative, kPortable };
+
   /// Calls visit(item, enter) for the items the ray from `origin` along the unit vector
   /// `direction` enters before `best`, roughly nearest first, with where it enters them: the
   /// box of an item that is not a sphere (0 when the ray starts inside it), and the sphere
   /// itself for one that is; a ray that starts inside a sphere does not enter it. visit may
   /// lower `best`, which prunes the rest of the walk.
-  template <class Visit>
+  template <Lanes kLanes = Lanes::kNative, class Visit>
   void Walk(const Vec3& origin, const Vec3& direction, float& best, Visit&& visit) const {
-    Walk(origin, direction, 1.0f, best, visit);
+    Walk<kLanes>(origin, direction, 1.0f, best, visit);
   }
   /// The same along a `direction` of any `length` (> 0 and finite, which the caller has worked
   /// out already); `best` and `enter` are still distances along the unit direction. Saves
   /// normalising first: the walk only needs length / direction, whose division can start
   /// before the length is known.
-  template <class Visit>
+  template <Lanes kLanes = Lanes::kNative, class Visit>
   void Walk(const Vec3& origin, const Vec3& direction, float length, float& best, Visit&& visit) const;
 
   /// The surface area heuristic's cost of the tree: the summed surface of every box the walk
@@ -157,20 +162,21 @@ class RayTree {
   }
 
   /// Bit i set when lane i of the comparison result is.
+  template <Lanes kLanes>
   static unsigned LanesSet(I4 lanes) {
 #if defined(__SSE__)
-    return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<F4>(lanes)));
-#else
-    return (lanes[0] & 1u) | (lanes[1] & 2u) | (lanes[2] & 4u) | (lanes[3] & 8u);
+    if constexpr (kLanes == Lanes::kNative)
+      return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<F4>(lanes)));
 #endif
+    return (lanes[0] & 1u) | (lanes[1] & 2u) | (lanes[2] & 4u) | (lanes[3] & 8u);
   }
 
+  template <Lanes kLanes>
   static F4 Sqrt(F4 v) {
 #if defined(__SSE__)
-    return __builtin_ia32_sqrtps(v);
-#else
-    return F4{__builtin_sqrtf(v[0]), __builtin_sqrtf(v[1]), __builtin_sqrtf(v[2]), __builtin_sqrtf(v[3])};
+    if constexpr (kLanes == Lanes::kNative) return __builtin_ia32_sqrtps(v);
 #endif
+    return F4{__builtin_sqrtf(v[0]), __builtin_sqrtf(v[1]), __builtin_sqrtf(v[2]), __builtin_sqrtf(v[3])};
   }
 
   struct Ray4 {
@@ -182,7 +188,7 @@ class RayTree {
                               {ray.d[0][0], ray.d[1][0], ray.d[2][0]}, s.centre, s.radius);
     return t < std::numeric_limits<float>::infinity();
   }
-  template <int kOctant, class Visit>
+  template <Lanes kLanes, int kOctant, class Visit>
   void WalkOctant(const Ray4& ray, float& best, Visit& visit) const;
 
   int Emit(const std::vector<BuildNode>& built, const std::vector<Sphere>& spheres, int at, int depth);
@@ -203,7 +209,7 @@ class RayTree {
   bool stale_ = false;                         // set by Fit when a quad's item is no sphere now
 };
 
-template <class Visit>
+template <RayTree::Lanes kLanes, class Visit>
 void RayTree::Walk(const Vec3& origin, const Vec3& direction, float length, float& best,
                    Visit&& visit) const {
   if (nodes_.empty()) return;
@@ -211,7 +217,7 @@ void RayTree::Walk(const Vec3& origin, const Vec3& direction, float length, floa
   // octant comes from the signs alone (-0 counts as negative), so that the jump into its walk
   // is settled while the division still runs.
   const F4 d{direction[0], direction[1], direction[2], 1.0f};
-  const unsigned octant = LanesSet(reinterpret_cast<I4>(d) < 0) & 7u;  // bit a: negative along a
+  const unsigned octant = LanesSet<kLanes>(reinterpret_cast<I4>(d) < 0) & 7u;  // bit a: negative along a
   const F4 len{length, length, length, length};
   F4 inv = F4{1, 1, 1, 1} / d * len;
   // A component too small to invert (zero included) stands for a tiny step of its sign, 1e-20 of
@@ -229,25 +235,25 @@ void RayTree::Walk(const Vec3& origin, const Vec3& direction, float length, floa
   }
   switch (octant) {
     case 0:
-      return WalkOctant<0>(ray, best, visit);
+      return WalkOctant<kLanes, 0>(ray, best, visit);
     case 1:
-      return WalkOctant<1>(ray, best, visit);
+      return WalkOctant<kLanes, 1>(ray, best, visit);
     case 2:
-      return WalkOctant<2>(ray, best, visit);
+      return WalkOctant<kLanes, 2>(ray, best, visit);
     case 3:
-      return WalkOctant<3>(ray, best, visit);
+      return WalkOctant<kLanes, 3>(ray, best, visit);
     case 4:
-      return WalkOctant<4>(ray, best, visit);
+      return WalkOctant<kLanes, 4>(ray, best, visit);
     case 5:
-      return WalkOctant<5>(ray, best, visit);
+      return WalkOctant<kLanes, 5>(ray, best, visit);
     case 6:
-      return WalkOctant<6>(ray, best, visit);
+      return WalkOctant<kLanes, 6>(ray, best, visit);
     default:
-      return WalkOctant<7>(ray, best, visit);
+      return WalkOctant<kLanes, 7>(ray, best, visit);
   }
 }
 
-template <int kOctant, class Visit>
+template <RayTree::Lanes kLanes, int kOctant, class Visit>
 void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
   // Bit a of the octant: the direction is negative along axis a, so the ray enters through the
   // upper face there.
@@ -281,10 +287,10 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
         const F4 fxy = fx < fy ? fx : fy, fzl = fz < limit ? fz : limit;
         const F4 tmin = nxy > nzz ? nxy : nzz;
         const F4 tmax = fxy < fzl ? fxy : fzl;
-        entered |= LanesSet(tmin <= tmax) << (4 * g);
+        entered |= LanesSet<kLanes>(tmin <= tmax) << (4 * g);
         I4 child;
         std::memcpy(&child, n.child + 4 * g, sizeof child);
-        items |= LanesSet(child < 0) << (4 * g);
+        items |= LanesSet<kLanes>(child < 0) << (4 * g);
         const I4 enter = reinterpret_cast<I4>(tmin);
         // Lane pairs (child, enter) as Entry values: the low half of a 64-bit integer is the
         // first in memory only on little-endian targets.
@@ -362,8 +368,8 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
         const F4 disc = sphere[3] - (hx * hx + hy * hy + hz * hz);
         const F4 q = -b - limit;
         const I4 in = (c > zero) & (b <= zero) & (disc >= zero) & ((q <= zero) | (q * q <= disc));
-        const F4 tmin = -b - Sqrt(disc > zero ? disc : zero);
-        entered |= LanesSet(in) << (4 * g);
+        const F4 tmin = -b - Sqrt<kLanes>(disc > zero ? disc : zero);
+        entered |= LanesSet<kLanes>(in) << (4 * g);
         for (int l = 0; l < 4; ++l) t[4 * g + l] = tmin[l];
       }
       // Every lane entered is a hit: visit them nearest first now, not through the stack.

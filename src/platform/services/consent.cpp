@@ -18,7 +18,7 @@ void ConsentScreen::Open(std::function<void(bool)> onClosed) {
 
 void ConsentScreen::Answer(bool granted) {
   if (!onScreen_) return;
-  store_.SetInt(CONSENT_KEY, granted ? 1 : 0);
+  store_.SetInt(kConsentKey, granted ? 1 : 0);
   onScreen_ = false;
   LogLine("[Consent] consent ", granted ? "granted" : "declined");
   if (auto done = std::exchange(onClosed_, nullptr)) done(granted);

@@ -12,16 +12,16 @@
 namespace platform {
 
 /// The consent popup: "Accept" or "Decline". The answer is kept in the preference store under
-/// CONSENT_KEY (1 granted, 0 declined) so that the next launch applies it again.
+/// kConsentKey (1 granted, 0 declined) so that the next launch applies it again.
 class ConsentScreen {
  public:
-  static constexpr const char* CONSENT_KEY = "CONSENT_STATUS";
+  static constexpr const char* kConsentKey = "CONSENT_STATUS";
 
   explicit ConsentScreen(PreferenceStore& store) : store_(store) {}
 
   /// The stored answer, `fallback` before the first answer.
-  bool granted(bool fallback = false) const { return store_.GetInt(CONSENT_KEY, fallback ? 1 : 0) == 1; }
-  bool answered() const { return store_.HasKey(CONSENT_KEY); }
+  bool granted(bool fallback = false) const { return store_.GetInt(kConsentKey, fallback ? 1 : 0) == 1; }
+  bool answered() const { return store_.HasKey(kConsentKey); }
 
   /// Shows the popup; `onClosed` receives the answer when it closes.
   void Open(std::function<void(bool granted)> onClosed);

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "platform/core/assert.h"
 #include "platform/core/scene_system.h"
 #include "platform/host/preferences.h"
 #include "platform/services/advert_network.h"
@@ -32,10 +33,23 @@ class Services final : public SceneSystem {
   bool headless() const { return headless_; }
 
   // ---- the host's services (not owned; each must outlive the scene) ----
-  void SetAdverts(AdvertNetwork* network) { adverts_ = network; }
-  void SetAnalytics(AnalyticsSink* sink) { analytics_ = sink; }
-  void SetHaptics(Haptics* haptics) { haptics_ = haptics; }
-  void SetDevice(DeviceFacts* device) { device_ = device; }
+  // Each must be a real service: a host without one leaves it unset, and the stand-in serves.
+  void SetAdverts(AdvertNetwork* network) {
+    STRANDSAUR_ASSERT(network != nullptr, "Services::SetAdverts: no advert network");
+    adverts_ = network;
+  }
+  void SetAnalytics(AnalyticsSink* sink) {
+    STRANDSAUR_ASSERT(sink != nullptr, "Services::SetAnalytics: no analytics sink");
+    analytics_ = sink;
+  }
+  void SetHaptics(Haptics* haptics) {
+    STRANDSAUR_ASSERT(haptics != nullptr, "Services::SetHaptics: no haptics");
+    haptics_ = haptics;
+  }
+  void SetDevice(DeviceFacts* device) {
+    STRANDSAUR_ASSERT(device != nullptr, "Services::SetDevice: no device facts");
+    device_ = device;
+  }
 
   PreferenceStore& preferences();
   AdvertNetwork& adverts() { return *adverts_; }

@@ -7,7 +7,7 @@ namespace platform {
 
 void Button::Reflect(FieldVisitor& v) {
   Component::Reflect(v);
-  Field(v, "interactable", _interactable);
+  Field(v, "interactable", interactable_);
   Field(v, "targetGraphic", targetGraphic);
   Field(v, "normalColor", normalColor);
   Field(v, "pressedColor", pressedColor);
@@ -23,13 +23,13 @@ void Button::OnEnable() {
 
 void Button::OnDisable() {
   // A button hidden mid-press must not come back looking pressed.
-  _pressed = false;
+  pressed_ = false;
   ApplyTint();
 }
 
 void Button::SetInteractable(bool interactable) {
-  _interactable = interactable;
-  if (!interactable) _pressed = false;
+  interactable_ = interactable;
+  if (!interactable) pressed_ = false;
   ApplyTint();
 }
 
@@ -45,17 +45,17 @@ RectTransform* Button::rectTransform() const {
 void Button::ApplyTint() {
   Graphic* g = image();
   if (!g) return;
-  g->stateTint = !_interactable ? disabledColor : (_pressed ? pressedColor : normalColor);
+  g->stateTint = !interactable_ ? disabledColor : (pressed_ ? pressedColor : normalColor);
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
-  if (!_interactable) return;
-  _pressed = true;
+  if (!interactable_) return;
+  pressed_ = true;
   ApplyTint();
 }
 
 void Button::OnPointerUp(const PointerEventData&) {
-  _pressed = false;
+  pressed_ = false;
   ApplyTint();
 }
 
@@ -64,7 +64,7 @@ void Button::OnPointerClick(const PointerEventData&) {
 }
 
 void Button::Press() {
-  if (!_interactable || !isActiveAndEnabled()) return;
+  if (!interactable_ || !isActiveAndEnabled()) return;
   onClick.Invoke();
 }
 

@@ -31,9 +31,9 @@ class Button : public Component,
   void OnEnable() override;
   void OnDisable() override;
 
-  bool interactable() const { return _interactable; }
+  bool interactable() const { return interactable_; }
   void SetInteractable(bool interactable);
-  bool pressed() const { return _pressed; }
+  bool pressed() const { return pressed_; }
   /// The graphic the tint goes to (targetGraphic, else the object's own), or nullptr.
   Graphic* image() const;
   RectTransform* rectTransform() const;
@@ -48,8 +48,8 @@ class Button : public Component,
  private:
   void ApplyTint();
 
-  bool _interactable = true;
-  bool _pressed = false;
+  bool interactable_ = true;
+  bool pressed_ = false;
 };
 
 }  // namespace platform

@@ -20,10 +20,10 @@ float CanvasScaler::ScaleFactorFor(Vec2 screenSize) {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize)
     return scaleFactor > 0 && std::isfinite(scaleFactor) ? scaleFactor : 1.0f;
   if (!(referenceResolution.x > 0 && referenceResolution.y > 0)) {
-    if (!_warned)
+    if (!warned_)
       LogLine("CanvasScaler on '", sceneObject().name, "': referenceResolution must be positive, got (",
               referenceResolution.x, ", ", referenceResolution.y, "); using scale factor 1");
-    _warned = true;
+    warned_ = true;
     return 1.0f;
   }
   if (!(screenSize.x > 0 && screenSize.y > 0)) return 1.0f;

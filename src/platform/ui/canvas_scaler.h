@@ -35,7 +35,7 @@ class CanvasScaler : public Component {
   float ScaleFactorFor(Vec2 screenSize);
 
  private:
-  bool _warned = false;
+  bool warned_ = false;
 };
 
 }  // namespace platform

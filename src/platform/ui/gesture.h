@@ -29,11 +29,11 @@ class Gesture {
  public:
   virtual ~Gesture() = default;
 
-  GestureState state() const { return _state; }
+  GestureState state() const { return state_; }
   /// Screen pixels (origin bottom left) of the touch at the latest update.
-  Vec2 focusPosition() const { return _focus; }
+  Vec2 focusPosition() const { return focus_; }
   /// Whether a touch that this recogniser follows is down.
-  bool touching() const { return _touching; }
+  bool touching() const { return touching_; }
 
   UiEvent<Gesture&> stateUpdated;
 
@@ -50,13 +50,13 @@ class Gesture {
   virtual void OnRelease(Vec2 position) = 0;
   /// Sets the state and runs stateUpdated, also when the state stays the same.
   void UpdateState(GestureState s);
-  bool recognised() const { return _state == GestureState::Began || _state == GestureState::Changed; }
-  void SetFocus(Vec2 p) { _focus = p; }
+  bool recognised() const { return state_ == GestureState::Began || state_ == GestureState::Changed; }
+  void SetFocus(Vec2 p) { focus_ = p; }
 
  private:
-  GestureState _state = GestureState::Possible;
-  Vec2 _focus{0, 0};
-  bool _touching = false;
+  GestureState state_ = GestureState::Possible;
+  Vec2 focus_{0, 0};
+  bool touching_ = false;
 };
 
 /// A drag. It begins on the first move that takes the touch at least `movementThreshold`
@@ -69,8 +69,8 @@ class PanGesture final : public Gesture {
   float movementThreshold = 0;
 
   /// Where the touch went down, and the movement of the latest update (pixels).
-  Vec2 startPosition() const { return _start; }
-  Vec2 deltaPosition() const { return _delta; }
+  Vec2 startPosition() const { return start_; }
+  Vec2 deltaPosition() const { return delta_; }
 
  protected:
   void OnPress(Vec2 position) override;
@@ -78,8 +78,8 @@ class PanGesture final : public Gesture {
   void OnRelease(Vec2 position) override;
 
  private:
-  Vec2 _start{0, 0};
-  Vec2 _delta{0, 0};
+  Vec2 start_{0, 0};
+  Vec2 delta_{0, 0};
 };
 
 }  // namespace platform

@@ -10,15 +10,15 @@ namespace platform {
 
 void GestureSystem::Add(const std::shared_ptr<Gesture>& gesture) {
   if (!gesture) return;
-  for (const auto& w : _gestures)
+  for (const auto& w : gestures_)
     if (w.lock() == gesture) return;
-  _gestures.push_back(gesture);
+  gestures_.push_back(gesture);
 }
 
 void GestureSystem::Remove(const Gesture& gesture) {
-  for (auto it = _gestures.begin(); it != _gestures.end(); ++it)
+  for (auto it = gestures_.begin(); it != gestures_.end(); ++it)
     if (auto g = it->lock(); g.get() == &gesture) {
-      _gestures.erase(it);
+      gestures_.erase(it);
       g->Cancel();
       return;
     }
@@ -26,25 +26,25 @@ void GestureSystem::Remove(const Gesture& gesture) {
 
 std::size_t GestureSystem::gestureCount() const {
   return static_cast<std::size_t>(
-      std::count_if(_gestures.begin(), _gestures.end(), [](const auto& w) { return !w.expired(); }));
+      std::count_if(gestures_.begin(), gestures_.end(), [](const auto& w) { return !w.expired(); }));
 }
 
 std::vector<std::shared_ptr<Gesture>> GestureSystem::Live() {
-  std::erase_if(_gestures, [](const auto& w) { return w.expired(); });
+  std::erase_if(gestures_, [](const auto& w) { return w.expired(); });
   std::vector<std::shared_ptr<Gesture>> out;
-  out.reserve(_gestures.size());
-  for (const auto& w : _gestures) out.push_back(w.lock());
+  out.reserve(gestures_.size());
+  for (const auto& w : gestures_) out.push_back(w.lock());
   return out;
 }
 
 void GestureSystem::CancelAll() {
-  _touching = false;
+  touching_ = false;
   for (const auto& g : Live()) g->Cancel();
 }
 
 std::optional<Vec2> GestureSystem::touchMarker() const {
-  if (!showTouches || !_touching) return std::nullopt;
-  return _touch;
+  if (!showTouches || !touching_) return std::nullopt;
+  return touch_;
 }
 
 void GestureSystem::Input() {
@@ -54,9 +54,9 @@ void GestureSystem::Input() {
     const PointerEvent& e = events[i];
     if (ui && ui->TookEvent(i)) {
       // A second down without an up, taken by the interface, still ends the scene's touch.
-      if (e.phase == PointerPhase::Down && _touching) {
-        _touching = false;
-        for (const auto& g : Live()) g->Release(_touch);
+      if (e.phase == PointerPhase::Down && touching_) {
+        touching_ = false;
+        for (const auto& g : Live()) g->Release(touch_);
       }
       continue;
     }
@@ -64,18 +64,18 @@ void GestureSystem::Input() {
     const auto gestures = Live();
     switch (e.phase) {
       case PointerPhase::Down:
-        _touching = true;
-        _touch = e.position;
+        touching_ = true;
+        touch_ = e.position;
         for (const auto& g : gestures) g->Press(e.position);
         break;
       case PointerPhase::Move:
-        if (!_touching) break;
-        _touch = e.position;
+        if (!touching_) break;
+        touch_ = e.position;
         for (const auto& g : gestures) g->Move(e.position);
         break;
       case PointerPhase::Up:
-        if (!_touching) break;
-        _touching = false;
+        if (!touching_) break;
+        touching_ = false;
         for (const auto& g : gestures) g->Release(e.position);
         break;
     }

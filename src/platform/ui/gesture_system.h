@@ -41,9 +41,9 @@ class GestureSystem final : public SceneSystem {
  private:
   std::vector<std::shared_ptr<Gesture>> Live();
 
-  std::vector<std::weak_ptr<Gesture>> _gestures;
-  bool _touching = false;
-  Vec2 _touch{0, 0};
+  std::vector<std::weak_ptr<Gesture>> gestures_;
+  bool touching_ = false;
+  Vec2 touch_{0, 0};
 };
 
 }  // namespace platform

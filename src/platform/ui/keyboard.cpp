@@ -19,44 +19,44 @@ std::size_t CodePoints(std::string_view s) {
 
 }  // namespace
 
-TextKeyboard::TextKeyboard(std::string text, KeyboardSettings settings) : _settings(std::move(settings)) {
+TextKeyboard::TextKeyboard(std::string text, KeyboardSettings settings) : settings_(std::move(settings)) {
   Type(text);  // the opening text obeys the same limit and line rules as typed text
 }
 
 std::string TextKeyboard::displayText() const {
-  if (_text.empty()) return _settings.placeholder;
-  if (_settings.secure) return std::string(CodePoints(_text), '*');
-  return _text;
+  if (text_.empty()) return settings_.placeholder;
+  if (settings_.secure) return std::string(CodePoints(text_), '*');
+  return text_;
 }
 
 void TextKeyboard::Type(std::string_view utf8) {
   if (!active()) return;
-  std::size_t count = CodePoints(_text);
-  const bool limited = _settings.characterLimit > 0;
-  const auto limit = static_cast<std::size_t>(limited ? _settings.characterLimit : 0);
+  std::size_t count = CodePoints(text_);
+  const bool limited = settings_.characterLimit > 0;
+  const auto limit = static_cast<std::size_t>(limited ? settings_.characterLimit : 0);
   std::size_t i = 0;
   while (i < utf8.size()) {
     std::size_t len = 1;
     while (i + len < utf8.size() && IsContinuation(static_cast<unsigned char>(utf8[i + len]))) ++len;
     const std::string_view cp = utf8.substr(i, len);
     i += len;
-    if ((cp == "\n" || cp == "\r") && !_settings.multiline) continue;
+    if ((cp == "\n" || cp == "\r") && !settings_.multiline) continue;
     if (limited && count >= limit) break;
-    _text.append(cp);
+    text_.append(cp);
     ++count;
   }
 }
 
 void TextKeyboard::Backspace() {
-  if (!active() || _text.empty()) return;
-  std::size_t end = _text.size() - 1;
-  while (end > 0 && IsContinuation(static_cast<unsigned char>(_text[end]))) --end;
-  _text.erase(end);
+  if (!active() || text_.empty()) return;
+  std::size_t end = text_.size() - 1;
+  while (end > 0 && IsContinuation(static_cast<unsigned char>(text_[end]))) --end;
+  text_.erase(end);
 }
 
 void TextKeyboard::Close(KeyboardStatus status) {
   if (!active()) return;
-  _status = status;
+  status_ = status;
 }
 
 std::shared_ptr<TextKeyboard> Keyboard::Open(Scene& scene, std::string text, KeyboardSettings settings) {

@@ -53,10 +53,10 @@ class TextKeyboard {
   TextKeyboard(std::string text, KeyboardSettings settings);
 
   /// True while the keyboard is open and waiting for the player.
-  bool active() const { return _status == KeyboardStatus::Visible; }
-  KeyboardStatus status() const { return _status; }
-  const std::string& text() const { return _text; }
-  const KeyboardSettings& settings() const { return _settings; }
+  bool active() const { return status_ == KeyboardStatus::Visible; }
+  KeyboardStatus status() const { return status_; }
+  const std::string& text() const { return text_; }
+  const KeyboardSettings& settings() const { return settings_; }
   /// What the field shows: the placeholder while empty, one '*' per character when secure.
   std::string displayText() const;
 
@@ -72,9 +72,9 @@ class TextKeyboard {
  private:
   void Close(KeyboardStatus status);
 
-  std::string _text;
-  KeyboardSettings _settings;
-  KeyboardStatus _status = KeyboardStatus::Visible;
+  std::string text_;
+  KeyboardSettings settings_;
+  KeyboardStatus status_ = KeyboardStatus::Visible;
 };
 
 class Keyboard {

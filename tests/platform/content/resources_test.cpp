@@ -172,11 +172,11 @@ TEST(Resources, TemplatesAreBuiltDormantAndInstantiatedLive) {
 TEST(Layers, NamesAndMasksComeFromTheContentRoot) {
   TestWorld world;
   ContentDir dir;
-  EXPECT_EQ(Layers::NameToLayer("Water"), 4);
-  EXPECT_EQ(Layers::NameToLayer("Lava"), -1);
-  EXPECT_EQ(Layers::LayerToName(8), "Player");
-  EXPECT_EQ(Layers::LayerToName(3), "");
-  EXPECT_EQ(Layers::GetMask({"Water", "Player", "Lava"}), (1u << 4) | (1u << 8));
+  EXPECT_EQ(layers::NameToLayer("Water"), 4);
+  EXPECT_EQ(layers::NameToLayer("Lava"), -1);
+  EXPECT_EQ(layers::LayerToName(8), "Player");
+  EXPECT_EQ(layers::LayerToName(3), "");
+  EXPECT_EQ(layers::GetMask({"Water", "Player", "Lava"}), (1u << 4) | (1u << 8));
 }
 
 TEST(Layers, ShippedTableNamesTheGameLayersAndRejectsBadEntries) {

@@ -108,5 +108,5 @@ TEST(FrameOrder, NoFixedStepAtTimeScaleZeroAndCatchUpAfterwards) {
   log.clear();
   world.Step(1, 5.0f);  // capped at 0.333 s: 16 steps
   EXPECT_EQ(std::count(log.begin(), log.end(), ".OnFixedUpdate"), 16);
-  EXPECT_FLOAT_EQ(Time::deltaTime(), Time::maximumDeltaTime);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), Time::kMaximumDeltaTime);
 }

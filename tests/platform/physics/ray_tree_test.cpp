@@ -90,18 +90,38 @@ double EnterSphere(const RayTree::Sphere& s, double radius, const Vec3& o, const
 }
 
 /// The ways of asking for a walk: along the unit direction, or along a multiple of it with its
-/// length (distances stay along the unit direction either way).
+/// length (distances stay along the unit direction either way), each with the target's vector
+/// lane instructions and with the portable lane code that targets without them run.
 struct Form {
   const char* what;
   float scale;  // 0: the unit-direction form
+  RayTree::Lanes lanes;
 };
-constexpr Form kForms[] = {{"unit", 0}, {"unit, with its length", 1}, {"short", 1e-3f}, {"long", 250}};
+constexpr RayTree::Lanes kNative = RayTree::Lanes::kNative, kPortable = RayTree::Lanes::kPortable;
+constexpr Form kForms[] = {{"unit", 0, kNative},
+                           {"unit, with its length", 1, kNative},
+                           {"short", 1e-3f, kNative},
+                           {"long", 250, kNative},
+                           {"unit, portable lanes", 0, kPortable},
+                           {"unit, with its length, portable lanes", 1, kPortable},
+                           {"short, portable lanes", 1e-3f, kPortable},
+                           {"long, portable lanes", 250, kPortable}};
+constexpr struct {
+  const char* what;
+  RayTree::Lanes lanes;
+} kLanes[] = {{"native lanes", kNative}, {"portable lanes", kPortable}};
+
+template <RayTree::Lanes kLanes, class Visit>
+void WalkWith(float scale, const RayTree& tree, const Ray& r, float& best, Visit&& visit) {
+  if (scale == 0) return tree.Walk<kLanes>(r.origin, r.direction, best, visit);
+  const Vec3 d = r.direction * scale;
+  tree.Walk<kLanes>(r.origin, d, glm::length(d), best, visit);
+}
 
 template <class Visit>
 void WalkAs(const Form& form, const RayTree& tree, const Ray& r, float& best, Visit&& visit) {
-  if (form.scale == 0) return tree.Walk(r.origin, r.direction, best, visit);
-  const Vec3 d = r.direction * form.scale;
-  tree.Walk(r.origin, d, glm::length(d), best, visit);
+  if (form.lanes == kPortable) return WalkWith<kPortable>(form.scale, tree, r, best, visit);
+  WalkWith<kNative>(form.scale, tree, r, best, visit);
 }
 
 /// Checks both ways of walking against the brute-force answer: with `best` left alone every
@@ -337,14 +357,17 @@ TEST(RayTree, WalksVisitTheNearestBoxFirstInEveryOctant) {
         tree.Build(boxes);
       const Vec3 d = glm::normalize(sign);
       for (const Ray& r : {Ray{-5.0f * sign, d}, Ray{403.0f * sign, -d}}) {
-        float best = kInf;
-        int visits = 0;
-        tree.Walk(r.origin, r.direction, best, [&](std::size_t item, float) {
-          ++visits;
-          best = std::min(best, static_cast<float>(Enter(boxes[item], r.origin, r.direction)));
-        });
-        EXPECT_EQ(visits, 1) << "octant " << octant << (turned ? ", turned" : "");
-        EXPECT_NEAR(best, 4.5 * std::sqrt(3.0), 1e-3) << "octant " << octant << (turned ? ", turned" : "");
+        for (const auto& lanes : kLanes) {
+          float best = kInf;
+          int visits = 0;
+          WalkAs({lanes.what, 0, lanes.lanes}, tree, r, best, [&](std::size_t item, float) {
+            ++visits;
+            best = std::min(best, static_cast<float>(Enter(boxes[item], r.origin, r.direction)));
+          });
+          EXPECT_EQ(visits, 1) << "octant " << octant << (turned ? ", turned, " : ", ") << lanes.what;
+          EXPECT_NEAR(best, 4.5 * std::sqrt(3.0), 1e-3)
+              << "octant " << octant << (turned ? ", turned, " : ", ") << lanes.what;
+        }
       }
     }
   }

@@ -38,7 +38,7 @@ TEST(ConsentScreen, AnswerIsStoredAndHandedToTheCallback) {
   screen.Answer(false);  // closed already: ignored
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(answer);
-  EXPECT_EQ(store.GetInt(ConsentScreen::CONSENT_KEY), 1);
+  EXPECT_EQ(store.GetInt(ConsentScreen::kConsentKey), 1);
   screen.Open({});
   screen.Update(screen.headlessAnswerSeconds, true);
   EXPECT_FALSE(screen.onScreen());

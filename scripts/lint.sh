@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# make lint: clang-tidy with the checks of .clang-tidy over every source file under src/ (their
+# headers follow through HeaderFilterRegex), then the format check of every C++ file the
+# repository holds. Needs the release build's compile database (`make lint` configures it).
+# Usage: scripts/lint.sh BUILD_DIR JOBS
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+jobs=${2:-2}
+
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "lint: no $build/compile_commands.json (configure the release preset first)" >&2
+  exit 2
+fi
+
+status=0
+
+# The compile database is GCC's: clang warns of GCC-only warning options, which is no finding.
+# One clang-tidy per file, in parallel; each prints only its findings.
+files=$(python3 -c '
+import json, os, sys
+root = os.path.realpath(sys.argv[2])
+for e in json.load(open(sys.argv[1])):
+    f = os.path.realpath(os.path.join(e["directory"], e["file"]))
+    if f.startswith(root + "/src/"):
+        print(f)
+' "$build/compile_commands.json" "$PWD" | sort -u)
+if ! printf '%s\n' $files | xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet \
+       --extra-arg=-Wno-unknown-warning-option 2> >(grep -v -E '^[0-9]+ warnings? generated\.$|^$' >&2); then
+  echo "lint: clang-tidy found the problems above" >&2
+  status=1
+fi
+
+# Every tracked C++ file, as .clang-format says; `make format` rewrites them.
+if ! git ls-files -z -- '*.h' '*.cpp' | xargs -0 -P "$jobs" -n 20 clang-format --dry-run --Werror; then
+  echo "lint: files above are not formatted (make format rewrites them)" >&2
+  status=1
+fi
+
+[ $status -eq 0 ] && echo "lint: clean"
+exit $status
