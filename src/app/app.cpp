@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,18 +12,28 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/read_file.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/host/preferences.h"
-#include "platform/host/safe_file.h"
 
 namespace app {
 namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
+// Set while the frame loop and the quit that follows it run. Before that the run is loading
+// (files, content, the scene): nothing the player did is waiting to be saved, and a load may
+// sit in a blocked read, so a stop signal ends the process at once.
+volatile std::sig_atomic_t g_playing = 0;
 
 extern "C" void OnStopSignal(int signal) {
   g_stopSignal = signal;
+  if (g_playing) return;
+  static constexpr char kMessage[] = "strandsaur: stopped by a signal while loading\n";
+  (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  // Die of the signal itself, so that the parent sees what ended the run.
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 std::uint64_t SeedFromClock() {
@@ -34,9 +45,8 @@ std::uint64_t SeedFromClock() {
 
 bool LoadScript(const std::string& path, InputScript& script) {
   std::string text, error;
-  if (platform::ReadWholeFile(path, text, error) != platform::ReadStatus::Ok) {
-    std::cerr << "strandsaur: cannot read input script " << path << (error.empty() ? "" : ": " + error)
-              << "\n";
+  if (platform::ReadRegularFile(path, platform::kInputScriptCap, text, error) != platform::ReadStatus::Ok) {
+    std::cerr << "strandsaur: cannot read input script " << path << ": " << error << "\n";
     return false;
   }
   ScriptError scriptError;
@@ -124,6 +134,7 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     if (hooks.setupScene) hooks.setupScene(scene, context);
 
     ScriptPlayer player(std::move(script));
+    g_playing = 1;
     for (std::int64_t frame = 1; !options.frames || frame <= *options.frames; ++frame) {
       if (g_stopSignal || !host->PollEvents()) break;
       const bool scriptQuits = player.BeforeFrame(frame);
@@ -134,12 +145,27 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
       if (scriptQuits || scene.quitRequested()) break;
     }
     if (player.remaining() > 0)
-      platform::LogLine("input script: ", player.remaining(), " events after the last frame were not played");
+      platform::LogLine("input script: ", player.remaining(),
+                        player.remaining() == 1 ? " event after the last frame was not played"
+                                                : " events after the last frame were not played");
     platform::LogLine("quitting after ", framesRun, " frames", g_stopSignal ? " (stop signal)" : "");
     scene.Quit();
     host->Detach();
   }
+  g_playing = 0;
   return host->exitCode();
+}
+
+void InstallStopSignals() {
+  g_stopSignal = 0;
+  g_playing = 0;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a system call that the signal interrupts returns instead of waiting on.
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 int Main(int argc, char** argv, const AppHooks& hooks) {
@@ -158,9 +184,7 @@ int Main(int argc, char** argv, const AppHooks& hooks) {
     case ParsedCommandLine::Action::Run:
       break;
   }
-  g_stopSignal = 0;
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  InstallStopSignals();
   return Run(parsed.options, hooks);
 }
 

@@ -51,6 +51,9 @@ inline constexpr int kExitUsage = 2;
 /// Runs the game with parsed options; returns the process exit code.
 int Run(const RunOptions& options, const AppHooks& hooks);
 
+/// Installs the SIGINT and SIGTERM handlers; Main does it before anything else.
+void InstallStopSignals();
+
 /// main(): parses the command line (usage on stderr and exit 2 on an error), handles --help and
 /// --version, stops cleanly on SIGINT/SIGTERM, and calls Run.
 int Main(int argc, char** argv, const AppHooks& hooks);

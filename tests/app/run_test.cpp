@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "app/app.h"
 #include "app/host.h"
@@ -52,6 +54,14 @@ class RunProbe : public platform::Component {
     scene().System<platform::Preferences>().SetInt("quitFrame",
                                                    static_cast<int>(platform::Time::frameCount()));
   }
+};
+
+/// Runs a function in every update.
+class FrameCallback : public platform::Component {
+ public:
+  static constexpr const char* kTypeName = "TestFrameCallback";
+  std::function<void()> onUpdate;
+  void OnUpdate() override { onUpdate(); }
 };
 
 app::AppHooks ProbeHooks(Seen& seen, long quitAtFrame = 0) {
@@ -107,7 +117,8 @@ TEST(AppRun, ScriptEventsArriveAtTheirFramesAndQuitEndsTheRun) {
   EXPECT_EQ(seen.updates, 6) << "the run ends after the frame of the quit";
   EXPECT_EQ(seen.events, (std::vector<std::string>{"2:0:100,200", "2:1:110,210", "3:2:120,220", "4:space"}));
   EXPECT_EQ(seen.screen, platform::Vec2(720, 1280));
-  EXPECT_NE(ReadText(dir / "strandsaur.log").find("1 events after the last frame"), std::string::npos);
+  EXPECT_NE(ReadText(dir / "strandsaur.log").find("1 event after the last frame was not played"),
+            std::string::npos);
 }
 
 TEST(AppRun, SceneQuitRequestStopsTheLoop) {
@@ -137,7 +148,10 @@ TEST(AppRun, MalformedScriptExitsTwoBeforeAnythingRuns) {
   options.inputFile = dir / "missing.txt";
   testing::internal::CaptureStderr();
   EXPECT_EQ(app::Run(options, hooks), 2);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
+  const std::string missing = testing::internal::GetCapturedStderr();
+  EXPECT_NE(missing.find("cannot read input script " + dir / "missing.txt" + ": No such file or directory"),
+            std::string::npos)
+      << missing;
 }
 
 TEST(AppRun, WindowedRunWithoutADisplayFallsBackToHeadless) {
@@ -218,4 +232,79 @@ TEST(FramePacer, APacedHeadlessHostSleepsAFrameAtEachEnd) {
   const auto start = steady_clock::now();
   for (int i = 0; i < 5; ++i) host.EndFrame();
   EXPECT_GE(steady_clock::now() - start, milliseconds(49));
+}
+
+namespace {
+
+/// Forks a child that installs the stop handlers and runs `body`; `body` writes one byte to
+/// `ready` when the child is where the signal should find it. Returns the child's wait status.
+/// The child is ended by SIGALRM after a few seconds, so that a signal that fails to stop it
+/// shows as that status instead of a stuck test.
+int SignalChildAt(int signal, const std::function<void(int ready)>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    ::alarm(10);
+    app::InstallStopSignals();
+    body(fds[1]);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  char byte = 0;
+  const bool reached = ::read(fds[0], &byte, 1) == 1;
+  ::close(fds[0]);
+  if (reached) ::kill(child, signal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+TEST(StopSignals, EndALoadThatIsBlockedInTheKernel) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const int status = SignalChildAt(signal, [](int ready) {
+      // A read that never completes stands for a load stuck on a slow or special file.
+      int never[2];
+      if (::pipe(never) != 0) ::_exit(3);
+      platform::Log::SetQuiet(true);
+      if (::write(ready, "r", 1) != 1) ::_exit(3);
+      char byte;
+      (void)!::read(never[0], &byte, 1);
+      ::_exit(4);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) || WIFEXITED(status)) << status;
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), signal) << "the child was still blocked when the guard ended it";
+    } else {
+      ADD_FAILURE() << "the blocked read came back: exit " << WEXITSTATUS(status);
+    }
+  }
+}
+
+TEST(StopSignals, DuringPlayEndTheRunCleanlyAndSave) {
+  TempDir dir;
+  const int status = SignalChildAt(SIGTERM, [&dir](int ready) {
+    Seen seen;
+    auto hooks = ProbeHooks(seen);
+    const auto setup = hooks.setupScene;
+    int frames = 0;
+    hooks.setupScene = [&](platform::Scene& scene, const app::RunContext& context) {
+      setup(scene, context);
+      scene.CreateObject("Signaller")->AddComponent<FrameCallback>()->onUpdate = [&frames, ready] {
+        if (++frames == 5 && ::write(ready, "r", 1) != 1) ::_exit(3);
+      };
+    };
+    auto options = Headless(dir.path(), 0);
+    options.frames.reset();
+    const int code = app::Run(options, hooks);
+    ::_exit(code == 0 && seen.quits == 1 ? 0 : 5);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GE(StoredInt(dir / "prefs.json", "quitFrame"), 5) << "OnQuit ran and its value was saved";
+  EXPECT_NE(ReadText(dir / "strandsaur.log").find("(stop signal)"), std::string::npos);
 }

@@ -44,8 +44,9 @@ struct AssetFile {
   std::filesystem::path file;  // on disk
   std::string path;            // resource path, "Sounds/Effects/Pop"
   std::string display;         // for messages, "content/Resources/Sounds/Effects/Pop.wav"
-  /// The whole file, or nullopt when it cannot be read.
-  std::optional<std::string> ReadAll() const;
+  /// The whole file, or nullopt when it cannot be read (not a regular file, past the content
+  /// size cap, a read error), with the reason in `error` when given.
+  std::optional<std::string> ReadAll(std::string* error = nullptr) const;
 };
 
 /// Reads one file into an asset. On failure returns nullptr and sets `error` to what is wrong

@@ -169,7 +169,7 @@ bool PreferenceStore::Open(const std::string& path) {
   writesBlocked_ = false;
 
   std::string text, error;
-  switch (ReadWholeFile(path, text, error)) {
+  switch (ReadRegularFile(path, kPreferenceFileCap, text, error)) {
     case ReadStatus::Missing:
       return true;
     case ReadStatus::Failed:

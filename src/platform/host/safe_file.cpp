@@ -70,32 +70,6 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-ReadStatus ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
-  out.clear();
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
-    error = ErrnoText(errno);
-    return ReadStatus::Failed;
-  }
-  Fd file(fd);
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = ErrnoText(errno);
-      return ReadStatus::Failed;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  return ReadStatus::Ok;
-}
-
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
   const std::string temp = path + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -1,18 +1,14 @@
 #pragma once
-// Small file operations that keep stored data safe: whole-file reads, atomic replacement and
-// moving a file aside without ever overwriting another.
+// Small file operations that keep stored data safe: atomic replacement and moving a file aside
+// without ever overwriting another. Whole-file reads are platform/core/read_file.h.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/core/read_file.h"
+
 namespace platform {
-
-enum class ReadStatus { Ok, Missing, Failed };
-
-/// Reads the whole of `path` into `out`. Missing: no file there (or a parent is not a folder).
-/// Failed: something is there but could not be read; `error` says why.
-ReadStatus ReadWholeFile(const std::string& path, std::string& out, std::string& error);
 
 /// Replaces `path` with `data` so that a crash at any moment leaves either the old or the new
 /// contents: write `<path>.tmp`, flush it to the disk, rename it over `path`, flush the folder.
