@@ -173,7 +173,11 @@ bool PreferenceStore::Open(const std::string& path) {
     case ReadStatus::Missing:
       return true;
     case ReadStatus::Failed:
-      LogLine("prefs: cannot read ", path, " (", error, "); starting with empty preferences");
+      // Something is there that may hold the player's progress (a permission, a disk error, a
+      // link loop): writing over it could lose it for good, so it is left exactly as it is.
+      writesBlocked_ = true;
+      LogLine("prefs: cannot read ", path, " (", error,
+              "); playing with preferences in memory only, nothing will be saved");
       return false;
     case ReadStatus::Ok:
       break;

@@ -12,8 +12,10 @@
 //
 // Bad files never stop the game: an unparseable file is moved aside as
 // `prefs.json.corrupt-<UTC timestamp>` (never overwriting earlier evidence) and the store starts
-// empty; a failed write logs one line, keeps the values in memory and is tried again by the next
-// Flush after a change.
+// empty; a file that exists but cannot be read (or is not a regular file, or is past
+// kPreferenceFileCap) is never written over: the store plays on in memory and saves nothing. A
+// failed write logs one line, keeps the values in memory and is tried again by the next Flush
+// after a change.
 
 #include <cstdint>
 #include <map>
@@ -86,7 +88,8 @@ class PreferenceStore {
   bool dirty_ = false;           // memory differs from the file
   bool attemptPending_ = false;  // changed since the last write attempt
   bool lastWriteFailed_ = false;
-  bool writesBlocked_ = false;  // an unreadable file could not be moved aside: never overwrite it
+  bool writesBlocked_ =
+      false;  // an unreadable file is there, or could not be moved aside: never overwrite it
 };
 
 }  // namespace platform

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -318,10 +321,61 @@ TEST(PreferenceStore, DirectoryInPlaceOfTheFileIsLeftAloneAndWritesFail) {
   EXPECT_EQ(log.lines.size(), 1u);
   s.SetInt("a", 1);
   EXPECT_FALSE(s.Save());
-  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines.size(), 1u) << "the opening line already said that nothing will be saved";
   EXPECT_EQ(ReadText(path + "/inside"), "x");
   EXPECT_EQ(s.GetInt("a"), 1);
-  EXPECT_FALSE(fs::exists(path + ".tmp")) << "a failed write leaves no temporary file behind";
+  EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.json.tmp").empty()) << "no temporary file is made";
+}
+
+TEST(PreferenceStore, AFileThatExistsButCannotBeReadIsNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> plant;
+    std::function<bool(const std::string& path)> untouched;
+  };
+  const auto isLinkTo = [](std::string target) {
+    return [target](const std::string& p) { return fs::is_symlink(p) && fs::read_symlink(p) == target; };
+  };
+  const std::vector<Case> cases = {
+      {"a symlink loop",
+       [](const std::string& p) {
+         fs::create_symlink(p + ".other", p);
+         fs::create_symlink(p, p + ".other");
+       },
+       [](const std::string& p) { return fs::is_symlink(p) && fs::read_symlink(p) == p + ".other"; }},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       [](const std::string& p) { return fs::is_fifo(p); }},
+      {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+       isLinkTo("/dev/zero")},
+      {"a file past the size cap",
+       [](const std::string& p) {
+         WriteText(p, "{");
+         fs::resize_file(p, platform::kPreferenceFileCap + 1);
+       },
+       [](const std::string& p) { return fs::file_size(p) == platform::kPreferenceFileCap + 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir / "prefs.json";
+    c.plant(path);
+    LogCapture log;
+    PreferenceStore s;
+    EXPECT_FALSE(s.Open(path));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(path), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("nothing will be saved"), std::string::npos) << log.lines[0];
+
+    // The game plays on with its values in memory; every write is refused, quietly.
+    s.SetInt("LEVEL1", 5);
+    EXPECT_EQ(s.GetInt("LEVEL1"), 5);
+    EXPECT_FALSE(s.Flush());
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(c.untouched(path)) << "the file was replaced";
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.json.tmp").empty());
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.json.corrupt").empty()) << "it was moved";
+  }
 }
 
 TEST(PreferenceStore, ParseOfSerializeGivesTheSameEntries) {
