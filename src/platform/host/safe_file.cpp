@@ -71,10 +71,12 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name of our own: another instance on the same folder never writes into this file, and
+  // O_EXCL (which mkostemp uses) refuses a link planted under the name instead of following it.
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot create " + temp + ": " + ErrnoText(errno);
+    error = "cannot create a temporary file beside " + path + ": " + ErrnoText(errno);
     return false;
   }
   Fd file(fd);

@@ -11,7 +11,8 @@
 namespace platform {
 
 /// Replaces `path` with `data` so that a crash at any moment leaves either the old or the new
-/// contents: write `<path>.tmp`, flush it to the disk, rename it over `path`, flush the folder.
+/// contents: write a new `<path>.tmp-XXXXXX` of its own, flush it to the disk, rename it over
+/// `path`, flush the folder. Two writers on one path each publish a whole file.
 /// On failure `error` says which step failed and why; the old file is untouched.
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
 
