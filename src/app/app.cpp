@@ -15,6 +15,7 @@
 #include "platform/core/read_file.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/host/data_folder_lock.h"
 #include "platform/host/preferences.h"
 
 namespace app {
@@ -57,14 +58,24 @@ bool LoadScript(const std::string& path, InputScript& script) {
   return true;
 }
 
-void PrepareFolders(const RunContext& context) {
+/// Creates the folders, takes the data folder's lock and opens the log. A second instance on a
+/// locked folder plays on but writes nothing there: not the preferences, nor the log when it
+/// lives in the same folder.
+void PrepareFolders(RunContext& context, platform::DataFolderLock& lock) {
   std::string error;
-  if (!platform::EnsureDirectory(context.directories.data, error))
+  const bool haveData = platform::EnsureDirectory(context.directories.data, error);
+  if (!haveData)
     platform::LogLine("cannot create the data folder ", context.directories.data, " (", error,
                       "); preferences will not be saved");
+  if (haveData && lock.Take(context.directories.data, error) == platform::DataFolderLock::Result::InUse) {
+    context.ownsDataFolder = false;
+    platform::LogLine("the data folder ", context.directories.data,
+                      " is in use by another instance of the game; playing without saving anything there");
+  }
   if (context.directories.state != context.directories.data &&
       !platform::EnsureDirectory(context.directories.state, error))
     platform::LogLine("cannot create the state folder ", context.directories.state, " (", error, ")");
+  if (!context.ownsDataFolder && context.directories.state == context.directories.data) return;
   const std::string logPath = context.directories.state + "/strandsaur.log";
   if (!platform::Log::OpenFile(logPath)) platform::LogLine("cannot open the log file ", logPath);
 }
@@ -104,7 +115,8 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   context.screen = options.size.value_or(ScreenSize{});
 
   platform::Log::SetQuiet(options.quiet);
-  PrepareFolders(context);
+  platform::DataFolderLock dataLock;
+  PrepareFolders(context, dataLock);
   struct CloseLogAtExit {
     ~CloseLogAtExit() { platform::Log::CloseFile(); }
   } closeLog;
@@ -129,7 +141,10 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   int framesRun = 0;
   {
     platform::Scene scene;
-    scene.System<platform::Preferences>().Open(context.directories.data + "/prefs.json");
+    scene.System<platform::Preferences>().Open(context.directories.data + "/prefs.json",
+                                               context.ownsDataFolder
+                                                   ? platform::PreferenceStore::Access::ReadWrite
+                                                   : platform::PreferenceStore::Access::ReadOnly);
     host->Attach(scene, context);
     if (hooks.setupScene) hooks.setupScene(scene, context);
 

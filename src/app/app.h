@@ -33,6 +33,8 @@ struct RunContext {
   std::string contentDir;
   std::uint64_t seed = 0;
   ScreenSize screen;
+  /// False when another instance holds the data folder: nothing may be written there.
+  bool ownsDataFolder = true;
 };
 
 struct AppHooks {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/host/data_folder_lock.h"
 #include "platform/host/preference_store.h"
 #include "platform/host/preferences.h"
 #include "support/temp_dir.h"
@@ -30,6 +32,7 @@ struct Seen {
   int quits = 0;
   std::vector<std::string> events;  // "frame:phase:x,y" and "frame:key"
   platform::Vec2 screen{0, 0};
+  int storedLevel = -1;  // "LEVEL1" as the preferences held it at quit
 };
 
 class RunProbe : public platform::Component {
@@ -51,6 +54,7 @@ class RunProbe : public platform::Component {
   }
   void OnQuit() override {
     ++seen->quits;
+    seen->storedLevel = scene().System<platform::Preferences>().GetInt("LEVEL1", -1);
     scene().System<platform::Preferences>().SetInt("quitFrame",
                                                    static_cast<int>(platform::Time::frameCount()));
   }
@@ -152,6 +156,48 @@ TEST(AppRun, MalformedScriptExitsTwoBeforeAnythingRuns) {
   EXPECT_NE(missing.find("cannot read input script " + dir / "missing.txt" + ": No such file or directory"),
             std::string::npos)
       << missing;
+}
+
+TEST(AppRun, ASecondInstanceOnALockedFolderPlaysButWritesNothingThere) {
+  TempDir dir;
+  const std::string prefs = "{\"entries\": {\"LEVEL1\": {\"int\": 4}}, \"version\": 1}";
+  WriteText(dir / "prefs.json", prefs);
+  platform::DataFolderLock first;  // the instance already running on the folder
+  std::string error;
+  ASSERT_EQ(first.Take(dir.path(), error), platform::DataFolderLock::Result::Held) << error;
+
+  std::vector<std::string> lines;
+  const int sink = platform::Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
+  Seen seen;
+  auto hooks = ProbeHooks(seen);
+  const auto setup = hooks.setupScene;
+  bool owns = true;
+  hooks.setupScene = [&](platform::Scene& scene, const app::RunContext& context) {
+    owns = context.ownsDataFolder;
+    setup(scene, context);
+  };
+  EXPECT_EQ(app::Run(Headless(dir.path(), 30), hooks), 0);
+  platform::Log::RemoveSink(sink);
+
+  EXPECT_EQ(seen.updates, 30) << "the game still plays";
+  EXPECT_EQ(seen.storedLevel, 4) << "with the progress it read";
+  EXPECT_FALSE(owns) << "the scene setup is told, so that nothing else writes there either";
+  EXPECT_EQ(ReadText(dir / "prefs.json"), prefs);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"prefs.json", "strandsaur.lock"}))
+      << "no log, no temporary file";
+  const auto says = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(dir.path()) != std::string::npos &&
+           l.find("in use by another instance") != std::string::npos;
+  });
+  EXPECT_EQ(says, 1);
+
+  first.Release();
+  EXPECT_EQ(app::Run(Headless(dir.path(), 3), hooks), 0);
+  EXPECT_TRUE(owns) << "once the other instance is gone the folder is this one's";
+  EXPECT_EQ(StoredInt(dir / "prefs.json", "quitFrame"), 3);
 }
 
 TEST(AppRun, WindowedRunWithoutADisplayFallsBackToHeadless) {

@@ -160,13 +160,13 @@ std::string PreferenceStore::Serialize(const Entries& entries) {
 
 // ---- the store ----------------------------------------------------------------------------
 
-bool PreferenceStore::Open(const std::string& path) {
+bool PreferenceStore::Open(const std::string& path, Access access) {
   path_ = path;
   entries_.clear();
   dirty_ = false;
   attemptPending_ = false;
   lastWriteFailed_ = false;
-  writesBlocked_ = false;
+  writesBlocked_ = access == Access::ReadOnly;
 
   std::string text, error;
   switch (ReadRegularFile(path, kPreferenceFileCap, text, error)) {
@@ -190,10 +190,13 @@ bool PreferenceStore::Open(const std::string& path) {
   }
 
   // Keep the evidence: the file is renamed, never rewritten, before anything is saved again.
+  // A read-only store leaves even that to the instance that owns the folder.
   std::string moveError;
-  const auto aside = MoveAside(path, ".corrupt-" + UtcStamp(), moveError);
+  const auto aside = writesBlocked_ ? std::nullopt : MoveAside(path, ".corrupt-" + UtcStamp(), moveError);
   const std::string where = aside ? "moved it to " + *aside
-                                  : "could not move it aside (" + moveError + "), so nothing will be saved";
+                            : writesBlocked_
+                                ? std::string("left it as it is, nothing will be saved")
+                                : "could not move it aside (" + moveError + "), so nothing will be saved";
   if (!aside) writesBlocked_ = true;
   if (parsed.fatal) {
     LogLine("prefs: ", path, " is not a preference file (", *parsed.fatal, "); ", where,

@@ -36,9 +36,12 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
+  enum class Access { ReadWrite, ReadOnly };
   /// Binds the store to `path` and loads it, replacing every entry held in memory. A missing
   /// file is an empty store. Returns false when the file was present but unusable (logged).
-  bool Open(const std::string& path);
+  /// ReadOnly (another instance owns the folder) loads the values and never writes, renames or
+  /// creates anything there.
+  bool Open(const std::string& path, Access access = Access::ReadWrite);
   /// The bound file, empty for a memory-only store.
   const std::string& path() const { return path_; }
 

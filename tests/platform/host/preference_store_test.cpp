@@ -385,3 +385,23 @@ TEST(PreferenceStore, ParseOfSerializeGivesTheSameEntries) {
   EXPECT_EQ(parsed.badEntries, 0);
   EXPECT_EQ(parsed.entries, entries);
 }
+
+TEST(PreferenceStore, AReadOnlyStoreLoadsButNeverTouchesTheFolder) {
+  const std::string good = "{\"entries\": {\"LEVEL1\": {\"int\": 7}}, \"version\": 1}";
+  const std::string broken = "{\"entries\": {\"LEVEL1\": {\"int\": 7}}";
+  for (const std::string& text : {good, broken}) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    const std::string path = dir / "prefs.json";
+    WriteText(path, text);
+    LogCapture log;
+    PreferenceStore s;
+    EXPECT_EQ(s.Open(path, PreferenceStore::Access::ReadOnly), text == good);
+    EXPECT_EQ(s.GetInt("LEVEL1", -1), text == good ? 7 : -1);
+    s.SetInt("LEVEL1", 8);
+    EXPECT_FALSE(s.Flush());
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(ReadText(path), text);
+    EXPECT_EQ(FilesStartingWith(dir.path(), "prefs.json"), std::vector<std::string>{path});
+  }
+}
