@@ -1,6 +1,7 @@
 #include "platform/host/preference_store.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -270,8 +271,22 @@ void PreferenceStore::DeleteAll() {
   dirty_ = attemptPending_ = true;
 }
 
+double PreferenceStore::Now() const {
+  if (clock_) return clock_();
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool PreferenceStore::Flush() {
-  return attemptPending_ ? Write() : !dirty_;
+  if (!attemptPending_) return !dirty_;
+  // Each write is two flushes to the disk and a rename: a value that changes every frame would
+  // wear the flash and the battery. A change held back stays pending and goes out at the first
+  // Flush after its second; a clock that went back (a new run's clock) counts as time passed.
+  if (lastWriteAt_) {
+    const double since = Now() - *lastWriteAt_;
+    if (since >= 0 && since < kMinWriteInterval) return false;
+  }
+  return Write();
 }
 
 bool PreferenceStore::Save() {
@@ -285,6 +300,7 @@ bool PreferenceStore::Write() {
     return true;
   }
   if (writesBlocked_) return false;
+  lastWriteAt_ = Now();
   std::string error;
   if (!WriteFileAtomically(path_, Serialize(entries_), error)) {
     if (!lastWriteFailed_)
@@ -293,6 +309,7 @@ bool PreferenceStore::Write() {
     lastWriteFailed_ = true;
     return false;
   }
+  ++writeCount_;
   if (lastWriteFailed_) LogLine("prefs: saved ", path_, " again");
   lastWriteFailed_ = false;
   dirty_ = false;

@@ -7,8 +7,9 @@
 //
 // With a file path (Open) the store mirrors `prefs.json`; without one it lives in memory only
 // (tests, tools). Reading never creates anything. Changes are written by Flush (when something
-// changed) and Save (always); each write replaces the file atomically, so a crash or a power
-// cut leaves either the previous or the new set of values. See README.md for the file format.
+// changed, at most once a second) and Save (always); each write replaces the file atomically,
+// so a crash or a power cut leaves either the previous or the new set of values. See README.md
+// for the file format.
 //
 // Bad files never stop the game: an unparseable file is moved aside as
 // `prefs.json.corrupt-<UTC timestamp>` (never overwriting earlier evidence) and the store starts
@@ -18,6 +19,7 @@
 // after a change.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,14 +60,25 @@ class PreferenceStore {
   void DeleteAll();
 
   /// Writes the file when something changed since the last write attempt (a failed write is
-  /// tried again after the next change, not every frame). Returns false while the file lags
-  /// behind memory.
+  /// tried again after the next change, not every frame), at most once in kMinWriteInterval:
+  /// a change within the interval waits for the first Flush after it. Returns false while the
+  /// file lags behind memory.
   bool Flush();
-  /// Writes the file now, changed or not. Returns false when the write failed (logged).
+  /// Writes the file now, changed or not (quit, a stop signal, an explicit save). Returns false
+  /// when the write failed (logged).
   bool Save();
 
   /// Something changed that the file does not hold yet.
   bool dirty() const { return dirty_; }
+  /// Files written so far (successful writes).
+  std::uint64_t writeCount() const { return writeCount_; }
+
+  /// Seconds on a clock that only goes forward; the spacing of writes is measured on it.
+  using Clock = std::function<double()>;
+  /// Replaces the clock (the default is the system's steady clock).
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+  /// Flush writes at most once in this many seconds of the clock.
+  static constexpr double kMinWriteInterval = 1.0;
   const Entries& entries() const { return entries_; }
 
   // ---- the file format, for the reader's tests and fuzzing ----
@@ -85,14 +98,19 @@ class PreferenceStore {
   template <class T>
   const T* Find(std::string_view key) const;
   bool Write();
+  double Now() const;
 
   std::string path_;
   Entries entries_;
   bool dirty_ = false;           // memory differs from the file
   bool attemptPending_ = false;  // changed since the last write attempt
   bool lastWriteFailed_ = false;
-  bool writesBlocked_ =
-      false;  // an unreadable file is there, or could not be moved aside: never overwrite it
+  std::uint64_t writeCount_ = 0;
+  Clock clock_;
+  std::optional<double> lastWriteAt_;  // on clock_, of the last write attempt
+  // An unreadable file is there, or could not be moved aside, or another instance owns the
+  // folder: never overwrite it.
+  bool writesBlocked_ = false;
 };
 
 }  // namespace platform

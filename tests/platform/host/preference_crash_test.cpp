@@ -39,7 +39,8 @@ std::string KeyName(int i) {
     // Grows and shrinks, so that a torn write would show as a cut-off file.
     s.SetString("text",
                 std::string(static_cast<std::size_t>(counter % 97) * 40, 'x') + std::to_string(counter));
-    if (!s.Flush() && !carryOn) ::_exit(3);
+    // Save, not Flush: every round writes, where Flush would space the writes a second apart.
+    if (!s.Save() && !carryOn) ::_exit(3);
   }
 }
 

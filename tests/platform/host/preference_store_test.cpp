@@ -36,6 +36,19 @@ class LogCapture {
   int id_;
 };
 
+/// The int under `key` in the file as a fresh store reads it (-1 when absent).
+int Stored(const std::string& path, const char* key) {
+  PreferenceStore s;
+  s.Open(path);
+  return s.GetInt(key, -1);
+}
+
+/// A clock on which every reading is a full write interval after the last, for tests of what
+/// reaches the file rather than of when.
+void WriteWithoutSpacing(PreferenceStore& s) {
+  s.SetClock([t = 0.0]() mutable { return t += PreferenceStore::kMinWriteInterval; });
+}
+
 std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir))
@@ -124,6 +137,7 @@ TEST(PreferenceStore, DeleteOneAndDeleteAllReachTheFile) {
   TempDir dir;
   const std::string path = dir / "prefs.json";
   PreferenceStore s;
+  WriteWithoutSpacing(s);
   ASSERT_TRUE(s.Open(path));
   s.SetInt("keep", 1);
   s.SetInt("drop", 2);
@@ -286,6 +300,7 @@ TEST(PreferenceStore, FailedWriteKeepsValuesLogsOnceAndRetriesAtTheNextChange) {
   const std::string path = folder + "/prefs.json";
   LogCapture log;
   PreferenceStore s;
+  WriteWithoutSpacing(s);
   EXPECT_TRUE(s.Open(path)) << "an unreachable file reads as missing";
   s.SetInt("LEVEL1", 3);
   EXPECT_FALSE(s.Flush());
@@ -404,4 +419,34 @@ TEST(PreferenceStore, AReadOnlyStoreLoadsButNeverTouchesTheFolder) {
     EXPECT_EQ(ReadText(path), text);
     EXPECT_EQ(FilesStartingWith(dir.path(), "prefs.json"), std::vector<std::string>{path});
   }
+}
+
+TEST(PreferenceStore, ChangesEveryFrameAreWrittenAtMostOnceASecondAndSaveAlwaysWrites) {
+  TempDir dir;
+  const std::string path = dir / "prefs.json";
+  double now = 0;
+  PreferenceStore s;
+  s.SetClock([&] { return now; });
+  ASSERT_TRUE(s.Open(path));
+  // A minute of frames at 60 a second, a value changing in every one.
+  for (int frame = 1; frame <= 3600; ++frame) {
+    now = frame / 60.0;
+    s.SetInt("counter", frame);
+    s.Flush();
+  }
+  EXPECT_LE(s.writeCount(), 61u);
+  EXPECT_GE(s.writeCount(), 59u) << "a change waits a second at most";
+  EXPECT_GE(Stored(path, "counter"), 3600 - 60) << "what was flushed is on the disk";
+
+  EXPECT_TRUE(s.Save()) << "quit and signals save at once";
+  EXPECT_EQ(Stored(path, "counter"), 3600);
+
+  // A change held back goes out once its second is over, with no further change.
+  s.SetInt("late", 1);
+  now += 0.5;
+  EXPECT_FALSE(s.Flush());
+  EXPECT_EQ(Stored(path, "late"), -1);
+  now += 0.6;
+  EXPECT_TRUE(s.Flush());
+  EXPECT_EQ(Stored(path, "late"), 1);
 }
