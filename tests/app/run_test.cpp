@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,6 +230,9 @@ TEST(AppRun, CheckContentWithoutACheckerFails) {
 
 TEST(Executable, ExitCodes) {
   TempDir dir;
+  // Special files as an input script: refused, not read forever or waited on.
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -239,6 +243,8 @@ TEST(Executable, ExitCodes) {
       {{"--help"}, 0},
       {{"--headless", "--frames", "many"}, 2},
       {{"--headless", "--input", dir / "nope.txt", "--data-dir", dir.path()}, 2},
+      {{"--headless", "--input", dir / "zero", "--data-dir", dir.path()}, 2},
+      {{"--headless", "--input", dir / "fifo", "--data-dir", dir.path()}, 2},
       {{"--warp"}, 2},
   };
   for (const auto& c : cases) {
