@@ -17,6 +17,7 @@
 #include "platform/core/time.h"
 #include "platform/host/data_folder_lock.h"
 #include "platform/host/preferences.h"
+#include "platform/host/safe_file.h"
 
 namespace app {
 namespace {
@@ -67,7 +68,12 @@ void PrepareFolders(RunContext& context, platform::DataFolderLock& lock) {
   if (!haveData)
     platform::LogLine("cannot create the data folder ", context.directories.data, " (", error,
                       "); preferences will not be saved");
-  if (haveData && lock.Take(context.directories.data, error) == platform::DataFolderLock::Result::InUse) {
+  const auto locked =
+      haveData ? lock.Take(context.directories.data, error) : platform::DataFolderLock::Result::Unavailable;
+  // Holding the lock, no other writer is at work here: a temporary file is what a killed save left.
+  if (locked == platform::DataFolderLock::Result::Held)
+    platform::RemoveLeftoverTemporaryFiles(context.directories.data + "/prefs.json");
+  if (locked == platform::DataFolderLock::Result::InUse) {
     context.ownsDataFolder = false;
     platform::LogLine("the data folder ", context.directories.data,
                       " is in use by another instance of the game; playing without saving anything there");

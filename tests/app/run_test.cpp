@@ -163,7 +163,8 @@ TEST(AppRun, ASecondInstanceOnALockedFolderPlaysButWritesNothingThere) {
   TempDir dir;
   const std::string prefs = "{\"entries\": {\"LEVEL1\": {\"int\": 4}}, \"version\": 1}";
   WriteText(dir / "prefs.json", prefs);
-  platform::DataFolderLock first;  // the instance already running on the folder
+  WriteText(dir / "prefs.json.tmp-Ab12Cd", "{\"entr");  // the other instance's save in progress
+  platform::DataFolderLock first;                       // the instance already running on the folder
   std::string error;
   ASSERT_EQ(first.Take(dir.path(), error), platform::DataFolderLock::Result::Held) << error;
 
@@ -187,8 +188,8 @@ TEST(AppRun, ASecondInstanceOnALockedFolderPlaysButWritesNothingThere) {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().filename());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"prefs.json", "strandsaur.lock"}))
-      << "no log, no temporary file";
+  EXPECT_EQ(files, (std::vector<std::string>{"prefs.json", "prefs.json.tmp-Ab12Cd", "strandsaur.lock"}))
+      << "no log, no temporary file, and the other's file is left alone";
   const auto says = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
     return l.find(dir.path()) != std::string::npos &&
            l.find("in use by another instance") != std::string::npos;
@@ -198,6 +199,8 @@ TEST(AppRun, ASecondInstanceOnALockedFolderPlaysButWritesNothingThere) {
   first.Release();
   EXPECT_EQ(app::Run(Headless(dir.path(), 3), hooks), 0);
   EXPECT_TRUE(owns) << "once the other instance is gone the folder is this one's";
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp-Ab12Cd"))
+      << "what a killed save left is removed";
   EXPECT_EQ(StoredInt(dir / "prefs.json", "quitFrame"), 3);
 }
 

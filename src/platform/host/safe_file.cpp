@@ -1,5 +1,6 @@
 #include "platform/host/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -107,6 +108,19 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
     return false;
   }
   return true;
+}
+
+void RemoveLeftoverTemporaryFiles(const std::string& path) {
+  const std::string folder = ParentOf(path);
+  const std::string prefix = path.substr(path.find_last_of('/') + 1) + ".tmp-";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    // The names mkostemp makes: the prefix and six characters.
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) ::unlinkat(::dirfd(dir), e->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 std::optional<std::string> MoveAside(const std::string& path, const std::string& suffix, std::string& error) {

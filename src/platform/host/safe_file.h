@@ -16,6 +16,10 @@ namespace platform {
 /// On failure `error` says which step failed and why; the old file is untouched.
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
 
+/// Removes the temporary files that writes of `path` left behind when their process was killed
+/// mid-write. Only the owner of the folder may call it: another writer's file would go too.
+void RemoveLeftoverTemporaryFiles(const std::string& path);
+
 /// Renames `path` to `<path><suffix>`, or `<path><suffix>-2`, `-3`, ... when that name is taken:
 /// an existing file is never replaced. Returns the new name, or nothing (with `error`).
 std::optional<std::string> MoveAside(const std::string& path, const std::string& suffix, std::string& error);
