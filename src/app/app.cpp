@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,8 +12,10 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/read_file.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/host/data_folder_lock.h"
 #include "platform/host/preferences.h"
 #include "platform/host/safe_file.h"
 
@@ -20,9 +23,19 @@ namespace app {
 namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
+// Set while the frame loop and the quit that follows it run. Before that the run is loading
+// (files, content, the scene): nothing the player did is waiting to be saved, and a load may
+// sit in a blocked read, so a stop signal ends the process at once.
+volatile std::sig_atomic_t g_playing = 0;
 
 extern "C" void OnStopSignal(int signal) {
   g_stopSignal = signal;
+  if (g_playing) return;
+  static constexpr char kMessage[] = "strandsaur: stopped by a signal while loading\n";
+  (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  // Die of the signal itself, so that the parent sees what ended the run.
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 std::uint64_t SeedFromClock() {
@@ -34,9 +47,8 @@ std::uint64_t SeedFromClock() {
 
 bool LoadScript(const std::string& path, InputScript& script) {
   std::string text, error;
-  if (platform::ReadWholeFile(path, text, error) != platform::ReadStatus::Ok) {
-    std::cerr << "strandsaur: cannot read input script " << path << (error.empty() ? "" : ": " + error)
-              << "\n";
+  if (platform::ReadRegularFile(path, platform::kInputScriptCap, text, error) != platform::ReadStatus::Ok) {
+    std::cerr << "strandsaur: cannot read input script " << path << ": " << error << "\n";
     return false;
   }
   ScriptError scriptError;
@@ -47,14 +59,29 @@ bool LoadScript(const std::string& path, InputScript& script) {
   return true;
 }
 
-void PrepareFolders(const RunContext& context) {
+/// Creates the folders, takes the data folder's lock and opens the log. A second instance on a
+/// locked folder plays on but writes nothing there: not the preferences, nor the log when it
+/// lives in the same folder.
+void PrepareFolders(RunContext& context, platform::DataFolderLock& lock) {
   std::string error;
-  if (!platform::EnsureDirectory(context.directories.data, error))
+  const bool haveData = platform::EnsureDirectory(context.directories.data, error);
+  if (!haveData)
     platform::LogLine("cannot create the data folder ", context.directories.data, " (", error,
                       "); preferences will not be saved");
+  const auto locked =
+      haveData ? lock.Take(context.directories.data, error) : platform::DataFolderLock::Result::Unavailable;
+  // Holding the lock, no other writer is at work here: a temporary file is what a killed save left.
+  if (locked == platform::DataFolderLock::Result::Held)
+    platform::RemoveLeftoverTemporaryFiles(context.directories.data + "/prefs.json");
+  if (locked == platform::DataFolderLock::Result::InUse) {
+    context.ownsDataFolder = false;
+    platform::LogLine("the data folder ", context.directories.data,
+                      " is in use by another instance of the game; playing without saving anything there");
+  }
   if (context.directories.state != context.directories.data &&
       !platform::EnsureDirectory(context.directories.state, error))
     platform::LogLine("cannot create the state folder ", context.directories.state, " (", error, ")");
+  if (!context.ownsDataFolder && context.directories.state == context.directories.data) return;
   const std::string logPath = context.directories.state + "/strandsaur.log";
   if (!platform::Log::OpenFile(logPath)) platform::LogLine("cannot open the log file ", logPath);
 }
@@ -94,7 +121,8 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   context.screen = options.size.value_or(ScreenSize{});
 
   platform::Log::SetQuiet(options.quiet);
-  PrepareFolders(context);
+  platform::DataFolderLock dataLock;
+  PrepareFolders(context, dataLock);
   struct CloseLogAtExit {
     ~CloseLogAtExit() { platform::Log::CloseFile(); }
   } closeLog;
@@ -126,11 +154,15 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   int framesRun = 0;
   {
     platform::Scene scene;
-    scene.System<platform::Preferences>().Open(context.directories.data + "/prefs.json");
+    scene.System<platform::Preferences>().Open(context.directories.data + "/prefs.json",
+                                               context.ownsDataFolder
+                                                   ? platform::PreferenceStore::Access::ReadWrite
+                                                   : platform::PreferenceStore::Access::ReadOnly);
     host->Attach(scene, context);
     if (hooks.setupScene) hooks.setupScene(scene, context);
 
     ScriptPlayer player(std::move(script));
+    g_playing = 1;
     for (std::int64_t frame = 1; !options.frames || frame <= *options.frames; ++frame) {
       if (g_stopSignal || !host->PollEvents()) break;
       const bool scriptQuits = player.BeforeFrame(frame);
@@ -141,12 +173,27 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
       if (scriptQuits || scene.quitRequested()) break;
     }
     if (player.remaining() > 0)
-      platform::LogLine("input script: ", player.remaining(), " events after the last frame were not played");
+      platform::LogLine("input script: ", player.remaining(),
+                        player.remaining() == 1 ? " event after the last frame was not played"
+                                                : " events after the last frame were not played");
     platform::LogLine("quitting after ", framesRun, " frames", g_stopSignal ? " (stop signal)" : "");
     scene.Quit();
     host->Detach();
   }
+  g_playing = 0;
   return host->exitCode();
+}
+
+void InstallStopSignals() {
+  g_stopSignal = 0;
+  g_playing = 0;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a system call that the signal interrupts returns instead of waiting on.
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 int Main(int argc, char** argv, const AppHooks& hooks) {
@@ -165,9 +212,7 @@ int Main(int argc, char** argv, const AppHooks& hooks) {
     case ParsedCommandLine::Action::Run:
       break;
   }
-  g_stopSignal = 0;
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  InstallStopSignals();
   return Run(parsed.options, hooks);
 }
 

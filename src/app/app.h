@@ -2,9 +2,10 @@
 // App: one run of the game, from the command line to the last frame.
 //
 // Run order: parse the input script (a bad line stops here with exit 2), resolve the data,
-// state and content folders, open the log, seed the random generator, pick the host (windowed,
-// or headless when asked or when no display is there), create the scene with its Preferences
-// bound to <data>/prefs.json, let the host attach, run the game's scene setup, then the frame
+// state and content folders, take the data folder's lock (without it the run writes nothing
+// there), open the log, seed the random generator, pick the host (windowed, or headless when
+// asked or when no display is there), create the scene with its Preferences bound to
+// <data>/prefs.json, let the host attach, run the game's scene setup, then the frame
 // loop until --frames, a script quit, scene.RequestQuit(), the host's stop or SIGINT/SIGTERM;
 // then scene.Quit() (every OnQuit, then the preference file is written).
 //
@@ -34,6 +35,8 @@ struct RunContext {
   std::string contentDir;
   std::uint64_t seed = 0;
   ScreenSize screen;
+  /// False when another instance holds the data folder: nothing may be written there.
+  bool ownsDataFolder = true;
 };
 
 struct AppHooks {
@@ -54,6 +57,9 @@ inline constexpr int kExitUsage = 2;
 
 /// Runs the game with parsed options; returns the process exit code.
 int Run(const RunOptions& options, const AppHooks& hooks);
+
+/// Installs the SIGINT and SIGTERM handlers; Main does it before anything else.
+void InstallStopSignals();
 
 /// main(): parses the command line (usage on stderr and exit 2 on an error), handles --help and
 /// --version, stops cleanly on SIGINT/SIGTERM, and calls Run.

@@ -22,9 +22,16 @@ std::vector<std::string_view> Tokens(std::string_view line) {
   return out;
 }
 
-bool ParseCoordinate(std::string_view text, float& out) {
+std::string Quote(std::string_view s);
+
+/// Empty when `text` is a finite coordinate (stored in `out`), else what is wrong with it.
+std::string ParseCoordinate(std::string_view text, float& out) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
+  if (r.ptr == text.data() + text.size() && r.ec == std::errc::result_out_of_range)
+    return Quote(text) + " is out of range for a screen position";
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(out))
+    return Quote(text) + " is not a finite number";
+  return {};
 }
 
 struct KindName {
@@ -68,8 +75,12 @@ std::string EscapeText(std::string_view text) {
   return out;
 }
 
+/// A token as messages show it: whole when short, else its start and its length, so that a
+/// runaway token (a file that is one long line) does not flood the terminal.
 std::string Quote(std::string_view s) {
-  return "'" + std::string(s) + "'";
+  constexpr std::size_t kShown = 32;
+  if (s.size() <= kShown) return "'" + std::string(s) + "'";
+  return "'" + std::string(s.substr(0, kShown)) + "...' (" + std::to_string(s.size()) + " characters)";
 }
 
 }  // namespace
@@ -117,10 +128,9 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
       case ScriptEvent::Kind::Move:
       case ScriptEvent::Kind::Up:
         if (tokens.size() < 4) return fail(Quote(kind->name) + " needs <x> <y> in screen pixels");
-        if (!ParseCoordinate(tokens[2], e.position.x))
-          return fail(Quote(tokens[2]) + " is not a finite number");
-        if (!ParseCoordinate(tokens[3], e.position.y))
-          return fail(Quote(tokens[3]) + " is not a finite number");
+        for (int axis = 0; axis < 2; ++axis)
+          if (std::string wrong = ParseCoordinate(tokens[2 + axis], e.position[axis]); !wrong.empty())
+            return fail(std::move(wrong));
         used = 4;
         break;
       case ScriptEvent::Kind::Key:

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     // The outside services: level reports beside prefs.json; adverts and popups wait for the
     // player only where there is a window to close them in.
     auto& services = scene.System<platform::Services>();
-    services.localAnalytics().SetDirectory(context.directories.data);
+    if (context.ownsDataFolder) services.localAnalytics().SetDirectory(context.directories.data);
     services.SetHeadless(!scene.FindSystem<platform::RenderSystem>() ||
                          context.options.screenshot.has_value());
     // Blob shadows lie on the colliders below the bodies, or on the flat ground of a scene

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/host/preferences.h"
 #include "platform/host/window.h"
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/render_system.h"
@@ -28,6 +29,7 @@ class WindowedHost final : public Host {
   void Attach(platform::Scene& scene, const RunContext& context) override {
     scene_ = &scene;
     window_->AttachTo(scene);
+    window_->onSuspend = [&scene] { scene.System<platform::Preferences>().Suspend(); };
     scene.System<platform::RenderSystem>().settings.fontDirectory = context.contentDir + "/Resources/Fonts";
   }
 
@@ -60,6 +62,7 @@ class WindowedHost final : public Host {
   int exitCode() const override { return exitCode_; }
 
   void Detach() override {
+    window_->onSuspend = nullptr;
     if (scene_) window_->DetachFrom(*scene_);
     scene_ = nullptr;
   }

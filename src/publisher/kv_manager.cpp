@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/host/preferences.h"
 #include "platform/services/services.h"
 #include "presentation/setting_manager.h"
 #include "publisher/ab_testing_manager.h"
@@ -101,6 +102,8 @@ void KVManager::OnGameFinished(bool levelComplete, float score) {
   }
   // The rating popup counts won levels toward its display conditions.
   if (RateManager* rate = rateManager.Get()) rate->OnGameFinished(levelComplete);
+  // A level's end is a natural point to store what ticks in memory (play time).
+  scene().System<platform::Preferences>().Checkpoint();
 }
 
 }  // namespace game

@@ -74,6 +74,9 @@ TEST(InputScript, MalformedLinesAreReportedWithTheirLineNumber) {
       {"7 move", "needs <x> <y>"},
       {"7 up x 2", "'x' is not a finite number"},
       {"7 up 1 nan", "'nan' is not a finite number"},
+      {"7 up 1 inf", "'inf' is not a finite number"},
+      {"7 up 1e-50 2", "'1e-50' is out of range"},
+      {"7 up 1 -1e300", "'-1e300' is out of range"},
       {"7 down 1 2 3", "unexpected '3'"},
       {"7 key", "needs a key name"},
       {"7 key f13", "unknown key 'f13'"},
@@ -88,6 +91,31 @@ TEST(InputScript, MalformedLinesAreReportedWithTheirLineNumber) {
     EXPECT_FALSE(ParseInputScript(text, script, error));
     EXPECT_EQ(error.line, 4);
     EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+  }
+}
+
+TEST(InputScript, AHugeTokenIsCutInTheMessage) {
+  const std::string huge(10u << 20, 'x');
+  struct Case {
+    std::string line;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {huge + " down 1 2", "expected a frame number"},
+      {"3 " + huge, "unknown event"},
+      {"3 down " + huge + " 2", "is not a finite number"},
+      {"3 key " + huge, "unknown key"},
+      {"3 quit " + huge, "after the event"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    InputScript script;
+    ScriptError error;
+    ASSERT_FALSE(ParseInputScript(c.line, script, error));
+    EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message.substr(0, 200);
+    EXPECT_LT(error.message.size(), 200u) << "the token is echoed whole";
+    EXPECT_NE(error.message.find("'xxxxxxxx"), std::string::npos) << "the token's start is shown";
+    EXPECT_NE(error.message.find("10485760 characters"), std::string::npos) << error.message.substr(0, 200);
   }
 }
 

@@ -1,10 +1,14 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "app/app.h"
@@ -13,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/host/data_folder_lock.h"
 #include "platform/host/preference_store.h"
 #include "platform/host/preferences.h"
 #include "support/temp_dir.h"
@@ -29,6 +34,7 @@ struct Seen {
   int quits = 0;
   std::vector<std::string> events;  // "frame:phase:x,y" and "frame:key"
   platform::Vec2 screen{0, 0};
+  int storedLevel = -1;  // "LEVEL1" as the preferences held it at quit
 };
 
 class RunProbe : public platform::Component {
@@ -50,9 +56,18 @@ class RunProbe : public platform::Component {
   }
   void OnQuit() override {
     ++seen->quits;
+    seen->storedLevel = scene().System<platform::Preferences>().GetInt("LEVEL1", -1);
     scene().System<platform::Preferences>().SetInt("quitFrame",
                                                    static_cast<int>(platform::Time::frameCount()));
   }
+};
+
+/// Runs a function in every update.
+class FrameCallback : public platform::Component {
+ public:
+  static constexpr const char* kTypeName = "TestFrameCallback";
+  std::function<void()> onUpdate;
+  void OnUpdate() override { onUpdate(); }
 };
 
 app::AppHooks ProbeHooks(Seen& seen, long quitAtFrame = 0) {
@@ -108,7 +123,8 @@ TEST(AppRun, ScriptEventsArriveAtTheirFramesAndQuitEndsTheRun) {
   EXPECT_EQ(seen.updates, 6) << "the run ends after the frame of the quit";
   EXPECT_EQ(seen.events, (std::vector<std::string>{"2:0:100,200", "2:1:110,210", "3:2:120,220", "4:space"}));
   EXPECT_EQ(seen.screen, platform::Vec2(720, 1280));
-  EXPECT_NE(ReadText(dir / "strandsaur.log").find("1 events after the last frame"), std::string::npos);
+  EXPECT_NE(ReadText(dir / "strandsaur.log").find("1 event after the last frame was not played"),
+            std::string::npos);
 }
 
 TEST(AppRun, SceneQuitRequestStopsTheLoop) {
@@ -138,7 +154,55 @@ TEST(AppRun, MalformedScriptExitsTwoBeforeAnythingRuns) {
   options.inputFile = dir / "missing.txt";
   testing::internal::CaptureStderr();
   EXPECT_EQ(app::Run(options, hooks), 2);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
+  const std::string missing = testing::internal::GetCapturedStderr();
+  EXPECT_NE(missing.find("cannot read input script " + dir / "missing.txt" + ": No such file or directory"),
+            std::string::npos)
+      << missing;
+}
+
+TEST(AppRun, ASecondInstanceOnALockedFolderPlaysButWritesNothingThere) {
+  TempDir dir;
+  const std::string prefs = "{\"entries\": {\"LEVEL1\": {\"int\": 4}}, \"version\": 1}";
+  WriteText(dir / "prefs.json", prefs);
+  WriteText(dir / "prefs.json.tmp-Ab12Cd", "{\"entr");  // the other instance's save in progress
+  platform::DataFolderLock first;                       // the instance already running on the folder
+  std::string error;
+  ASSERT_EQ(first.Take(dir.path(), error), platform::DataFolderLock::Result::Held) << error;
+
+  std::vector<std::string> lines;
+  const int sink = platform::Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
+  Seen seen;
+  auto hooks = ProbeHooks(seen);
+  const auto setup = hooks.setupScene;
+  bool owns = true;
+  hooks.setupScene = [&](platform::Scene& scene, const app::RunContext& context) {
+    owns = context.ownsDataFolder;
+    setup(scene, context);
+  };
+  EXPECT_EQ(app::Run(Headless(dir.path(), 30), hooks), 0);
+  platform::Log::RemoveSink(sink);
+
+  EXPECT_EQ(seen.updates, 30) << "the game still plays";
+  EXPECT_EQ(seen.storedLevel, 4) << "with the progress it read";
+  EXPECT_FALSE(owns) << "the scene setup is told, so that nothing else writes there either";
+  EXPECT_EQ(ReadText(dir / "prefs.json"), prefs);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"prefs.json", "prefs.json.tmp-Ab12Cd", "strandsaur.lock"}))
+      << "no log, no temporary file, and the other's file is left alone";
+  const auto says = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(dir.path()) != std::string::npos &&
+           l.find("in use by another instance") != std::string::npos;
+  });
+  EXPECT_EQ(says, 1);
+
+  first.Release();
+  EXPECT_EQ(app::Run(Headless(dir.path(), 3), hooks), 0);
+  EXPECT_TRUE(owns) << "once the other instance is gone the folder is this one's";
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp-Ab12Cd"))
+      << "what a killed save left is removed";
+  EXPECT_EQ(StoredInt(dir / "prefs.json", "quitFrame"), 3);
 }
 
 TEST(AppRun, WindowedRunWithoutADisplayFallsBackToHeadless) {
@@ -170,6 +234,9 @@ TEST(AppRun, CheckContentWithoutACheckerFails) {
 
 TEST(Executable, ExitCodes) {
   TempDir dir;
+  // Special files as an input script: refused, not read forever or waited on.
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -180,6 +247,8 @@ TEST(Executable, ExitCodes) {
       {{"--help"}, 0},
       {{"--headless", "--frames", "many"}, 2},
       {{"--headless", "--input", dir / "nope.txt", "--data-dir", dir.path()}, 2},
+      {{"--headless", "--input", dir / "zero", "--data-dir", dir.path()}, 2},
+      {{"--headless", "--input", dir / "fifo", "--data-dir", dir.path()}, 2},
       {{"--warp"}, 2},
   };
   for (const auto& c : cases) {
@@ -261,4 +330,79 @@ TEST(FramePacer, APacedHeadlessHostSleepsAFrameAtEachEnd) {
   const auto start = steady_clock::now();
   for (int i = 0; i < 5; ++i) host.EndFrame();
   EXPECT_GE(steady_clock::now() - start, milliseconds(49));
+}
+
+namespace {
+
+/// Forks a child that installs the stop handlers and runs `body`; `body` writes one byte to
+/// `ready` when the child is where the signal should find it. Returns the child's wait status.
+/// The child is ended by SIGALRM after a few seconds, so that a signal that fails to stop it
+/// shows as that status instead of a stuck test.
+int SignalChildAt(int signal, const std::function<void(int ready)>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    ::alarm(10);
+    app::InstallStopSignals();
+    body(fds[1]);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  char byte = 0;
+  const bool reached = ::read(fds[0], &byte, 1) == 1;
+  ::close(fds[0]);
+  if (reached) ::kill(child, signal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+TEST(StopSignals, EndALoadThatIsBlockedInTheKernel) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const int status = SignalChildAt(signal, [](int ready) {
+      // A read that never completes stands for a load stuck on a slow or special file.
+      int never[2];
+      if (::pipe(never) != 0) ::_exit(3);
+      platform::Log::SetQuiet(true);
+      if (::write(ready, "r", 1) != 1) ::_exit(3);
+      char byte;
+      (void)!::read(never[0], &byte, 1);
+      ::_exit(4);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) || WIFEXITED(status)) << status;
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), signal) << "the child was still blocked when the guard ended it";
+    } else {
+      ADD_FAILURE() << "the blocked read came back: exit " << WEXITSTATUS(status);
+    }
+  }
+}
+
+TEST(StopSignals, DuringPlayEndTheRunCleanlyAndSave) {
+  TempDir dir;
+  const int status = SignalChildAt(SIGTERM, [&dir](int ready) {
+    Seen seen;
+    auto hooks = ProbeHooks(seen);
+    const auto setup = hooks.setupScene;
+    int frames = 0;
+    hooks.setupScene = [&](platform::Scene& scene, const app::RunContext& context) {
+      setup(scene, context);
+      scene.CreateObject("Signaller")->AddComponent<FrameCallback>()->onUpdate = [&frames, ready] {
+        if (++frames == 5 && ::write(ready, "r", 1) != 1) ::_exit(3);
+      };
+    };
+    auto options = Headless(dir.path(), 0);
+    options.frames.reset();
+    const int code = app::Run(options, hooks);
+    ::_exit(code == 0 && seen.quits == 1 ? 0 : 5);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GE(StoredInt(dir / "prefs.json", "quitFrame"), 5) << "OnQuit ran and its value was saved";
+  EXPECT_NE(ReadText(dir / "strandsaur.log").find("(stop signal)"), std::string::npos);
 }

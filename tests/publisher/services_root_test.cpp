@@ -100,6 +100,18 @@ TEST(KVManager, LevelReportsPairStartsWithEndsAndCountMilestones) {
   EXPECT_EQ(w.services().localAnalytics().recordCount(), 5);
 }
 
+TEST(KVManager, ALevelEndStoresThePlayTimeTheRatingPopupCountsInMemory) {
+  GameWorld w;
+  w.Build(false);
+  w.services().ratingPopup();
+  w.kv->OnGameStarted(1);
+  w.world.StepSeconds(10);
+  EXPECT_EQ(w.prefs().GetFloat(RatingPopup::PLAY_SECONDS_KEY, 0), 0) << "play time ticks in memory";
+  w.kv->OnGameFinished(false, 0);
+  EXPECT_NEAR(w.prefs().GetFloat(RatingPopup::PLAY_SECONDS_KEY, 0), 10, 0.1)
+      << "a level end is a natural point";
+}
+
 TEST(BaseManager, AServiceCreatedLaterFindsTheRootByWalkingTheScene) {
   GameWorld w;
   w.Build(false);

@@ -1,13 +1,12 @@
 #include "platform/content/resources.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/content/registration.h"
 #include "platform/content/resource_store.h"
 #include "platform/content/text_asset.h"
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 
 namespace platform {
 namespace {
@@ -58,12 +57,11 @@ std::unique_ptr<ResourceStore>& StoreSlot() {
 
 }  // namespace
 
-std::optional<std::string> AssetFile::ReadAll() const {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return std::move(out).str();
+std::optional<std::string> AssetFile::ReadAll(std::string* error) const {
+  std::string text, why;
+  if (ReadRegularFile(file.string(), kContentFileCap, text, why) == ReadStatus::Ok) return text;
+  if (error) *error = std::move(why);
+  return std::nullopt;
 }
 
 std::shared_ptr<Asset> AssetFile::LoadAsset(std::type_index type, std::string_view path) const {

@@ -47,8 +47,9 @@ struct AssetFile {
   /// The store reading this file. Assets the file names (a sprite's texture) are read from the
   /// same content root, never from the process's store when another root is being read.
   ResourceStore* store = nullptr;
-  /// The whole file, or nullopt when it cannot be read.
-  std::optional<std::string> ReadAll() const;
+  /// The whole file, or nullopt when it cannot be read (not a regular file, past the content
+  /// size cap, a read error), with the reason in `error` when given.
+  std::optional<std::string> ReadAll(std::string* error = nullptr) const;
   /// The asset of type T at resource path `path` from this file's store (the process's store when
   /// none is set); empty when it is missing or broken (reported by the store).
   template <class T>

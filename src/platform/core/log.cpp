@@ -1,5 +1,8 @@
 #include "platform/core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,6 +20,17 @@ struct LogState {
   std::map<int, Log::Sink> sinks;
 };
 
+/// Opens the log for appending (or anew, `truncate`) without following a link planted under its
+/// name: the log never writes into some other file.
+std::FILE* OpenOwnFile(const std::string& path, bool truncate) {
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, truncate ? "w" : "a");
+  if (!file) ::close(fd);
+  return file;
+}
+
 LogState& State() {
   static LogState state;
   return state;
@@ -27,7 +41,7 @@ void Roll(LogState& s) {
   s.file = nullptr;
   std::error_code ec;
   std::filesystem::rename(s.path, s.path + ".1", ec);
-  s.file = std::fopen(s.path.c_str(), "w");
+  s.file = OpenOwnFile(s.path, true);
   s.size = 0;
 }
 
@@ -60,7 +74,7 @@ bool Log::OpenFile(const std::string& path, std::size_t maxBytes) {
   CloseFile();
   s.path = path;
   s.maxBytes = maxBytes;
-  s.file = std::fopen(path.c_str(), "a");
+  s.file = OpenOwnFile(path, false);
   if (!s.file) return false;
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);

@@ -1,6 +1,7 @@
 #include "platform/host/preference_store.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -160,20 +161,24 @@ std::string PreferenceStore::Serialize(const Entries& entries) {
 
 // ---- the store ----------------------------------------------------------------------------
 
-bool PreferenceStore::Open(const std::string& path) {
+bool PreferenceStore::Open(const std::string& path, Access access) {
   path_ = path;
   entries_.clear();
   dirty_ = false;
   attemptPending_ = false;
   lastWriteFailed_ = false;
-  writesBlocked_ = false;
+  writesBlocked_ = access == Access::ReadOnly;
 
   std::string text, error;
-  switch (ReadWholeFile(path, text, error)) {
+  switch (ReadRegularFile(path, kPreferenceFileCap, text, error)) {
     case ReadStatus::Missing:
       return true;
     case ReadStatus::Failed:
-      LogLine("prefs: cannot read ", path, " (", error, "); starting with empty preferences");
+      // Something is there that may hold the player's progress (a permission, a disk error, a
+      // link loop): writing over it could lose it for good, so it is left exactly as it is.
+      writesBlocked_ = true;
+      LogLine("prefs: cannot read ", path, " (", error,
+              "); playing with preferences in memory only, nothing will be saved");
       return false;
     case ReadStatus::Ok:
       break;
@@ -186,10 +191,13 @@ bool PreferenceStore::Open(const std::string& path) {
   }
 
   // Keep the evidence: the file is renamed, never rewritten, before anything is saved again.
+  // A read-only store leaves even that to the instance that owns the folder.
   std::string moveError;
-  const auto aside = MoveAside(path, ".corrupt-" + UtcStamp(), moveError);
+  const auto aside = writesBlocked_ ? std::nullopt : MoveAside(path, ".corrupt-" + UtcStamp(), moveError);
   const std::string where = aside ? "moved it to " + *aside
-                                  : "could not move it aside (" + moveError + "), so nothing will be saved";
+                            : writesBlocked_
+                                ? std::string("left it as it is, nothing will be saved")
+                                : "could not move it aside (" + moveError + "), so nothing will be saved";
   if (!aside) writesBlocked_ = true;
   if (parsed.fatal) {
     LogLine("prefs: ", path, " is not a preference file (", *parsed.fatal, "); ", where,
@@ -263,8 +271,22 @@ void PreferenceStore::DeleteAll() {
   dirty_ = attemptPending_ = true;
 }
 
+double PreferenceStore::Now() const {
+  if (clock_) return clock_();
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool PreferenceStore::Flush() {
-  return attemptPending_ ? Write() : !dirty_;
+  if (!attemptPending_) return !dirty_;
+  // Each write is two flushes to the disk and a rename: a value that changes every frame would
+  // wear the flash and the battery. A change held back stays pending and goes out at the first
+  // Flush after its second; a clock that went back (a new run's clock) counts as time passed.
+  if (lastWriteAt_) {
+    const double since = Now() - *lastWriteAt_;
+    if (since >= 0 && since < kMinWriteInterval) return false;
+  }
+  return Write();
 }
 
 bool PreferenceStore::Save() {
@@ -278,6 +300,7 @@ bool PreferenceStore::Write() {
     return true;
   }
   if (writesBlocked_) return false;
+  lastWriteAt_ = Now();
   std::string error;
   if (!WriteFileAtomically(path_, Serialize(entries_), error)) {
     if (!lastWriteFailed_)
@@ -286,6 +309,7 @@ bool PreferenceStore::Write() {
     lastWriteFailed_ = true;
     return false;
   }
+  ++writeCount_;
   if (lastWriteFailed_) LogLine("prefs: saved ", path_, " again");
   lastWriteFailed_ = false;
   dirty_ = false;

@@ -7,15 +7,19 @@
 //
 // With a file path (Open) the store mirrors `prefs.json`; without one it lives in memory only
 // (tests, tools). Reading never creates anything. Changes are written by Flush (when something
-// changed) and Save (always); each write replaces the file atomically, so a crash or a power
-// cut leaves either the previous or the new set of values. See README.md for the file format.
+// changed, at most once a second) and Save (always); each write replaces the file atomically,
+// so a crash or a power cut leaves either the previous or the new set of values. See README.md
+// for the file format.
 //
 // Bad files never stop the game: an unparseable file is moved aside as
 // `prefs.json.corrupt-<UTC timestamp>` (never overwriting earlier evidence) and the store starts
-// empty; a failed write logs one line, keeps the values in memory and is tried again by the next
-// Flush after a change.
+// empty; a file that exists but cannot be read (or is not a regular file, or is past
+// kPreferenceFileCap) is never written over: the store plays on in memory and saves nothing. A
+// failed write logs one line, keeps the values in memory and is tried again by the next Flush
+// after a change.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,9 +38,12 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
+  enum class Access { ReadWrite, ReadOnly };
   /// Binds the store to `path` and loads it, replacing every entry held in memory. A missing
   /// file is an empty store. Returns false when the file was present but unusable (logged).
-  bool Open(const std::string& path);
+  /// ReadOnly (another instance owns the folder) loads the values and never writes, renames or
+  /// creates anything there.
+  bool Open(const std::string& path, Access access = Access::ReadWrite);
   /// The bound file, empty for a memory-only store.
   const std::string& path() const { return path_; }
 
@@ -53,14 +60,25 @@ class PreferenceStore {
   void DeleteAll();
 
   /// Writes the file when something changed since the last write attempt (a failed write is
-  /// tried again after the next change, not every frame). Returns false while the file lags
-  /// behind memory.
+  /// tried again after the next change, not every frame), at most once in kMinWriteInterval:
+  /// a change within the interval waits for the first Flush after it. Returns false while the
+  /// file lags behind memory.
   bool Flush();
-  /// Writes the file now, changed or not. Returns false when the write failed (logged).
+  /// Writes the file now, changed or not (quit, a stop signal, an explicit save). Returns false
+  /// when the write failed (logged).
   bool Save();
 
   /// Something changed that the file does not hold yet.
   bool dirty() const { return dirty_; }
+  /// Files written so far (successful writes).
+  std::uint64_t writeCount() const { return writeCount_; }
+
+  /// Seconds on a clock that only goes forward; the spacing of writes is measured on it.
+  using Clock = std::function<double()>;
+  /// Replaces the clock (the default is the system's steady clock).
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+  /// Flush writes at most once in this many seconds of the clock.
+  static constexpr double kMinWriteInterval = 1.0;
   const Entries& entries() const { return entries_; }
 
   // ---- the file format, for the reader's tests and fuzzing ----
@@ -80,13 +98,19 @@ class PreferenceStore {
   template <class T>
   const T* Find(std::string_view key) const;
   bool Write();
+  double Now() const;
 
   std::string path_;
   Entries entries_;
   bool dirty_ = false;           // memory differs from the file
   bool attemptPending_ = false;  // changed since the last write attempt
   bool lastWriteFailed_ = false;
-  bool writesBlocked_ = false;  // an unreadable file could not be moved aside: never overwrite it
+  std::uint64_t writeCount_ = 0;
+  Clock clock_;
+  std::optional<double> lastWriteAt_;  // on clock_, of the last write attempt
+  // An unreadable file is there, or could not be moved aside, or another instance owns the
+  // folder: never overwrite it.
+  bool writesBlocked_ = false;
 };
 
 }  // namespace platform

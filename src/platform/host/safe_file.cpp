@@ -1,5 +1,6 @@
 #include "platform/host/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -70,37 +71,13 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-ReadStatus ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
-  out.clear();
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
-    error = ErrnoText(errno);
-    return ReadStatus::Failed;
-  }
-  Fd file(fd);
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = ErrnoText(errno);
-      return ReadStatus::Failed;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  return ReadStatus::Ok;
-}
-
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name of our own: another instance on the same folder never writes into this file, and
+  // O_EXCL (which mkostemp uses) refuses a link planted under the name instead of following it.
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot create " + temp + ": " + ErrnoText(errno);
+    error = "cannot create a temporary file beside " + path + ": " + ErrnoText(errno);
     return false;
   }
   Fd file(fd);
@@ -131,6 +108,19 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
     return false;
   }
   return true;
+}
+
+void RemoveLeftoverTemporaryFiles(const std::string& path) {
+  const std::string folder = ParentOf(path);
+  const std::string prefix = path.substr(path.find_last_of('/') + 1) + ".tmp-";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    // The names mkostemp makes: the prefix and six characters.
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) ::unlinkat(::dirfd(dir), e->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 std::optional<std::string> MoveAside(const std::string& path, const std::string& suffix, std::string& error) {

@@ -86,7 +86,11 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
+      if (!paused_ && onSuspend) onSuspend();
       paused_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (!paused_ && onSuspend) onSuspend();
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:

@@ -5,6 +5,7 @@
 // runs SDL's text input while the game's text keyboard is open (typed text goes to it; losing the
 // focus closes it), and presents the frame the scene's render phase drew.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,10 @@ class Window {
   bool PollEvents();
   /// True once after PollEvents came back from a pause (the frame clock should not count it).
   bool TakeResumed();
+  /// Called inside PollEvents when the window loses the focus or is hidden or minimised (before
+  /// the wait for its return): the moment to store what must survive a game that the system may
+  /// end while it is in the background.
+  std::function<void()> onSuspend;
   /// Shows the frame drawn last.
   void Present();
   /// Writes the frame drawn last as a PNG; false (with a log line) when it cannot.

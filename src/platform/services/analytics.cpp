@@ -1,6 +1,10 @@
 #include "platform/services/analytics.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -22,12 +26,15 @@ void JsonLinesAnalytics::LevelFinished(const LevelRecord& record) {
                          {"status", record.status},
                          {"playtime", record.playtimeMs},
                          {"score", record.score}};
-  std::ofstream out(path, std::ios::app);
-  if (!out) {
-    LogLine("[Analytics] cannot append to ", path, ": the level report is dropped");
-    return;
-  }
-  out << line.dump() << '\n';
+  // O_NOFOLLOW: a link planted under the file's name is refused, not written through.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const std::string text = line.dump() + '\n';
+  const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (!written)
+    LogLine("[Analytics] cannot append to ", path, " (", std::strerror(err),
+            "): the level report is dropped");
 }
 
 void JsonLinesAnalytics::AttributionEvent(const std::string& name) {

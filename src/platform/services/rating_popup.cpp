@@ -47,15 +47,16 @@ void RatingPopup::AddEvent() {
 
 void RatingPopup::Update(float dt, bool headless) {
   unsavedPlaySeconds_ += dt;
-  // Written back in whole-second steps: no store write every frame.
-  if (unsavedPlaySeconds_ >= 1.0f) {
-    store_.SetFloat(PLAY_SECONDS_KEY, store_.GetFloat(PLAY_SECONDS_KEY, 0) + unsavedPlaySeconds_);
-    unsavedPlaySeconds_ = 0;
-  }
   if (onScreen_ && headless) {
     openSeconds_ += dt;
     if (openSeconds_ >= settings_.headlessAnswerSeconds) NotNow();
   }
+}
+
+void RatingPopup::StorePlayTime() {
+  if (unsavedPlaySeconds_ <= 0) return;
+  store_.SetFloat(PLAY_SECONDS_KEY, store_.GetFloat(PLAY_SECONDS_KEY, 0) + unsavedPlaySeconds_);
+  unsavedPlaySeconds_ = 0;
 }
 
 bool RatingPopup::ConditionsHold() const {

@@ -58,8 +58,13 @@ class RatingPopup {
   float playSeconds() const;
 
   void AddEvent();
-  /// Adds in-game time and runs the headless answer timer; called once a frame.
+  /// Adds in-game time and runs the headless answer timer; called once a frame. The play time
+  /// is kept in memory: it ticks every frame, and a store write each time would rewrite the
+  /// preference file every second.
   void Update(float realDeltaSeconds, bool headless);
+  /// Puts the play time counted in memory into the store; Services calls it at the natural
+  /// points of play (a level's end, a pause, quit).
+  void StorePlayTime();
 
   /// Shows the popup when the conditions of its state hold; false when it stays hidden.
   bool ShowIfConditionsHold(std::function<void()> onClosed = {});

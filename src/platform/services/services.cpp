@@ -4,7 +4,16 @@
 
 namespace platform {
 
-Services::Services(Scene& scene) : SceneSystem(scene) {}
+Services::Services(Scene& scene) : SceneSystem(scene) {
+  // The rating popup's play time ticks in memory and reaches the store at the natural points.
+  // The two systems may go in either order when the scene is torn down: the token says whether
+  // this one is still there.
+  scene.System<Preferences>().AddCounterSource(
+      [alive = std::weak_ptr<int>(alive_)] { return !alive.expired(); },
+      [this] {
+        if (rating_) rating_->StorePlayTime();
+      });
+}
 Services::~Services() = default;
 
 void Services::SetHeadless(bool headless) {

@@ -85,6 +85,7 @@ class Services final : public SceneSystem {
   std::unique_ptr<ConsentScreen> consent_;
   std::unique_ptr<ServicePopups> popups_;
   bool headless_ = true;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 #include "platform/host/preference_store.h"
 #include "support/temp_dir.h"
 
@@ -23,8 +24,10 @@ std::string KeyName(int i) {
   return "key" + std::to_string(i);
 }
 
-/// The child: continues from what the file holds and saves a new consistent set forever.
-[[noreturn]] void WriteForever(const std::string& path) {
+/// The child: continues from what the file holds and saves a new consistent set forever. It
+/// stops at the first failed save unless `carryOn` (a second writer's save may fail while the
+/// other holds the file).
+[[noreturn]] void WriteForever(const std::string& path, bool carryOn = false) {
   platform::PreferenceStore s;
   s.Open(path);
   std::int32_t counter = s.GetInt("counter");
@@ -36,7 +39,8 @@ std::string KeyName(int i) {
     // Grows and shrinks, so that a torn write would show as a cut-off file.
     s.SetString("text",
                 std::string(static_cast<std::size_t>(counter % 97) * 40, 'x') + std::to_string(counter));
-    if (!s.Flush()) ::_exit(3);
+    // Save, not Flush: every round writes, where Flush would space the writes a second apart.
+    if (!s.Save() && !carryOn) ::_exit(3);
   }
 }
 
@@ -81,4 +85,43 @@ TEST(PreferenceCrashSafety, KilledWritersAlwaysLeaveAWholeSet) {
   EXPECT_GT(last, 0) << "no writer ever finished a save: the test proved nothing";
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_FALSE(e.path().filename().string().starts_with("prefs.json.corrupt-")) << e.path();
+}
+
+TEST(PreferenceCrashSafety, TwoWritersOnOneFileNeverPublishAnIncompleteOne) {
+  testing_support::TempDir dir;
+  const std::string path = dir / "prefs.json";
+  platform::Log::SetQuiet(true);
+  {
+    platform::PreferenceStore first;
+    first.Open(path);
+    first.SetInt("counter", 0);
+    ASSERT_TRUE(first.Save());
+  }
+  pid_t writers[2];
+  for (pid_t& w : writers) {
+    w = ::fork();
+    ASSERT_GE(w, 0);
+    if (w == 0) WriteForever(path, true);
+  }
+  int unreadable = 0;
+  std::string firstProblem;
+  for (int read = 0; read < 1500; ++read) {
+    std::string text, error;
+    if (platform::ReadRegularFile(path, platform::kPreferenceFileCap, text, error) !=
+        platform::ReadStatus::Ok) {
+      if (unreadable++ == 0) firstProblem = error;
+      continue;
+    }
+    const auto parsed = platform::PreferenceStore::Parse(text);
+    if (parsed.fatal || parsed.entries.empty()) {
+      if (unreadable++ == 0) firstProblem = parsed.fatal.value_or("no entries");
+    }
+    ::usleep(100);
+  }
+  for (pid_t w : writers) {
+    EXPECT_EQ(::waitpid(w, nullptr, WNOHANG), 0) << "a writer stopped early: the race was not run";
+    ::kill(w, SIGKILL);
+    ::waitpid(w, nullptr, 0);
+  }
+  EXPECT_EQ(unreadable, 0) << "first: " << firstProblem;
 }

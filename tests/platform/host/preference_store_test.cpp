@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -32,6 +35,19 @@ class LogCapture {
  private:
   int id_;
 };
+
+/// The int under `key` in the file as a fresh store reads it (-1 when absent).
+int Stored(const std::string& path, const char* key) {
+  PreferenceStore s;
+  s.Open(path);
+  return s.GetInt(key, -1);
+}
+
+/// A clock on which every reading is a full write interval after the last, for tests of what
+/// reaches the file rather than of when.
+void WriteWithoutSpacing(PreferenceStore& s) {
+  s.SetClock([t = 0.0]() mutable { return t += PreferenceStore::kMinWriteInterval; });
+}
 
 std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix) {
   std::vector<std::string> out;
@@ -121,6 +137,7 @@ TEST(PreferenceStore, DeleteOneAndDeleteAllReachTheFile) {
   TempDir dir;
   const std::string path = dir / "prefs.json";
   PreferenceStore s;
+  WriteWithoutSpacing(s);
   ASSERT_TRUE(s.Open(path));
   s.SetInt("keep", 1);
   s.SetInt("drop", 2);
@@ -283,6 +300,7 @@ TEST(PreferenceStore, FailedWriteKeepsValuesLogsOnceAndRetriesAtTheNextChange) {
   const std::string path = folder + "/prefs.json";
   LogCapture log;
   PreferenceStore s;
+  WriteWithoutSpacing(s);
   EXPECT_TRUE(s.Open(path)) << "an unreachable file reads as missing";
   s.SetInt("LEVEL1", 3);
   EXPECT_FALSE(s.Flush());
@@ -318,10 +336,61 @@ TEST(PreferenceStore, DirectoryInPlaceOfTheFileIsLeftAloneAndWritesFail) {
   EXPECT_EQ(log.lines.size(), 1u);
   s.SetInt("a", 1);
   EXPECT_FALSE(s.Save());
-  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines.size(), 1u) << "the opening line already said that nothing will be saved";
   EXPECT_EQ(ReadText(path + "/inside"), "x");
   EXPECT_EQ(s.GetInt("a"), 1);
-  EXPECT_FALSE(fs::exists(path + ".tmp")) << "a failed write leaves no temporary file behind";
+  EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.json.tmp").empty()) << "no temporary file is made";
+}
+
+TEST(PreferenceStore, AFileThatExistsButCannotBeReadIsNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> plant;
+    std::function<bool(const std::string& path)> untouched;
+  };
+  const auto isLinkTo = [](std::string target) {
+    return [target](const std::string& p) { return fs::is_symlink(p) && fs::read_symlink(p) == target; };
+  };
+  const std::vector<Case> cases = {
+      {"a symlink loop",
+       [](const std::string& p) {
+         fs::create_symlink(p + ".other", p);
+         fs::create_symlink(p, p + ".other");
+       },
+       [](const std::string& p) { return fs::is_symlink(p) && fs::read_symlink(p) == p + ".other"; }},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       [](const std::string& p) { return fs::is_fifo(p); }},
+      {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+       isLinkTo("/dev/zero")},
+      {"a file past the size cap",
+       [](const std::string& p) {
+         WriteText(p, "{");
+         fs::resize_file(p, platform::kPreferenceFileCap + 1);
+       },
+       [](const std::string& p) { return fs::file_size(p) == platform::kPreferenceFileCap + 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir / "prefs.json";
+    c.plant(path);
+    LogCapture log;
+    PreferenceStore s;
+    EXPECT_FALSE(s.Open(path));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(path), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("nothing will be saved"), std::string::npos) << log.lines[0];
+
+    // The game plays on with its values in memory; every write is refused, quietly.
+    s.SetInt("LEVEL1", 5);
+    EXPECT_EQ(s.GetInt("LEVEL1"), 5);
+    EXPECT_FALSE(s.Flush());
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(c.untouched(path)) << "the file was replaced";
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.json.tmp").empty());
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.json.corrupt").empty()) << "it was moved";
+  }
 }
 
 TEST(PreferenceStore, ParseOfSerializeGivesTheSameEntries) {
@@ -330,4 +399,54 @@ TEST(PreferenceStore, ParseOfSerializeGivesTheSameEntries) {
   ASSERT_FALSE(parsed.fatal);
   EXPECT_EQ(parsed.badEntries, 0);
   EXPECT_EQ(parsed.entries, entries);
+}
+
+TEST(PreferenceStore, AReadOnlyStoreLoadsButNeverTouchesTheFolder) {
+  const std::string good = "{\"entries\": {\"LEVEL1\": {\"int\": 7}}, \"version\": 1}";
+  const std::string broken = "{\"entries\": {\"LEVEL1\": {\"int\": 7}}";
+  for (const std::string& text : {good, broken}) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    const std::string path = dir / "prefs.json";
+    WriteText(path, text);
+    LogCapture log;
+    PreferenceStore s;
+    EXPECT_EQ(s.Open(path, PreferenceStore::Access::ReadOnly), text == good);
+    EXPECT_EQ(s.GetInt("LEVEL1", -1), text == good ? 7 : -1);
+    s.SetInt("LEVEL1", 8);
+    EXPECT_FALSE(s.Flush());
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(ReadText(path), text);
+    EXPECT_EQ(FilesStartingWith(dir.path(), "prefs.json"), std::vector<std::string>{path});
+  }
+}
+
+TEST(PreferenceStore, ChangesEveryFrameAreWrittenAtMostOnceASecondAndSaveAlwaysWrites) {
+  TempDir dir;
+  const std::string path = dir / "prefs.json";
+  double now = 0;
+  PreferenceStore s;
+  s.SetClock([&] { return now; });
+  ASSERT_TRUE(s.Open(path));
+  // A minute of frames at 60 a second, a value changing in every one.
+  for (int frame = 1; frame <= 3600; ++frame) {
+    now = frame / 60.0;
+    s.SetInt("counter", frame);
+    s.Flush();
+  }
+  EXPECT_LE(s.writeCount(), 61u);
+  EXPECT_GE(s.writeCount(), 59u) << "a change waits a second at most";
+  EXPECT_GE(Stored(path, "counter"), 3600 - 60) << "what was flushed is on the disk";
+
+  EXPECT_TRUE(s.Save()) << "quit and signals save at once";
+  EXPECT_EQ(Stored(path, "counter"), 3600);
+
+  // A change held back goes out once its second is over, with no further change.
+  s.SetInt("late", 1);
+  now += 0.5;
+  EXPECT_FALSE(s.Flush());
+  EXPECT_EQ(Stored(path, "late"), -1);
+  now += 0.6;
+  EXPECT_TRUE(s.Flush());
+  EXPECT_EQ(Stored(path, "late"), 1);
 }

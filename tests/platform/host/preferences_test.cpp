@@ -59,12 +59,14 @@ TEST(Preferences, ChangesReachTheFileAtTheEndOfTheirFrame) {
   writer->firstFrame = 2;
   writer->lastFrame = 3;
 
-  world->Step();
+  // Frames of a whole second each, so that no write is held back by the once-a-second spacing.
+  constexpr float kSecond = 1.0f;
+  world->Step(1, kSecond);
   EXPECT_FALSE(std::filesystem::exists(path)) << "nothing changed in frame 1";
   world->scene().System<FrameCounterSystem>();
-  world->Step();
+  world->Step(1, kSecond);
   EXPECT_EQ(Stored(path, "frame"), 2);
-  world->Step();
+  world->Step(1, kSecond);
   EXPECT_EQ(Stored(path, "frame"), 3);
   EXPECT_EQ(Stored(path, "endFrames"), 2) << "a write from another system's EndFrame goes out the same frame";
   EXPECT_FALSE(world->scene().System<Preferences>().dirty());

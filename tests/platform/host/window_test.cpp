@@ -120,6 +120,41 @@ TEST(Window, PausesWhileMinimisedAndReportsTheCloseRequest) {
   EXPECT_FALSE(window->PollEvents()) << "stays closed";
 }
 
+TEST(Window, LosingTheFocusOrBeingMinimisedSuspendsBeforeTheWait) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(32, 64, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  static std::atomic<bool> restored{false};
+  restored = false;
+  int suspends = 0;
+  bool beforeRestore = false;
+  window->onSuspend = [&] {
+    ++suspends;
+    beforeRestore = !restored.load();
+  };
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_EQ(suspends, 1);
+
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+  SDL_Init(SDL_INIT_TIMER);
+  const SDL_TimerID timer = SDL_AddTimer(
+      100,
+      [](Uint32, void*) -> Uint32 {
+        restored = true;
+        PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        return 0;
+      },
+      nullptr);
+  EXPECT_TRUE(window->PollEvents());
+  SDL_RemoveTimer(timer);
+  SDL_QuitSubSystem(SDL_INIT_TIMER);
+  EXPECT_EQ(suspends, 2) << "one pause, one suspension";
+  EXPECT_TRUE(beforeRestore) << "the game is suspended as it pauses, not when it comes back";
+}
+
 TEST(Window, TypedTextGoesToTheOpenKeyboardAndLosingFocusClosesIt) {
   TestWorld world;
   std::string whyNot;

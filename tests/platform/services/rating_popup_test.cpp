@@ -2,6 +2,9 @@
 
 #include "platform/host/preference_store.h"
 #include "platform/services/rating_popup.h"
+#include "platform/services/services.h"
+#include "support/temp_dir.h"
+#include "support/test_world.h"
 
 using namespace platform;
 
@@ -80,4 +83,39 @@ TEST(RatingPopup, RealTimeConditionAndHeadlessAnswer) {
   p.Update(p.settings().headlessAnswerSeconds, true);
   EXPECT_FALSE(p.onScreen());
   EXPECT_EQ(p.state(), RatingState::Postponed);
+}
+
+TEST(RatingPopup, AMinuteOfPlayWritesNothingUntilANaturalPoint) {
+  testing_support::TempDir dir;
+  const std::string path = dir / "prefs.json";
+  testing_support::TestWorld world;
+  auto& prefs = world.scene().System<Preferences>();
+  ASSERT_TRUE(prefs.Open(path));
+  RatingPopup& popup = world.scene().System<Services>().ratingPopup();
+  world.Step();  // the launch count goes out
+  const auto writes = prefs.writeCount();
+  EXPECT_EQ(writes, 1u);
+
+  world.StepSeconds(60);
+  EXPECT_EQ(prefs.writeCount(), writes) << "play time alone rewrote the preference file";
+  EXPECT_NEAR(popup.playSeconds(), 60, 0.1) << "it is counted in memory";
+
+  auto storedPlay = [&] {
+    PreferenceStore s;
+    s.Open(path);
+    return s.GetFloat(RatingPopup::PLAY_SECONDS_KEY, -1);
+  };
+  prefs.Checkpoint();  // a level ended
+  EXPECT_NEAR(storedPlay(), 60, 0.1);
+  world.StepSeconds(5);
+  prefs.Suspend();  // paused, or the focus went
+  EXPECT_NEAR(storedPlay(), 65, 0.1);
+  world.StepSeconds(3);
+  world.scene().Quit();
+  EXPECT_NEAR(storedPlay(), 68, 0.1);
+  EXPECT_LE(prefs.writeCount(), writes + 3);
+
+  PreferenceStore next;
+  next.Open(path);
+  EXPECT_NEAR(RatingPopup(next).playSeconds(), 68, 0.1) << "the next launch goes on from there";
 }

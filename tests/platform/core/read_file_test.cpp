@@ -1,0 +1,130 @@
+#include "platform/core/read_file.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+using platform::ReadStatus;
+using testing_support::TempDir;
+using testing_support::WriteText;
+
+namespace {
+
+struct Outcome {
+  ReadStatus status = ReadStatus::Failed;
+  std::string text;
+  std::string error;
+  bool hung = false;
+};
+
+/// Reads in a child process, so that a read that blocks or never ends shows as a failed case
+/// (the child is stopped after a few seconds, and its memory is bounded) instead of a stuck run.
+Outcome ReadInChild(const std::string& path, std::size_t cap) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    ::alarm(10);
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit memory{std::size_t{1} << 30, std::size_t{1} << 30};
+    ::setrlimit(RLIMIT_AS, &memory);
+#endif
+    std::string text, error;
+    std::string report;
+    try {
+      const ReadStatus s = platform::ReadRegularFile(path, cap, text, error);
+      report = std::to_string(static_cast<int>(s)) + "\n" + error + "\n" + text;
+    } catch (const std::bad_alloc&) {
+      report = "9\nout of memory\n";
+    }
+    const char* p = report.data();
+    std::size_t left = report.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fds[1], p, left);
+      if (n <= 0) break;
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  Outcome o;
+  if (!WIFEXITED(status) || report.empty()) {
+    o.hung = true;
+    return o;
+  }
+  const auto first = report.find('\n');
+  const auto second = report.find('\n', first + 1);
+  o.status = static_cast<ReadStatus>(std::stoi(report.substr(0, first)));
+  o.error = report.substr(first + 1, second - first - 1);
+  o.text = report.substr(second + 1);
+  return o;
+}
+
+}  // namespace
+
+TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheirCap) {
+  TempDir dir;
+  constexpr std::size_t kCap = 64;
+  WriteText(dir / "small.txt", "hello");
+  WriteText(dir / "exact.txt", std::string(kCap, 'e'));
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  std::filesystem::create_symlink(dir / "loopB", dir / "loopA");
+  std::filesystem::create_symlink(dir / "loopA", dir / "loopB");
+  {
+    // Sparse: the size is past the cap without writing the bytes.
+    std::ofstream(dir / "big.txt") << "x";
+    std::filesystem::resize_file(dir / "big.txt", kCap + 1);
+  }
+  std::filesystem::create_symlink(dir / "small.txt", dir / "link.txt");
+
+  struct Case {
+    const char* name;
+    ReadStatus status;
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"small.txt", ReadStatus::Ok, "hello", ""},
+      {"link.txt", ReadStatus::Ok, "hello", ""},
+      {"missing.txt", ReadStatus::Missing, "", "No such file or directory"},
+      {"folder", ReadStatus::Failed, "", "not a regular file (a folder)"},
+      {"fifo", ReadStatus::Failed, "", "not a regular file (a FIFO)"},
+      {"zero", ReadStatus::Failed, "", "not a regular file (a character device)"},
+      {"loopA", ReadStatus::Failed, "", "Too many levels of symbolic links"},
+      {"big.txt", ReadStatus::Failed, "", "larger than the limit of 64 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = ReadInChild(dir / c.name, kCap);
+    if (o.hung) {
+      ADD_FAILURE() << "the read never came back";
+      continue;
+    }
+    EXPECT_EQ(o.status, c.status) << o.error;
+    EXPECT_EQ(o.text, c.text);
+    EXPECT_NE(o.error.find(c.says), std::string::npos) << o.error;
+  }
+  const Outcome exact = ReadInChild(dir / "exact.txt", kCap);
+  EXPECT_EQ(exact.status, ReadStatus::Ok) << "a file of exactly the cap is read";
+  EXPECT_EQ(exact.text.size(), kCap);
+}
