@@ -150,6 +150,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(sib.size())));
   sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), this);
+  OnPlacementChanged();  // the draw order of interface siblings follows their order
   scene().OnHierarchyChanged(sceneObject());
 }
 

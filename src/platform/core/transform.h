@@ -79,7 +79,8 @@ class Transform : public Component {
   static std::uint64_t latestWorldVersion() { return versionCounter_; }
 
  protected:
-  /// Interface transforms recompute their rectangle here.
+  /// Interface transforms recompute their rectangle here. Also called when the transform
+  /// changes place among its siblings (its world placement stays).
   virtual void OnPlacementChanged() {}
 
  private:

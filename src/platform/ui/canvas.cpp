@@ -22,8 +22,16 @@ void Canvas::Reflect(FieldVisitor& v) {
 }
 
 void Canvas::OnEnable() {
-  scene().System<EventSystem>();  // pointer events reach a canvas only through it
+  scene().System<EventSystem>().AddCanvas(*this);  // pointer events reach a canvas only through it
   Refresh();
+}
+
+void Canvas::OnDisable() {
+  if (EventSystem* events = scene().FindSystem<EventSystem>()) events->RemoveCanvas(*this);
+}
+
+void Canvas::OnDestroy() {
+  OnDisable();  // a canvas destroyed while disabled has been dropped already; this is harmless
 }
 
 void Canvas::SetScaleFactor(float f) {
@@ -164,9 +172,8 @@ void Canvas::Refresh() {
         rt->SetPositionAndRotation(pos, ct.rotation());
       if (rt->localScale() != Vec3(unit, unit, unit)) rt->SetLocalScale(Vec3(unit, unit, unit));
     }
-  } else {
-    rt->RefreshLayout();
   }
+  rt->LayOutChanged();  // rectangles whose fields were written whole (content, copies)
 }
 
 }  // namespace platform
