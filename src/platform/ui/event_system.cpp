@@ -83,8 +83,18 @@ void EventSystem::RemoveCanvas(Canvas& canvas) {
 }
 
 const std::vector<Canvas*>& EventSystem::rootCanvases() const {
+  // Scene order changes only with the interface (a canvas enabled, moved under another parent or
+  // among its siblings), so the sort is kept until then: finding a root's place among the roots
+  // of a large course costs more than the rest of an idle frame's interface work.
+  if (sortedChanges_ != InterfaceChanges::count()) {
+    sorted_ = canvases_;
+    std::sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
+      return SceneOrderBefore(&a->transform(), &b->transform());
+    });
+    sortedChanges_ = InterfaceChanges::count();
+  }
   roots_.clear();
-  for (Canvas* c : canvases_) {
+  for (Canvas* c : sorted_) {
     if (!c->isActiveAndEnabled()) continue;
     // The outermost canvas of a tree is its root, enabled or not: a disabled root hides the
     // canvases nested in it. A canvas marked for destruction no longer counts.
@@ -93,9 +103,6 @@ const std::vector<Canvas*>& EventSystem::rootCanvases() const {
       nested = CanvasHere(*p);
     if (!nested) roots_.push_back(c);
   }
-  std::sort(roots_.begin(), roots_.end(), [](const Canvas* a, const Canvas* b) {
-    return SceneOrderBefore(&a->transform(), &b->transform());
-  });
   return roots_;
 }
 

@@ -34,7 +34,6 @@ namespace platform {
 
 class SceneObject;
 class Camera;
-class Canvas;
 class Component;
 
 class EventSystem final : public SceneSystem {
@@ -93,7 +92,9 @@ class EventSystem final : public SceneSystem {
   std::vector<bool> _took;
   long _tookFrame = -1;
 
-  std::vector<Canvas*> canvases_;  // enabled, in the order they were enabled
+  std::vector<Canvas*> canvases_;        // enabled, in the order they were enabled
+  mutable std::vector<Canvas*> sorted_;  // canvases_ in scene order
+  mutable std::uint64_t sortedChanges_ = ~std::uint64_t{0};
   mutable std::vector<Canvas*> roots_;
   mutable std::vector<Canvas*> drawOrder_;
   mutable std::vector<UiDrawItem> items_;

@@ -430,3 +430,35 @@ TEST(SharedDrawList, KeptListMatchesAFreshOneAfterEachChange) {
           << c.label << " at " << p.x << "," << p.y;
   }
 }
+
+// Canvases of one mode and sorting order draw in scene order, the later on top; moving one, or
+// a plain object holding one, among its siblings changes who is on top at once.
+TEST(CanvasRegistry, EqualCanvasesStackInSceneOrderAsItChanges) {
+  struct Case {
+    const char* label;
+    bool underPlainParents;
+  };
+  for (const Case c : {Case{"root canvases", false}, Case{"canvases under plain objects", true}}) {
+    TestWorld world;
+    Canvas* canvases[2];
+    Transform* moved[2];
+    for (int i = 0; i < 2; ++i) {
+      const char* name = i == 0 ? "First" : "Second";
+      Canvas* canvas = ui_test::MakeCanvas(world.scene(), name);
+      if (c.underPlainParents) canvas->transform().SetParent(&world.Create("Holder")->transform(), false);
+      ui_test::MakeRect(world.scene(), name, canvas->transform(), {0, 0}, {200, 200})
+          ->sceneObject()
+          .AddComponent<Image>();
+      canvases[i] = canvas;
+      moved[i] = c.underPlainParents ? canvas->transform().parent() : &canvas->transform();
+    }
+    world.Step();
+    EventSystem& events = world.scene().System<EventSystem>();
+    ASSERT_NE(events.RaycastObject({624, 1344}), nullptr) << c.label;
+    EXPECT_EQ(events.RaycastObject({624, 1344})->name, "Second") << c.label;
+    moved[1]->SetAsFirstSibling();
+    EXPECT_EQ(events.RaycastObject({624, 1344})->name, "First") << c.label;
+    ASSERT_EQ(events.drawItems().size(), 2u) << c.label;
+    EXPECT_EQ(events.drawItems()[0].canvas, canvases[1]) << c.label;
+  }
+}
