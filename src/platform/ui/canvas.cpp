@@ -27,11 +27,15 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-  if (EventSystem* events = scene().FindSystem<EventSystem>()) events->RemoveCanvas(*this);
+  LeaveEventSystem();
 }
 
 void Canvas::OnDestroy() {
-  OnDisable();  // a canvas destroyed while disabled has been dropped already; this is harmless
+  LeaveEventSystem();  // a canvas destroyed while disabled has left already; harmless then
+}
+
+void Canvas::LeaveEventSystem() {
+  if (EventSystem* events = scene().FindSystem<EventSystem>()) events->RemoveCanvas(*this);
 }
 
 void Canvas::SetScaleFactor(float f) {

@@ -84,6 +84,7 @@ class Canvas final : public Component {
   /// Maps the root rectangle's local space (canvas units) to screen pixels (screen modes).
   Mat4 LocalToScreen() const;
   bool ScreenMode() const;
+  void LeaveEventSystem();
 
   float _scaleFactor = 1;
   bool _warnedNoRect = false;

@@ -365,6 +365,11 @@ TEST(CanvasRegistry, CanvasChangedByAPressIsHitOrNotByTheNextPressOfTheFrame) {
     s.button->action = [&s, &c] { c.change(s); };
     s.world.Step();
     EXPECT_EQ(s.PressSwitchThenCentre(), c.taker) << c.label;
+    // Frames later (a destroyed canvas has gone from the registry by now) the change holds.
+    s.button->action = [] {};
+    s.log.clear();
+    s.world.Step();
+    EXPECT_EQ(s.PressSwitchThenCentre(), c.taker) << c.label << ", a frame later";
   }
 }
 
