@@ -146,15 +146,22 @@ int Transform::GetSiblingIndex() const {
   return parent_ ? IndexIn(parent_->children_, this) : IndexIn(scene().roots(), &sceneObject());
 }
 
+void Transform::NotifyOrderChanged() {
+  OnPlacementChanged();
+  for (Transform* c : children_) c->NotifyOrderChanged();
+}
+
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) {
     scene().SetRootIndex(&sceneObject(), index);
+    NotifyOrderChanged();
     return;
   }
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(sib.size())));
   sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), this);
+  NotifyOrderChanged();
   scene().OnHierarchyChanged(sceneObject());
 }
 

@@ -79,13 +79,16 @@ class Transform : public Component {
   static std::uint64_t latestWorldVersion() { return versionCounter_; }
 
  protected:
-  /// Interface transforms recompute their rectangle here.
+  /// Interface transforms recompute their rectangle here. Also called, on the whole subtree,
+  /// when the transform changes place among its siblings (the world placement stays): the
+  /// interface draws in that order.
   virtual void OnPlacementChanged() {}
 
  private:
   friend class Scene;
   friend class SceneObject;
   void MarkDirty();
+  void NotifyOrderChanged();
   void Detach();
 
   Vec3 localPosition_{0, 0, 0};

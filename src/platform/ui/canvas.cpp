@@ -22,8 +22,20 @@ void Canvas::Reflect(FieldVisitor& v) {
 }
 
 void Canvas::OnEnable() {
-  scene().System<EventSystem>();  // pointer events reach a canvas only through it
+  scene().System<EventSystem>().AddCanvas(*this);  // pointer events reach a canvas only through it
   Refresh();
+}
+
+void Canvas::OnDisable() {
+  LeaveEventSystem();
+}
+
+void Canvas::OnDestroy() {
+  LeaveEventSystem();  // a canvas destroyed while disabled has left already; harmless then
+}
+
+void Canvas::LeaveEventSystem() {
+  if (EventSystem* events = scene().FindSystem<EventSystem>()) events->RemoveCanvas(*this);
 }
 
 void Canvas::SetScaleFactor(float f) {
@@ -166,9 +178,8 @@ void Canvas::Refresh() {
         rt->SetPositionAndRotation(pos, ct.rotation());
       if (rt->localScale() != Vec3(unit, unit, unit)) rt->SetLocalScale(Vec3(unit, unit, unit));
     }
-  } else {
-    rt->RefreshLayout();
   }
+  rt->LayOutChanged();  // rectangles whose fields were written whole (content, copies)
 }
 
 }  // namespace platform

@@ -10,7 +10,8 @@
 // factor, and (as a scene root) its position the centre of the pixel area, so that world
 // coordinates under an overlay canvas are screen pixels.
 // A canvas nested in another only groups: layout, mode and scale come from the root canvas.
-// The event system refreshes every root canvas at the start of each frame's input phase.
+// The event system refreshes every root canvas at the start of each frame's input phase; a
+// canvas tells it when it is enabled and disabled.
 
 #include <cstdint>
 
@@ -47,6 +48,8 @@ class Canvas final : public Component {
 
   void Reflect(FieldVisitor& v) override;
   void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
   /// Canvas units to screen pixels; set by a CanvasScaler on the same object when there is one.
   /// Always positive.
@@ -84,6 +87,7 @@ class Canvas final : public Component {
   /// What a projection through the root needs: its rectangle and, for a world-space root, the
   /// camera (nullptr in the screen modes). False when either is missing.
   bool ProjectionOfRoot(const RectTransform*& root, const Camera*& camera) const;
+  void LeaveEventSystem();
 
   float _scaleFactor = 1;
   bool _warnedNoRect = false;

@@ -1,11 +1,14 @@
 #include "platform/ui/event_system.h"
 
+#include <algorithm>
+
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/keyboard.h"
-#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_changes.h"
+#include "platform/view/camera.h"
 
 namespace platform {
 namespace {
@@ -17,18 +20,29 @@ bool Handles(const SceneObject& o) {
   return false;
 }
 
-/// Calls `fn` on every active and enabled handler of `o`, re-checking each before its call: an
-/// earlier handler may deactivate the rest.
-template <class Handler, class Fn>
-void Send(SceneObject* o, Fn fn) {
-  if (!o) return;
-  std::vector<Ref<Component>> targets;
-  for (const auto& c : o->components())
-    if (dynamic_cast<Handler*>(c.get())) targets.emplace_back(c.get());
-  for (const Ref<Component>& r : targets) {
-    Component* c = r.Get();
-    if (c && !c->destroyed() && c->isActiveAndEnabled()) fn(*dynamic_cast<Handler*>(c));
+bool CanvasHere(const SceneObject& o) {
+  for (const auto& c : o.components())
+    if (dynamic_cast<const Canvas*>(c.get()) && !c->destroyed()) return true;
+  return false;
+}
+
+/// Whether a transform comes before another in scene order (depth first, children in order).
+bool SceneOrderBefore(const Transform* a, const Transform* b) {
+  auto depth = [](const Transform* t) {
+    int d = 0;
+    for (; t->parent(); t = t->parent()) ++d;
+    return d;
+  };
+  int da = depth(a), db = depth(b);
+  for (; da > db; --da)
+    if ((a = a->parent()) == b) return false;  // a lies under b
+  for (; db > da; --db)
+    if ((b = b->parent()) == a) return true;  // b lies under a
+  while (a->parent() != b->parent()) {
+    a = a->parent();
+    b = b->parent();
   }
+  return a != b && a->GetSiblingIndex() < b->GetSiblingIndex();
 }
 
 bool Usable(SceneObject* o) {
@@ -36,6 +50,88 @@ bool Usable(SceneObject* o) {
 }
 
 }  // namespace
+
+/// Calls `fn` on every active and enabled handler of `o`, re-checking each before its call: an
+/// earlier handler may deactivate the rest. A handler may change the interface in any way, so
+/// the kept draw list goes.
+template <class Handler, class Fn>
+void EventSystem::Send(SceneObject* o, Fn fn) {
+  if (!o) return;
+  // Borrowed, so that steady dragging reuses its capacity and a nested send stays safe.
+  std::vector<Ref<Component>> targets = std::move(targets_);
+  targets.clear();
+  for (const auto& c : o->components())
+    if (dynamic_cast<Handler*>(c.get())) targets.emplace_back(c.get());
+  for (const Ref<Component>& r : targets) {
+    Component* c = r.Get();
+    if (c && !c->destroyed() && c->isActiveAndEnabled()) {
+      InvalidateDrawItems();
+      fn(*dynamic_cast<Handler*>(c));
+    }
+  }
+  targets_ = std::move(targets);
+}
+
+void EventSystem::AddCanvas(Canvas& canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+  InterfaceChanges::Note();
+}
+
+void EventSystem::RemoveCanvas(Canvas& canvas) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
+  InterfaceChanges::Note();
+}
+
+const std::vector<Canvas*>& EventSystem::rootCanvases() const {
+  // Scene order changes only with the interface (a canvas enabled, moved under another parent or
+  // among its siblings), so the sort is kept until then: finding a root's place among the roots
+  // of a large course costs more than the rest of an idle frame's interface work.
+  if (sortedChanges_ != InterfaceChanges::count()) {
+    sorted_ = canvases_;
+    std::sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
+      return SceneOrderBefore(&a->transform(), &b->transform());
+    });
+    sortedChanges_ = InterfaceChanges::count();
+  }
+  roots_.clear();
+  for (Canvas* c : sorted_) {
+    if (!c->isActiveAndEnabled()) continue;
+    // The outermost canvas of a tree is its root, enabled or not: a disabled root hides the
+    // canvases nested in it. A canvas marked for destruction no longer counts.
+    bool nested = false;
+    for (const SceneObject* p = c->sceneObject().parent(); p && !nested; p = p->parent())
+      nested = CanvasHere(*p);
+    if (!nested) roots_.push_back(c);
+  }
+  return roots_;
+}
+
+void EventSystem::StampRoots(std::vector<RootStamp>& out) const {
+  out.clear();
+  for (const Canvas* c : rootCanvases()) {
+    const Camera* cam = c->eventCamera();
+    out.push_back({c, c->renderMode, c->sortingOrder, c->scaleFactor(), cam,
+                   cam ? cam->transform().worldVersion() : 0});
+  }
+}
+
+bool EventSystem::DrawItemsCurrent() const {
+  if (itemsFrame_ != Time::frameCount() || itemsChanges_ != InterfaceChanges::count() ||
+      itemsScreen_ != Input::screenSize())
+    return false;
+  StampRoots(stampScratch_);
+  return stampScratch_ == itemsRoots_;
+}
+
+const std::vector<UiDrawItem>& EventSystem::drawItems() const {
+  if (DrawItemsCurrent()) return items_;
+  StampRoots(itemsRoots_);
+  BuildUiDrawItems(roots_, drawOrder_, items_);
+  itemsFrame_ = Time::frameCount();
+  itemsChanges_ = InterfaceChanges::count();
+  itemsScreen_ = Input::screenSize();
+  return items_;
+}
 
 SceneObject* EventSystem::FindReceiver(SceneObject* hit) {
   for (SceneObject* o = hit; o; o = o->parent())
@@ -46,7 +142,7 @@ SceneObject* EventSystem::FindReceiver(SceneObject* hit) {
 }
 
 SceneObject* EventSystem::RaycastObject(Vec2 screenPoint) const {
-  Graphic* g = RaycastTopmost(scene(), screenPoint);
+  Graphic* g = RaycastTopmost(drawItems(), screenPoint);
   return g ? &g->sceneObject() : nullptr;
 }
 
@@ -59,7 +155,10 @@ bool EventSystem::TookEvent(std::size_t index) const {
 }
 
 void EventSystem::Input() {
-  for (Canvas* c : FindRootCanvases(scene())) c->Refresh();
+  // A copy: whatever reads the root list again rebuilds it in place.
+  const std::vector<Canvas*>& roots = rootCanvases();
+  refreshing_.assign(roots.begin(), roots.end());
+  for (Canvas* c : refreshing_) c->Refresh();
 
   const auto& events = Input::FramePointerEvents();
   _took.assign(events.size(), false);

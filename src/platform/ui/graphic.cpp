@@ -5,6 +5,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_changes.h"
 
 namespace platform {
 
@@ -12,6 +13,16 @@ void Graphic::Reflect(FieldVisitor& v) {
   Component::Reflect(v);
   Field(v, "color", color);
   Field(v, "raycastTarget", raycastTarget);
+}
+
+void Graphic::OnEnable() {
+  InterfaceChanges::Note();
+}
+void Graphic::OnDisable() {
+  InterfaceChanges::Note();
+}
+void Graphic::OnDestroy() {
+  InterfaceChanges::Note();
 }
 
 RectTransform* Graphic::rectTransform() const {

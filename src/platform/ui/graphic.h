@@ -30,6 +30,10 @@ class Graphic : public Component {
   Color drawColor() const { return color * stateTint; }
 
   void Reflect(FieldVisitor& v) override;
+  // Each tells the event system's kept draw list that it has to be built again.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
   /// The object's RectTransform, or nullptr when it has a plain transform (then it draws and
   /// hits nothing).

@@ -4,6 +4,7 @@
 
 #include "platform/core/scene_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_changes.h"
 
 namespace platform {
 namespace {
@@ -37,36 +38,49 @@ void RectTransform::Reflect(FieldVisitor& v) {
   Field(v, "pivot", _pivot);
   Field(v, "anchoredPosition", _anchoredPosition);
   Field(v, "sizeDelta", _sizeDelta);
+  // The visitor may have written the fields; no setter saw it.
+  MarkLayoutPending();
 }
 
 void RectTransform::SetAnchorMin(Vec2 v) {
+  if (v == _anchorMin) return;
   _anchorMin = v;
-  RefreshLayout();
+  Relayout();
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
+  if (v == _anchorMax) return;
   _anchorMax = v;
-  RefreshLayout();
+  Relayout();
 }
 void RectTransform::SetPivot(Vec2 v) {
+  if (v == _pivot) return;
   _pivot = v;
-  RefreshLayout();
+  Relayout();
 }
 void RectTransform::SetAnchoredPosition(Vec2 v) {
+  if (v == _anchoredPosition) return;
   _anchoredPosition = v;
   ApplyPosition();
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
+  if (v == _sizeDelta) return;
   _sizeDelta = v;
-  RefreshLayout();
+  Relayout();
 }
 void RectTransform::SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
                               Vec2 sizeDelta) {
+  const bool shape =
+      anchorMin != _anchorMin || anchorMax != _anchorMax || pivot != _pivot || sizeDelta != _sizeDelta;
+  if (!shape && anchoredPosition == _anchoredPosition) return;  // a canvas sets its root every frame
   _anchorMin = anchorMin;
   _anchorMax = anchorMax;
   _pivot = pivot;
   _anchoredPosition = anchoredPosition;
   _sizeDelta = sizeDelta;
-  RefreshLayout();
+  if (shape)
+    Relayout();
+  else
+    ApplyPosition();
 }
 void RectTransform::SetSize(Vec2 size) {
   const Vec2 box = parentRect().size() * (_anchorMax - _anchorMin);
@@ -87,8 +101,30 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-  const Vec2 size = parentRect().size() * (_anchorMax - _anchorMin) + _sizeDelta;
-  return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+  if (rectStale_) {
+    const Vec2 size = parentRect().size() * (_anchorMax - _anchorMin) + _sizeDelta;
+    rect_ = {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    rectStale_ = false;
+  }
+  return rect_;
+}
+
+void RectTransform::MarkRectStale() const {
+  if (rectStale_) return;
+  rectStale_ = true;
+  for (Transform* c : children())
+    if (const RectTransform* rt = Of(c)) rt->MarkRectStale();
+}
+
+void RectTransform::FlagAncestorsPending() {
+  for (RectTransform* p = Of(parent()); p && !p->childLayoutPending_; p = Of(p->parent()))
+    p->childLayoutPending_ = true;
+}
+
+void RectTransform::MarkLayoutPending() {
+  MarkRectStale();
+  layoutPending_ = true;
+  FlagAncestorsPending();
 }
 
 Vec2 RectTransform::ComputeLocalXY() const {
@@ -108,14 +144,58 @@ void RectTransform::ApplyPosition() {
   _applying = false;
 }
 
-void RectTransform::RefreshLayout() {
+void RectTransform::Relayout() {
+  InterfaceChanges::Note();
+  // Only this rectangle is marked: LayOutChildren compares each child's before and after.
+  rectStale_ = true;
   ApplyPosition();
-  // A size change of this rectangle moves anchored children even when this one did not move.
+  LayOutChildren();
+}
+
+void RectTransform::LayOutChildren() {
+  for (Transform* c : children()) {
+    RectTransform* rt = Of(c);
+    if (!rt) continue;
+    const bool known = !rt->rectStale_;
+    const Rect before = rt->rect_;
+    rt->rectStale_ = true;
+    const bool changed = !known || rt->rect() != before;
+    rt->ApplyPosition();  // the parent's rectangle moved or resized
+    if (changed) rt->LayOutChildren();
+  }
+}
+
+void RectTransform::RefreshSubtree() {
+  layoutPending_ = childLayoutPending_ = false;
+  rectStale_ = true;
+  ApplyPosition();
   for (Transform* c : children())
-    if (RectTransform* rt = Of(c)) rt->RefreshLayout();
+    if (RectTransform* rt = Of(c)) rt->RefreshSubtree();
+}
+
+void RectTransform::RefreshLayout() {
+  InterfaceChanges::Note();
+  RefreshSubtree();
+}
+
+void RectTransform::LayOutChanged() {
+  if (layoutPending_) {
+    RefreshLayout();
+    return;
+  }
+  if (!childLayoutPending_) return;
+  childLayoutPending_ = false;
+  for (Transform* c : children())
+    if (RectTransform* rt = Of(c)) rt->LayOutChanged();
 }
 
 void RectTransform::OnPlacementChanged() {
+  InterfaceChanges::Note();
+  if (parent() != layoutParent_) {
+    layoutParent_ = parent();
+    MarkRectStale();  // descendants' positions follow as this transform's MarkDirty reaches them
+    if (layoutPending_ || childLayoutPending_) FlagAncestorsPending();
+  }
   if (_applying) return;
   const Vec3 lp = localPosition();
   // Someone else wrote the position: keep it, by moving the anchored position along.

@@ -15,6 +15,12 @@
 // stay consistent. The local z is kept as written. Rotation and scale behave as on any transform.
 // A RectTransform whose parent is not one lays out against a zero rectangle at the parent's
 // origin: its size is sizeDelta and its pivot sits at anchoredPosition.
+//
+// Layout follows changes, not frames: rect() is kept until an input of it changes (its own
+// anchors, pivot or size, its parent, the parent's rectangle), and a change lays out again only
+// the children whose rectangles it moves or resizes. Fields written whole through Reflect
+// (content loading, copies) are laid out by the canvas's next refresh, or at once by
+// RefreshLayout.
 
 #include <array>
 
@@ -73,6 +79,9 @@ class RectTransform final : public Transform {
 
   /// Recomputes the derived local position of this rectangle and of every descendant.
   void RefreshLayout();
+  /// Lays out the rectangles of this subtree whose fields were written through Reflect since
+  /// the last layout; nothing when there are none.
+  void LayOutChanged();
 
  protected:
   void OnPlacementChanged() override;
@@ -80,6 +89,16 @@ class RectTransform final : public Transform {
  private:
   Vec2 ComputeLocalXY() const;
   void ApplyPosition();
+  /// After a change of this rectangle's anchors, pivot or size.
+  void Relayout();
+  /// Derives every child's position again; goes deeper only under children whose rectangle
+  /// changed.
+  void LayOutChildren();
+  /// This cached rectangle and every descendant's.
+  void MarkRectStale() const;
+  void MarkLayoutPending();
+  void FlagAncestorsPending();
+  void RefreshSubtree();
 
   Vec2 _anchorMin{0.5f, 0.5f};
   Vec2 _anchorMax{0.5f, 0.5f};
@@ -88,6 +107,12 @@ class RectTransform final : public Transform {
   Vec2 _sizeDelta{100, 100};
   Vec2 _appliedXY{0, 0};  // the local x, y this transform last wrote itself
   bool _applying = false;
+  // A stale rectangle's descendants are stale too: marking stops where it finds one.
+  mutable Rect rect_;
+  mutable bool rectStale_ = true;
+  const Transform* layoutParent_ = nullptr;  // the parent that rect_ was computed under
+  bool layoutPending_ = false;               // fields written through Reflect, not laid out
+  bool childLayoutPending_ = false;          // a descendant has layoutPending_
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/rect_transform.h"
@@ -44,7 +45,6 @@ void CollectTree(const SceneObject& o, const RootInfo& root, std::vector<UiDrawI
       UiDrawItem item;
       item.graphic = g;
       item.canvas = root.canvas;
-      item.color = g->drawColor();
       bool projected = true;
       const auto world = rt->GetWorldCorners();
       for (std::size_t i = 0; i < 4 && projected; ++i) {
@@ -59,47 +59,54 @@ void CollectTree(const SceneObject& o, const RootInfo& root, std::vector<UiDrawI
   for (const Transform* child : t->children()) CollectTree(child->sceneObject(), root, out);
 }
 
-void FindRoots(const SceneObject& o, std::vector<Canvas*>& out) {
-  if (!o.activeInHierarchy()) return;
-  static const ComponentType& canvasType = ComponentRegistry::Register<Canvas>();
-  for (const auto& c : o.components())
-    if (c->type() == &canvasType && !c->destroyed()) {
-      // The outermost canvas of a tree is its root, enabled or not: a disabled root hides the
-      // canvases nested in it.
-      if (c->enabled()) out.push_back(static_cast<Canvas*>(c.get()));
-      return;
-    }
-  for (const Transform* child : o.transform().children()) FindRoots(child->sceneObject(), out);
-}
-
 }  // namespace
 
 std::vector<Canvas*> FindRootCanvases(const Scene& scene) {
-  std::vector<Canvas*> out;
-  for (const SceneObject* r : scene.roots()) FindRoots(*r, out);
-  return out;
+  const EventSystem* events = scene.FindSystem<EventSystem>();
+  return events ? events->rootCanvases() : std::vector<Canvas*>{};
 }
 
-std::vector<UiDrawItem> CollectUiDrawItems(const Scene& scene) {
-  std::vector<Canvas*> roots = FindRootCanvases(scene);
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+void BuildUiDrawItems(const std::vector<Canvas*>& roots, std::vector<Canvas*>& order,
+                      std::vector<UiDrawItem>& out) {
+  order.assign(roots.begin(), roots.end());
+  // `roots` is in scene order; keeping it among equals makes the sort stable without the
+  // buffer a stable sort allocates.
+  auto rank = [&](const Canvas* c) { return std::find(roots.begin(), roots.end(), c) - roots.begin(); };
+  std::sort(order.begin(), order.end(), [&](const Canvas* a, const Canvas* b) {
     const int ra = ModeRank(a->renderMode), rb = ModeRank(b->renderMode);
-    return ra != rb ? ra < rb : a->sortingOrder < b->sortingOrder;
+    if (ra != rb) return ra < rb;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return rank(a) < rank(b);
   });
-  std::vector<UiDrawItem> out;
-  for (Canvas* root : roots) {
+  out.clear();
+  for (Canvas* root : order) {
     RootInfo info{root, false, Mat4(1.0f)};
     info.screenMode = root->WorldToScreenMatrix(info.worldToScreen);
     CollectTree(root->sceneObject(), info, out);
   }
+}
+
+std::vector<UiDrawItem> CollectUiDrawItems(const Scene& scene) {
+  const std::vector<Canvas*> roots = FindRootCanvases(scene);
+  std::vector<Canvas*> order;
+  std::vector<UiDrawItem> out;
+  BuildUiDrawItems(roots, order, out);
   return out;
 }
 
-Graphic* RaycastTopmost(const Scene& scene, Vec2 screenPoint) {
-  const std::vector<UiDrawItem> items = CollectUiDrawItems(scene);
+bool UiDrawItemLive(const UiDrawItem& item) {
+  return !item.graphic->destroyed() && !item.canvas->destroyed();
+}
+
+Graphic* RaycastTopmost(const std::vector<UiDrawItem>& items, Vec2 screenPoint) {
   for (auto it = items.rbegin(); it != items.rend(); ++it)
-    if (it->graphic->raycastTarget && QuadContains(it->corners, screenPoint)) return it->graphic;
+    if (it->graphic->raycastTarget && UiDrawItemLive(*it) && QuadContains(it->corners, screenPoint))
+      return it->graphic;
   return nullptr;
+}
+
+Graphic* RaycastTopmost(const Scene& scene, Vec2 screenPoint) {
+  return RaycastTopmost(CollectUiDrawItems(scene), screenPoint);
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,4 +277,193 @@ TEST(HitTesting, WorldSpaceButtonIsPressedThroughTheMainCamera) {
   world.PointerUp(500, 500);
   world.Step();
   EXPECT_EQ(clicks, 1);
+}
+
+namespace {
+
+// "name x,y x,y x,y x,y; ..." of each item, corners rounded to whole pixels.
+std::string Describe(const std::vector<UiDrawItem>& items) {
+  std::string out;
+  for (const UiDrawItem& item : items) {
+    out += item.graphic->sceneObject().name;
+    for (Vec2 c : item.corners)
+      out += " " + std::to_string(std::lround(c.x)) + "," + std::to_string(std::lround(c.y));
+    out += "; ";
+  }
+  return out;
+}
+
+// Runs `action` when pressed: a menu button that changes the interface under the next press.
+class ActionOnDown : public Component, public PointerDownHandler {
+ public:
+  static constexpr const char* kTypeName = "TestActionOnDown";
+  std::function<void()> action;
+  void OnPointerDown(const PointerEventData&) override { action(); }
+};
+
+// Two canvases over the screen centre, each with a probed pad there ("Over" on the upper
+// canvas), and a switch button low on the lower canvas.
+struct StackedCanvases {
+  TestWorld world;
+  std::vector<std::string> log;
+  Canvas* under = ui_test::MakeCanvas(world.scene(), "Under", 0);
+  Canvas* over = ui_test::MakeCanvas(world.scene(), "Over", 1);
+  ActionOnDown* button = nullptr;
+
+  StackedCanvases() {
+    for (Canvas* c : {under, over}) AddPad(*c, c->sceneObject().name.c_str(), {0, 0});
+    RectTransform* b = ui_test::MakeRect(world.scene(), "Switch", under->transform(), {0, -800}, {200, 100});
+    b->sceneObject().AddComponent<Image>();
+    button = b->sceneObject().AddComponent<ActionOnDown>();
+  }
+  void AddPad(Canvas& canvas, const char* name, Vec2 position) {
+    RectTransform* pad = ui_test::MakeRect(world.scene(), name, canvas.transform(), position, {200, 200});
+    pad->sceneObject().AddComponent<Image>();
+    pad->sceneObject().AddComponent<PointerProbe>()->out = &log;
+  }
+  /// Presses the switch, then the screen centre, all in one frame; who took the centre.
+  std::string PressSwitchThenCentre() {
+    world.PointerDown(624, 544);
+    world.PointerUp(624, 544);
+    world.PointerDown(624, 1344);
+    world.PointerUp(624, 1344);
+    world.Step();
+    return log.empty() ? std::string("nobody") : log.front().substr(0, log.front().find('.'));
+  }
+};
+
+}  // namespace
+
+// The event system learns of canvases from their own hooks; a change made by one press is seen
+// by the next press of the same frame.
+TEST(CanvasRegistry, CanvasChangedByAPressIsHitOrNotByTheNextPressOfTheFrame) {
+  struct Case {
+    const char* label;
+    void (*arrange)(StackedCanvases&);  // before the first frame
+    void (*change)(StackedCanvases&);   // by the switch
+    const char* taker;
+  };
+  const Case cases[] = {
+      {"nothing changes", nullptr, [](StackedCanvases&) {}, "Over"},
+      {"upper canvas disabled", nullptr, [](StackedCanvases& s) { s.over->SetEnabled(false); }, "Under"},
+      {"upper canvas deactivated", nullptr,
+       [](StackedCanvases& s) { s.over->sceneObject().SetActive(false); }, "Under"},
+      {"upper canvas destroyed", nullptr,
+       [](StackedCanvases& s) { s.world.scene().Destroy(&s.over->sceneObject()); }, "Under"},
+      {"upper canvas sorted below", nullptr, [](StackedCanvases& s) { s.over->sortingOrder = -1; }, "Under"},
+      {"upper canvas enabled", [](StackedCanvases& s) { s.over->SetEnabled(false); },
+       [](StackedCanvases& s) { s.over->SetEnabled(true); }, "Over"},
+      {"new canvas on top", nullptr,
+       [](StackedCanvases& s) {
+         s.AddPad(*ui_test::MakeCanvas(s.world.scene(), "New", 5), "New", {0, 0});
+       },
+       "New"},
+  };
+  for (const Case& c : cases) {
+    StackedCanvases s;
+    if (c.arrange) c.arrange(s);
+    s.button->action = [&s, &c] { c.change(s); };
+    s.world.Step();
+    EXPECT_EQ(s.PressSwitchThenCentre(), c.taker) << c.label;
+    // Frames later (a destroyed canvas has gone from the registry by now) the change holds.
+    s.button->action = [] {};
+    s.log.clear();
+    s.world.Step();
+    EXPECT_EQ(s.PressSwitchThenCentre(), c.taker) << c.label << ", a frame later";
+  }
+}
+
+// The kept draw list (and so the renderer's interface pass and the ray casts) matches one built
+// afresh after each kind of change made after it was built in the frame.
+TEST(SharedDrawList, KeptListMatchesAFreshOneAfterEachChange) {
+  struct Case {
+    const char* label;
+    void (*change)(StackedCanvases&);
+  };
+  const Case cases[] = {
+      {"pad moved",
+       [](StackedCanvases& s) {
+         ui_test::Rt(s.world.scene(), "Over/Over")->SetAnchoredPosition({300, 0});
+       }},
+      {"pad resized",
+       [](StackedCanvases& s) {
+         ui_test::Rt(s.world.scene(), "Over/Over")->SetSizeDelta({20, 20});
+       }},
+      {"canvas rescaled",
+       [](StackedCanvases& s) {
+         s.over->SetScaleFactor(2);
+         s.over->Refresh();
+       }},
+      {"graphic disabled",
+       [](StackedCanvases& s) {
+         s.world.scene().Find("Over/Over")->GetComponent<Image>()->SetEnabled(false);
+       }},
+      {"graphic destroyed",
+       [](StackedCanvases& s) {
+         s.world.scene().Destroy(s.world.scene().Find("Over/Over")->GetComponent<Image>());
+       }},
+      {"object deactivated", [](StackedCanvases& s) { s.world.scene().Find("Over/Over")->SetActive(false); }},
+      {"graphic added",
+       [](StackedCanvases& s) { s.world.scene().Find("Under/Switch")->AddComponent<Text>()->text = "Go"; }},
+      {"siblings reordered",
+       [](StackedCanvases& s) { s.world.scene().Find("Under/Switch")->transform().SetAsFirstSibling(); }},
+      {"canvas order changed", [](StackedCanvases& s) { s.under->sortingOrder = 3; }},
+      {"canvas mode changed", [](StackedCanvases& s) { s.under->renderMode = CanvasRenderMode::WorldSpace; }},
+      {"canvas disabled", [](StackedCanvases& s) { s.over->SetEnabled(false); }},
+      {"screen resized",
+       [](StackedCanvases&) {
+         Input::SetScreenSize({1000, 2000});
+       }},
+  };
+  for (const Case& c : cases) {
+    StackedCanvases s;
+    s.world.Step();
+    s.world.PointerDown(624, 1344);  // builds the frame's list for its ray cast
+    s.world.Step();
+    EventSystem& events = s.world.scene().System<EventSystem>();
+    ASSERT_FALSE(events.drawItems().empty()) << c.label;
+    c.change(s);  // as an update or a tween would, later in the frame
+
+    std::vector<UiDrawItem> kept;
+    for (const UiDrawItem& item : events.drawItems())
+      if (UiDrawItemLive(item)) kept.push_back(item);
+    EXPECT_EQ(Describe(kept), Describe(CollectUiDrawItems(s.world.scene()))) << c.label;
+    for (Vec2 p : {Vec2{624, 1344}, Vec2{924, 1344}, Vec2{624, 544}, Vec2{500, 1000}})
+      EXPECT_EQ(events.RaycastObject(p), RaycastTopmost(s.world.scene(), p)
+                                             ? &RaycastTopmost(s.world.scene(), p)->sceneObject()
+                                             : nullptr)
+          << c.label << " at " << p.x << "," << p.y;
+  }
+}
+
+// Canvases of one mode and sorting order draw in scene order, the later on top; moving one, or
+// a plain object holding one, among its siblings changes who is on top at once.
+TEST(CanvasRegistry, EqualCanvasesStackInSceneOrderAsItChanges) {
+  struct Case {
+    const char* label;
+    bool underPlainParents;
+  };
+  for (const Case c : {Case{"root canvases", false}, Case{"canvases under plain objects", true}}) {
+    TestWorld world;
+    Canvas* canvases[2];
+    Transform* moved[2];
+    for (int i = 0; i < 2; ++i) {
+      const char* name = i == 0 ? "First" : "Second";
+      Canvas* canvas = ui_test::MakeCanvas(world.scene(), name);
+      if (c.underPlainParents) canvas->transform().SetParent(&world.Create("Holder")->transform(), false);
+      ui_test::MakeRect(world.scene(), name, canvas->transform(), {0, 0}, {200, 200})
+          ->sceneObject()
+          .AddComponent<Image>();
+      canvases[i] = canvas;
+      moved[i] = c.underPlainParents ? canvas->transform().parent() : &canvas->transform();
+    }
+    world.Step();
+    EventSystem& events = world.scene().System<EventSystem>();
+    ASSERT_NE(events.RaycastObject({624, 1344}), nullptr) << c.label;
+    EXPECT_EQ(events.RaycastObject({624, 1344})->name, "Second") << c.label;
+    moved[1]->SetAsFirstSibling();
+    EXPECT_EQ(events.RaycastObject({624, 1344})->name, "First") << c.label;
+    ASSERT_EQ(events.drawItems().size(), 2u) << c.label;
+    EXPECT_EQ(events.drawItems()[0].canvas, canvases[1]) << c.label;
+  }
 }

@@ -176,6 +176,77 @@ TEST(RectTransformLayout, ChildAnchorsToItsParentsRectangle) {
   EXPECT_FALSE(fill->ContainsScreenPoint({624, 1344}));
 }
 
+// Every change above a nested rectangle reaches it at once: its rectangle and screen place
+// equal what a full layout of the whole tree gives, and its width the hand-worked one.
+TEST(RectTransformLayout, NestedRectangleFollowsEveryChangeAboveIt) {
+  struct Tree {
+    RectTransform* panel;  // stretched over the screen, 24 and 44 pixels in from the sides
+    RectTransform* child;  // the middle half of the panel
+    RectTransform* leaf;   // the child's bottom half, 50 in from either side, pivot bottom left
+    RectTransform* other;  // a fixed 300x300 rectangle beside them
+  };
+  struct Case {
+    const char* label;
+    void (*change)(TestWorld&, const Tree&);
+    float leafWidth;
+  };
+  const Case cases[] = {
+      {"panel resized",
+       [](TestWorld&, const Tree& t) {
+         t.panel->SetSizeDelta({-248, -88});
+       },
+       400},
+      {"panel anchors narrowed",
+       [](TestWorld&, const Tree& t) {
+         t.panel->SetAnchorMax({0.5f, 1});
+       },
+       188},
+      {"panel moved",
+       [](TestWorld&, const Tree& t) {
+         t.panel->SetAnchoredPosition({30, -70});
+       },
+       500},
+      {"child pivot moved",
+       [](TestWorld&, const Tree& t) {
+         t.child->SetPivot({0, 0});
+       },
+       500},
+      {"leaf given another parent", [](TestWorld&, const Tree& t) { t.leaf->SetParent(t.other, false); },
+       200},
+      {"screen halved",
+       [](TestWorld& w, const Tree&) {
+         Input::SetScreenSize({624, 1344});
+         w.Step();
+       },
+       188},
+  };
+  for (const Case& c : cases) {
+    TestWorld world;
+    Canvas* canvas = ui_test::MakeCanvas(world.scene());
+    Tree t;
+    t.panel =
+        ui_test::MakeRect(world.scene(), "Panel", canvas->transform(), {0, 0}, {-48, -88}, {0, 0}, {1, 1});
+    t.child =
+        ui_test::MakeRect(world.scene(), "Child", *t.panel, {0, 0}, {0, 0}, {0.25f, 0.25f}, {0.75f, 0.75f});
+    t.leaf =
+        ui_test::MakeRect(world.scene(), "Leaf", *t.child, {10, 10}, {-100, 0}, {0, 0}, {1, 0.5f}, {0, 0});
+    t.other = ui_test::MakeRect(world.scene(), "Other", canvas->transform(), {0, 0}, {300, 300});
+    world.Step();
+    ASSERT_NEAR(t.leaf->rect().width, 500, 1e-3f) << c.label;  // read once, so any cache is filled
+    t.leaf->screenRect();
+
+    c.change(world, t);
+    const Rect rect = t.leaf->rect();
+    const Rect onScreen = t.leaf->screenRect();
+    const Vec3 local = t.leaf->localPosition();
+    canvas->rectTransform()->RefreshLayout();
+    EXPECT_NEAR(rect.width, c.leafWidth, 1e-3f) << c.label;
+    ExpectRect(rect, t.leaf->rect(), c.label);
+    ExpectRect(onScreen, t.leaf->screenRect(), c.label);
+    EXPECT_NEAR(glm::distance(local, t.leaf->localPosition()), 0, 1e-3f) << c.label;
+  }
+}
+
 TEST(RectTransformLayout, PositionWritesMoveTheAnchoredPosition) {
   TestWorld world;
   Canvas* canvas = ui_test::MakeCanvas(world.scene());

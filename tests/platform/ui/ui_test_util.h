@@ -28,4 +28,10 @@ inline platform::RectTransform* MakeRect(platform::Scene& scene, const char* nam
   return rt;
 }
 
+/// The RectTransform of the object at `path`, or nullptr.
+inline platform::RectTransform* Rt(platform::Scene& scene, const char* path) {
+  platform::SceneObject* o = scene.Find(path);
+  return o ? platform::RectTransform::Of(&o->transform()) : nullptr;
+}
+
 }  // namespace ui_test

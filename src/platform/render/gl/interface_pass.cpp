@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/gl/render_system.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/rect_transform.h"
@@ -176,7 +177,10 @@ void RenderSystem::CollectKeyboardField(gl::DrawList& out, Vec2 size) {
 
 void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
   CollectKeyboardField(out, size);
-  const std::vector<UiDrawItem> items = CollectUiDrawItems(scene());
+  // The event system's list of this frame, shared with its ray casts.
+  const EventSystem* events = scene().FindSystem<EventSystem>();
+  if (!events) return;  // no canvas was ever enabled
+  const std::vector<UiDrawItem>& items = events->drawItems();
   if (items.empty()) return;
   gl::UiLayer layer;
   // Items come in screen pixels of the host's screen; the target may be another size.
@@ -184,13 +188,14 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
   if (screen.x > 0 && screen.y > 0)
     layer.model = glm::scale(Mat4(1.0f), Vec3(size.x / screen.x, size.y / screen.y, 1));
   for (const UiDrawItem& item : items) {
-    if (item.color.a <= 0) continue;
+    const Color color = item.graphic->drawColor();
+    if (color.a <= 0 || !UiDrawItemLive(item)) continue;
     const QuadFrame frame(item.corners);
     const RectTransform* rt = item.graphic->rectTransform();
     const float units = rt ? rt->rect().width : 0;
     const float pixelsPerUnit = units > 0 ? frame.width / units : item.canvas->scaleFactor();
     if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
-      DrawImage(layer, *image, frame, pixelsPerUnit, item.color);
+      DrawImage(layer, *image, frame, pixelsPerUnit, color);
     } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
       if (text->text.empty()) continue;
       const gl::Font* font = FontNamed(text->font);
@@ -199,7 +204,7 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
       style.rectMin = {0, 0};
       style.rectMax = {frame.width, frame.height};
       style.size = static_cast<float>(text->fontSize) * pixelsPerUnit;
-      style.color = item.color;
+      style.color = color;
       style.wrap = text->wrap;
       // Laid out in the quad's local pixels straight into the batch, then placed on screen.
       gl::StripBatch& b = BatchFor(layer, font->atlas());

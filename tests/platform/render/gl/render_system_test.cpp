@@ -392,3 +392,75 @@ TEST(RenderSystem, AnObjectDestroyedThisFrameNeitherDrawsNorLights) {
   EXPECT_TRUE(list.meshes.empty());
   EXPECT_EQ(list.lighting.intensity, 0.75f) << "the next light";
 }
+
+// The interface pass draws from the list the frame's ray casts built, yet shows what the later
+// updates did: a moved image where it went, its colour as now, a destroyed image not at all.
+TEST(RenderSystem, InterfacePassSharesTheRayCastListAndShowsLaterChanges) {
+  struct Case {
+    const char* label;
+    void (*change)(TestWorld&, Image& a, Image& b);
+    std::size_t vertices;
+    Vec2 lo, hi;  // screen pixels, both images 20x20 at the screen centre (60, 120) at first
+    Color color;
+  };
+  const Color white = Color::White();
+  const Case cases[] = {
+      {"nothing changed", [](TestWorld&, Image&, Image&) {}, 12, {50, 110}, {70, 130}, white},
+      {"moved",
+       [](TestWorld&, Image& a, Image&) {
+         a.rectTransform()->SetAnchoredPosition({-30, 50});
+       },
+       12,
+       {20, 110},
+       {70, 180},
+       white},
+      {"recoloured",
+       [](TestWorld&, Image& a, Image& b) {
+         a.color = b.color = {0, 1, 0, 1};
+       },
+       12,
+       {50, 110},
+       {70, 130},
+       {0, 1, 0, 1}},
+      {"one destroyed",
+       [](TestWorld& w, Image&, Image& b) { w.scene().Destroy(&b); },
+       6,
+       {50, 110},
+       {70, 130},
+       white},
+  };
+  for (const Case& c : cases) {
+    SceneFixture f;
+    SceneObject* canvasObject = f.world.scene().CreateObjectWith<RectTransform>("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    auto image = [&](const char* name) {
+      SceneObject* o = f.world.scene().CreateObjectWith<RectTransform>(name, &canvasObject->transform());
+      auto* rt = static_cast<RectTransform*>(&o->transform());
+      rt->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20});
+      return o->AddComponent<Image>();
+    };
+    Image* a = image("A");
+    Image* b = image("B");
+    f.world.Step();
+    Input::PushPointer({PointerPhase::Down, {60, 120}});  // the frame's ray cast builds the list
+    f.world.Step();
+    c.change(f.world, *a, *b);  // as a later update would
+    gl::DrawList list;
+    f.world.scene().System<RenderSystem>().BuildDrawList(list, nullptr, {kWidth, kHeight});
+
+    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    std::size_t vertices = 0;
+    for (const gl::UiLayer& layer : list.ui)
+      for (const gl::StripBatch& batch : layer.batches)
+        for (const gl::StripVertex& v : batch.vertices) {
+          const Vec2 p(layer.model * Vec4(v.position, 1));
+          lo = glm::min(lo, p);
+          hi = glm::max(hi, p);
+          EXPECT_TRUE(ColorNear(v.color, c.color, 1e-3f)) << c.label;
+          ++vertices;
+        }
+    EXPECT_EQ(vertices, c.vertices) << c.label;
+    EXPECT_NEAR(glm::distance(lo, c.lo), 0, 1e-3f) << c.label;
+    EXPECT_NEAR(glm::distance(hi, c.hi), 0, 1e-3f) << c.label;
+  }
+}
