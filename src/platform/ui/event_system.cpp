@@ -22,12 +22,17 @@ bool Handles(const SceneObject& o) {
 template <class Handler, class Fn>
 void Send(SceneObject* o, Fn fn) {
   if (!o) return;
-  std::vector<Ref<Component>> targets;
-  for (const auto& c : o->components())
-    if (dynamic_cast<Handler*>(c.get())) targets.emplace_back(c.get());
-  for (const Ref<Component>& r : targets) {
-    Component* c = r.Get();
-    if (c && !c->destroyed() && c->isActiveAndEnabled()) fn(*dynamic_cast<Handler*>(c));
+  // By index over the components the object had when the event began, the object checked
+  // again before each call: a handler may add components or destroy the object. No list is
+  // taken, as this runs for every pointer move.
+  const Ref<SceneObject> object(o);
+  const std::size_t n = o->components().size();
+  for (std::size_t i = 0; i < n; ++i) {
+    SceneObject* alive = object.Get();
+    if (!alive || i >= alive->components().size()) return;
+    Component* c = alive->components()[i].get();
+    auto* h = dynamic_cast<Handler*>(c);
+    if (h && !c->destroyed() && c->isActiveAndEnabled()) fn(*h);
   }
 }
 
@@ -46,7 +51,8 @@ SceneObject* EventSystem::FindReceiver(SceneObject* hit) {
 }
 
 SceneObject* EventSystem::RaycastObject(Vec2 screenPoint) const {
-  Graphic* g = RaycastTopmost(scene(), screenPoint);
+  CollectUiDrawItems(scene(), _rayCanvases, _rayItems);
+  Graphic* g = RaycastTopmost(_rayItems, screenPoint);
   return g ? &g->sceneObject() : nullptr;
 }
 
@@ -59,7 +65,8 @@ bool EventSystem::TookEvent(std::size_t index) const {
 }
 
 void EventSystem::Input() {
-  for (Canvas* c : FindRootCanvases(scene())) c->Refresh();
+  FindRootCanvases(scene(), _canvases);
+  for (Canvas* c : _canvases) c->Refresh();
 
   const auto& events = Input::FramePointerEvents();
   _took.assign(events.size(), false);

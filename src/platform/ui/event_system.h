@@ -20,9 +20,11 @@
 #include "platform/core/object.h"
 #include "platform/core/scene_system.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace platform {
 
+class Canvas;
 class SceneObject;
 
 class EventSystem final : public SceneSystem {
@@ -54,6 +56,11 @@ class EventSystem final : public SceneSystem {
   Vec2 _lastPosition{0, 0};
   std::vector<bool> _took;
   long _tookFrame = -1;
+  // Buffers reused by every frame's canvas refresh and every ray cast, so that pointer events
+  // allocate nothing.
+  std::vector<Canvas*> _canvases;
+  mutable std::vector<Canvas*> _rayCanvases;
+  mutable std::vector<UiDrawItem> _rayItems;
 };
 
 }  // namespace platform

@@ -76,27 +76,45 @@ void FindRoots(const SceneObject& o, std::vector<Canvas*>& out) {
 
 std::vector<Canvas*> FindRootCanvases(const Scene& scene) {
   std::vector<Canvas*> out;
-  for (const SceneObject* r : scene.roots()) FindRoots(*r, out);
+  FindRootCanvases(scene, out);
   return out;
 }
 
+void FindRootCanvases(const Scene& scene, std::vector<Canvas*>& out) {
+  out.clear();
+  for (const SceneObject* r : scene.roots()) FindRoots(*r, out);
+}
+
 std::vector<UiDrawItem> CollectUiDrawItems(const Scene& scene) {
-  std::vector<Canvas*> roots = FindRootCanvases(scene);
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+  std::vector<Canvas*> roots;
+  std::vector<UiDrawItem> out;
+  CollectUiDrawItems(scene, roots, out);
+  return out;
+}
+
+void CollectUiDrawItems(const Scene& scene, std::vector<Canvas*>& roots, std::vector<UiDrawItem>& out) {
+  FindRootCanvases(scene, roots);
+  // Stable insertion sort: a handful of canvases, and std::stable_sort would take a heap
+  // buffer on every pointer event.
+  const auto before = [](const Canvas* a, const Canvas* b) {
     const int ra = ModeRank(a->renderMode), rb = ModeRank(b->renderMode);
     return ra != rb ? ra < rb : a->sortingOrder < b->sortingOrder;
-  });
-  std::vector<UiDrawItem> out;
+  };
+  for (auto it = roots.begin(); it != roots.end(); ++it)
+    std::rotate(std::upper_bound(roots.begin(), it, *it, before), it, it + 1);
+  out.clear();
   for (Canvas* root : roots) {
     RootInfo info{root, false, Mat4(1.0f)};
     info.screenMode = root->WorldToScreenMatrix(info.worldToScreen);
     CollectTree(root->sceneObject(), info, out);
   }
-  return out;
 }
 
 Graphic* RaycastTopmost(const Scene& scene, Vec2 screenPoint) {
-  const std::vector<UiDrawItem> items = CollectUiDrawItems(scene);
+  return RaycastTopmost(CollectUiDrawItems(scene), screenPoint);
+}
+
+Graphic* RaycastTopmost(const std::vector<UiDrawItem>& items, Vec2 screenPoint) {
   for (auto it = items.rbegin(); it != items.rend(); ++it)
     if (it->graphic->raycastTarget && QuadContains(it->corners, screenPoint)) return it->graphic;
   return nullptr;

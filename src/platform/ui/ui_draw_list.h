@@ -25,12 +25,18 @@ struct UiDrawItem {
 
 /// The enabled root canvases of the active objects, in scene order.
 std::vector<Canvas*> FindRootCanvases(const Scene& scene);
+/// The same into `out` (cleared first), so that a caller once a frame can keep its buffer.
+void FindRootCanvases(const Scene& scene, std::vector<Canvas*>& out);
 
 /// Valid until the scene changes; graphics under inactive objects or disabled canvases, without
 /// a RectTransform, or in a world-space canvas that cannot be projected are left out.
 std::vector<UiDrawItem> CollectUiDrawItems(const Scene& scene);
+/// The same into `out` (cleared first), with `roots` as the buffer for the root canvases.
+void CollectUiDrawItems(const Scene& scene, std::vector<Canvas*>& roots, std::vector<UiDrawItem>& out);
 
 /// The topmost raycast target under a screen point, or nullptr.
 Graphic* RaycastTopmost(const Scene& scene, Vec2 screenPoint);
+/// The topmost raycast target of `items` (as CollectUiDrawItems orders them) under the point.
+Graphic* RaycastTopmost(const std::vector<UiDrawItem>& items, Vec2 screenPoint);
 
 }  // namespace platform
