@@ -347,12 +347,11 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
     else
       opaque_.push_back(&m);
   }
-  // Sorts below break ties by the list's order themselves: std::stable_sort would take a heap
-  // buffer every frame. The items lie in the list's vectors, so their addresses are that order.
-  std::sort(opaque_.begin(), opaque_.end(), [](const MeshItem* a, const MeshItem* b) {
-    const auto ka = BatchKey(*a), kb = BatchKey(*b);
-    return ka != kb ? ka < kb : a < b;
-  });
+  // std::stable_sort takes a heap buffer, but over many mesh items it beats std::sort with a
+  // tie-break by far; the sorts of the few transparent items and layers below break ties by
+  // the list's order themselves and allocate nothing.
+  std::stable_sort(opaque_.begin(), opaque_.end(),
+                   [](const MeshItem* a, const MeshItem* b) { return BatchKey(*a) < BatchKey(*b); });
   for (std::size_t i = 0; i < opaque_.size();) {
     std::size_t j = i + 1;
     const auto key = BatchKey(*opaque_[i]);
