@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../ui/ui_test_util.h"
 #include "platform/fx/particle_system.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/ui_test_util.h"
 #include "support/allocation_counter.h"
 #include "support/test_world.h"
 
