@@ -51,8 +51,8 @@ SceneObject* EventSystem::FindReceiver(SceneObject* hit) {
 }
 
 SceneObject* EventSystem::RaycastObject(Vec2 screenPoint) const {
-  CollectUiDrawItems(scene(), _rayCanvases, _rayItems);
-  Graphic* g = RaycastTopmost(_rayItems, screenPoint);
+  CollectUiDrawItems(scene(), rayCanvases_, rayItems_);
+  Graphic* g = RaycastTopmost(rayItems_, screenPoint);
   return g ? &g->sceneObject() : nullptr;
 }
 
@@ -65,8 +65,8 @@ bool EventSystem::TookEvent(std::size_t index) const {
 }
 
 void EventSystem::Input() {
-  FindRootCanvases(scene(), _canvases);
-  for (Canvas* c : _canvases) c->Refresh();
+  FindRootCanvases(scene(), canvases_);
+  for (Canvas* c : canvases_) c->Refresh();
 
   const auto& events = Input::FramePointerEvents();
   _took.assign(events.size(), false);

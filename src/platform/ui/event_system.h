@@ -58,9 +58,9 @@ class EventSystem final : public SceneSystem {
   long _tookFrame = -1;
   // Buffers reused by every frame's canvas refresh and every ray cast, so that pointer events
   // allocate nothing.
-  std::vector<Canvas*> _canvases;
-  mutable std::vector<Canvas*> _rayCanvases;
-  mutable std::vector<UiDrawItem> _rayItems;
+  std::vector<Canvas*> canvases_;
+  mutable std::vector<Canvas*> rayCanvases_;
+  mutable std::vector<UiDrawItem> rayItems_;
 };
 
 }  // namespace platform
