@@ -3,10 +3,11 @@
 // colliders and bodies join it by themselves when they are enabled.
 //
 // Each fixed step, after every OnFixedUpdate (frame phase 2), FixedStep:
-//  1. brings Bullet in line with the scene: new, removed and changed colliders and bodies, and
-//     every transform that moved since the world last saw or wrote it (bodies are teleported,
-//     keeping their velocity). Only what moved is visited: the world watches its colliders'
-//     transforms, so a thousand resting static colliders cost nothing;
+//  1. brings Bullet in line with the scene: new and removed colliders and bodies, colliders whose
+//     fields were announced changed (Collider::FieldsChanged), changed body fields, and every
+//     transform that moved since the world last saw or wrote it (bodies are teleported, keeping
+//     their velocity). Only what moved is visited: the world watches its colliders' transforms,
+//     so a thousand resting static colliders cost nothing;
 //  2. applies forces, MovePosition and MoveRotation requests, then steps Bullet once by the
 //     fixed delta;
 //  3. writes the placement of every awake dynamic body (and of kinematic bodies moved by
