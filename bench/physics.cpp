@@ -6,6 +6,8 @@
 //    Bullet).
 //  - Raycast10k: 10,000 ray casts against 1,000 spheres (target: under 2 ms for all of them), and
 //    the same casts through Bullet's own ray test for reference.
+//  - StepWith1000Statics: one fixed step of a scene of 1,000 resting static colliders and one
+//    body sliding along them: the step's cost should follow what moved, not what exists.
 
 #include <benchmark/benchmark.h>
 
@@ -260,6 +262,28 @@ void BM_Raycast10k(benchmark::State& state) {
   state.counters["hit_fraction"] = static_cast<double>(hits) / static_cast<double>(field.rays.size());
 }
 BENCHMARK(BM_Raycast10k)->Unit(benchmark::kMillisecond);
+
+void BM_StepWith1000StaticsAndOneMovingBody(benchmark::State& state) {
+  Log::SetQuiet(true);
+  Time::Reset();
+  Scene scene;
+  for (int i = 0; i < 1000; ++i) {
+    SceneObject* o = scene.CreateObject("Post");
+    o->transform().SetPosition({static_cast<float>(i % 40) * 3.0f, -0.5f, static_cast<float>(i / 40) * 3.0f});
+    o->AddComponent<BoxCollider>();
+  }
+  SceneObject* ball = scene.CreateObject("Ball");
+  ball->transform().SetPosition({0, 5, 0});
+  ball->AddComponent<SphereCollider>();
+  auto* body = ball->AddComponent<Rigidbody>();
+  body->useGravity = false;
+  body->AddForce({1, 0, 1}, ForceMode::VelocityChange);
+  PhysicsWorld& physics = scene.System<PhysicsWorld>();
+  physics.FixedStep(0.02f);
+  for (auto _ : state) physics.FixedStep(0.02f);
+  benchmark::DoNotOptimize(ball->transform().position());
+}
+BENCHMARK(BM_StepWith1000StaticsAndOneMovingBody)->Unit(benchmark::kMicrosecond);
 
 /// The same casts through Bullet's own ray test, for reference: its broadphase walk and
 /// closest-hit callback, with rays clipped at 1 km.

@@ -515,11 +515,21 @@ void Scene::RebuildOrder() {
 
 template <class Fn>
 void Scene::ForEachSystem(Fn&& fn) {
-  // Snapshot: a hook may create a system, which would move the vector under us.
-  std::vector<SceneSystem*> systems;
-  systems.reserve(systems_.size());
-  for (auto& s : systems_) systems.push_back(s.get());
-  for (SceneSystem* s : systems) fn(*s);
+  // A hook may create a system, which inserts into systems_ by order: the phase walks the list
+  // as it stood when the phase began, and a new system joins at the next phase. The list is
+  // kept as a member so that its buffer is reused; a phase run from inside another phase (a
+  // system stepping the scene) takes a copy of its own instead.
+  if (systemsRunning_) {
+    std::vector<SceneSystem*> copy;
+    for (auto& s : systems_) copy.push_back(s.get());
+    for (SceneSystem* s : copy) fn(*s);
+    return;
+  }
+  systemsRunning_ = true;
+  phaseSystems_.clear();
+  for (auto& s : systems_) phaseSystems_.push_back(s.get());
+  for (SceneSystem* s : phaseSystems_) fn(*s);
+  systemsRunning_ = false;
 }
 
 template <class Fn>

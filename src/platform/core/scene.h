@@ -202,6 +202,9 @@ class Scene {
   std::vector<Repeating> repeating_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemIndex_;
+  // The systems of the phase being run (see ForEachSystem).
+  std::vector<SceneSystem*> phaseSystems_;
+  bool systemsRunning_ = false;
   std::vector<std::function<void()>> quitHooks_;
   double fixedAccumulator_ = 0;
   bool quitting_ = false;

@@ -19,6 +19,7 @@ void Transform::MarkDirty() {
   version_ = ++versionCounter_;
   dirty_ = true;
   OnPlacementChanged();
+  if (watcher_) watcher_->OnTransformMoved(*this);
   for (Transform* c : children_) c->MarkDirty();
 }
 

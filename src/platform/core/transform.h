@@ -11,6 +11,19 @@ namespace platform {
 
 enum class Space { World, Self };
 
+class Transform;
+
+/// Hears, as it happens, every change of a watched transform's world placement: its own move or
+/// an ancestor's. The physics world watches its colliders' transforms, so that a step visits
+/// only what moved instead of asking every collider.
+class TransformWatcher {
+ public:
+  virtual void OnTransformMoved(Transform& moved) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform : public Component {
  public:
   static constexpr const char* kTypeName = "Transform";
@@ -78,6 +91,11 @@ class Transform : public Component {
   /// anywhere has moved (lets physics skip its scan before a ray cast).
   static std::uint64_t latestWorldVersion() { return versionCounter_; }
 
+  /// The one watcher of this transform (nullptr: none); it must stop watching before it goes.
+  /// Copies of the object are not watched.
+  void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+  TransformWatcher* watcher() const { return watcher_; }
+
  protected:
   /// Interface transforms recompute their rectangle here. Also called, on the whole subtree,
   /// when the transform changes place among its siblings (the world placement stays): the
@@ -99,6 +117,7 @@ class Transform : public Component {
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
   std::uint64_t version_ = 1;
+  TransformWatcher* watcher_ = nullptr;
   static inline std::uint64_t versionCounter_ = 1;
 };
 

@@ -52,6 +52,10 @@ void Collider::OnDisable() {
   if (world_) world_->Unregister(*this);
 }
 
+void Collider::FieldsChanged() {
+  if (world_) world_->QueueCollider(*this);
+}
+
 void BoxCollider::Reflect(FieldVisitor& v) {
   Collider::Reflect(v);
   Field(v, "size", size);

@@ -6,7 +6,9 @@
 // static; it follows its transform whenever something moves it (a tween, game code).
 // A trigger (`isTrigger`) collides with nothing and reports overlaps instead (OnTriggerEnter, see
 // PhysicsWorld). Disabled colliders and colliders of inactive objects take no part in anything.
-// Field changes and moves reach the physics world at the next physics step or ray cast.
+// Moves reach the physics world at the next physics step or ray cast. A change of its fields
+// reaches it when the collider is next enabled or moved, or at once after FieldsChanged(): the
+// world does not poll the fields of colliders that stay where they are.
 //
 // Sizes are in metres in the object's local space; the transform's scale applies.
 
@@ -58,6 +60,9 @@ class Collider : public Component {
 
   /// The unscaled shape described by the fields.
   virtual ColliderShape LocalShape() const = 0;
+  /// Code that changes a field of an enabled collider calls this so that the next physics step
+  /// or ray cast applies it.
+  void FieldsChanged();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -72,6 +77,7 @@ class Collider : public Component {
   Rigidbody* body_ = nullptr;      // while homed in a body
   Home home_ = Home::None;
   bool pending_ = false;      // waits for the world to find its home
+  bool moveQueued_ = false;   // in the world's list of moved colliders
   std::size_t index_ = 0;     // in the world's list of colliders
   std::uint64_t serial_ = 0;  // registration order: orders trigger events, names pairs
   std::uint64_t seenVersion_ = 0;

@@ -72,6 +72,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), bt_(std::make_uni
 PhysicsWorld::~PhysicsWorld() {
   // Bullet objects belong to the components; take them all out before the Bullet world goes.
   for (Collider* c : colliders_) {
+    if (c->transform().watcher() == this) c->transform().SetWatcher(nullptr);
+    c->moveQueued_ = false;
     if (c->object_ && c->object_->getBroadphaseHandle()) bt_->world.removeCollisionObject(c->object_.get());
     c->world_ = nullptr;
     c->body_ = nullptr;
@@ -122,7 +124,30 @@ void PhysicsWorld::Register(Collider& c) {
   colliders_.push_back(&c);
   c.home_ = Collider::Home::None;
   c.body_ = nullptr;
+  c.transform().SetWatcher(this);
   MarkPending(c);
+}
+
+void PhysicsWorld::QueueCollider(Collider& c) {
+  if (c.world_ != this || c.moveQueued_) return;
+  c.moveQueued_ = true;
+  moved_.push_back(&c);
+}
+
+void PhysicsWorld::OnTransformMoved(Transform& moved) {
+  // The step's own write-back of bodies is already in line with Bullet (see FinishStep).
+  if (writingBack_) return;
+  for (const auto& comp : moved.sceneObject().components())
+    if (auto* c = dynamic_cast<Collider*>(comp.get())) QueueCollider(*c);
+}
+
+void PhysicsWorld::Unwatch(Collider& c) {
+  Transform& t = c.transform();
+  if (t.watcher() != this) return;
+  for (const auto& comp : t.sceneObject().components())
+    if (auto* other = dynamic_cast<Collider*>(comp.get()); other && other != &c && other->world_ == this)
+      return;  // another collider of this object still needs it
+  t.SetWatcher(nullptr);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -132,6 +157,11 @@ void PhysicsWorld::Unregister(Collider& c) {
     std::erase(pending_, &c);
     c.pending_ = false;
   }
+  if (c.moveQueued_) {
+    std::erase(moved_, &c);
+    c.moveQueued_ = false;
+  }
+  Unwatch(c);
   colliders_[c.index_] = colliders_.back();
   colliders_[c.index_]->index_ = c.index_;
   colliders_.pop_back();
@@ -517,7 +547,9 @@ void PhysicsWorld::FinishStep(Rigidbody& b, float dt) {
   Quat q;
   OriginPose(b, p, q);
   Transform& t = b.transform();
+  writingBack_ = true;
   t.SetPositionAndRotation(p, q);
+  writingBack_ = false;
   b.seenVersion_ = t.worldVersion();
   for (Collider* c : b.solids_) c->seenVersion_ = c->transform().worldVersion();
   for (Collider* c : b.triggers_) c->seenVersion_ = c->transform().worldVersion();
@@ -525,6 +557,48 @@ void PhysicsWorld::FinishStep(Rigidbody& b, float dt) {
 }
 
 // ---- sync and step --------------------------------------------------------------------------
+
+void PhysicsWorld::SyncCollider(Collider& c) {
+  if (c.home_ == Collider::Home::None) return;
+  const std::uint64_t v = c.transform().worldVersion();
+  const ColliderShape local = c.LocalShape();
+  const bool fieldsChanged = local != c.appliedLocal_ || c.center != c.appliedCenter_;
+  if (v == c.seenVersion_ && !fieldsChanged && c.isTrigger == c.appliedTrigger_) return;
+  c.seenVersion_ = v;
+  if (c.isTrigger != c.appliedTrigger_) {
+    RemoveFromHome(c);
+    AddToHome(c, OwnerOf(c));
+    return;
+  }
+  if (c.home_ == Collider::Home::Static) {
+    c.appliedLocal_ = local;
+    c.appliedCenter_ = c.center;
+    RefreshStandaloneShape(c);
+    PlaceStandalone(c);
+    return;
+  }
+  Rigidbody* owner = OwnerOf(c);
+  if (owner != c.body_) {
+    RemoveFromHome(c);
+    AddToHome(c, owner);
+    return;
+  }
+  Vec3 p;
+  Quat q;
+  RelativePlacement(c, owner->transform(), p, q);
+  const ColliderShape scaled = local.Scaled(c.transform().lossyScale());
+  if (p == c.relPosition_ && q == c.relRotation_ && scaled == c.scaled_ && !fieldsChanged) return;
+  if (c.home_ == Collider::Home::BodySolid) {
+    owner->shapeDirty_ = true;
+  } else {
+    c.relPosition_ = p;
+    c.relRotation_ = q;
+    c.appliedLocal_ = local;
+    c.appliedCenter_ = c.center;
+    RefreshStandaloneShape(c);
+    PlaceStandalone(c);
+  }
+}
 
 void PhysicsWorld::Sync() {
   if (structureDirty_) {
@@ -538,47 +612,13 @@ void PhysicsWorld::Sync() {
     pending_ = std::move(pending);
     pending_.clear();  // keeps its capacity for the next batch
   }
-  for (Collider* c : colliders_) {
-    if (c->home_ == Collider::Home::None) continue;
-    const std::uint64_t v = c->transform().worldVersion();
-    const ColliderShape local = c->LocalShape();
-    const bool fieldsChanged = local != c->appliedLocal_ || c->center != c->appliedCenter_;
-    if (v == c->seenVersion_ && !fieldsChanged && c->isTrigger == c->appliedTrigger_) continue;
-    c->seenVersion_ = v;
-    if (c->isTrigger != c->appliedTrigger_) {
-      RemoveFromHome(*c);
-      AddToHome(*c, OwnerOf(*c));
-      continue;
-    }
-    if (c->home_ == Collider::Home::Static) {
-      c->appliedLocal_ = local;
-      c->appliedCenter_ = c->center;
-      RefreshStandaloneShape(*c);
-      PlaceStandalone(*c);
-      continue;
-    }
-    Rigidbody* owner = OwnerOf(*c);
-    if (owner != c->body_) {
-      RemoveFromHome(*c);
-      AddToHome(*c, owner);
-      continue;
-    }
-    Vec3 p;
-    Quat q;
-    RelativePlacement(*c, owner->transform(), p, q);
-    const ColliderShape scaled = local.Scaled(c->transform().lossyScale());
-    if (p == c->relPosition_ && q == c->relRotation_ && scaled == c->scaled_ && !fieldsChanged) continue;
-    if (c->home_ == Collider::Home::BodySolid) {
-      owner->shapeDirty_ = true;
-    } else {
-      c->relPosition_ = p;
-      c->relRotation_ = q;
-      c->appliedLocal_ = local;
-      c->appliedCenter_ = c->center;
-      RefreshStandaloneShape(*c);
-      PlaceStandalone(*c);
-    }
+  // Index loop: nothing below moves a transform, but the list is the world's own.
+  for (std::size_t i = 0; i < moved_.size(); ++i) {
+    Collider& c = *moved_[i];
+    c.moveQueued_ = false;
+    SyncCollider(c);
   }
+  moved_.clear();
   for (Rigidbody* b : bodies_) {
     if (b->shapeDirty_ || !b->inWorld_)
       RebuildBody(*b);
@@ -591,7 +631,7 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::FixedStep(float dt) {
   if (dt <= 0) return;
-  Sync();
+  SyncTransforms();
   for (Rigidbody* b : bodies_) {
     SyncBodyFields(*b, dt);
     ApplyRequests(*b, dt);

@@ -3,9 +3,11 @@
 // colliders and bodies join it by themselves when they are enabled.
 //
 // Each fixed step, after every OnFixedUpdate (frame phase 2), FixedStep:
-//  1. brings Bullet in line with the scene: new, removed and changed colliders and bodies, and
-//     every transform that moved since the world last saw or wrote it (bodies are teleported,
-//     keeping their velocity);
+//  1. brings Bullet in line with the scene: new and removed colliders and bodies, colliders whose
+//     fields were announced changed (Collider::FieldsChanged), changed body fields, and every
+//     transform that moved since the world last saw or wrote it (bodies are teleported, keeping
+//     their velocity). Only what moved is visited: the world watches its colliders' transforms,
+//     so a thousand resting static colliders cost nothing;
 //  2. applies forces, MovePosition and MoveRotation requests, then steps Bullet once by the
 //     fixed delta;
 //  3. writes the placement of every awake dynamic body (and of kinematic bodies moved by
@@ -48,7 +50,7 @@ struct RaycastHit {
   float distance = 0;              ///< metres from the ray's origin
 };
 
-class PhysicsWorld final : public SceneSystem {
+class PhysicsWorld final : public SceneSystem, private TransformWatcher {
  public:
   static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 
@@ -75,7 +77,7 @@ class PhysicsWorld final : public SceneSystem {
   /// Step 1 of FixedStep on its own (ray casts call it too); cheap when nothing moved: inline,
   /// since every ray cast asks.
   void SyncTransforms() {
-    if (structureDirty_ || Transform::latestWorldVersion() != seenLatestVersion_) Sync();
+    if (structureDirty_ || !moved_.empty() || Transform::latestWorldVersion() != seenLatestVersion_) Sync();
   }
 
   std::size_t colliderCount() const { return colliders_.size(); }
@@ -86,6 +88,8 @@ class PhysicsWorld final : public SceneSystem {
   void Unregister(Collider& c);
   void Register(Rigidbody& b);
   void Unregister(Rigidbody& b);
+  /// A registered collider's fields changed: the next Sync visits it.
+  void QueueCollider(Collider& c);
 
  private:
   struct Bullet;
@@ -99,8 +103,14 @@ class PhysicsWorld final : public SceneSystem {
     Ref<Collider> a, b;
   };
 
-  /// Every pending change and moved transform pushed to Bullet, whether or not anything moved.
+  /// Pending changes and the colliders whose transforms moved pushed to Bullet, then every body
+  /// whose transform moved teleported.
   void Sync();
+  /// Queues the registered colliders on the moved transform's object for the next Sync.
+  void OnTransformMoved(Transform& moved) override;
+  /// Brings one collider in line with its transform and fields.
+  void SyncCollider(Collider& c);
+  void Unwatch(Collider& c);
   Rigidbody* OwnerOf(const Collider& c) const;
   void MarkPending(Collider& c);
   void Rehome(Collider& c);
@@ -130,6 +140,10 @@ class PhysicsWorld final : public SceneSystem {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> pending_;
+  // Colliders whose transforms moved since the last Sync, each once.
+  std::vector<Collider*> moved_;
+  // While the step writes bodies back to their transforms: those moves are the world's own.
+  bool writingBack_ = false;
   bool structureDirty_ = false;
   std::uint64_t seenLatestVersion_ = 0;
   int triggerCount_ = 0;

@@ -60,10 +60,15 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 Camera* Camera::main() {
-  const std::vector<Camera*> cameras = allCameras();
-  for (Camera* c : cameras)
+  // Asked every frame by the renderer: walks the enabled list itself instead of taking a copy.
+  Camera* first = nullptr;
+  for (const Ref<Camera>& r : Enabled()) {
+    Camera* c = r.Get();
+    if (!c || !c->isActiveAndEnabled()) continue;
     if (c->sceneObject().CompareTag("MainCamera")) return c;
-  return cameras.empty() ? nullptr : cameras.front();
+    if (!first) first = c;
+  }
+  return first;
 }
 
 Vec2 Camera::pixelSize() const {

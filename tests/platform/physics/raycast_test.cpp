@@ -240,7 +240,9 @@ TEST(Raycast, SeesStaticCollidersWhereTheirTransformIsNow) {
   ball->transform().SetLocalScale({2, 2, 2});
   ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
   EXPECT_NEAR(hit.distance, 7.0f, 1e-5f);
-  ball->GetComponent<SphereCollider>()->radius = 1;  // fields count once the next step has run
+  auto* sphere = ball->GetComponent<SphereCollider>();
+  sphere->radius = 1;  // a field changed in code counts once announced, from the next step on
+  sphere->FieldsChanged();
   world.Step(1, 0.02f);
   ASSERT_TRUE(Physics(world).Raycast(kForward, hit));
   EXPECT_NEAR(hit.distance, 6.0f, 1e-5f);

@@ -301,3 +301,80 @@ TEST(Rigidbody, MovePositionWalksAlongTheGroundDespiteFriction) {
   EXPECT_NEAR(rb->transform().position().z, 8.0f, 0.05f);
   EXPECT_NEAR(rb->transform().position().y, 1.0f, 0.03f) << "stays on the ground, no hops";
 }
+
+TEST(Rigidbody, StaticColliderMovedByItsTransformIsSeenByRayCastsAndContacts) {
+  // Each case moves a static platform from x = 0 to x = 10 (top face at y = 0.5) while a body
+  // elsewhere moves every step, as in a race: the world must notice the one static that moved.
+  struct Case {
+    const char* how;
+    void (*move)(SceneObject& platform, SceneObject& holder, SceneObject& farHolder);
+  };
+  const Case cases[] = {
+      {"its own transform",
+       [](SceneObject& p, SceneObject&, SceneObject&) {
+         p.transform().SetPosition({10, 0, 0});
+       }},
+      {"its parent's transform",
+       [](SceneObject&, SceneObject& holder, SceneObject&) {
+         holder.transform().SetPosition({10, 0, 0});
+       }},
+      {"a new parent elsewhere", [](SceneObject& p, SceneObject&,
+                                    SceneObject& far) { p.transform().SetParent(&far.transform(), false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestWorld world;
+    SceneObject* holder = world.Create("Holder");
+    SceneObject* farHolder = world.Create("FarHolder");
+    farHolder->transform().SetPosition({10, 0, 0});
+    SceneObject* platform = world.Create("Platform", &holder->transform());
+    platform->AddComponent<BoxCollider>()->size = {4, 1, 4};
+    for (int i = 0; i < 20; ++i) {
+      SceneObject* post = world.Create("Post");
+      post->transform().SetPosition({-20.0f - 2.0f * static_cast<float>(i), 0, 0});
+      post->AddComponent<SphereCollider>();
+    }
+    Rigidbody* runner = MakeBox(world, {0, 0, 30}, "Runner");
+    runner->useGravity = false;
+    runner->AddForce({0, 0, 3}, ForceMode::VelocityChange);
+    PhysicsWorld& physics = world.scene().System<PhysicsWorld>();
+    world.Step(3, kStep);
+    RaycastHit hit;
+    const Ray downAtNew{{10, 5, 0}, {0, -1, 0}};
+    const Ray downAtOld{{0, 5, 0}, {0, -1, 0}};
+    ASSERT_TRUE(physics.Raycast(downAtOld, hit)) << "the tree is built with the platform at the origin";
+    EXPECT_FALSE(physics.Raycast(downAtNew, hit));
+
+    c.move(*platform, *holder, *farHolder);
+    world.Step(1, kStep);
+    ASSERT_TRUE(physics.Raycast(downAtNew, hit)) << "seen where it is now";
+    EXPECT_EQ(hit.collider, platform->GetComponent<Collider>());
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    EXPECT_FALSE(physics.Raycast(downAtOld, hit)) << "and no longer where it was";
+
+    Rigidbody* dropped = MakeBox(world, {10, 3, 0}, "Dropped");
+    world.Step(100, kStep);
+    EXPECT_NEAR(dropped->transform().position().y, 1.0f, 0.03f) << "lands on the platform where it is now";
+    EXPECT_GT(runner->transform().position().z, 35.0f) << "the other body kept moving meanwhile";
+  }
+}
+
+TEST(Rigidbody, ColliderFieldsChangedInCodeCountAfterFieldsChanged) {
+  TestWorld world;
+  SceneObject* platform = world.Create("Platform");
+  auto* box = platform->AddComponent<BoxCollider>();
+  box->size = {4, 1, 4};
+  Rigidbody* runner = MakeBox(world, {0, 0, 30}, "Runner");
+  runner->useGravity = false;
+  runner->AddForce({0, 0, 3}, ForceMode::VelocityChange);
+  world.Step(3, kStep);
+  box->size = {30, 1, 4};
+  box->FieldsChanged();
+  world.Step(1, kStep);
+  RaycastHit hit;
+  ASSERT_TRUE(world.scene().System<PhysicsWorld>().Raycast({{12, 5, 0}, {0, -1, 0}}, hit));
+  EXPECT_EQ(hit.collider, box);
+  Rigidbody* dropped = MakeBox(world, {12, 3, 0}, "Dropped");
+  world.Step(100, kStep);
+  EXPECT_NEAR(dropped->transform().position().y, 1.0f, 0.03f) << "lands on the widened platform";
+}

@@ -1,5 +1,6 @@
 #include "platform/render/gl/draw_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::gl {
@@ -11,11 +12,17 @@ void AppendQuad(StripBatch& batch, const Vec3& a, const Vec3& b, const Vec3& c, 
   batch.vertices.insert(batch.vertices.end(), {va, vb, vc, va, vc, vd});
 }
 
+void ReserveVertices(StripBatch& batch, std::size_t count) {
+  std::vector<StripVertex>& v = batch.vertices;
+  const std::size_t needed = v.size() + count;
+  if (needed > v.capacity()) v.reserve(std::max(needed, v.capacity() + v.capacity() / 2));
+}
+
 void AppendBillboards(StripBatch& batch, const std::vector<Billboard>& particles, const Mat4& view) {
   // The camera's right and up axes in world space are the first two rows of the view rotation.
   const Vec3 right{view[0][0], view[1][0], view[2][0]};
   const Vec3 up{view[0][1], view[1][1], view[2][1]};
-  batch.vertices.reserve(batch.vertices.size() + particles.size() * 6);
+  ReserveVertices(batch, particles.size() * 6);
   for (const Billboard& p : particles) {
     const float half = p.size * 0.5f;
     Vec3 r = right * half, u = up * half;

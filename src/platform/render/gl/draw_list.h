@@ -133,14 +133,38 @@ struct DrawList {
   std::vector<StripBatch> strips;
   std::vector<UiLayer> ui;
 
+  /// A new batch at the end of `strips` whose vertex buffer is one that the last Clear() kept:
+  /// passes that draw the same things every frame (particles) reuse last frame's memory.
+  StripBatch& AddStrip() {
+    StripBatch& batch = strips.emplace_back();
+    if (!spareVertices_.empty()) {
+      batch.vertices = std::move(spareVertices_.back());
+      spareVertices_.pop_back();
+    }
+    return batch;
+  }
+
   void Clear() {
     meshes.clear();
     bones.clear();
+    // The buffers of this frame's strips wait for next frame's AddStrip, the first batch's on
+    // top; the ones no pass took last frame are let go, so the spares never outgrow a frame.
+    spareVertices_.clear();
+    for (auto it = strips.rbegin(); it != strips.rend(); ++it) {
+      it->vertices.clear();
+      spareVertices_.push_back(std::move(it->vertices));
+    }
     strips.clear();
     ui.clear();
   }
+
+ private:
+  std::vector<std::vector<StripVertex>> spareVertices_;
 };
 
+/// Room for `count` more vertices in `batch`, growing by at least half again when it must grow:
+/// a reused buffer whose stream grows by a few particles a frame grows rarely.
+void ReserveVertices(StripBatch& batch, std::size_t count);
 /// Appends camera-facing squares for `particles` to `batch` (two triangles each).
 void AppendBillboards(StripBatch& batch, const std::vector<Billboard>& particles, const Mat4& view);
 /// One point of a ribbon (trail or line).

@@ -362,10 +362,14 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
   for (const MeshItem& m : list.meshes) {
     if (!m.mesh || m.mesh->indices.empty()) continue;
     if (m.surface.state.transparent())
-      late_.push_back({m.surface.state.renderQueue, (view * Vec4(MeshCentre(m), 1.0f)).z, &m, nullptr});
+      late_.push_back({m.surface.state.renderQueue, (view * Vec4(MeshCentre(m), 1.0f)).z, &m, nullptr,
+                       static_cast<std::uint32_t>(late_.size())});
     else
       opaque_.push_back(&m);
   }
+  // std::stable_sort takes a heap buffer, but over many mesh items it beats std::sort with a
+  // tie-break by far; the sorts of the few transparent items and layers below break ties by
+  // the list's order themselves and allocate nothing.
   std::stable_sort(opaque_.begin(), opaque_.end(),
                    [](const MeshItem* a, const MeshItem* b) { return BatchKey(*a) < BatchKey(*b); });
   for (std::size_t i = 0; i < opaque_.size();) {
@@ -377,14 +381,17 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
   }
   for (const StripBatch& s : list.strips) {
     if (s.state.transparent())
-      late_.push_back({s.state.renderQueue, (view * Vec4(s.sortCentre, 1.0f)).z, nullptr, &s});
+      late_.push_back({s.state.renderQueue, (view * Vec4(s.sortCentre, 1.0f)).z, nullptr, &s,
+                       static_cast<std::uint32_t>(late_.size())});
     else
       addStrip(s, 0);
   }
 
   // Transparent: lower queues first, farther first within a queue.
-  std::stable_sort(late_.begin(), late_.end(), [](const Late& a, const Late& b) {
-    return a.queue != b.queue ? a.queue < b.queue : a.depth > b.depth;
+  std::sort(late_.begin(), late_.end(), [](const Late& a, const Late& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.order < b.order;
   });
   for (const Late& l : late_) {
     if (l.mesh)
@@ -394,13 +401,14 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
   }
 
   // Interface: overlay layers in pixels (origin bottom left), world layers through the camera.
-  std::vector<const UiLayer*> layers;
-  for (const UiLayer& layer : list.ui) layers.push_back(&layer);
-  std::stable_sort(layers.begin(), layers.end(),
-                   [](const UiLayer* a, const UiLayer* b) { return a->sortOrder < b->sortOrder; });
+  layers_.clear();
+  for (const UiLayer& layer : list.ui) layers_.push_back(&layer);
+  std::sort(layers_.begin(), layers_.end(), [](const UiLayer* a, const UiLayer* b) {
+    return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a < b;
+  });
   const Mat4 pixels =
       glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-  for (const UiLayer* layer : layers) {
+  for (const UiLayer* layer : layers_) {
     matrices_.push_back(layer->worldSpace ? viewProjection * layer->model : pixels * layer->model);
     const auto matrix = static_cast<std::uint32_t>(matrices_.size() - 1);
     for (const StripBatch& b : layer->batches) addStrip(b, matrix);

@@ -97,11 +97,13 @@ class GlRenderer {
     float depth;
     const MeshItem* mesh;
     const StripBatch* strip;
+    std::uint32_t order;  // place in the list: equal keys keep the list's order
   };
   std::vector<Command> commands_;
   std::vector<StripVertex> stripData_;
   std::vector<Mat4> matrices_;
   std::vector<const MeshItem*> opaque_;
+  std::vector<const UiLayer*> layers_;
   std::vector<Late> late_;
   bool resolved_ = false;
   bool reportedError_ = false;

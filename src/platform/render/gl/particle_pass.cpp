@@ -64,7 +64,7 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
       continue;
     }
 
-    gl::StripBatch batch;
+    gl::StripBatch& batch = out.AddStrip();
     batch.state = surface.state;
     batch.state.cullBack = false;
     if (!surface.texture && !particleTexture_) particleTexture_ = MakeParticleTexture();
@@ -72,14 +72,13 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
     batch.sortCentre = ps->transform().position();
     const auto& particles = ps->particles();
     if (mode == ParticleRenderMode::Billboard) {
-      billboards_.clear();
-      billboards_.reserve(particles.size());
+      billboards_.clear();  // kept across frames; grows by itself, rarely, as push_back does
       for (const Particle& p : particles)
         billboards_.push_back(
             {Vec3(toWorld * Vec4(p.position, 1)), p.size, p.rotation, p.color * surface.color});
       gl::AppendBillboards(batch, billboards_, view);
     } else {
-      batch.vertices.reserve(particles.size() * 6);
+      gl::ReserveVertices(batch, particles.size() * 6);
       for (const Particle& p : particles) {
         const Vec3 centre = Vec3(toWorld * Vec4(p.position, 1));
         const Color c = p.color * surface.color;
@@ -105,7 +104,6 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
                        c);
       }
     }
-    out.strips.push_back(std::move(batch));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/world_text.h"
+#include "support/allocation_counter.h"
 #include "support/test_world.h"
 
 using namespace platform;
@@ -463,4 +464,36 @@ TEST(RenderSystem, InterfacePassSharesTheRayCastListAndShowsLaterChanges) {
     EXPECT_NEAR(glm::distance(lo, c.lo), 0, 1e-3f) << c.label;
     EXPECT_NEAR(glm::distance(hi, c.hi), 0, 1e-3f) << c.label;
   }
+}
+
+TEST_F(RenderSystemDraws, PlayingParticleSystemsDrawWithoutAllocatingOnceWarm) {
+  // Steady streams in each strip mode: after a second the batches' vertex buffers are the
+  // size the streams need, and the frames from then on reuse them.
+  SceneFixture f;
+  const ParticleRenderMode modes[] = {ParticleRenderMode::Billboard, ParticleRenderMode::StretchedBillboard,
+                                      ParticleRenderMode::HorizontalBillboard};
+  float x = -2;
+  for (ParticleRenderMode mode : modes) {
+    SceneObject* o = f.world.Create("Stream");
+    o->transform().SetPosition({x, 1, 0});
+    x += 2;
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->startLifetime = MinMaxFloat(0.75f);  // a steady count: a new peak may well allocate
+    ps->startSpeed = MinMaxFloat(1, 2);
+    ps->startSize = MinMaxFloat(0.2f);
+    ps->emission.rateOverTime = 60;
+    o->AddComponent<ParticleSystemRenderer>()->renderMode = mode;
+  }
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step(60);
+
+  testing_support::AllocationCounter counter;
+  for (int i = 0; i < 100; ++i) f.world.Step();
+  counter.Stop();
+
+  EXPECT_EQ(counter.count(), 0u) << "sizes: " << counter.Sizes();
+  std::size_t particleBatches = 0;
+  for (const auto& s : system.lastDrawList().strips) particleBatches += s.vertices.size() >= 6 * 20 ? 1 : 0;
+  EXPECT_EQ(particleBatches, 3u) << "every stream was drawn";
 }
