@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,9 @@ struct ViewCase {
   bool dnaLive;
   float damping;  // every step is taken with the damping at 2
 };
+void PrintTo(const ViewCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CamStates : public ::testing::TestWithParam<ViewCase> {};
 
@@ -168,6 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ViewCase{"HomeShowsTheDnaView", {}, kOrtho, kSolid, kDna, 0},
         ViewCase{"PlayingChangesOnlyTheDamping", {Action::Play}, kOrtho, kSolid, kDna, 0},
+        ViewCase{"PlayingKeepsAFollowViewTooAndChangesOnlyTheDamping",
+                 {Action::Summon, Action::Play},
+                 kPersp,
+                 kSky,
+                 kFollow,
+                 0},
         ViewCase{"SummonSwitchesToTheFollowView", {Action::Play, Action::Summon}, kPersp, kSky, kFollow, 2},
         ViewCase{
             "WinKeepsTheFollowView", {Action::Play, Action::Summon, Action::Win}, kPersp, kSky, kFollow, 0},
@@ -318,6 +328,9 @@ struct PresetCase {
   float gain;
   int framesHeld;  // frames of kDelta before the accumulated time reaches the duration
 };
+void PrintTo(const PresetCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CamShakes : public ::testing::TestWithParam<PresetCase> {};
 
