@@ -23,6 +23,7 @@
 #include "platform/view/view_module.h"
 #include "presentation/presentation_components.h"
 #include "publisher/registration.h"
+#include "run/run_components.h"
 
 // The game's parts join the run here: the scene setup (the main scene from content), the
 // content checker and the windowed host.
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         &platform::RegisterLightingComponents, &platform::RegisterPhysicsComponents,
         &platform::RegisterFxComponents, &platform::RegisterAudioComponents})
     platform::AddComponentRegistration(fn);
+  platform::AddComponentRegistration(&game::RegisterRunComponents);
 
   app::AppHooks hooks;
   hooks.setupScene = [](platform::Scene& scene, const app::RunContext& context) {

@@ -20,6 +20,7 @@
 #include "publisher/no_internet_manager.h"
 #include "publisher/registration.h"
 #include "publisher/sound_manager.h"
+#include "run/run_components.h"
 #include "support/test_world.h"
 
 using namespace platform;
@@ -31,6 +32,7 @@ TEST(MainScene, StartsIntoHomeWithTheFirstLevelAndCountsTheLaunch) {
   AddComponentRegistration(&RegisterAudioComponents);
   AddComponentRegistration(&RegisterFrameComponents);
   AddComponentRegistration(&RegisterPublisherComponents);
+  AddComponentRegistration(&RegisterRunComponents);
   // The scene's camera, light and the level's colliders, as the app registers them.
   AddComponentRegistration(&RegisterViewComponents);
   AddComponentRegistration(&RegisterLightingComponents);
