@@ -25,8 +25,12 @@ for e in json.load(open(sys.argv[1])):
     if f.startswith(root + "/src/"):
         print(f)
 ' "$build/compile_commands.json" "$PWD" | sort -u)
-if ! printf '%s\n' $files | xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet \
-       --extra-arg=-Wno-unknown-warning-option 2> >(grep -v -E '^[0-9]+ warnings? generated\.$|^$' >&2); then
+# Each batch prints its findings at once, less the "N warnings generated." counts, so that the
+# parallel runs' lines do not interleave.
+tidy_batch='out=$(clang-tidy -p "$0" --quiet --extra-arg=-Wno-unknown-warning-option "$@" 2>&1); rc=$?
+printf "%s\n" "$out" | grep -v -E "^[0-9]+ warnings? generated\.$|^$" >&2 || true
+exit $rc'
+if ! printf '%s\n' $files | xargs -P "$jobs" -n 4 bash -c "$tidy_batch" "$build"; then
   echo "lint: clang-tidy found the problems above" >&2
   status=1
 fi
