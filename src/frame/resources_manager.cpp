@@ -9,6 +9,7 @@
 #include "frame/level_parts.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
 
 namespace game {
@@ -95,7 +96,7 @@ void Map::OnStart() {
 
 void Map::SpawnAndSetDna() {
   Game* g = game().Get();
-  auto* effects = g ? dynamic_cast<LevelEffects*>(g->vfxManager.GetObject()) : nullptr;
+  VfxManager* effects = g ? g->vfxManager.Get() : nullptr;
   auto* p = dynamic_cast<LevelPlayer*>(player().GetObject());
   platform::Transform* spawn = p ? p->DnaSpawnPosition() : nullptr;
   if (!effects || !spawn) {
