@@ -8,6 +8,7 @@
 #include "platform/content/registration.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
+#include "platform/fx/fx_module.h"
 #include "platform/host/preferences.h"
 #include "platform/physics/register_physics.h"
 #include "platform/render/gl/lighting_components.h"
@@ -15,6 +16,7 @@
 #include "platform/render/sprite.h"
 #include "platform/ui/ui_components.h"
 #include "platform/view/view_module.h"
+#include "presentation/presentation_components.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/no_internet_manager.h"
@@ -31,6 +33,8 @@ TEST(MainScene, StartsIntoHomeWithTheFirstLevelAndCountsTheLaunch) {
   AddComponentRegistration(&RegisterAudioComponents);
   AddComponentRegistration(&RegisterFrameComponents);
   AddComponentRegistration(&RegisterPublisherComponents);
+  AddComponentRegistration(&RegisterPresentationComponents);
+  AddComponentRegistration(&RegisterFxComponents);
   // The scene's camera, light and the level's colliders, as the app registers them.
   AddComponentRegistration(&RegisterViewComponents);
   AddComponentRegistration(&RegisterLightingComponents);
