@@ -133,3 +133,59 @@ TEST(VfxContent, DecorsSurroundTheCourseAndLeaveItsCorridorFree) {
     EXPECT_EQ(left + right, renderers);
   }
 }
+
+TEST(VfxContent, EffectsStayWithinReachAtTheSizesTheGamePlaysThemAt) {
+  // Sizes as the callers play them; reaches in metres from where the effect goes off, bounded by
+  // what each stands beside: a ball, the strand, an obstacle on a course 8.5 m wide.
+  const struct {
+    const char* name;
+    float size;
+    float reach;
+  } cases[] = {{"DnaSeq", 1, 5}, {"MagicExplosion", 2, 8}, {"Storm", 1, 3}, {"Explosion", 4, 8}};
+  MainScene m;
+  ASSERT_NE(m.vfx, nullptr);
+  Game* g = KVBehaviour::GAME.Get();
+  ASSERT_TRUE(g && g->trash);
+  const Vec3 at{0, 1, 60};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int before = g->trash->childCount();
+    m.vfx->GetNPlayVfx(k.name, at, Quat(1, 0, 0, 0), k.size);
+    ASSERT_EQ(g->trash->childCount(), before + 1);
+    const Ref<SceneObject> fx(&g->trash->GetChild(before)->sceneObject());
+    float farthest = 0;
+    int seen = 0;
+    for (int frame = 0; frame < 150 && Alive(fx); ++frame) {
+      m.world.Step();
+      if (!Alive(fx)) break;
+      for (ParticleSystem* ps : fx->GetComponentsInChildren<ParticleSystem>()) {
+        const Mat4 toWorld = ps->SimulationToWorld();
+        for (const Particle& p : ps->particles()) {
+          farthest = std::max(farthest, glm::length(Vec3(toWorld * Vec4(p.position, 1)) - at));
+          ++seen;
+        }
+      }
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_LE(farthest, k.reach);
+    if (Alive(fx)) m.world.scene().Destroy(fx.Get());
+    m.world.Step();
+  }
+}
+
+TEST(VfxContent, ATintedStormStaysWithItsBallOnceSpentAndGoesWithIt) {
+  MainScene m;
+  ASSERT_NE(m.vfx, nullptr);
+  SceneObject* ball = m.world.Create("Ball");
+  const Ref<SceneObject> ballRef(ball);
+  m.vfx->PlayVfxWithColor(m.vfx->GetPrefab("Storm"), {0, 1, 0}, QuatFromEuler({40, 40, 40}), 1,
+                          Color(0.2f, 0.4f, 1, 1), &ball->transform());
+  ASSERT_EQ(ball->transform().childCount(), 1);
+  const Ref<SceneObject> storm(&ball->transform().GetChild(0)->sceneObject());
+  m.world.StepSeconds(3);
+  ASSERT_TRUE(Alive(storm)) << "it lives as long as its ball";
+  EXPECT_FALSE(storm->activeSelf()) << "spent, it no longer runs";
+  m.world.scene().Destroy(ball);
+  m.world.Step();
+  EXPECT_FALSE(Alive(storm));
+}
