@@ -125,9 +125,10 @@ TEST(Map, LevelStartResetsThePlayerRenewsTrashAndSpawnsTheStrandAtTheSpawnPoint)
   player->spawn = &spawn->transform();
   KVBehaviour::PLAYER.SetObject(player);
   w.content.Write("Resources/Effects/Strand.json", R"({"name": "Strand", "scale": 3})");
+  w.content.Write("Resources/Decors/Decoy.json", R"({"name": "Decoy"})");
   auto* effects = w.world.Create("Vfx")->AddComponent<VfxManager>();
   // A decoy of the same name in the decors: the strand is an effect.
-  effects->decors.push_back({"DnaSeq", Resources::Load<SceneObject>("Effects/Strand")});
+  effects->decors.push_back({"DnaSeq", Resources::Load<SceneObject>("Decors/Decoy")});
   effects->prefabs.push_back({"DnaSeq", Resources::Load<SceneObject>("Effects/Strand")});
   ASSERT_TRUE(effects->prefabs[0].prefab);
   w.game->vfxManager = effects;
