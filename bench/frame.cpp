@@ -15,7 +15,9 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/fx/fx_module.h"
 #include "platform/ui/ui_components.h"
+#include "presentation/presentation_components.h"
 #include "publisher/ads_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/registration.h"
@@ -71,6 +73,9 @@ struct MainScene {
     platform::AddComponentRegistration(&platform::RegisterUiComponents);
     platform::AddComponentRegistration(&game::RegisterFrameComponents);
     platform::AddComponentRegistration(&game::RegisterPublisherComponents);
+    // The effects catalogue and its templates, which the game object refers to.
+    platform::AddComponentRegistration(&game::RegisterPresentationComponents);
+    platform::AddComponentRegistration(&platform::RegisterFxComponents);
     platform::Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
     platform::LoadScene("Main", scene);
     for (int i = 0; i < 3; ++i) scene.Frame(1.0f / 60.0f);

@@ -7,6 +7,7 @@
 #include "frame/resources_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
 
 namespace game {
@@ -34,7 +35,7 @@ void Game::Reflect(platform::FieldVisitor& v) {
   Field(v, "menuLose", menuLose);
   Field(v, "menuWin", menuWin);
   Field(v, "trash", trash);
-  LateRefField(v, "vfxManager", vfxManager, "VfxManager");
+  Field(v, "vfxManager", vfxManager);
   LateRefField(v, "inputController", inputController, "InputController");
   LateRefField(v, "summonManager", summonManager, "SummonManager");
 }

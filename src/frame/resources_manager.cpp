@@ -12,6 +12,7 @@
 #include "platform/content/resource_store.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
 
 namespace game {
@@ -132,14 +133,14 @@ int ResourcesManager::GetCount(const std::string& path, const std::string& exp) 
 }
 
 namespace {
-// The player and the effects catalogue are defined on top of the frame; it reaches them through
-// the parts of a level start that they implement.
+// The player is defined on top of the frame; it reaches it through the part of a level start that
+// the player implements.
 LevelPlayer* RegisteredPlayer() {
   return dynamic_cast<LevelPlayer*>(KVBehaviour::PLAYER.GetObject());
 }
-LevelEffects* RegisteredEffects() {
+VfxManager* RegisteredEffects() {
   Game* g = KVBehaviour::GAME.Get();
-  return g ? dynamic_cast<LevelEffects*>(g->vfxManager.GetObject()) : nullptr;
+  return g ? g->vfxManager.Get() : nullptr;
 }
 }  // namespace
 
@@ -147,7 +148,7 @@ void Map::OnStart() {
   StartLevel(RegisteredPlayer(), RegisteredEffects());
 }
 
-void Map::StartLevel(LevelPlayer* levelPlayer, LevelEffects* effects) {
+void Map::StartLevel(LevelPlayer* levelPlayer, VfxManager* effects) {
   if (levelPlayer)
     levelPlayer->Reset();
   else
@@ -163,7 +164,7 @@ void Map::SpawnAndSetDna() {
   SpawnAndSetDna(RegisteredPlayer(), RegisteredEffects());
 }
 
-void Map::SpawnAndSetDna(LevelPlayer* levelPlayer, LevelEffects* effects) {
+void Map::SpawnAndSetDna(LevelPlayer* levelPlayer, VfxManager* effects) {
   platform::Transform* spawn = levelPlayer ? levelPlayer->DnaSpawnPosition() : nullptr;
   if (!effects || !spawn) {
     platform::LogLine("[Map] no ", effects ? "DNA spawn point" : "effects catalogue",

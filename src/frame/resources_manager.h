@@ -70,6 +70,7 @@ class AResourcesManager : public KVBehaviour {
 };
 
 class Map;
+class VfxManager;
 
 class ResourcesManager : public AResourcesManager {
  public:
@@ -116,10 +117,10 @@ class Map : public KVBehaviour {
   void OnStart() override;
   /// The level start with these parts (either may be missing: one log line, and the rest goes
   /// on): the player reset, a new "Trash" container, then the DNA strand.
-  void StartLevel(LevelPlayer* levelPlayer, LevelEffects* effects);
+  void StartLevel(LevelPlayer* levelPlayer, VfxManager* effects);
   /// Spawns the DNA strand ("DnaSeq") into the "Trash" container at the player's DNA spawn point.
   void SpawnAndSetDna();
-  void SpawnAndSetDna(LevelPlayer* levelPlayer, LevelEffects* effects);
+  void SpawnAndSetDna(LevelPlayer* levelPlayer, VfxManager* effects);
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "presentation/joystick.h"
 #include "presentation/joystick_kinds.h"
 #include "presentation/setting_manager.h"
+#include "presentation/vfx_manager.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void RegisterPresentationComponents() {
   platform::ComponentRegistry::Register<DynamicJoystick>();
   platform::ComponentRegistry::Register<VariableJoystick>();
   platform::ComponentRegistry::Register<SettingManager>();
+  platform::ComponentRegistry::Register<VfxManager>();
 }
 
 }  // namespace game

@@ -3,12 +3,32 @@
 #include <fstream>
 
 #include "frame/registration.h"
+#include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/content/registration.h"
 #include "platform/content/resources.h"
+#include "platform/fx/fx_module.h"
+#include "platform/physics/register_physics.h"
+#include "platform/render/gl/lighting_components.h"
+#include "platform/render/render_module.h"
+#include "platform/ui/ui_components.h"
+#include "platform/view/view_module.h"
+#include "presentation/presentation_components.h"
 #include "publisher/registration.h"
+#include "run/run_components.h"
 
 namespace game_test {
+
+void UseShippedContent() {
+  using namespace platform;
+  for (RegistrationFn fn :
+       {&RegisterUiComponents, &RegisterRenderComponents, &RegisterAnimComponents, &RegisterAudioComponents,
+        &RegisterFxComponents, &RegisterViewComponents, &RegisterLightingComponents,
+        &RegisterPhysicsComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
+        &game::RegisterPresentationComponents, &game::RegisterRunComponents})
+    AddComponentRegistration(fn);
+  Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
+}
 
 ContentRoot::ContentRoot() {
   platform::AddComponentRegistration(&game::RegisterFrameComponents);

@@ -27,6 +27,10 @@
 
 namespace game_test {
 
+/// Registers every component type and asset loader the main scene names, as the app does, and
+/// points the resources at the shipped content: for the tests that load the main scene.
+void UseShippedContent();
+
 /// A content root in a temporary folder, made current for Resources while it lives.
 class ContentRoot {
  public:

@@ -5,8 +5,10 @@
 #include "frame/game_world_fixture.h"
 #include "frame/level_parts.h"
 #include "platform/content/content_check.h"
+#include "platform/content/resources.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "presentation/vfx_manager.h"
 
 using namespace platform;
 using namespace game;
@@ -26,25 +28,6 @@ class StartPlayer : public KVBehaviour, public LevelPlayer {
   Ref<Transform> spawn;
   void Reset() override { ++resets; }
   Transform* DnaSpawnPosition() const override { return spawn.Get(); }
-};
-
-class StartEffects : public KVBehaviour, public LevelEffects {
- public:
-  static constexpr const char* kTypeName = "TestStartEffects";
-  std::vector<std::string> asked;
-  std::vector<Vec3> spawnedAt;
-  Ref<Transform> spawnedUnder;
-  SceneObject* GetPrefab(const std::string& name) override {
-    asked.push_back(name);
-    return &sceneObject();
-  }
-  SceneObject* PlayVfx(SceneObject*, const Vec3& position, const Quat&, float size) override {
-    EXPECT_FLOAT_EQ(size, 1.0f);
-    spawnedAt.push_back(position);
-    Game* g = KVBehaviour::GAME.Get();
-    spawnedUnder = g ? g->trash : Ref<Transform>();
-    return nullptr;
-  }
 };
 
 }  // namespace
@@ -151,19 +134,26 @@ TEST(Map, LevelStartResetsThePlayerRenewsTrashAndSpawnsTheStrandAtTheSpawnPoint)
   player->transform().SetPosition({0, 1, 0});
   spawn->transform().SetLocalPosition({0, 2, 3});
   player->spawn = &spawn->transform();
-  auto* effects = w.world.Create("Vfx")->AddComponent<StartEffects>();
-  w.world.Step(2);  // Game enters Home (Trash and the level instance), then the level starts
-  const Ref<Transform> trashBefore = w.game->trash;
-  w.game->map()->StartLevel(player, effects);
+  KVBehaviour::PLAYER.SetObject(player);
+  w.content.Write("Resources/Effects/Strand.json", R"({"name": "Strand", "scale": 3})");
+  w.content.Write("Resources/Decors/Decoy.json", R"({"name": "Decoy"})");
+  auto* effects = w.world.Create("Vfx")->AddComponent<VfxManager>();
+  // A decoy of the same name in the decors: the strand is an effect.
+  effects->decors.push_back({"DnaSeq", Resources::Load<SceneObject>("Decors/Decoy")});
+  effects->prefabs.push_back({"DnaSeq", Resources::Load<SceneObject>("Effects/Strand")});
+  ASSERT_TRUE(effects->prefabs[0].prefab);
+  w.game->vfxManager = effects;
+  w.world.Step();  // Game enters Home: Trash and the level instance
+  const Ref<Transform> trashAtLoad = w.game->trash;
+  w.world.Step();  // the level instance starts
   EXPECT_EQ(player->resets, 1);
-  EXPECT_EQ(effects->asked, std::vector<std::string>{"DnaSeq"});
-  ASSERT_EQ(effects->spawnedAt.size(), 1u);
-  EXPECT_NEAR(glm::length(effects->spawnedAt[0] - Vec3(0, 3, 3)), 0.0f, 1e-5f);
-  EXPECT_TRUE(effects->spawnedUnder);
-  EXPECT_EQ(effects->spawnedUnder.Get(), w.game->trash.Get()) << "spawned into the new container";
-  EXPECT_NE(w.game->trash.Get(), trashBefore.Get());
-  w.world.Step();
-  EXPECT_FALSE(trashBefore) << "the level start threw the old container away";
+  EXPECT_FALSE(trashAtLoad) << "the level start threw the old container away";
+  ASSERT_TRUE(w.game->trash);
+  ASSERT_EQ(w.game->trash->childCount(), 1) << "one strand, spawned into the new container";
+  const Transform& strand = *w.game->trash->GetChild(0);
+  EXPECT_EQ(strand.sceneObject().name, "Strand");
+  EXPECT_NEAR(glm::length(strand.position() - Vec3(0, 3, 3)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(strand.localScale() - Vec3(1, 1, 1)), 0.0f, 1e-5f) << "size 1";
 }
 
 TEST(Map, LevelStartWithoutPlayerOrEffectsLogsAndGoesOn) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/game.h"
+#include "frame/game_world_fixture.h"
 #include "frame/registration.h"
 #include "frame/resources_manager.h"
 #include "platform/audio/audio_module.h"
@@ -8,6 +9,7 @@
 #include "platform/content/registration.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
+#include "platform/fx/fx_module.h"
 #include "platform/host/preferences.h"
 #include "platform/physics/register_physics.h"
 #include "platform/render/gl/lighting_components.h"
@@ -15,6 +17,7 @@
 #include "platform/render/sprite.h"
 #include "platform/ui/ui_components.h"
 #include "platform/view/view_module.h"
+#include "presentation/presentation_components.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/no_internet_manager.h"
@@ -27,17 +30,7 @@ using namespace platform;
 using namespace game;
 
 TEST(MainScene, StartsIntoHomeWithTheFirstLevelAndCountsTheLaunch) {
-  AddComponentRegistration(&RegisterUiComponents);
-  AddComponentRegistration(&RegisterRenderComponents);
-  AddComponentRegistration(&RegisterAudioComponents);
-  AddComponentRegistration(&RegisterFrameComponents);
-  AddComponentRegistration(&RegisterPublisherComponents);
-  AddComponentRegistration(&RegisterRunComponents);
-  // The scene's camera, light and the level's colliders, as the app registers them.
-  AddComponentRegistration(&RegisterViewComponents);
-  AddComponentRegistration(&RegisterLightingComponents);
-  AddComponentRegistration(&RegisterPhysicsComponents);
-  Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
+  game_test::UseShippedContent();
   testing_support::TestWorld world;
   world.scene().System<Preferences>().SetInt(KVManager::PLAYER_LAUNCH_COUNT, 6);
   ASSERT_FALSE(LoadScene("Main", world.scene()).empty());

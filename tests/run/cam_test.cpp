@@ -425,12 +425,7 @@ TEST(Cam, AShakeWhileTheDnaViewIsLiveMovesOnlyTheFollowCamera) {
 // ---- The rig in the main scene ----------------------------------------------------------------
 
 TEST(Cam, TheMainSceneRigShowsTheStrandThenFramesTheFollowTarget) {
-  for (RegistrationFn fn :
-       {&RegisterUiComponents, &RegisterRenderComponents, &RegisterAudioComponents, &RegisterViewComponents,
-        &RegisterLightingComponents, &RegisterPhysicsComponents, &game::RegisterFrameComponents,
-        &game::RegisterPublisherComponents, &game::RegisterRunComponents})
-    AddComponentRegistration(fn);
-  Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
+  game_test::UseShippedContent();
   testing_support::TestWorld world;
   ASSERT_FALSE(LoadScene("Main", world.scene()).empty());
   world.Step(3);

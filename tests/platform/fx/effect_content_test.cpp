@@ -11,13 +11,18 @@
 using namespace platform;
 
 // The shipped effect templates burst, can be tinted (every system carries a colour-over-lifetime
-// gradient with colour keys) and remove themselves when done.
+// gradient with colour keys) and end themselves when done: the ones played into the level's
+// container remove themselves, the one played onto a ball switches itself off and stays with it.
 TEST(EffectContent, ShippedEffectsBurstCarryAGradientAndEndThemselves) {
   RegisterRenderComponents();
   RegisterFxComponents();
   testing_support::TestWorld world;
   Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
-  for (const char* name : {"Effects/Storm", "Effects/MagicExplosion", "Effects/Explosion"}) {
+  const struct {
+    const char* name;
+    bool destroys;
+  } effects[] = {{"Effects/Storm", false}, {"Effects/MagicExplosion", true}, {"Effects/Explosion", true}};
+  for (auto [name, destroys] : effects) {
     SCOPED_TRACE(name);
     SceneObject* tpl = Resources::Load<SceneObject>(name);
     ASSERT_NE(tpl, nullptr);
@@ -39,7 +44,12 @@ TEST(EffectContent, ShippedEffectsBurstCarryAGradientAndEndThemselves) {
     for (ParticleSystem* ps : fx->GetComponentsInChildren<ParticleSystem>()) live += ps->particleCount();
     EXPECT_GT(live, 0);
     world.StepSeconds(3);
-    EXPECT_FALSE(Alive(handle)) << "the effect destroys itself once its particles are gone";
+    if (destroys) {
+      EXPECT_FALSE(Alive(handle)) << "the effect destroys itself once its particles are gone";
+    } else {
+      ASSERT_TRUE(Alive(handle)) << "the effect stays with what holds it";
+      EXPECT_FALSE(handle->activeSelf()) << "the effect switches itself off once its particles are gone";
+    }
   }
   for (const std::string& line : world.log()) ADD_FAILURE() << line;
 }
