@@ -35,8 +35,14 @@ class PreloadingAdverts final : public AdvertNetwork {
   LocalAdvertNetwork& inner_;
 };
 
+/// The host's side of a preloading network: it must outlive the scene, so it is built first.
+struct PreloadedNetwork {
+  LocalAdvertNetwork local;  // closes its adverts at the end of their countdown, as headless
+  PreloadingAdverts preloaded{local};
+};
+
 /// A services root whose advert network has both kinds configured (0.5 s loads, 1 s adverts).
-struct AdsWorld : GameWorld {
+struct AdsWorld : PreloadedNetwork, GameWorld {
   /// `preloading`: the network reports an advert ready even while one is showing.
   explicit AdsWorld(float interval = 0, bool windowed = false, bool preloading = false) {
     if (preloading) services().SetAdverts(&preloaded);
@@ -54,7 +60,6 @@ struct AdsWorld : GameWorld {
     EXPECT_EQ(ran, 1);
   }
   SceneObject* cover = nullptr;
-  PreloadingAdverts preloaded{services().localAdverts()};
 };
 
 }  // namespace
