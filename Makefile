@@ -35,7 +35,10 @@ bench: build-release
 asan-test: deps
 	@cmake --preset asan $(CMAKE_ARGS) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp ctest --preset asan -j $(JOBS)
+	@# The software GL driver renders on one thread here: its worker threads exiting while the leak
+	@# checker stops the world at the end of a GL test have crashed the checker.
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp LP_NUM_THREADS=0 \
+	  ctest --preset asan -j $(JOBS)
 
 fuzz: deps
 	@cmake --preset fuzz $(CMAKE_ARGS) >/dev/null
