@@ -7,11 +7,13 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "support/near.h"
 #include "support/test_world.h"
 
 using namespace platform;
 using gl::PixelImage;
 using gl_testing::ColorNear;
+using testing_support::Near;
 using testing_support::TestWorld;
 
 namespace {
@@ -70,12 +72,6 @@ struct SkinnedColumn {
   }
 };
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, const char* what) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
-  EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
-  EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
-}
-
 }  // namespace
 
 TEST(SkinnedMesh, ABentBoneMovesTheVerticesItWeightsAndOnlyThose) {
@@ -83,7 +79,8 @@ TEST(SkinnedMesh, ABentBoneMovesTheVerticesItWeightsAndOnlyThose) {
   const std::vector<Vec3> rest = f.renderer->mesh->positions;
   {
     const std::vector<Vec3> baked = f.Baked();
-    for (std::size_t i = 0; i < rest.size(); ++i) ExpectNear(baked[i], rest[i], "at rest every vertex stays");
+    for (std::size_t i = 0; i < rest.size(); ++i)
+      EXPECT_TRUE(Near(baked[i], rest[i], 1e-5f)) << "at rest every vertex stays";
   }
 
   // The upper bone turns 90 degrees about Z around its own origin (0, 1, 0): what it weights
@@ -96,11 +93,11 @@ TEST(SkinnedMesh, ABentBoneMovesTheVerticesItWeightsAndOnlyThose) {
     const Vec3 turned = Vec3(turn * Vec4(rest[i], 1));
     const float y = rest[i].y;
     if (y < 1)
-      ExpectNear(bent[i], rest[i], "a vertex of the lower bone");
+      EXPECT_TRUE(Near(bent[i], rest[i], 1e-5f)) << "a vertex of the lower bone";
     else if (y > 1)
-      ExpectNear(bent[i], turned, "a vertex of the upper bone");
+      EXPECT_TRUE(Near(bent[i], turned, 1e-5f)) << "a vertex of the upper bone";
     else
-      ExpectNear(bent[i], (rest[i] + turned) * 0.5f, "a vertex shared half and half");
+      EXPECT_TRUE(Near(bent[i], (rest[i] + turned) * 0.5f, 1e-5f)) << "a vertex shared half and half";
   }
   // The top of the column really moved: 1 unit up and 1 unit to the side of the bend.
   EXPECT_GT(glm::length(bent.back() - rest.back()), 1.0f);
@@ -110,10 +107,11 @@ TEST(SkinnedMesh, ABentBoneMovesTheVerticesItWeightsAndOnlyThose) {
   ASSERT_TRUE(f.renderer->WorldBounds(lo0, hi0));
   f.body->transform().SetPosition({5, 0, 0});
   const std::vector<Vec3> moved = f.Baked();
-  for (std::size_t i = 0; i < rest.size(); ++i) ExpectNear(moved[i], bent[i], "the body's own move");
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    EXPECT_TRUE(Near(moved[i], bent[i], 1e-5f)) << "the body's own move";
   ASSERT_TRUE(f.renderer->WorldBounds(lo1, hi1));
-  ExpectNear(lo1 - lo0, {5, 0, 0}, "the bounds' low corner");
-  ExpectNear(hi1 - hi0, {5, 0, 0}, "the bounds' high corner");
+  EXPECT_TRUE(Near(lo1 - lo0, {5, 0, 0}, 1e-5f)) << "the bounds' low corner";
+  EXPECT_TRUE(Near(hi1 - hi0, {5, 0, 0}, 1e-5f)) << "the bounds' high corner";
   // The bent column leans towards -X (a turn about +Z of the left-handed world).
   EXPECT_LT(lo0.x, -0.9f);
 }
@@ -125,7 +123,8 @@ TEST(SkinnedMesh, ABoneThatIsGoneLeavesItsVerticesAtRest) {
   f.world.Step();
   const std::vector<Vec3> baked = f.Baked();
   const std::vector<Vec3>& rest = f.renderer->mesh->positions;
-  for (std::size_t i = 0; i < rest.size(); ++i) ExpectNear(baked[i], rest[i], "no bone, no bend");
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    EXPECT_TRUE(Near(baked[i], rest[i], 1e-5f)) << "no bone, no bend";
 }
 
 TEST(SkinnedMesh, MeshFilesCarryBoneIndicesAndWeightsOrSayWhatIsWrong) {
