@@ -40,6 +40,28 @@ void PushWindowEvent(Uint8 event) {
   e.window.event = event;
   SDL_PushEvent(&e);
 }
+
+// Restores the window from SDL's timer thread after `ms`, setting `restored` just before; the
+// timer subsystem runs from here until the returned guard's end.
+struct RestoreLater {
+  SDL_TimerID timer = 0;
+  RestoreLater(Uint32 ms, std::atomic<bool>& restored) {
+    restored = false;
+    SDL_Init(SDL_INIT_TIMER);
+    timer = SDL_AddTimer(
+        ms,
+        [](Uint32, void* flag) -> Uint32 {
+          *static_cast<std::atomic<bool>*>(flag) = true;
+          PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+          return 0;
+        },
+        &restored);
+  }
+  ~RestoreLater() {
+    SDL_RemoveTimer(timer);
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+  }
+};
 }  // namespace
 
 TEST(Window, DrawsTheSceneAndWritesItAsAPng) {
@@ -96,22 +118,13 @@ TEST(Window, PausesWhileMinimisedAndReportsTheCloseRequest) {
 
   // Minimised now, restored a little later from SDL's timer thread: PollEvents must not come
   // back (no frame runs) before the restore has arrived.
-  static std::atomic<bool> restored{false};
-  restored = false;
+  std::atomic<bool> restored{false};
   PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-  SDL_Init(SDL_INIT_TIMER);
-  const SDL_TimerID timer = SDL_AddTimer(
-      100,
-      [](Uint32, void*) -> Uint32 {
-        restored = true;
-        PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
-        return 0;
-      },
-      nullptr);
-  EXPECT_TRUE(window->PollEvents()) << "comes back once the window is restored";
-  EXPECT_TRUE(restored.load());
-  SDL_RemoveTimer(timer);
-  SDL_QuitSubSystem(SDL_INIT_TIMER);
+  {
+    RestoreLater restore(100, restored);
+    EXPECT_TRUE(window->PollEvents()) << "comes back once the window is restored";
+    EXPECT_TRUE(restored.load());
+  }
   EXPECT_TRUE(window->TakeResumed());
   EXPECT_FALSE(window->TakeResumed());
 
@@ -125,8 +138,7 @@ TEST(Window, LosingTheFocusOrBeingMinimisedSuspendsBeforeTheWait) {
   std::string whyNot;
   auto window = OpenOffscreen(32, 64, whyNot);
   if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
-  static std::atomic<bool> restored{false};
-  restored = false;
+  std::atomic<bool> restored{false};
   int suspends = 0;
   bool beforeRestore = false;
   window->onSuspend = [&] {
@@ -139,18 +151,10 @@ TEST(Window, LosingTheFocusOrBeingMinimisedSuspendsBeforeTheWait) {
 
   PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
   PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
-  SDL_Init(SDL_INIT_TIMER);
-  const SDL_TimerID timer = SDL_AddTimer(
-      100,
-      [](Uint32, void*) -> Uint32 {
-        restored = true;
-        PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
-        return 0;
-      },
-      nullptr);
-  EXPECT_TRUE(window->PollEvents());
-  SDL_RemoveTimer(timer);
-  SDL_QuitSubSystem(SDL_INIT_TIMER);
+  {
+    RestoreLater restore(100, restored);
+    EXPECT_TRUE(window->PollEvents());
+  }
   EXPECT_EQ(suspends, 2) << "one pause, one suspension";
   EXPECT_TRUE(beforeRestore) << "the game is suspended as it pauses, not when it comes back";
 }
