@@ -51,7 +51,7 @@ void SkinnedMeshRenderer::BakeMesh(std::vector<Vec3>& positions, std::vector<Vec
   positions = m->positions;
   if (normals) *normals = m->normals;
   if (!m->skinned()) return;
-  thread_local std::vector<Mat4> skin;
+  std::vector<Mat4>& skin = skinScratch_;
   ComputeSkin(skin);
   for (std::size_t v = 0; v < positions.size(); ++v) {
     Mat4 blend(0.0f);
@@ -72,7 +72,7 @@ void SkinnedMeshRenderer::BakeMesh(std::vector<Vec3>& positions, std::vector<Vec
 bool SkinnedMeshRenderer::WorldBounds(Vec3& lo, Vec3& hi) const {
   const Mesh* m = mesh.Get();
   if (!m || m->positions.empty()) return false;
-  thread_local std::vector<Vec3> posed;
+  std::vector<Vec3>& posed = posedScratch_;
   BakeMesh(posed);
   const Mat4& model = ModelMatrix();
   lo = Vec3(1e30f);

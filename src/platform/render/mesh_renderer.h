@@ -72,6 +72,9 @@ class SkinnedMeshRenderer : public Renderer {
   /// Per bone: from model space into the bone's own space at rest (filled lazily by const
   /// queries, hence mutable).
   mutable std::vector<Mat4> bindPoses_;
+  // Reused by the CPU pose, so that posing a body every frame does not allocate.
+  mutable std::vector<Mat4> skinScratch_;
+  mutable std::vector<Vec3> posedScratch_;
 };
 
 }  // namespace platform
