@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl/shaders.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace platform::gl {
 namespace {
@@ -16,7 +17,7 @@ constexpr int kInstanceFloats = 33;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 constexpr int kWantedSamples = 4;
 // The size of the lit shader's u_bones array.
-constexpr std::uint32_t kMaxBones = 32;
+constexpr std::uint32_t kMaxBones = SkinnedMeshRenderer::kMaxGpuBones;
 
 GLenum ToGl(Blend b) {
   switch (b) {

@@ -19,7 +19,8 @@ layout(location = 12) in vec4 a_boneIndices;
 layout(location = 13) in vec4 a_boneWeights;
 uniform mat4 u_viewProjection;
 uniform vec4 u_textureScaleOffset;
-// A skinned body's bone matrices (model space); u_boneCount 0 draws the mesh as it is.
+// A skinned body's bone matrices (model space; SkinnedMeshRenderer::kMaxGpuBones of them);
+// u_boneCount 0 draws the mesh as it is.
 uniform mat4 u_bones[32];
 uniform int u_boneCount;
 out vec3 v_world;
