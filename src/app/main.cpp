@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/windowed_host.h"
+#include "dna/dna_components.h"
 #include "frame/registration.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
@@ -24,6 +25,7 @@
 #include "presentation/presentation_components.h"
 #include "publisher/registration.h"
 #include "run/run_components.h"
+#include "summon/summon_components.h"
 
 // The game's parts join the run here: the scene setup (the main scene from content), the
 // content checker and the windowed host.
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
         &platform::RegisterFxComponents, &platform::RegisterAudioComponents})
     platform::AddComponentRegistration(fn);
   platform::AddComponentRegistration(&game::RegisterRunComponents);
+  platform::AddComponentRegistration(&game::RegisterDnaComponents);
+  platform::AddComponentRegistration(&game::RegisterSummonComponents);
 
   app::AppHooks hooks;
   hooks.setupScene = [](platform::Scene& scene, const app::RunContext& context) {

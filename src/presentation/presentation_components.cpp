@@ -3,6 +3,9 @@
 #include "platform/core/component_registry.h"
 #include "presentation/joystick.h"
 #include "presentation/joystick_kinds.h"
+#include "presentation/menu_end.h"
+#include "presentation/menu_game.h"
+#include "presentation/menu_home.h"
 #include "presentation/setting_manager.h"
 #include "presentation/vfx_manager.h"
 
@@ -16,6 +19,10 @@ void RegisterPresentationComponents() {
   platform::ComponentRegistry::Register<VariableJoystick>();
   platform::ComponentRegistry::Register<SettingManager>();
   platform::ComponentRegistry::Register<VfxManager>();
+  platform::ComponentRegistry::Register<MenuHome>();
+  platform::ComponentRegistry::Register<MenuGame>();
+  platform::ComponentRegistry::Register<MenuLose>();
+  platform::ComponentRegistry::Register<MenuWin>();
 }
 
 }  // namespace game

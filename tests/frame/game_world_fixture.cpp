@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "dna/dna_components.h"
 #include "frame/registration.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
@@ -16,6 +17,7 @@
 #include "presentation/presentation_components.h"
 #include "publisher/registration.h"
 #include "run/run_components.h"
+#include "summon/summon_components.h"
 
 namespace game_test {
 
@@ -25,7 +27,8 @@ void UseShippedContent() {
        {&RegisterUiComponents, &RegisterRenderComponents, &RegisterAnimComponents, &RegisterAudioComponents,
         &RegisterFxComponents, &RegisterViewComponents, &RegisterLightingComponents,
         &RegisterPhysicsComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
-        &game::RegisterPresentationComponents, &game::RegisterRunComponents})
+        &game::RegisterPresentationComponents, &game::RegisterRunComponents, &game::RegisterDnaComponents,
+        &game::RegisterSummonComponents})
     AddComponentRegistration(fn);
   Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
 }

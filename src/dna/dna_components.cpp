@@ -1,0 +1,18 @@
+#include "dna/dna_components.h"
+
+#include "dna/dna.h"
+#include "dna/dna_ball.h"
+#include "dna/dna_element_bt.h"
+#include "dna/input_controller.h"
+#include "platform/core/component_registry.h"
+
+namespace game {
+
+void RegisterDnaComponents() {
+  platform::ComponentRegistry::Register<Dna>();
+  platform::ComponentRegistry::Register<DnaBall>();
+  platform::ComponentRegistry::Register<InputController>();
+  platform::ComponentRegistry::Register<DnaElementBt>();
+}
+
+}  // namespace game

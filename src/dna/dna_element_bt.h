@@ -1,0 +1,54 @@
+#pragma once
+// DnaElementBt: one colour element of the in-game colour bar. Pressing it makes its palette
+// colour the painting colour and marks it selected; a locked skill shows a lock and an advert
+// button, and a rewarded advert unlocks it for good.
+
+#include <string>
+
+#include "frame/kv_behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+class Button;
+class RectTransform;
+class SceneObject;
+class Text;
+}  // namespace platform
+
+namespace game {
+
+class DnaElementBt : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "DnaElementBt";
+
+  /// Palette slot of the element's colour, and number of its highlighter.
+  std::int32_t index = 0;
+  platform::Ref<platform::Button> bElement;
+  bool baseSkill = false;
+  platform::Ref<platform::SceneObject> lockSprite;
+  platform::Ref<platform::SceneObject> highlightRing;
+  platform::Ref<platform::Button> bAds;
+  std::string unlockLabel;
+  std::string textToFloat;
+  platform::Ref<platform::Text> tFloatingText;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void OnCreate() override;
+  void OnStart() override;
+  void OnEnable() override;
+
+  void FloatText();
+  void UnhighlightSelection();
+  void Highlight();
+  void CheckSkillStatus();
+  void SetUILockedMode(bool state);
+  void UnlockSkill();
+
+ private:
+  platform::Color _color;
+  platform::Ref<platform::RectTransform> _rectFloatingText;
+};
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// MenuGame: the screen of a level in play. It resets the level's interface when shown, holds the
+// colour bar and its highlight markers, offers the create and race buttons, and shows the fly
+// hint at the start of a flyer's run.
+
+#include <vector>
+
+#include "frame/kv_behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+class Button;
+class SceneObject;
+class Transform;
+}  // namespace platform
+
+namespace game {
+
+class DnaElementBt;
+class Joystick;
+
+class MenuGame : public AMenu {
+ public:
+  static constexpr const char* kTypeName = "MenuGame";
+
+  bool hideJoystick = false;
+  platform::Ref<platform::Button> bBack;
+  platform::Ref<Joystick> joystick;
+  platform::Ref<platform::SceneObject> tutoFly;
+  platform::Ref<platform::Button> bCreateDino;
+  platform::Ref<platform::Button> bRace;
+  platform::Ref<platform::Transform> buttonsBannerHolder;
+  platform::Ref<platform::SceneObject> highlightHolder;
+  std::vector<platform::Ref<platform::SceneObject>> allHighlightHolders;
+  platform::Ref<platform::Transform> highlightHoldersParent;
+  std::vector<platform::Ref<DnaElementBt>> dnaElementsBt;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void OnStart() override;
+  void Display() override;
+
+  void ShowCreateDinoButton();
+  void ShowRaceButton();
+  void HideBt(platform::Button& bt);
+  void ScaleUp(platform::Button& bt, platform::Vec3 scale);
+  void ShowButtonBanner();
+  void HideButtonsBanner();
+  void DeActivateAllHighlighters();
+  void ActivateHighlighter(int index);
+  void UnHighlightAllSelection();
+};
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// MenuHome: the home screen. Play starts a level through the interstitial step; settings opens
+// the settings panel; while it is shown, the connection overlay is kept up to date.
+
+#include "frame/kv_behaviour.h"
+#include "platform/core/object.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+class Button;
+}  // namespace platform
+
+namespace game {
+
+class MenuHome : public AMenu {
+ public:
+  static constexpr const char* kTypeName = "MenuHome";
+
+  platform::Ref<platform::Button> bPlay;
+  platform::Ref<platform::Button> bSetting;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void OnStart() override;
+  void OnLateUpdate() override;
+  void Display() override;
+};
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// DinoBehaviorController: on the player's collider object. Holds the running dinosaur's combat
+// stats (overwritten at the start of each race) and kills the dinosaur on any "Obstacle" contact.
+
+#include "frame/kv_behaviour.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+class Collider;
+}  // namespace platform
+
+namespace game {
+
+class DinoBehaviorController : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "DinoBehaviorController";
+
+  float resistance = 0;
+  float health = 0;
+  float force = 0;
+  float stamina = 0;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void OnTriggerEnter(platform::Collider& other) override;
+  void Reset() {}
+};
+
+}  // namespace game

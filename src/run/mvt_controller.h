@@ -1,0 +1,90 @@
+#pragma once
+// MvtController: moves the player's dinosaur through the race. It sits on the object that carries
+// the player's rigid body, with the summoned body as a child. Walkers and swimmers are steered
+// over the ground by the joystick, relative to the camera; flyers glide along +Z and are steered
+// by finger drags. It also applies boosts, drives the animator and the dust, and freezes the body
+// when the run ends.
+
+#include <vector>
+
+#include "frame/game.h"
+#include "frame/kv_behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/reflect.h"
+#include "platform/physics/rigidbody.h"
+
+namespace platform {
+class Animator;
+class ParticleSystem;
+class TrailRenderer;
+}  // namespace platform
+
+namespace game {
+
+class MvtController : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "MvtController";
+
+  /// Degrees a walker may turn in one physics step.
+  float SPEED_ROTATION = 25;
+  /// World units per second; boosts multiply it.
+  float speedPlayer = 10;
+  platform::Ref<platform::ParticleSystem> walkfx;
+  bool canMove = false;
+  bool autoForward = false;
+  bool useInnerControl = false;
+  std::vector<platform::Ref<platform::TrailRenderer>> trails;
+  float sensibilityX = 1;
+  float sensibilityY = 1;
+  float clampMultiplier = 1;
+  float planeJumpMultiplier = 1;
+  float switchJumpForce = 0;
+  platform::ForceMode switchForceMode = platform::ForceMode::Force;
+  platform::Ref<platform::Animator> animator;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnFixedUpdate() override;
+  void OnLateUpdate() override;
+
+  void Reset();
+  void Fly();
+  void FlyJump();
+  void SetRbFlyMode();
+  void SetRbWalkMode();
+  void SetRbSwimMode();
+  void SetRbKinimatic();
+  void BoostSpeed();
+  void BoostSpeed(float multiplier, float duration);
+  void CalculateNApplyBoost();
+  void RecalculateBaseSpeed(float speed);
+  void InputMove(platform::Vec3 movementInput);
+  void SetAnimatorSpeed(float speed);
+  platform::Vec3 GetDirection() const;
+  void InnerMvtControl();
+  void WalkController();
+  void FlyController();
+  void MovePosition(platform::Vec3 direction);
+  void SteerRotation(platform::Vec3 panDirection);
+  void UpdateInput(float x, float y);
+  void PlayWalkFx(bool fxState);
+
+  platform::Rigidbody* rb() const;
+  float baseSpeed() const { return _baseSpeed; }
+  void SetBaseSpeed(float s) { _baseSpeed = s; }
+  float boostDuration() const { return _boostDuration; }
+  platform::Vec2 position() const { return _position; }
+  platform::Vec3 movementInputDirection() const { return _movementInputDirection; }
+
+ private:
+  platform::Vec2 _position{0, 0};
+  platform::Ref<platform::Rigidbody> _rb;
+  float _baseSpeed = 0;
+  float _boostDuration = 0;
+  platform::Vec3 _movementInputDirection{0, 0, 0};
+};
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#pragma once
+// Dino: one roster entry, on the root of a dinosaur template. It holds the colour profile that
+// the summon compares with the colour key, the race stats the player takes over, the name and
+// collection number shown after the summon, its way of moving, its skins and its decors.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/kv_behaviour.h"
+#include "platform/core/asset.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+class Animator;
+class SkinnedMeshRenderer;
+class Texture;
+}  // namespace platform
+
+namespace game {
+
+enum class DinoType : std::int32_t { Walk = 0, Fly = 1, Swim = 2 };
+enum class Skin : std::int32_t { SkinA = 0, SkinB = 1, SkinC = 2 };
+
+class Dino : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "Dino";
+
+  std::string dinoName;
+  std::int32_t dinoInventoryIndex = 0;
+  Skin bodyTexture = Skin::SkinA;
+  bool canDestroyWall = false;
+  // Colour profile: shares of the palette colours, 0.0 to 1.0.
+  float speed = 0;
+  float resistance = 0;
+  float force = 0;
+  float stamina = 0;
+  float health = 0;
+  float total = 0;
+  float score = 0;
+  float showScore = 0;
+  // Race stats.
+  float dino_Speed = 0;
+  float dino_resistance = 0;
+  float dino_force = 0;
+  float dino_stamina = 0;
+  float dino_Health = 0;
+  platform::Ref<platform::Animator> dino_Animator;
+  platform::Ref<platform::SkinnedMeshRenderer> rend;
+  DinoType dinoType = DinoType::Walk;
+  std::vector<platform::AssetRef<platform::Texture>> skin;
+  std::vector<std::string> possibleMaps;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void OnStart() override;
+
+  void SetMaterials(std::int32_t bodyindex);
+  float GetDinoScore();
+  void SetInspectorGUIStatSliders();
+  float SkillValueToCompare(const platform::Color& color) const;
+  bool IsDominantColor(const platform::Color& color) const;
+};
+
+}  // namespace game
+
+template <>
+struct platform::EnumNames<game::DinoType> {
+  static constexpr platform::EnumEntry entries[] = {{"Walk", 0}, {"Fly", 1}, {"Swim", 2}};
+};
+template <>
+struct platform::EnumNames<game::Skin> {
+  static constexpr platform::EnumEntry entries[] = {{"SkinA", 0}, {"SkinB", 1}, {"SkinC", 2}};
+};

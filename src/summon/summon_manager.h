@@ -1,0 +1,54 @@
+#pragma once
+// SummonManager: chooses the dinosaur that the painted strand produces (the matching of the
+// colour key against the roster's colour profiles), spawns it under the player's movement
+// controller, and shows and hides the texts that present it.
+
+#include <vector>
+
+#include "dna/color_percentage.h"
+#include "frame/kv_behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+class Text;
+}  // namespace platform
+
+namespace game {
+
+class Dino;
+class Dna;
+
+class SummonManager : public KVBehaviour {
+ public:
+  static constexpr const char* kTypeName = "SummonManager";
+
+  /// The roster, as templates; its order decides ties.
+  std::vector<platform::Ref<Dino>> allDinos;
+  bool forceDino = false;
+  std::int32_t summonIndex = 0;
+  platform::Ref<Dna> currentDna;
+  platform::Ref<Dino> currentDino;
+  platform::Ref<platform::Text> tName;
+  platform::Ref<platform::Text> tIndex;
+  platform::Ref<platform::Text> tToltalDinos;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void OnStart() override;
+  void OnUpdate() override;
+
+  /// `pos` in world space.
+  void SpawnDino(platform::Vec3 pos);
+  /// A roster template, or nullptr when the matching offers none.
+  Dino* GetMagicDino();
+  void ShowDinoNameAndIndex();
+  void HideFinoNameAndIndex();
+
+  std::vector<ColorPercentage>& AdjustNerfKey(std::vector<ColorPercentage>& key);
+  std::vector<platform::Ref<Dino>> GetEligibleDinos(const ColorPercentage& cp) const;
+  bool IsBestDino(const std::vector<platform::Ref<Dino>>& selectedDinos, const ColorPercentage& cp) const;
+  Dino* GetDinoRandom() const;
+};
+
+}  // namespace game
