@@ -30,7 +30,6 @@ void MvtController::OnCreate() {
 }
 void MvtController::OnStart() {}
 void MvtController::OnUpdate() {}
-void MvtController::OnFixedUpdate() {}
 void MvtController::OnLateUpdate() {}
 void MvtController::Reset() {}
 void MvtController::Fly() {}
@@ -49,15 +48,6 @@ void MvtController::InputMove(platform::Vec3 movementInput) {
   _movementInputDirection = movementInput;
 }
 void MvtController::SetAnimatorSpeed(float) {}
-platform::Vec3 MvtController::GetDirection() const {
-  return {0, 0, 0};
-}
-void MvtController::InnerMvtControl() {}
-void MvtController::WalkController() {}
-void MvtController::FlyController() {}
-void MvtController::MovePosition(platform::Vec3) {}
-void MvtController::SteerRotation(platform::Vec3) {}
-void MvtController::UpdateInput(float, float) {}
 void MvtController::PlayWalkFx(bool) {}
 platform::Rigidbody* MvtController::rb() const {
   return _rb.Get();
