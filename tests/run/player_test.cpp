@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/content/content_check.h"
+#include "platform/content/prefab_reader.h"
+#include "platform/view/camera.h"
+#include "platform/view/virtual_camera.h"
+#include "run/cam.h"
 #include "run/run_world.h"
 #include "support/near.h"
 
@@ -273,3 +279,76 @@ TEST(Player, ADestroyedDinosaurAndAnimatorAreNeitherReadNorWritten) {
 }
 
 }  // namespace
+
+// ---- Content -------------------------------------------------------------------------------------
+
+TEST(Player, TheCheckerReportsAPaletteShortOfItsFiveSlots) {
+  const struct {
+    std::size_t colours;
+    bool error;
+  } cases[] = {{5, false}, {6, false}, {4, true}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colours) + " colours");
+    testing_support::TestWorld world;
+    game_test::ContentRoot content;
+    std::string colours;
+    for (std::size_t i = 0; i < c.colours; ++i) colours += std::string(i ? ", " : "") + "[0.1, 0.2, 0.3, 1]";
+    content.Write(
+        "scenes/Main.json",
+        R"([{"name": "Player", "components": [{"type": "Player", "availableColors": [)" + colours + "]}]}]");
+    const std::string file = std::filesystem::path(content.path()).filename().string() + "/scenes/Main.json";
+    std::vector<std::string> got;
+    for (const auto& e : CheckContent(content.path()).errors) got.push_back(e.ToString());
+    std::vector<std::string> expected;
+    if (c.error)
+      expected.push_back(
+          file +
+          ": /0/components/0/availableColors: expected at least 5 palette colours (resistance, "
+          "speed, health, stamina, force), got " +
+          std::to_string(c.colours));
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// The shipped rig: the palette in slot order, the body with X and Z rotation frozen at the start,
+// the dust idle, the follow camera on the controller, and the strand's spawn point in the DNA view.
+TEST(Player, TheMainScenesRigStandsAtTheStartInViewOfBothCameras) {
+  game_test::UseShippedContent();
+  testing_support::TestWorld world;
+  ASSERT_FALSE(LoadScene("Main", world.scene()).empty());
+  world.Step(3);
+  for (const std::string& line : world.log()) {
+    EXPECT_EQ(line.find("[Player]"), std::string::npos) << line;
+    EXPECT_EQ(line.find("[MvtController]"), std::string::npos) << line;
+    EXPECT_EQ(line.find("[Map] no"), std::string::npos) << line;
+  }
+  Player* player = KVBehaviour::PLAYER.Get();
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->availableColors, run_test::Palette());
+  EXPECT_EQ(player->PaletteSlot(player->GetCurrentColor()), 2);
+  MvtController* controller = player->playerMvtController.Get();
+  ASSERT_TRUE(controller && controller->rb() && player->dinoBehaviorController);
+  EXPECT_EQ(&player->dinoBehaviorController->sceneObject(), &controller->sceneObject());
+  const SceneObject& rig = controller->sceneObject();
+  EXPECT_EQ(rig.tag, "Player");
+  EXPECT_EQ(rig.layer(), 8);
+  ASSERT_TRUE(rig.GetComponent<Collider>());
+  EXPECT_FALSE(rig.GetComponent<Collider>()->isTrigger);
+  EXPECT_EQ(controller->rb()->constraints, run_test::kAuthored);
+  EXPECT_TRUE(Near(controller->transform().position(), Vec3(0, 0.5f, 0), 0.05f));
+  EXPECT_EQ(controller->speedPlayer, 10);
+  EXPECT_EQ(controller->switchForceMode, ForceMode::VelocityChange);
+  ASSERT_TRUE(controller->walkfx);
+  EXPECT_FALSE(controller->walkfx->isPlaying());
+  EXPECT_TRUE(controller->walkfx->transform().IsChildOf(&controller->transform()));
+
+  Cam* cam = KVBehaviour::CAM.Get();
+  ASSERT_TRUE(cam && cam->vCamFollow && cam->kvCamera);
+  EXPECT_EQ(cam->vCamFollow->follow.Get(), &controller->transform());
+  ASSERT_TRUE(player->dnaSpawnPosition);
+  const Vec3 seen = cam->kvCamera->WorldToViewportPoint(player->dnaSpawnPosition->position());
+  EXPECT_GT(seen.x, 0.3f);
+  EXPECT_LT(seen.x, 0.7f);
+  EXPECT_GT(seen.y, 0.2f);
+  EXPECT_LT(seen.y, 0.6f) << "room above the spawn point for the strand";
+}
