@@ -9,6 +9,7 @@
 #include "platform/view/camera.h"
 #include "platform/view/virtual_camera.h"
 #include "run/cam.h"
+#include "run/run_components.h"
 #include "run/run_world.h"
 #include "support/near.h"
 
@@ -287,6 +288,7 @@ TEST(Player, TheCheckerReportsAPaletteShortOfItsFiveSlots) {
     std::size_t colours;
     bool error;
   } cases[] = {{5, false}, {6, false}, {4, true}, {0, true}};
+  RegisterRunComponents();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.colours) + " colours");
     testing_support::TestWorld world;
