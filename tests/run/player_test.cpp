@@ -121,6 +121,22 @@ TEST(Player, TheTrashedBodyKeepsItsWorldPlaceUntilTheContainerGoes) {
   EXPECT_TRUE(Near(r.controller->transform().position(), Vec3(0, 0.5f, 0), 1e-5f));
 }
 
+TEST(Player, WithoutAMovementControllerEveryStepSaysSoOrDoesNothing) {
+  RunWorld r;
+  r.player->playerMvtController = nullptr;
+  r.Start();
+  EXPECT_EQ(r.Lines("[Player] Player: no movement controller: nothing to reset"), 1);
+  r.game().SetState(States::Playing);
+  r.Summon(DinoType::Fly);
+  r.Race();
+  EXPECT_TRUE(r.player->isAlive);
+  EXPECT_FALSE(r.controller->canMove) << "an unlinked controller is not started";
+  r.player->Die();
+  r.world().StepSeconds(0.6f, kDelta);
+  EXPECT_EQ(r.game().state(), States::Lose);
+  EXPECT_FALSE(r.body->isKinematic);
+}
+
 // ---- The race start ----------------------------------------------------------------------------
 
 TEST(Player, TheRaceButtonHandsTheDinosaursStatsToBothControllers) {
