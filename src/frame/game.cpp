@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dna/input_controller.h"
 #include "frame/data_manager.h"
 #include "frame/late_ref.h"
 #include "frame/resources_manager.h"
@@ -36,7 +37,7 @@ void Game::Reflect(platform::FieldVisitor& v) {
   Field(v, "menuWin", menuWin);
   Field(v, "trash", trash);
   Field(v, "vfxManager", vfxManager);
-  LateRefField(v, "inputController", inputController, "InputController");
+  Field(v, "inputController", inputController);
   LateRefField(v, "summonManager", summonManager, "SummonManager");
 }
 
