@@ -43,9 +43,10 @@ void MenuGame::OnStart() {
 void MenuGame::HideJoystickImages() {
   Joystick* stick = joystick.Get();
   if (!stick || stick->transform().children().empty()) return;
-  // The stick keeps its own rectangle's touch area: only the drawn pieces under it go.
+  // The stick keeps its own rectangle's touch area: only the drawn pieces under it go. Its
+  // object may be inactive now (the home screen hides it), so inactive pieces count too.
   platform::SceneObject& art = stick->transform().children().front()->sceneObject();
-  for (platform::Image* image : art.GetComponentsInChildren<platform::Image>())
+  for (platform::Image* image : art.GetComponentsInChildren<platform::Image>(true))
     if (image->enabled()) image->SetEnabled(false);
 }
 
