@@ -322,10 +322,10 @@ TEST(MenuGame, RaceStartsOnlyForALiveSummonThatHasNotRacedYet) {
     w.Play();
     w.Summon(DinoType::Fly);
     w.play->bRace->Press();
-    w.world.StepSeconds(2);
+    w.world.StepSeconds(3.5f);
+    ASSERT_FALSE(w.play->tutoFly->activeSelf());
     w.play->bRace->Press();
-    w.world.StepSeconds(1.5f);
-    EXPECT_FALSE(w.play->tutoFly->activeSelf()) << "the first press's 3 s are over";
+    EXPECT_FALSE(w.play->tutoFly->activeSelf()) << "the second press started nothing";
   }
   {
     MenuWorld w;  // a run already going
