@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
+#include "summon/summon_manager.h"
 
 namespace game {
 
@@ -37,7 +38,7 @@ void Game::Reflect(platform::FieldVisitor& v) {
   Field(v, "trash", trash);
   Field(v, "vfxManager", vfxManager);
   LateRefField(v, "inputController", inputController, "InputController");
-  LateRefField(v, "summonManager", summonManager, "SummonManager");
+  Field(v, "summonManager", summonManager);
 }
 
 void Game::OnCreate() {

@@ -10,6 +10,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
+#include "summon/matching.h"
 
 namespace platform {
 class Text;
@@ -49,6 +50,14 @@ class SummonManager : public KVBehaviour {
   std::vector<platform::Ref<Dino>> GetEligibleDinos(const ColorPercentage& cp) const;
   bool IsBestDino(const std::vector<platform::Ref<Dino>>& selectedDinos, const ColorPercentage& cp) const;
   Dino* GetDinoRandom() const;
+
+  /// The current strand's key by palette slot (empty without a strand).
+  std::vector<SlotShare> CurrentKey() const;
+  /// The matching of `key` over allDinos with its log lines; nullptr when it offers none.
+  Dino* MatchLogged(const std::vector<SlotShare>& key) const;
+
+ private:
+  void SpawnDecorOf(const Dino& dino) const;
 };
 
 }  // namespace game
