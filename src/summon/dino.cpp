@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/anim/animator.h"
+#include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -36,6 +37,23 @@ void Dino::Reflect(platform::FieldVisitor& v) {
   Field(v, "dinoType", dinoType);
   Field(v, "skin", skin);
   Field(v, "possibleMaps", possibleMaps);
+}
+
+void Dino::CheckContent(platform::ContentChecks& checks) const {
+  if (possibleMaps.empty()) checks.Error("possibleMaps", "expected at least one decor name, got none");
+  for (std::size_t i = 0; i < possibleMaps.size(); ++i)
+    if (possibleMaps[i].empty())
+      checks.Error("possibleMaps", "entry " + std::to_string(i) + ": expected a decor name, got \"\"");
+  const auto type = static_cast<std::int32_t>(dinoType);
+  if (type < 0 || type > static_cast<std::int32_t>(DinoType::Swim))
+    checks.Error("dinoType", "expected Walk, Fly or Swim, got " + std::to_string(type));
+  const auto body = static_cast<std::int32_t>(bodyTexture);
+  if (body < 0 || static_cast<std::size_t>(body) >= skin.size())
+    checks.Error("bodyTexture", "expected a skin index, 0 to " + std::to_string(skin.size()) + " - 1, got " +
+                                    std::to_string(body));
+  // The summon sets any of the three skins from the painting.
+  if (skin.size() < 3)
+    checks.Error("skin", "expected 3 skins (SkinA, SkinB, SkinC), got " + std::to_string(skin.size()));
 }
 
 void Dino::OnStart() {

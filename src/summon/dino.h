@@ -55,6 +55,9 @@ class Dino : public KVBehaviour {
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnStart() override;
+  /// Content errors: no decor name, a dinoType outside the three types, a bodyTexture beyond
+  /// the skins, fewer than the three skins the summon chooses among.
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   void SetMaterials(std::int32_t bodyindex);
   float GetDinoScore();

@@ -1,11 +1,14 @@
 #include "summon/summon_manager.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "dna/dna.h"
 #include "frame/game.h"
+#include "platform/content/content_checks.h"
 #include "platform/content/prefab_writer.h"
+#include "platform/content/resource_store.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -16,6 +19,7 @@
 #include "run/mvt_controller.h"
 #include "run/player.h"
 #include "summon/dino.h"
+#include "summon/summon_proof.h"
 
 namespace game {
 
@@ -58,6 +62,28 @@ std::vector<SlotShare> SummonManager::CurrentKey() const {
   for (const ColorPercentage& cp : dna->CreateKey())
     key.push_back({PaletteSlotIn(palette, cp.color), cp.percentage});
   return key;
+}
+
+void SummonManager::CheckContent(platform::ContentChecks& checks) const {
+  if (allDinos.empty()) checks.Error("allDinos", "the roster is empty: no dinosaur can be summoned");
+  if (summonIndex < 0 || static_cast<std::size_t>(summonIndex) >= allDinos.size())
+    checks.Error("summonIndex", "expected a roster index, 0 to " + std::to_string(allDinos.size()) +
+                                    " - 1, got " + std::to_string(summonIndex));
+  // The proof runs on the shipped strand's ball count.
+  platform::ResourceStore& store = checks.store();
+  int balls = StrandBallCount(store.LoadTemplate(STRAND_TEMPLATE));
+  if (balls == 0) balls = DEFAULT_STRAND_BALLS;
+  const std::vector<const Dino*> roster = RosterOf(allDinos);
+  for (std::size_t i : UnreachedEntries(roster, balls)) {
+    const Dino& d = *roster[i];
+    const std::filesystem::path file =
+        std::filesystem::path("Resources") / "Dinos" / (d.sceneObject().name + ".json");
+    const bool known = std::filesystem::exists(store.root() / file);
+    checks.Error("allDinos", "entry " + std::to_string(i) + ", " + d.dinoName + " (" +
+                                 (known ? store.Display(file) : d.sceneObject().name) +
+                                 "), is summoned by no painting of the " + std::to_string(balls) +
+                                 " balls of the strand");
+  }
 }
 
 void SummonManager::OnStart() {

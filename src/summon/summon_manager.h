@@ -24,6 +24,8 @@ class Dna;
 class SummonManager : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "SummonManager";
+  /// The strand template whose balls the summonability proof counts.
+  static constexpr const char* STRAND_TEMPLATE = "Effects/DnaSeq";
 
   /// The roster, as templates; its order decides ties.
   std::vector<platform::Ref<Dino>> allDinos;
@@ -38,6 +40,9 @@ class SummonManager : public KVBehaviour {
   void Reflect(platform::FieldVisitor& v) override;
   void OnStart() override;
   void OnUpdate() override;
+  /// The roster's limits (summonIndex, an empty roster) and the proof that every entry is
+  /// summoned by some painting of the shipped strand (summon_proof.h).
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   /// `pos` in world space.
   void SpawnDino(platform::Vec3 pos);
