@@ -6,7 +6,8 @@
 
 #include "dna/dna_ball.h"
 #include "dna/input_controller.h"
-#include "dna/menu_game_link.h"
+#include "frame/game.h"
+#include "presentation/menu_game.h"
 #include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/input.h"
@@ -115,7 +116,7 @@ void Dna::AddNCheckFullyColored() {
   if (showedCreateButton) return;
   showedCreateButton = true;
   if (Game* g = game().Get())
-    if (MenuGame* menu = MenuGameOf(*g)) menu->ShowCreateDinoButton();
+    if (MenuGame* menu = g->menuGame.Get()) menu->ShowCreateDinoButton();
 }
 
 std::int32_t Dna::GetColorCount(const platform::Color& color) const {
@@ -190,7 +191,7 @@ void Dna::ShowDino() {
     c->SetCamFollow();
     c->SetCamOnSkyboxMode();
   }
-  if (MenuGame* menu = MenuGameOf(*g)) menu->ShowRaceButton();
+  if (MenuGame* menu = g->menuGame.Get()) menu->ShowRaceButton();
 }
 
 }  // namespace game

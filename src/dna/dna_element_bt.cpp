@@ -1,6 +1,7 @@
 #include "dna/dna_element_bt.h"
 
-#include "dna/menu_game_link.h"
+#include "frame/game.h"
+#include "presentation/menu_game.h"
 #include "frame/data_manager.h"
 #include "frame/game.h"
 #include "platform/core/log.h"
@@ -56,7 +57,7 @@ void DnaElementBt::OnEnable() {
 void DnaElementBt::Choose() {
   FloatText();
   Game* g = game().Get();
-  MenuGame* menu = g ? MenuGameOf(*g) : nullptr;
+  MenuGame* menu = g ? g->menuGame.Get() : nullptr;
   if (menu) menu->ActivateHighlighter(index);
   if (Player* p = player().Get();
       p && index >= 0 && static_cast<std::size_t>(index) < p->availableColors.size())
@@ -94,7 +95,7 @@ void DnaElementBt::UnhighlightSelection() {
 
 void DnaElementBt::Highlight() {
   Game* g = game().Get();
-  if (MenuGame* menu = g ? MenuGameOf(*g) : nullptr) menu->UnHighlightAllSelection();
+  if (MenuGame* menu = g ? g->menuGame.Get() : nullptr) menu->UnHighlightAllSelection();
   if (platform::SceneObject* ring = highlightRing.Get()) ring->SetActive(true);
 }
 

@@ -4,7 +4,6 @@
 
 #include "dna/input_controller.h"
 #include "frame/data_manager.h"
-#include "frame/late_ref.h"
 #include "frame/resources_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -13,6 +12,7 @@
 #include "presentation/menu_home.h"
 #include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
+#include "summon/summon_manager.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ void Game::Reflect(platform::FieldVisitor& v) {
   Field(v, "trash", trash);
   Field(v, "vfxManager", vfxManager);
   Field(v, "inputController", inputController);
-  LateRefField(v, "summonManager", summonManager, "SummonManager");
+  Field(v, "summonManager", summonManager);
 }
 
 void Game::OnCreate() {

@@ -170,7 +170,7 @@ void MvtController::PlayWalkFx(bool fxState) {
 void MvtController::Game_onStateChanged(States state) {
   if (state == States::Playing) return;
   Game* g = game().Get();
-  auto* menu = g ? dynamic_cast<MenuGame*>(g->menuGame.Get()) : nullptr;
+  MenuGame* menu = g ? g->menuGame.Get() : nullptr;
   if (Joystick* stick = menu ? menu->joystick.Get() : nullptr)
     stick->OnPointerUp(platform::PointerEventData{});
 }

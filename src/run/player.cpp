@@ -157,9 +157,8 @@ int Player::PaletteSlot(const platform::Color& color) const {
 }
 
 MenuGame* Player::InGameMenu() const {
-  // Game still holds the in-game menu by its base type.
   Game* g = game().Get();
-  return g ? dynamic_cast<MenuGame*>(g->menuGame.Get()) : nullptr;
+  return g ? g->menuGame.Get() : nullptr;
 }
 
 }  // namespace game
