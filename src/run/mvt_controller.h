@@ -85,6 +85,11 @@ class MvtController : public KVBehaviour {
   float _baseSpeed = 0;
   float _boostDuration = 0;
   platform::Vec3 _movementInputDirection{0, 0, 0};
+  // The drive's own helpers (mvt_drive.cpp).
+  platform::Rigidbody* DriveBody();
+  class Joystick* DriveJoystick() const;
+  /// The dinosaur whose unknown dinoType was last reported; compared, never read.
+  const void* _badTypeReported = nullptr;
 };
 
 }  // namespace game
