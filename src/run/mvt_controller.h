@@ -95,6 +95,11 @@ class MvtController : public KVBehaviour {
   platform::RigidbodyConstraints _authoredConstraints = platform::RigidbodyConstraints::None;
   /// Counts resets: a take-off's delayed gravity switch-off applies to its own flight only.
   unsigned _resets = 0;
+  // The drive's own helpers (mvt_drive.cpp).
+  platform::Rigidbody* DriveBody();
+  class Joystick* DriveJoystick() const;
+  /// The dinosaur whose unknown dinoType was last reported; compared, never read.
+  const void* _badTypeReported = nullptr;
 };
 
 }  // namespace game

@@ -1,19 +1,183 @@
 // The movement controller's drive: the walking direction from the joystick, and one physics step
 // of walking or flying.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/view/camera.h"
+#include "presentation/joystick.h"
+#include "presentation/menu_game.h"
+#include "run/cam.h"
 #include "run/mvt_controller.h"
+#include "run/player.h"
+#include "summon/dino.h"
+#include "summon/summon_manager.h"
 
 namespace game {
 
-// SKELETON: bodies to be written.
-void MvtController::OnFixedUpdate() {}
-platform::Vec3 MvtController::GetDirection() const {
-  return {0, 0, 0};
+namespace {
+
+// Below this length a direction or a velocity has no heading.
+constexpr float kNoLength = 0.00001f;
+
+/// `from` turned towards `to` by at most `maxDegrees`, along the shorter way.
+platform::Quat RotateTowards(const platform::Quat& from, const platform::Quat& to, float maxDegrees) {
+  const float dot = std::min(1.0f, std::abs(glm::dot(from, to)));
+  const float angle = glm::degrees(2.0f * std::acos(dot));
+  if (angle <= maxDegrees || angle <= 0.0f) return to;
+  return glm::slerp(from, to, maxDegrees / angle);
 }
-void MvtController::InnerMvtControl() {}
-void MvtController::WalkController() {}
-void MvtController::FlyController() {}
-void MvtController::MovePosition(platform::Vec3) {}
-void MvtController::SteerRotation(platform::Vec3) {}
-void MvtController::UpdateInput(float, float) {}
+
+/// Interpolates direction by angle and length linearly; `t` is clamped to [0, 1]. With a zero
+/// end the direction is the other end's, so only the length changes.
+platform::Vec3 SlerpVector(const platform::Vec3& a, const platform::Vec3& b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float la = glm::length(a);
+  const float lb = glm::length(b);
+  if (la <= kNoLength || lb <= kNoLength) return a + (b - a) * t;
+  const platform::Vec3 na = a / la;
+  const platform::Vec3 nb = b / lb;
+  const float length = la + (lb - la) * t;
+  const float cosAngle = std::clamp(glm::dot(na, nb), -1.0f, 1.0f);
+  const float angle = std::acos(cosAngle);
+  if (angle <= 1e-6f) return nb * length;
+  platform::Vec3 axisOf = glm::cross(na, nb);
+  if (glm::length(axisOf) <= 1e-6f) {
+    // Opposite directions: any axis across `na` serves.
+    axisOf = glm::cross(na, std::abs(na.x) < 0.9f ? platform::axis::Right : platform::axis::Up);
+  }
+  const platform::Quat turn = glm::angleAxis(angle * t, glm::normalize(axisOf));
+  return (turn * na) * length;
+}
+
+}  // namespace
+
+platform::Rigidbody* MvtController::DriveBody() {
+  // The creation hook fetches the body; a controller driven before it (or without it) uses the
+  // body on its own object all the same.
+  if (platform::Rigidbody* body = _rb.Get()) return body;
+  return sceneObject().GetComponent<platform::Rigidbody>();
+}
+
+Joystick* MvtController::DriveJoystick() const {
+  Game* g = game().Get();
+  if (!g) return nullptr;
+  // The game holds its menus as menus; the stick lives on the in-game one.
+  auto* menu = dynamic_cast<MenuGame*>(g->menuGame.Get());
+  return menu ? menu->joystick.Get() : nullptr;
+}
+
+void MvtController::OnFixedUpdate() {
+  Game* g = game().Get();
+  if (!g || g->state() != States::Playing || !canMove) return;
+  SummonManager* summon = g->summonManager.Get();
+  Dino* dino = summon ? summon->currentDino.Get() : nullptr;
+  if (!dino) return;
+  switch (dino->dinoType) {
+    case DinoType::Walk:
+    case DinoType::Swim:
+      WalkController();
+      break;
+    case DinoType::Fly:
+      FlyController();
+      break;
+    default:
+      // Authored content out of range: the run goes on with the most forgiving mode.
+      if (_badTypeReported != dino) {
+        _badTypeReported = dino;
+        platform::LogLine("MvtController: dinosaur \"", dino->sceneObject().name, "\" has dinoType ",
+                          static_cast<int>(dino->dinoType), ", not Walk, Fly or Swim: driven as a walker");
+      }
+      WalkController();
+      break;
+  }
+}
+
+platform::Vec3 MvtController::GetDirection() const {
+  platform::Vec3 camForward = platform::axis::Forward;
+  platform::Vec3 camRight = platform::axis::Right;
+  if (Cam* rig = cam().Get()) {
+    if (platform::Camera* camera = rig->kvCamera.Get()) {
+      camForward = camera->transform().forward();
+      camRight = camera->transform().right();
+    }
+  }
+  float horizontal = 0;
+  float vertical = 0;
+  if (const Joystick* stick = DriveJoystick()) {
+    horizontal = stick->Horizontal();
+    vertical = stick->Vertical();
+  }
+  platform::Vec3 d = camForward * vertical + camRight * horizontal;
+  d.y = 0;
+  if (autoForward) d += transform().forward();
+  return d;
+}
+
+void MvtController::InnerMvtControl() {
+  if (!useInnerControl) return;
+  Game* g = game().Get();
+  SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  Dino* dino = summon ? summon->currentDino.Get() : nullptr;
+  if (!dino || dino->dinoType == DinoType::Fly) return;
+  const platform::Vec3 d = GetDirection();
+  const float length = glm::length(d);
+  _movementInputDirection = length <= kNoLength ? platform::Vec3{0, 0, 0} : d / length;
+}
+
+void MvtController::WalkController() {
+  platform::Rigidbody* body = DriveBody();
+  if (!body) return;
+  MovePosition(_movementInputDirection);
+  if (_movementInputDirection != platform::Vec3{0, 0, 0}) SteerRotation(_movementInputDirection);
+  body->SetAngularVelocity({0, 0, 0});
+}
+
+void MvtController::FlyController() {
+  Player* p = player().Get();
+  if (!p || !p->isAlive || !canMove) return;
+  platform::Rigidbody* body = DriveBody();
+  if (!body) return;
+  platform::Vec2 delta{0, 0};
+  if (const Joystick* stick = DriveJoystick()) delta = stick->delta;
+  UpdateInput(delta.x, delta.y);
+
+  const platform::Vec3 heading =
+      platform::axis::Forward + platform::axis::Right * _position.x + platform::axis::Up * _position.y;
+  const platform::Vec3 target = glm::normalize(heading) * speedPlayer;
+  const platform::Vec3 v = SlerpVector(body->velocity(), target, platform::Time::fixedDeltaTime() * 3);
+  body->SetVelocity(v);
+
+  // A flyer still at rest (the step of its take-off, or no speed) has no heading yet: it keeps
+  // the rotation it has rather than facing an undefined direction.
+  const float speed = glm::length(v);
+  if (speed <= kNoLength) return;
+  const platform::Vec3 along = v / speed;
+  const platform::Vec3 up = glm::normalize(platform::axis::Up + platform::axis::Right * (along.x * 3));
+  transform().SetRotation(platform::LookRotation(v, up));
+}
+
+void MvtController::MovePosition(platform::Vec3 direction) {
+  platform::Rigidbody* body = DriveBody();
+  if (!body) return;
+  body->MovePosition(body->position() + direction * speedPlayer * platform::Time::fixedDeltaTime());
+}
+
+void MvtController::SteerRotation(platform::Vec3 panDirection) {
+  platform::Rigidbody* body = DriveBody();
+  if (!body || glm::length(panDirection) <= kNoLength) return;
+  const platform::Quat target = platform::LookRotation(panDirection, platform::axis::Up);
+  body->MoveRotation(RotateTowards(body->rotation(), target, SPEED_ROTATION));
+}
+
+void MvtController::UpdateInput(float x, float y) {
+  // A zero sensibility is bad content; that axis is then left where it is rather than blown up.
+  if (sensibilityX != 0) _position.x += x / sensibilityX;
+  if (sensibilityY != 0) _position.y += y / sensibilityY;
+  const float bound = std::abs(clampMultiplier);
+  _position.x = std::clamp(_position.x, -bound, bound);
+  _position.y = std::clamp(_position.y, -bound, bound);
+}
 
 }  // namespace game

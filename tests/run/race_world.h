@@ -1,0 +1,159 @@
+#pragma once
+// RaceWorld: the frame's singletons, the camera rig, the in-game menu's joystick, the summon
+// manager with its current dinosaur and the player's movement controller on a rigid body over
+// a flat ground, built in code the way the main scene lays them out. The game is left in
+// Playing with the controller idle; each test starts the run it needs.
+
+#include <string>
+#include <vector>
+
+#include "frame/game_world_fixture.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/view/camera.h"
+#include "platform/view/camera_brain.h"
+#include "platform/view/virtual_camera.h"
+#include "presentation/joystick.h"
+#include "presentation/menu_game.h"
+#include "run/cam.h"
+#include "run/dino_behavior_controller.h"
+#include "run/mvt_controller.h"
+#include "run/player.h"
+#include "summon/dino.h"
+#include "summon/summon_manager.h"
+
+namespace race_test {
+
+inline constexpr float kFrame = 1.0f / 50.0f;  // one fixed step per frame
+inline constexpr int kPlayerLayer = 8;
+
+/// Refreshes the walking direction every frame, as the controller's own frame step does.
+class DirectionPump : public platform::Component {
+ public:
+  static constexpr const char* kTypeName = "TestDirectionPump";
+  game::MvtController* controller = nullptr;
+  void OnUpdate() override {
+    if (controller) controller->InnerMvtControl();
+  }
+};
+
+/// Records the tag of every collider that reaches the player's object through a trigger.
+class ContactProbe : public platform::Component {
+ public:
+  static constexpr const char* kTypeName = "TestContactProbe";
+  std::vector<std::string> tags;
+  void OnTriggerEnter(platform::Collider& other) override { tags.push_back(other.sceneObject().tag); }
+  int Count(const std::string& tag) const {
+    int n = 0;
+    for (const auto& t : tags) n += t == tag ? 1 : 0;
+    return n;
+  }
+};
+
+struct RaceWorld {
+  game_test::GameWorld w;
+  platform::Camera* camera = nullptr;
+  platform::PerlinNoise* noise = nullptr;
+  game::Cam* cam = nullptr;
+  game::MenuGame* menu = nullptr;
+  game::Joystick* stick = nullptr;
+  game::SummonManager* summon = nullptr;
+  game::Player* player = nullptr;
+  platform::SceneObject* body = nullptr;  // "Player/MvtController"
+  platform::Rigidbody* rb = nullptr;
+  game::MvtController* mc = nullptr;
+  game::DinoBehaviorController* behaviour = nullptr;
+  ContactProbe* probe = nullptr;
+  game::Dino* dino = nullptr;
+
+  explicit RaceWorld(float groundLength = 400) {
+    using namespace platform;
+    w.content.WriteMaps(1);
+    w.Build(true);
+
+    SceneObject* ground = w.world.Create("Ground");
+    ground->SetLayer(10);
+    ground->transform().SetPosition({0, -0.5f, groundLength / 2 - 20});
+    ground->AddComponent<BoxCollider>()->size = {400, 1, groundLength};
+
+    SceneObject* rig = w.world.Create("Rig");
+    rig->SetActive(false);
+    SceneObject* main = w.world.Create("MainCamera", &rig->transform());
+    camera = main->AddComponent<Camera>();
+    main->AddComponent<CameraBrain>();
+    SceneObject* followObject = w.world.Create("VCamFollow", &rig->transform());
+    auto* follow = followObject->AddComponent<VirtualCamera>();
+    followObject->AddComponent<FramingBody>();
+    noise = followObject->AddComponent<PerlinNoise>();
+    noise->amplitudeGain = 0;
+    SceneObject* dnaObject = w.world.Create("VCamDna", &rig->transform());
+    auto* dna = dnaObject->AddComponent<VirtualCamera>();
+    cam = rig->AddComponent<game::Cam>();
+    cam->kvCamera = camera;
+    cam->vCamFollow = follow;
+    cam->vCamDna = dna;
+    rig->SetActive(true);
+
+    SceneObject* menuObject = w.world.Create("MenuGame");
+    menu = menuObject->AddComponent<game::MenuGame>();
+    stick = w.world.Create("Joystick", &menuObject->transform())->AddComponent<game::Joystick>();
+    menu->joystick = stick;
+    w.game->menuGame = menu;
+
+    SceneObject* summonObject = w.world.Create("Summon");
+    summon = summonObject->AddComponent<game::SummonManager>();
+    w.game->summonManager = summon;
+
+    SceneObject* playerObject = w.world.Create("Player");
+    playerObject->SetActive(false);
+    body = w.world.Create("MvtController", &playerObject->transform());
+    body->tag = "Player";
+    body->SetLayer(kPlayerLayer);
+    body->transform().SetPosition({0, 0.5f, 0});
+    auto* box = body->AddComponent<BoxCollider>();
+    box->size = {1, 1, 1};
+    rb = body->AddComponent<Rigidbody>();
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    behaviour = body->AddComponent<game::DinoBehaviorController>();
+    mc = body->AddComponent<game::MvtController>();
+    mc->useInnerControl = true;
+    mc->sensibilityX = 100;
+    mc->sensibilityY = 100;
+    mc->clampMultiplier = 0.5f;
+    body->AddComponent<DirectionPump>()->controller = mc;
+    probe = body->AddComponent<ContactProbe>();
+    SceneObject* dinoObject = w.world.Create("Dino", &body->transform());
+    dino = dinoObject->AddComponent<game::Dino>();
+    w.world.Create("DnaSpawn", &playerObject->transform());
+    player = playerObject->AddComponent<game::Player>();
+    player->playerMvtController = mc;
+    player->dinoBehaviorController = behaviour;
+    player->availableColors = {Color::White(), Color::White(), Color::White(), Color::White(),
+                               Color::White()};
+    playerObject->SetActive(true);
+    // The player registers itself once its creation hook is written; until then the fixture
+    // fills the registry entry the same way.
+    game::KVBehaviour::PLAYER = player;
+
+    summon->currentDino = dino;
+    Step();  // start steps: the game enters Home
+    w.game->SetState(game::States::Playing);
+    Step();
+  }
+
+  /// The run as the race button starts it: alive, moving, at `speed`.
+  void Run(game::DinoType type, float speed = 10) {
+    dino->dinoType = type;
+    mc->speedPlayer = speed;
+    mc->SetBaseSpeed(speed);
+    player->isAlive = true;
+    mc->canMove = true;
+  }
+
+  void Step(int frames = 1) { w.world.Step(frames, kFrame); }
+  platform::Vec3 Position() const { return body->transform().position(); }
+  float Yaw() const { return body->transform().eulerAngles().y; }
+};
+
+}  // namespace race_test
