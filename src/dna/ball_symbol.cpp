@@ -5,7 +5,10 @@
 #include "platform/content/content_checks.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/sprite.h"
+#include "platform/core/transform.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/view/camera.h"
+#include "run/cam.h"
 #include "run/player.h"
 
 namespace game {
@@ -38,6 +41,23 @@ void BallSymbol::Show(const platform::Color& color) {
   _shownSlot = slot;
   sr->sprite = symbols[slot];
   sr->SetEnabled(true);
+  FaceCamera();
+}
+
+void BallSymbol::OnLateUpdate() {
+  if (_shownSlot >= 0) FaceCamera();
+}
+
+void BallSymbol::FaceCamera() {
+  const Cam* c = cam().Get();
+  const platform::Camera* camera = c ? c->kvCamera.Get() : nullptr;
+  const platform::Transform* ball = transform().parent();
+  if (!camera || !ball) return;
+  const platform::Quat view = camera->transform().rotation();
+  // The built-in sphere is 1 across: its surface lies half the ball's scale from its centre.
+  // The symbol sits just outside it, so that the ball never hides it.
+  const float radius = 0.5f * ball->lossyScale().x * SURFACE_OFFSET;
+  transform().SetPositionAndRotation(ball->position() - (view * platform::axis::Forward) * radius, view);
 }
 
 }  // namespace game
