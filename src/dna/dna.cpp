@@ -7,8 +7,6 @@
 #include "dna/dna_ball.h"
 #include "dna/input_controller.h"
 #include "frame/game.h"
-#include "presentation/menu_game.h"
-#include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
