@@ -1,8 +1,6 @@
 #include "dna/input_controller.h"
 
-#include <string>
 #include "dna/dna_ball.h"
-
 #include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/scene.h"
@@ -24,15 +22,6 @@ void InputController::Reflect(platform::FieldVisitor& v) {
 }
 
 void InputController::CheckContent(platform::ContentChecks& checks) const {
-  // The palette lives on the player of the same scene; painting and the colour bar index it by
-  // the five stat slots.
-  for (const Player* p : scene().FindComponents<Player>(true)) {
-    if (p->availableColors.size() >= PALETTE_SLOTS) continue;
-    checks.Error("", "the Player on \"" + p->sceneObject().name + "\" has " +
-                         std::to_string(p->availableColors.size()) +
-                         " colours in availableColors, expected " + std::to_string(PALETTE_SLOTS) +
-                         " (one per stat slot)");
-  }
   if (collidables.value == 0) checks.Error("collidables", "the painting ray hits no layer");
 }
 

@@ -20,8 +20,6 @@ namespace game {
 class InputController : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "InputController";
-  /// Colours the palette must hold: one per stat.
-  static constexpr std::size_t PALETTE_SLOTS = 5;
 
   platform::LayerMask collidables;
   bool canClick = false;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "dna/dna_world.h"
+#include "platform/core/input.h"
+#include "platform/host/sdl_input.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/gesture_system.h"
 
@@ -139,6 +141,55 @@ TEST(InputController, ALiftedFingerLetsTheNextLevelsStrandTurnAtFullSpeed) {
   r.Play();
   r.StepSeconds(1);
   EXPECT_EQ(r.dna->rotationSpeed, 50);
+}
+
+// The mouse and a finger reach the painting through the window's events alike: a press, a drag
+// across the strand, a release. SDL's window origin is the top left; both paths must land on the
+// same balls.
+TEST(InputController, TheMousePaintsLikeAFinger) {
+  enum class Device { Mouse, Finger };
+  for (Device device : {Device::Mouse, Device::Finger}) {
+    SCOPED_TRACE(device == Device::Mouse ? "mouse" : "finger");
+    DnaWorld r(3);
+    r.Play();
+    r.player->currentColor = kPalette[4];
+    const Vec2 screen = Input::screenSize();
+    SdlInput sdl;
+    sdl.SetSizes(screen, screen);
+    auto send = [&](Uint32 mouseType, Uint32 fingerType, Vec2 at) {
+      SDL_Event e{};
+      if (device == Device::Mouse) {
+        e.type = mouseType;
+        const int x = static_cast<int>(at.x), y = static_cast<int>(screen.y - at.y);
+        if (mouseType == SDL_MOUSEMOTION) {
+          e.motion.x = x;
+          e.motion.y = y;
+        } else {
+          e.button.button = SDL_BUTTON_LEFT;
+          e.button.x = x;
+          e.button.y = y;
+        }
+      } else {
+        e.type = fingerType;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = at.x / screen.x;
+        e.tfinger.y = 1.0f - at.y / screen.y;
+      }
+      ASSERT_TRUE(sdl.Handle(e));
+      r.Step();
+    };
+    const Vec2 first = r.ScreenOf(*r.balls[0]), last = r.ScreenOf(*r.balls[2]);
+    send(SDL_MOUSEBUTTONDOWN, SDL_FINGERDOWN, first - Vec2(3, 0));
+    send(SDL_MOUSEMOTION, SDL_FINGERMOTION, first - Vec2(2, 0));
+    EXPECT_TRUE(r.input->panDown());
+    send(SDL_MOUSEMOTION, SDL_FINGERMOTION, first);
+    send(SDL_MOUSEMOTION, SDL_FINGERMOTION, last);
+    send(SDL_MOUSEBUTTONUP, SDL_FINGERUP, last);
+    EXPECT_EQ(r.balls[0]->innerColor, kPalette[4]);
+    EXPECT_FALSE(r.balls[1]->hasInteracted) << "jumped over";
+    EXPECT_EQ(r.balls[2]->innerColor, kPalette[4]);
+    EXPECT_FALSE(r.input->panDown());
+  }
 }
 
 }  // namespace
