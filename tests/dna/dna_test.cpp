@@ -7,8 +7,15 @@
 #include <vector>
 
 #include "dna/dna_world.h"
+#include "platform/content/prefab_reader.h"
+#include "platform/content/registration.h"
 #include "platform/core/input.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_components.h"
 #include "platform/view/camera.h"
+#include "presentation/menu_game.h"
 
 using namespace platform;
 using namespace game;
@@ -112,6 +119,38 @@ TEST(Dna, RepaintingCountsABallOnceAndTheCreateButtonIsOfferedOnce) {
   EXPECT_EQ(r.dna->coloredDnaBalls, 3);
   EXPECT_FALSE(r.dna->showedCreateButton);
   EXPECT_FLOAT_EQ(r.dna->GetColorPercent(kPalette[4]), 2.0f / 3.0f);
+}
+
+// The same through the in-game menu: its create button comes up with the last ball, and once the
+// player has it (here: it is put away again), no repainting brings it back.
+TEST(Dna, TheMenusCreateButtonComesUpWithTheLastBallAndNeverAgain) {
+  AddComponentRegistration(&RegisterUiComponents);
+  DnaWorld r(3);
+  SceneObject* menuObject = ReadPrefabText(R"({"name": "MenuGame", "components": [
+      {"type": "MenuGame", "bCreateDino": "Create"}],
+      "children": [{"name": "Create", "components": [{"type": "Button"}]}]})",
+                                           r.w.scene());
+  MenuGame* menu = menuObject->GetComponent<MenuGame>();
+  ASSERT_TRUE(menu && menu->bCreateDino);
+  r.game().menuGame = menu;
+  r.Play();  // the menu shows with its create button folded away
+  r.Step();
+  Transform& button = menu->bCreateDino->transform();
+  ASSERT_EQ(button.localScale(), Vec3(0));
+
+  r.balls[0]->PaintBall(kPalette[0]);
+  r.balls[1]->PaintBall(kPalette[1]);
+  r.balls[1]->PaintBall(kPalette[2]);
+  r.StepSeconds(1);
+  EXPECT_EQ(button.localScale(), Vec3(0)) << "a ball is still unpainted";
+  r.balls[2]->PaintBall(kPalette[3]);
+  r.StepSeconds(1);
+  EXPECT_EQ(button.localScale(), Vec3(1)) << "offered with the last ball";
+
+  button.SetLocalScale(Vec3(0));
+  for (DnaBall* b : r.balls) b->PaintBall(kPalette[4]);
+  r.StepSeconds(1);
+  EXPECT_EQ(button.localScale(), Vec3(0)) << "offered once per strand";
 }
 
 TEST(Dna, IdleSpeedStaysBetweenStandstillAndTheAuthoredSpeed) {
