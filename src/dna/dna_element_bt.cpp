@@ -1,9 +1,10 @@
 #include "dna/dna_element_bt.h"
 
-#include "frame/game.h"
-#include "presentation/menu_game.h"
+#include <string>
+
 #include "frame/data_manager.h"
 #include "frame/game.h"
+#include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/tween/tween.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "presentation/menu_game.h"
 #include "publisher/ads_manager.h"
 #include "publisher/kv_manager.h"
 #include "run/player.h"
@@ -30,6 +32,16 @@ void DnaElementBt::Reflect(platform::FieldVisitor& v) {
   Field(v, "tFloatingText", tFloatingText);
 }
 
+void DnaElementBt::CheckContent(platform::ContentChecks& checks) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= Player::PALETTE_SLOTS)
+    checks.Error("index", "expected a palette slot from 0 to " + std::to_string(Player::PALETTE_SLOTS - 1) +
+                              ", got " + std::to_string(index));
+  if (!bElement) checks.Error("bElement", "not set: the element cannot be pressed");
+  // Every locked skill is stored under its own label; an empty one would be shared by all.
+  if (!baseSkill && unlockLabel.empty())
+    checks.Error("unlockLabel", "a skill that starts locked needs the label its unlock is stored under");
+}
+
 void DnaElementBt::OnCreate() {
   KVBehaviour::OnCreate();
   if (platform::Text* t = tFloatingText.Get())
@@ -39,7 +51,8 @@ void DnaElementBt::OnCreate() {
     _color = p->availableColors[static_cast<std::size_t>(index)];
   } else {
     platform::LogLine("[DnaElementBt] \"", sceneObject().name, "\": index ", index,
-                      " is no slot of the player's palette: the element paints white");
+                      " is no slot of the player's palette: its text floats in white and it leaves the "
+                      "painting colour as it is");
     _color = platform::Color::White();
   }
 }

@@ -39,6 +39,7 @@ class DnaElementBt : public KVBehaviour {
   platform::Ref<platform::Text> tFloatingText;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnCreate() override;
   void OnStart() override;
   void OnEnable() override;

@@ -231,4 +231,38 @@ TEST(ShippedStrand, TheCheckerReportsAStrandWithoutBalls) {
   }
 }
 
+TEST(ShippedStrand, TheCheckerReportsAColourElementThatCannotWork) {
+  const struct {
+    const char* name;
+    const char* fields;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"Base", R"("index": 0, "baseSkill": true, "bElement": "E")", {}},
+      {"LockedWithItsLabel", R"("index": 4, "baseSkill": false, "unlockLabel": "force", "bElement": "E")", {}},
+      {"SlotBeyondThePalette", R"("index": 5, "baseSkill": true, "bElement": "E")",
+       {"/index: expected a palette slot from 0 to 4, got 5"}},
+      {"NegativeSlot", R"("index": -1, "baseSkill": true, "bElement": "E")",
+       {"/index: expected a palette slot from 0 to 4, got -1"}},
+      {"NoButton", R"("index": 1, "baseSkill": true, "bElement": null)",
+       {"/bElement: not set: the element cannot be pressed"}},
+      {"LockedWithoutALabel", R"("index": 3, "baseSkill": false, "unlockLabel": "", "bElement": "E")",
+       {"/unlockLabel: a skill that starts locked needs the label its unlock is stored under"}},
+  };
+  game_test::UseShippedContent();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestWorld world;
+    game_test::ContentRoot content;
+    content.Write("scenes/Main.json", std::string(R"([{"name": "E", "components": [{"type": "Button"}, )"
+                                                  R"({"type": "DnaElementBt", )") +
+                                          c.fields + "}]}]");
+    const std::string file = std::filesystem::path(content.path()).filename().string() + "/scenes/Main.json";
+    std::vector<std::string> got;
+    for (const auto& e : CheckContent(content.path()).errors) got.push_back(e.ToString());
+    std::vector<std::string> expected;
+    for (const std::string& e : c.errors) expected.push_back(file + ": /0/components/1" + e);
+    EXPECT_EQ(got, expected);
+  }
+}
+
 }  // namespace
