@@ -54,11 +54,13 @@ struct PaintingScene {
     platform::Time::Reset();
     platform::Input::Reset();
     for (platform::RegistrationFn fn :
-         {&platform::RegisterRenderComponents, &platform::RegisterUiComponents, &platform::RegisterAnimComponents,
-          &platform::RegisterViewComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
+         {&platform::RegisterRenderComponents, &platform::RegisterUiComponents,
+          &platform::RegisterAnimComponents, &platform::RegisterViewComponents,
+          &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
           &game::RegisterPresentationComponents, &platform::RegisterLightingComponents,
-          &platform::RegisterPhysicsComponents, &platform::RegisterFxComponents, &platform::RegisterAudioComponents,
-          &game::RegisterRunComponents, &game::RegisterDnaComponents, &game::RegisterSummonComponents})
+          &platform::RegisterPhysicsComponents, &platform::RegisterFxComponents,
+          &platform::RegisterAudioComponents, &game::RegisterRunComponents, &game::RegisterDnaComponents,
+          &game::RegisterSummonComponents})
       platform::AddComponentRegistration(fn);
     platform::Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
     platform::LoadScene("Main", scene);

@@ -4,8 +4,8 @@
 
 #include "platform/content/content_checks.h"
 #include "platform/core/scene_object.h"
-#include "platform/render/sprite.h"
 #include "platform/core/transform.h"
+#include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/view/camera.h"
 #include "run/cam.h"

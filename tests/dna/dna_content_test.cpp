@@ -226,7 +226,8 @@ TEST(ShippedStrand, TheCheckerReportsAStrandWithoutBalls) {
     std::vector<std::string> got;
     for (const auto& e : CheckContent(content.path()).errors) got.push_back(e.ToString());
     std::vector<std::string> expected;
-    if (c.error) expected.push_back(file + ": /components/0: a strand needs at least one DnaBall under it, found none");
+    if (c.error)
+      expected.push_back(file + ": /components/0: a strand needs at least one DnaBall under it, found none");
     EXPECT_EQ(got, expected);
   }
 }
@@ -238,14 +239,20 @@ TEST(ShippedStrand, TheCheckerReportsAColourElementThatCannotWork) {
     std::vector<std::string> errors;
   } cases[] = {
       {"Base", R"("index": 0, "baseSkill": true, "bElement": "E")", {}},
-      {"LockedWithItsLabel", R"("index": 4, "baseSkill": false, "unlockLabel": "force", "bElement": "E")", {}},
-      {"SlotBeyondThePalette", R"("index": 5, "baseSkill": true, "bElement": "E")",
+      {"LockedWithItsLabel",
+       R"("index": 4, "baseSkill": false, "unlockLabel": "force", "bElement": "E")",
+       {}},
+      {"SlotBeyondThePalette",
+       R"("index": 5, "baseSkill": true, "bElement": "E")",
        {"/index: expected a palette slot from 0 to 4, got 5"}},
-      {"NegativeSlot", R"("index": -1, "baseSkill": true, "bElement": "E")",
+      {"NegativeSlot",
+       R"("index": -1, "baseSkill": true, "bElement": "E")",
        {"/index: expected a palette slot from 0 to 4, got -1"}},
-      {"NoButton", R"("index": 1, "baseSkill": true, "bElement": null)",
+      {"NoButton",
+       R"("index": 1, "baseSkill": true, "bElement": null)",
        {"/bElement: not set: the element cannot be pressed"}},
-      {"LockedWithoutALabel", R"("index": 3, "baseSkill": false, "unlockLabel": "", "bElement": "E")",
+      {"LockedWithoutALabel",
+       R"("index": 3, "baseSkill": false, "unlockLabel": "", "bElement": "E")",
        {"/unlockLabel: a skill that starts locked needs the label its unlock is stored under"}},
   };
   game_test::UseShippedContent();
