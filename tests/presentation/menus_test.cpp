@@ -328,6 +328,17 @@ TEST(MenuGame, RaceStartsOnlyForALiveSummonThatHasNotRacedYet) {
     EXPECT_FALSE(w.play->tutoFly->activeSelf()) << "the second press started nothing";
   }
   {
+    MenuWorld w;  // the raced dinosaur died: a press must not revive it
+    w.Play();
+    w.Summon(DinoType::Walk);
+    w.play->bRace->Press();
+    ASSERT_TRUE(w.player->isAlive);
+    w.player->Die();
+    ASSERT_FALSE(w.player->isAlive);
+    w.play->bRace->Press();
+    EXPECT_FALSE(w.player->isAlive) << "the dead summon stays dead";
+  }
+  {
     MenuWorld w;  // a run already going
     w.Play();
     w.Summon(DinoType::Fly);
@@ -350,6 +361,8 @@ TEST(MenuGame, RaceStartsOnlyForALiveSummonThatHasNotRacedYet) {
     w.Summon(DinoType::Walk);
     w.play->bRace->Press();
     w.game->SetState(States::Home);
+    w.world.Step();  // the next level's start resets the player
+    ASSERT_FALSE(w.player->isAlive);
     w.game->SetState(States::Playing);
     w.Summon(DinoType::Fly);
     w.play->bRace->Press();
