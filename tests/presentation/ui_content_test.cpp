@@ -16,6 +16,8 @@
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
+#include "platform/view/camera.h"
+#include "run/cam.h"
 #include "run/player.h"
 #include "summon/summon_manager.h"
 #include "support/test_world.h"
@@ -44,6 +46,14 @@ struct MainUi {
     for (const UiDrawItem& item : CollectUiDrawItems(world.scene()))
       if (&item.graphic->sceneObject() == &o) centre = (item.corners[0] + item.corners[2]) * 0.5f;
     return centre;
+  }
+  /// The lowest and highest screen y of `o`'s drawn graphic.
+  std::pair<float, float> RowsOf(const SceneObject& o) {
+    float lo = 1e9f, hi = -1e9f;
+    for (const UiDrawItem& item : CollectUiDrawItems(world.scene()))
+      if (&item.graphic->sceneObject() == &o)
+        for (const Vec2& c : item.corners) lo = std::min(lo, c.y), hi = std::max(hi, c.y);
+    return {lo, hi};
   }
   /// A finger tap at the centre of `o`'s graphic.
   void Tap(const SceneObject& o) {
@@ -162,4 +172,35 @@ TEST(MainUi, TheRaceButtonAndTheJoystickAreAwayUntilTheirTime) {
   // The back button is drawn and takes a tap back home.
   ui.Tap(g.bBack->sceneObject());
   EXPECT_EQ(ui.game->state(), States::Home);
+}
+
+TEST(MainUi, TheStrandStandsInTheFreeBandBetweenTheTitleAndTheButtons) {
+  // Home and play frame the strand with the DNA camera; the screens' widgets must leave it free
+  // to be seen and painted, from its spawn point to a strand's height above it.
+  MainUi ui;
+  ui.world.StepSeconds(1.5f);  // any blend is over
+  Cam* cam = KVBehaviour::CAM.Get();
+  Player* player = KVBehaviour::PLAYER.Get();
+  ASSERT_TRUE(cam && cam->kvCamera && player && player->dnaSpawnPosition);
+  const Vec3 foot = player->dnaSpawnPosition->position();
+  const float screenHeight = Input::screenSize().y;
+  const float footRow = cam->kvCamera->WorldToViewportPoint(foot).y * screenHeight;
+  const float headRow = cam->kvCamera->WorldToViewportPoint(foot + Vec3(0, 3, 0)).y * screenHeight;
+  const MenuHome& home = *ui.game->menuHome;
+  const float playTop = ui.RowsOf(home.bPlay->sceneObject()).second;
+  float titleBottom = screenHeight;
+  for (const Transform* child : home.transform().children())
+    if (child->sceneObject().GetComponent<Text>() && !child->sceneObject().GetComponent<Button>())
+      titleBottom = std::min(titleBottom, ui.RowsOf(child->sceneObject()).first);
+  EXPECT_GT(footRow, playTop) << "home: above the play button";
+  EXPECT_LT(headRow, titleBottom) << "home: below the title";
+
+  ui.Play();
+  MenuGame& g = *ui.play();
+  const float barTop = ui.RowsOf(g.buttonsBannerHolder->sceneObject()).second;
+  const auto back = ui.RowsOf(g.bBack->sceneObject());
+  EXPECT_GT(footRow, barTop) << "play: above the colour bar";
+  g.bCreateDino->transform().SetLocalScale(Vec3(1));  // as offered once the strand is painted
+  EXPECT_GT(footRow, ui.RowsOf(g.bCreateDino->sceneObject()).second) << "play: above the create button";
+  EXPECT_LT(headRow, back.first) << "play: below the back button";
 }
