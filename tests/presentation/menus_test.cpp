@@ -9,6 +9,7 @@
 #include "platform/services/device_facts.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "presentation/joystick.h"
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
@@ -188,6 +189,55 @@ TEST(Menus, EveryStateButtonWaitsForTheInterstitialToClose) {
     EXPECT_FALSE(w.ads->interstitialVisible()) << c.label;
     EXPECT_EQ(w.game->state(), c.to) << c.label << ": the state changes once the advert closes";
   }
+}
+
+TEST(Menus, WithoutAnAdvertGateEveryStateButtonGoesOnAtOnceAndSaysWhichMenu) {
+  struct Case {
+    const char* label;
+    States from;
+    Button* (*button)(MenuWorld&);
+    States to;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"play", States::Home, [](MenuWorld& w) { return w.home->bPlay.Get(); }, States::Playing, "[MenuHome] "},
+      {"back", States::Playing, [](MenuWorld& w) { return w.play->bBack.Get(); }, States::Home, "[MenuGame] "},
+      {"retry", States::Lose, [](MenuWorld& w) { return w.lose->bRetry.Get(); }, States::Home, "[MenuLose] "},
+      {"next", States::Win, [](MenuWorld& w) { return w.win->bNext.Get(); }, States::Home, "[MenuWin] "},
+  };
+  for (const Case& c : cases) {
+    MenuWorld w;
+    w.game->SetState(c.from);
+    w.world.Step();
+    w.kv->adsManager = nullptr;  // a scene without the advert gate
+    w.world.ClearLog();
+    c.button(w)->Press();
+    EXPECT_EQ(w.game->state(), c.to) << c.label;
+    EXPECT_TRUE(w.world.Logged(std::string(c.line) + "no advert gate in the scene: the button goes on without one"))
+        << c.label;
+  }
+}
+
+TEST(MenuGame, RaceHandsTheSummonToThePlayerShowsTheJoystickAndHidesTheNameCard) {
+  MenuWorld w;
+  w.Play();
+  Text* texts[3];
+  Ref<Text>* fields[3] = {&w.summon->tName, &w.summon->tIndex, &w.summon->tToltalDinos};
+  for (int i = 0; i < 3; ++i) {
+    texts[i] = w.world.Create("Card" + std::to_string(i), &w.play->transform())->AddComponent<Text>();
+    *fields[i] = texts[i];
+  }
+  Dino* d = w.Summon(DinoType::Walk);
+  d->dinoName = "Plodder";
+  w.summon->ShowDinoNameAndIndex();
+  ASSERT_TRUE(texts[0]->sceneObject().activeSelf());
+  ASSERT_FALSE(w.play->joystick->sceneObject().activeSelf());
+  w.play->bRace->Press();
+  EXPECT_TRUE(w.player->isAlive) << "the run starts";
+  EXPECT_TRUE(w.play->joystick->sceneObject().activeSelf()) << "the stick is there to steer";
+  for (Text* t : texts) EXPECT_FALSE(t->sceneObject().activeSelf()) << t->sceneObject().name;
+  w.world.StepSeconds(0.5f);
+  EXPECT_NEAR(w.play->bRace->transform().localScale().x, 0.0f, 1e-4f) << "the button is gone";
 }
 
 TEST(MenuGame, BackReturnsHomeAndReloadsTheSameLevel) {
