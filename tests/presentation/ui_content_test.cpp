@@ -174,18 +174,34 @@ TEST(MainUi, TheRaceButtonAndTheJoystickAreAwayUntilTheirTime) {
   EXPECT_EQ(ui.game->state(), States::Home);
 }
 
+namespace {
+
+/// Rows of every "DnaBall" under `t`, widened by `radius` world units up and down.
+void BallRows(const Transform& t, const Camera& camera, float screenHeight, float radius, float& lo, float& hi) {
+  if (t.sceneObject().CompareTag("DnaBall")) {
+    lo = std::min(lo, camera.WorldToViewportPoint(t.position() - Vec3(0, radius, 0)).y * screenHeight);
+    hi = std::max(hi, camera.WorldToViewportPoint(t.position() + Vec3(0, radius, 0)).y * screenHeight);
+  }
+  for (const Transform* child : t.children()) BallRows(*child, camera, screenHeight, radius, lo, hi);
+}
+
+}  // namespace
+
 TEST(MainUi, TheStrandStandsInTheFreeBandBetweenTheTitleAndTheButtons) {
   // Home and play frame the strand with the DNA camera; the screens' widgets must leave it free
-  // to be seen and painted, from its spawn point to a strand's height above it.
+  // to be seen and painted: from its spawn point to a tall strand's height (4.5 m) above it, and
+  // every ball of the strand on screen.
   MainUi ui;
   ui.world.StepSeconds(1.5f);  // any blend is over
   Cam* cam = KVBehaviour::CAM.Get();
   Player* player = KVBehaviour::PLAYER.Get();
-  ASSERT_TRUE(cam && cam->kvCamera && player && player->dnaSpawnPosition);
+  ASSERT_TRUE(cam && cam->kvCamera && player && player->dnaSpawnPosition && ui.game->trash);
+  const Camera& camera = *cam->kvCamera;
   const Vec3 foot = player->dnaSpawnPosition->position();
   const float screenHeight = Input::screenSize().y;
-  const float footRow = cam->kvCamera->WorldToViewportPoint(foot).y * screenHeight;
-  const float headRow = cam->kvCamera->WorldToViewportPoint(foot + Vec3(0, 3, 0)).y * screenHeight;
+  float footRow = camera.WorldToViewportPoint(foot).y * screenHeight;
+  float headRow = camera.WorldToViewportPoint(foot + Vec3(0, 4.5f, 0)).y * screenHeight;
+  BallRows(*ui.game->trash, camera, screenHeight, 0.3f, footRow, headRow);
   const MenuHome& home = *ui.game->menuHome;
   const float playTop = ui.RowsOf(home.bPlay->sceneObject()).second;
   float titleBottom = screenHeight;
