@@ -14,8 +14,10 @@
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
+#include "presentation/setting_manager.h"
 #include "run/player.h"
 #include "summon/dino.h"
+#include "publisher/kv_manager.h"
 #include "summon/summon_manager.h"
 
 using namespace platform;
@@ -446,6 +448,26 @@ TEST(MenuHome, ConnectionCheckRunsOnlyOnTheHomeScreenWithNoAdvertUp) {
     w.device.reachable = false;
     w.world.Step(3);
     EXPECT_FALSE(w.noInternetCanvas->activeSelf()) << "not on another screen";
+  }
+}
+
+TEST(MenuHome, SettingsOpensThePanelOrSaysThereIsNone) {
+  {
+    MenuWorld w;
+    SceneObject* panelObject = w.world.Create("Settings", &w.servicesObject->transform());
+    panelObject->SetActive(false);
+    w.kv->settingManager = panelObject->AddComponent<SettingManager>();
+    w.home->bSetting->Press();
+    EXPECT_TRUE(panelObject->activeSelf());
+    EXPECT_EQ(w.game->state(), States::Home) << "the panel opens over the home screen";
+  }
+  {
+    MenuWorld w;
+    w.kv->settingManager = nullptr;
+    w.world.ClearLog();
+    w.home->bSetting->Press();
+    EXPECT_TRUE(w.world.Logged("[MenuHome] no settings panel under the services root"));
+    EXPECT_EQ(w.game->state(), States::Home);
   }
 }
 
