@@ -10,6 +10,8 @@
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_draw_list.h"
 #include "presentation/joystick.h"
@@ -219,4 +221,28 @@ TEST(MainUi, TheStrandStandsInTheFreeBandBetweenTheTitleAndTheButtons) {
   g.bCreateDino->transform().SetLocalScale(Vec3(1));  // as offered once the strand is painted
   EXPECT_GT(footRow, ui.RowsOf(g.bCreateDino->sceneObject()).second) << "play: above the create button";
   EXPECT_LT(headRow, back.first) << "play: below the back button";
+}
+
+TEST(MainUi, EveryRoundedPanelHasItsSpritesProportionsSoItsCornersStayRound) {
+  // A content image stretches its sprite whole: a panel drawn at other proportions than its
+  // sprite's would show squashed corners.
+  MainUi ui;
+  ASSERT_TRUE(ui.game && ui.game->menuHome);
+  const Transform* canvas = ui.game->menuHome->transform().parent();
+  ASSERT_NE(canvas, nullptr);
+  int panels = 0;
+  for (Image* image : canvas->sceneObject().GetComponentsInChildren<Image>(true)) {
+    const Sprite* sprite = image->sprite.Get();
+    if (!sprite || sprite->name.rfind("Panel", 0) != 0) continue;
+    ++panels;
+    const RectTransform* rt = RectTransform::Of(&image->transform());
+    ASSERT_NE(rt, nullptr);
+    const Rect r = rt->rect();
+    ASSERT_GT(r.height, 0) << image->sceneObject().name;
+    const float drawn = r.width / r.height;
+    const float authored = sprite->rect.width / sprite->rect.height;
+    EXPECT_NEAR(drawn / authored, 1.0f, 0.12f)
+        << image->sceneObject().name << " is drawn " << r.width << " x " << r.height << " with " << sprite->name;
+  }
+  EXPECT_GE(panels, 10) << "the buttons and cards are rounded panels";
 }
