@@ -144,7 +144,7 @@ void MenuGame::OnRace() {
   Player* p = player().Get();
   // Only a live summon that has not raced yet starts a run: a second press would take off again
   // and revive a dinosaur that died in between.
-  if (!dino || !p || p->isAlive) return;
+  if (!dino || !p || p->isAlive || _racedDino.Get() == dino) return;
   _racedDino = dino;
   p->SetDinoToPlayer();
   if (platform::Button* b = bRace.Get()) ScaleUp(*b, platform::Vec3(0));

@@ -1,6 +1,7 @@
 #include "presentation/menu_home.h"
 
 #include "frame/game.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "presentation/joystick.h"
 #include "presentation/menu_game.h"
@@ -25,7 +26,10 @@ void MenuHome::OnStart() {
   if (platform::Button* b = bSetting.Get()) {
     b->onClick.AddListener(*this, [this] {
       KVManager* root = kvManager().Get();
-      if (SettingManager* settings = root ? root->settingManager.Get() : nullptr) settings->Show();
+      if (SettingManager* settings = root ? root->settingManager.Get() : nullptr)
+        settings->Show();
+      else
+        platform::LogLine("[MenuHome] no settings panel under the services root: the settings button opens nothing");
     });
   }
 }

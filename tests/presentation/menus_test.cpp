@@ -9,12 +9,15 @@
 #include "platform/services/device_facts.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "presentation/joystick.h"
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
+#include "presentation/setting_manager.h"
 #include "run/player.h"
 #include "summon/dino.h"
+#include "publisher/kv_manager.h"
 #include "summon/summon_manager.h"
 
 using namespace platform;
@@ -190,6 +193,55 @@ TEST(Menus, EveryStateButtonWaitsForTheInterstitialToClose) {
   }
 }
 
+TEST(Menus, WithoutAnAdvertGateEveryStateButtonGoesOnAtOnceAndSaysWhichMenu) {
+  struct Case {
+    const char* label;
+    States from;
+    Button* (*button)(MenuWorld&);
+    States to;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"play", States::Home, [](MenuWorld& w) { return w.home->bPlay.Get(); }, States::Playing, "[MenuHome] "},
+      {"back", States::Playing, [](MenuWorld& w) { return w.play->bBack.Get(); }, States::Home, "[MenuGame] "},
+      {"retry", States::Lose, [](MenuWorld& w) { return w.lose->bRetry.Get(); }, States::Home, "[MenuLose] "},
+      {"next", States::Win, [](MenuWorld& w) { return w.win->bNext.Get(); }, States::Home, "[MenuWin] "},
+  };
+  for (const Case& c : cases) {
+    MenuWorld w;
+    w.game->SetState(c.from);
+    w.world.Step();
+    w.kv->adsManager = nullptr;  // a scene without the advert gate
+    w.world.ClearLog();
+    c.button(w)->Press();
+    EXPECT_EQ(w.game->state(), c.to) << c.label;
+    EXPECT_TRUE(w.world.Logged(std::string(c.line) + "no advert gate in the scene: the button goes on without one"))
+        << c.label;
+  }
+}
+
+TEST(MenuGame, RaceHandsTheSummonToThePlayerShowsTheJoystickAndHidesTheNameCard) {
+  MenuWorld w;
+  w.Play();
+  Text* texts[3];
+  Ref<Text>* fields[3] = {&w.summon->tName, &w.summon->tIndex, &w.summon->tToltalDinos};
+  for (int i = 0; i < 3; ++i) {
+    texts[i] = w.world.Create("Card" + std::to_string(i), &w.play->transform())->AddComponent<Text>();
+    *fields[i] = texts[i];
+  }
+  Dino* d = w.Summon(DinoType::Walk);
+  d->dinoName = "Plodder";
+  w.summon->ShowDinoNameAndIndex();
+  ASSERT_TRUE(texts[0]->sceneObject().activeSelf());
+  ASSERT_FALSE(w.play->joystick->sceneObject().activeSelf());
+  w.play->bRace->Press();
+  EXPECT_TRUE(w.player->isAlive) << "the run starts";
+  EXPECT_TRUE(w.play->joystick->sceneObject().activeSelf()) << "the stick is there to steer";
+  for (Text* t : texts) EXPECT_FALSE(t->sceneObject().activeSelf()) << t->sceneObject().name;
+  w.world.StepSeconds(0.5f);
+  EXPECT_NEAR(w.play->bRace->transform().localScale().x, 0.0f, 1e-4f) << "the button is gone";
+}
+
 TEST(MenuGame, BackReturnsHomeAndReloadsTheSameLevel) {
   MenuWorld w;
   w.Play();
@@ -328,6 +380,17 @@ TEST(MenuGame, RaceStartsOnlyForALiveSummonThatHasNotRacedYet) {
     EXPECT_FALSE(w.play->tutoFly->activeSelf()) << "the second press started nothing";
   }
   {
+    MenuWorld w;  // the raced dinosaur died: a press must not revive it
+    w.Play();
+    w.Summon(DinoType::Walk);
+    w.play->bRace->Press();
+    ASSERT_TRUE(w.player->isAlive);
+    w.player->Die();
+    ASSERT_FALSE(w.player->isAlive);
+    w.play->bRace->Press();
+    EXPECT_FALSE(w.player->isAlive) << "the dead summon stays dead";
+  }
+  {
     MenuWorld w;  // a run already going
     w.Play();
     w.Summon(DinoType::Fly);
@@ -350,6 +413,8 @@ TEST(MenuGame, RaceStartsOnlyForALiveSummonThatHasNotRacedYet) {
     w.Summon(DinoType::Walk);
     w.play->bRace->Press();
     w.game->SetState(States::Home);
+    w.world.Step();  // the next level's start resets the player
+    ASSERT_FALSE(w.player->isAlive);
     w.game->SetState(States::Playing);
     w.Summon(DinoType::Fly);
     w.play->bRace->Press();
@@ -383,6 +448,26 @@ TEST(MenuHome, ConnectionCheckRunsOnlyOnTheHomeScreenWithNoAdvertUp) {
     w.device.reachable = false;
     w.world.Step(3);
     EXPECT_FALSE(w.noInternetCanvas->activeSelf()) << "not on another screen";
+  }
+}
+
+TEST(MenuHome, SettingsOpensThePanelOrSaysThereIsNone) {
+  {
+    MenuWorld w;
+    SceneObject* panelObject = w.world.Create("Settings", &w.servicesObject->transform());
+    panelObject->SetActive(false);
+    w.kv->settingManager = panelObject->AddComponent<SettingManager>();
+    w.home->bSetting->Press();
+    EXPECT_TRUE(panelObject->activeSelf());
+    EXPECT_EQ(w.game->state(), States::Home) << "the panel opens over the home screen";
+  }
+  {
+    MenuWorld w;
+    w.kv->settingManager = nullptr;
+    w.world.ClearLog();
+    w.home->bSetting->Press();
+    EXPECT_TRUE(w.world.Logged("[MenuHome] no settings panel under the services root"));
+    EXPECT_EQ(w.game->state(), States::Home);
   }
 }
 

@@ -56,16 +56,21 @@ TEST(UIShiny, ScrollUIDuringASweepDoesNothing) {
   EXPECT_EQ(s.x(), 1000.0f) << "the running sweep ends on time";
 }
 
-TEST(UIShiny, HidingTheElementDuringItsRestDoesNotStopTheLoop) {
-  ShinyWorld s;
-  s.w.StepSeconds(1.3f);  // resting
-  ASSERT_FALSE(s.shiny->isScrolled);
-  s.menu->SetActive(false);
-  s.w.StepSeconds(2);
-  s.menu->SetActive(true);
-  s.w.StepSeconds(0.5f);
-  EXPECT_TRUE(s.shiny->isScrolled);
-  EXPECT_LT(s.x(), 1000.0f) << "sweeping again";
-  s.w.StepSeconds(3);
-  EXPECT_TRUE(s.shiny->isScrolled || s.x() == 1000.0f);
+TEST(UIShiny, HidingTheElementDuringItsRestOrItsSweepDoesNotStopTheLoop) {
+  // Hidden at 1.3 s the element rests (its wait goes with the hiding); hidden at 0.5 s it is
+  // mid-sweep, and the sweep ends while it is hidden.
+  for (float hideAt : {1.3f, 0.5f}) {
+    SCOPED_TRACE(hideAt);
+    ShinyWorld s;
+    s.w.StepSeconds(hideAt);
+    ASSERT_EQ(s.shiny->isScrolled, hideAt < 1.0f);
+    s.menu->SetActive(false);
+    s.w.StepSeconds(2);
+    s.menu->SetActive(true);
+    s.w.StepSeconds(0.5f);
+    EXPECT_TRUE(s.shiny->isScrolled);
+    EXPECT_LT(s.x(), 1000.0f) << "sweeping again";
+    s.w.StepSeconds(3);
+    EXPECT_TRUE(s.shiny->isScrolled || s.x() == 1000.0f);
+  }
 }

@@ -13,6 +13,8 @@
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "presentation/vfx_manager.h"
+#include "summon/dino.h"
+#include "summon/summon_manager.h"
 #include "support/test_world.h"
 
 using namespace platform;
@@ -172,4 +174,37 @@ TEST(VfxContent, ATintedStormStaysWithItsBallOnceSpentAndGoesWithIt) {
   m.world.scene().Destroy(ball);
   m.world.Step();
   EXPECT_FALSE(Alive(storm));
+}
+
+TEST(VfxContent, EveryDecorARosterAnimalCanBringIsInTheCatalogue) {
+  MainScene m;
+  ASSERT_NE(m.vfx, nullptr);
+  Game* g = KVBehaviour::GAME.Get();
+  ASSERT_TRUE(g && g->summonManager);
+  ASSERT_FALSE(g->summonManager->allDinos.empty());
+  for (const Ref<Dino>& d : g->summonManager->allDinos) {
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->possibleMaps.empty()) << d->dinoName << " brings no decor";
+    for (const std::string& name : d->possibleMaps)
+      EXPECT_NE(m.vfx->GetDecor(name), nullptr) << d->dinoName << " asks for decor " << name;
+  }
+}
+
+TEST(VfxContent, TheBurstsUnderTheTrashEndThemselves) {
+  // A summon or an exploding obstacle plays them once; a course full of obstacles must not
+  // leave a spent effect behind for each.
+  for (const auto& [name, size] : {std::pair{"MagicExplosion", 2.0f}, std::pair{"Explosion", 4.0f}}) {
+    SCOPED_TRACE(name);
+    MainScene m;
+    ASSERT_NE(m.vfx, nullptr);
+    Game* g = KVBehaviour::GAME.Get();
+    ASSERT_TRUE(g && g->trash);
+    const int before = g->trash->childCount();
+    m.vfx->GetNPlayVfx(name, {0, 1, 0}, Quat(1, 0, 0, 0), size);
+    ASSERT_EQ(g->trash->childCount(), before + 1);
+    const Ref<SceneObject> fx(&g->trash->GetChild(before)->sceneObject());
+    m.world.StepSeconds(5);
+    EXPECT_FALSE(Alive(fx));
+    EXPECT_EQ(g->trash->childCount(), before);
+  }
 }

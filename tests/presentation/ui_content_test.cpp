@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "dna/dna_element_bt.h"
+#include "frame/game.h"
+#include "frame/game_world_fixture.h"
+#include "platform/content/prefab_reader.h"
+#include "platform/core/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_draw_list.h"
+#include "presentation/joystick.h"
+#include "presentation/menu_end.h"
+#include "presentation/menu_game.h"
+#include "presentation/menu_home.h"
+#include "platform/view/camera.h"
+#include "run/cam.h"
+#include "run/player.h"
+#include "summon/summon_manager.h"
+#include "support/test_world.h"
+
+using namespace platform;
+using namespace game;
+
+namespace {
+
+/// The main scene as shipped, on its home screen, with taps through the real pointer path.
+struct MainUi {
+  testing_support::TestWorld world;
+  Game* game = nullptr;
+
+  MainUi() {
+    game_test::UseShippedContent();
+    EXPECT_FALSE(LoadScene("Main", world.scene()).empty());
+    world.Step(3);
+    game = KVBehaviour::GAME.Get();
+  }
+  MenuGame* play() const { return game ? game->menuGame.Get() : nullptr; }
+
+  /// The centre on screen of the topmost drawn graphic on `o`, or (-1, -1) when it is not drawn.
+  Vec2 CentreOf(const SceneObject& o) {
+    Vec2 centre{-1, -1};
+    for (const UiDrawItem& item : CollectUiDrawItems(world.scene()))
+      if (&item.graphic->sceneObject() == &o) centre = (item.corners[0] + item.corners[2]) * 0.5f;
+    return centre;
+  }
+  /// The lowest and highest screen y of `o`'s drawn graphic.
+  std::pair<float, float> RowsOf(const SceneObject& o) {
+    float lo = 1e9f, hi = -1e9f;
+    for (const UiDrawItem& item : CollectUiDrawItems(world.scene()))
+      if (&item.graphic->sceneObject() == &o)
+        for (const Vec2& c : item.corners) lo = std::min(lo, c.y), hi = std::max(hi, c.y);
+    return {lo, hi};
+  }
+  /// A finger tap at the centre of `o`'s graphic.
+  void Tap(const SceneObject& o) {
+    const Vec2 p = CentreOf(o);
+    ASSERT_GE(p.x, 0) << o.name << " is not drawn";
+    world.PointerDown(p.x, p.y);
+    world.Step();
+    world.PointerUp(p.x, p.y);
+    world.Step();
+  }
+  /// Play from home, by a tap on the play button.
+  void Play() {
+    ASSERT_TRUE(game && game->menuHome && game->menuHome->bPlay);
+    Tap(game->menuHome->bPlay->sceneObject());
+    world.Step();
+  }
+};
+
+}  // namespace
+
+TEST(MainUi, EveryMenuFieldThatTheScreensUseIsWired) {
+  MainUi ui;
+  ASSERT_NE(ui.game, nullptr);
+  ASSERT_TRUE(ui.game->menuHome && ui.game->menuGame && ui.game->menuLose && ui.game->menuWin);
+  EXPECT_TRUE(ui.game->menuHome->bPlay && ui.game->menuHome->bSetting);
+  EXPECT_TRUE(ui.game->menuLose->bRetry);
+  EXPECT_TRUE(ui.game->menuWin->bNext);
+  const MenuGame& g = *ui.play();
+  EXPECT_TRUE(g.bBack && g.joystick && g.tutoFly && g.bCreateDino && g.bRace && g.buttonsBannerHolder &&
+              g.highlightHolder && g.highlightHoldersParent);
+  EXPECT_TRUE(g.joystick->background && g.joystick->handle);
+  EXPECT_EQ(&g.joystick->transform().children().front()->sceneObject(), &g.joystick->background->sceneObject())
+      << "the joystick's drawn pieces are under its first child";
+  ASSERT_EQ(g.dnaElementsBt.size(), 5u);
+  ASSERT_EQ(g.allHighlightHolders.size(), 5u);
+  ASSERT_EQ(g.highlightHoldersParent->children().size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const DnaElementBt* e = g.dnaElementsBt[i].Get();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->index, static_cast<int>(i)) << "elements in palette order";
+    EXPECT_TRUE(e->bElement && e->highlightRing && e->tFloatingText);
+    EXPECT_EQ(g.allHighlightHolders[i].Get(), &g.highlightHoldersParent->children()[i]->sceneObject())
+        << "marker i belongs to the element of slot i";
+  }
+  const SummonManager* summon = ui.game->summonManager.Get();
+  ASSERT_NE(summon, nullptr);
+  for (const Ref<Text>* t : {&summon->tName, &summon->tIndex, &summon->tToltalDinos}) {
+    ASSERT_TRUE(*t);
+    EXPECT_TRUE((*t)->transform().IsChildOf(&g.transform())) << (*t)->sceneObject().name << " is on the play screen";
+  }
+}
+
+TEST(MainUi, AtMostTwoSkillsStartLockedEachUnderItsOwnAdvertCover) {
+  MainUi ui;
+  ui.Play();
+  ASSERT_EQ(ui.game->state(), States::Playing);
+  std::set<std::string> labels;
+  int locked = 0;
+  for (const auto& ref : ui.play()->dnaElementsBt) {
+    const DnaElementBt& e = *ref;
+    SCOPED_TRACE(e.sceneObject().name);
+    if (e.baseSkill) continue;
+    ++locked;
+    ASSERT_TRUE(e.lockSprite && e.bAds);
+    EXPECT_FALSE(e.unlockLabel.empty());
+    EXPECT_TRUE(labels.insert(e.unlockLabel).second) << "each skill has its own key";
+    EXPECT_TRUE(e.lockSprite->activeInHierarchy()) << "nothing stored: locked";
+    EXPECT_TRUE(e.bAds->sceneObject().activeInHierarchy());
+  }
+  EXPECT_GE(locked, 1);
+  EXPECT_LE(locked, 2);
+  EXPECT_TRUE(ui.play()->dnaElementsBt[0]->baseSkill) << "resistance, the fallback colour, is always there";
+}
+
+TEST(MainUi, TapsOnTheBarChooseBaseColoursAndTheCoverHoldsALockedOneUntilUnlocked) {
+  MainUi ui;
+  ui.Play();
+  ASSERT_EQ(ui.game->state(), States::Playing);
+  Player& player = *KVBehaviour::PLAYER;
+  MenuGame& g = *ui.play();
+  DnaElementBt* base = nullptr;
+  DnaElementBt* lockedOne = nullptr;
+  for (const auto& ref : g.dnaElementsBt) (ref->baseSkill ? base : lockedOne) = ref.Get();
+  ASSERT_TRUE(base && lockedOne);
+  const Color baseColour = player.availableColors[static_cast<std::size_t>(base->index)];
+  const Color lockedColour = player.availableColors[static_cast<std::size_t>(lockedOne->index)];
+
+  ui.Tap(base->sceneObject());
+  EXPECT_EQ(player.currentColor, baseColour);
+  EXPECT_TRUE(base->highlightRing->activeSelf());
+  EXPECT_TRUE(g.allHighlightHolders[static_cast<std::size_t>(base->index)]->activeSelf());
+
+  // No rewarded advert in a fresh run: the tap on the cover asks, gets none, and stays locked.
+  ui.Tap(lockedOne->sceneObject());
+  EXPECT_EQ(player.currentColor, baseColour) << "the cover took the tap, not the element";
+  EXPECT_FALSE(lockedOne->highlightRing->activeSelf());
+  EXPECT_TRUE(lockedOne->bAds->sceneObject().activeSelf());
+
+  lockedOne->UnlockSkill();
+  ui.world.Step();
+  ui.Tap(lockedOne->sceneObject());
+  EXPECT_EQ(player.currentColor, lockedColour) << "unlocked, the element itself takes the tap";
+  EXPECT_TRUE(lockedOne->highlightRing->activeSelf());
+  EXPECT_FALSE(base->highlightRing->activeSelf());
+}
+
+TEST(MainUi, TheRaceButtonAndTheJoystickAreAwayUntilTheirTime) {
+  MainUi ui;
+  ui.Play();
+  MenuGame& g = *ui.play();
+  EXPECT_EQ(g.bRace->transform().localScale(), Vec3(0));
+  EXPECT_EQ(g.bCreateDino->transform().localScale(), Vec3(0));
+  EXPECT_FALSE(g.joystick->sceneObject().activeInHierarchy()) << "painting fingers must not steer";
+  EXPECT_FALSE(g.tutoFly->activeInHierarchy());
+  // The back button is drawn and takes a tap back home.
+  ui.Tap(g.bBack->sceneObject());
+  EXPECT_EQ(ui.game->state(), States::Home);
+}
+
+namespace {
+
+/// Rows of every "DnaBall" under `t`, widened by `radius` world units up and down.
+void BallRows(const Transform& t, const Camera& camera, float screenHeight, float radius, float& lo, float& hi) {
+  if (t.sceneObject().CompareTag("DnaBall")) {
+    lo = std::min(lo, camera.WorldToViewportPoint(t.position() - Vec3(0, radius, 0)).y * screenHeight);
+    hi = std::max(hi, camera.WorldToViewportPoint(t.position() + Vec3(0, radius, 0)).y * screenHeight);
+  }
+  for (const Transform* child : t.children()) BallRows(*child, camera, screenHeight, radius, lo, hi);
+}
+
+}  // namespace
+
+TEST(MainUi, TheStrandStandsInTheFreeBandBetweenTheTitleAndTheButtons) {
+  // Home and play frame the strand with the DNA camera; the screens' widgets must leave it free
+  // to be seen and painted: from its spawn point to a tall strand's height (4.5 m) above it, and
+  // every ball of the strand on screen.
+  MainUi ui;
+  ui.world.StepSeconds(1.5f);  // any blend is over
+  Cam* cam = KVBehaviour::CAM.Get();
+  Player* player = KVBehaviour::PLAYER.Get();
+  ASSERT_TRUE(cam && cam->kvCamera && player && player->dnaSpawnPosition && ui.game->trash);
+  const Camera& camera = *cam->kvCamera;
+  const Vec3 foot = player->dnaSpawnPosition->position();
+  const float screenHeight = Input::screenSize().y;
+  float footRow = camera.WorldToViewportPoint(foot).y * screenHeight;
+  float headRow = camera.WorldToViewportPoint(foot + Vec3(0, 4.5f, 0)).y * screenHeight;
+  BallRows(*ui.game->trash, camera, screenHeight, 0.3f, footRow, headRow);
+  const MenuHome& home = *ui.game->menuHome;
+  const float playTop = ui.RowsOf(home.bPlay->sceneObject()).second;
+  float titleBottom = screenHeight;
+  for (const Transform* child : home.transform().children())
+    if (child->sceneObject().GetComponent<Text>() && !child->sceneObject().GetComponent<Button>())
+      titleBottom = std::min(titleBottom, ui.RowsOf(child->sceneObject()).first);
+  EXPECT_GT(footRow, playTop) << "home: above the play button";
+  EXPECT_LT(headRow, titleBottom) << "home: below the title";
+
+  ui.Play();
+  MenuGame& g = *ui.play();
+  const float barTop = ui.RowsOf(g.buttonsBannerHolder->sceneObject()).second;
+  const auto back = ui.RowsOf(g.bBack->sceneObject());
+  EXPECT_GT(footRow, barTop) << "play: above the colour bar";
+  g.bCreateDino->transform().SetLocalScale(Vec3(1));  // as offered once the strand is painted
+  EXPECT_GT(footRow, ui.RowsOf(g.bCreateDino->sceneObject()).second) << "play: above the create button";
+  EXPECT_LT(headRow, back.first) << "play: below the back button";
+}
+
+TEST(MainUi, EveryRoundedPanelHasItsSpritesProportionsSoItsCornersStayRound) {
+  // A content image stretches its sprite whole: a panel drawn at other proportions than its
+  // sprite's would show squashed corners.
+  MainUi ui;
+  ASSERT_TRUE(ui.game && ui.game->menuHome);
+  const Transform* canvas = ui.game->menuHome->transform().parent();
+  ASSERT_NE(canvas, nullptr);
+  int panels = 0;
+  for (Image* image : canvas->sceneObject().GetComponentsInChildren<Image>(true)) {
+    const Sprite* sprite = image->sprite.Get();
+    if (!sprite || sprite->name.rfind("Panel", 0) != 0) continue;
+    ++panels;
+    const RectTransform* rt = RectTransform::Of(&image->transform());
+    ASSERT_NE(rt, nullptr);
+    const Rect r = rt->rect();
+    ASSERT_GT(r.height, 0) << image->sceneObject().name;
+    const float drawn = r.width / r.height;
+    const float authored = sprite->rect.width / sprite->rect.height;
+    EXPECT_NEAR(drawn / authored, 1.0f, 0.12f)
+        << image->sceneObject().name << " is drawn " << r.width << " x " << r.height << " with " << sprite->name;
+  }
+  EXPECT_GE(panels, 10) << "the buttons and cards are rounded panels";
+}
