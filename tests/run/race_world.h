@@ -4,10 +4,14 @@
 // a flat ground, built in code the way the main scene lays them out. The game is left in
 // Playing with the controller idle; each test starts the run it needs.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "frame/game_world_fixture.h"
+#include "platform/content/registration.h"
+#include "platform/core/log.h"
+#include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -43,7 +47,7 @@ class ContactProbe : public platform::Component {
  public:
   static constexpr const char* kTypeName = "TestContactProbe";
   std::vector<std::string> tags;
-  void OnTriggerEnter(platform::Collider& other) override { tags.push_back(other.sceneObject().tag); }
+  void OnTriggerEnter(platform::Collider& other) override { tags.push_back(other.sceneObject().tag); std::fprintf(stderr, "DBG contact %s at %f\n", other.sceneObject().name.c_str(), transform().position().z); }
   int Count(const std::string& tag) const {
     int n = 0;
     for (const auto& t : tags) n += t == tag ? 1 : 0;
@@ -139,7 +143,7 @@ struct RaceWorld {
     summon->currentDino = dino;
     Step();  // start steps: the game enters Home
     w.game->SetState(game::States::Playing);
-    Step();
+    Step(2);  // the level's own start step has run
   }
 
   /// The run as the race button starts it: alive, moving, at `speed`.
@@ -151,7 +155,17 @@ struct RaceWorld {
     mc->canMove = true;
   }
 
+  /// A course piece from the shipped content at `at`.
+  platform::SceneObject* Place(const std::string& path, platform::Vec3 at) {
+    game_test::UseShippedContent();
+    platform::RegisterAllComponents();
+    const platform::SceneObject* tpl = platform::Resources::Load<platform::SceneObject>(path);
+    if (!tpl) return nullptr;
+    return w.scene().Instantiate(*tpl, nullptr, at, platform::Quat{1, 0, 0, 0});
+  }
+
   void Step(int frames = 1) { w.world.Step(frames, kFrame); }
+  void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
   platform::Vec3 Position() const { return body->transform().position(); }
   float Yaw() const { return body->transform().eulerAngles().y; }
 };
