@@ -14,7 +14,11 @@ Model space: +Z forward (the snout), +Y up, +X to the animal's right; the feet s
 Beside each mesh it writes the model template (<Name>.json: the skinned renderer, the animator
 and the bones placed) and its material (<Name>.mat, skin A).
 
-Standard library only; the output is the same on every run:  python3 tools/make_roster.py [NAME...]
+Each template also carries the animal's Dino component (profile, race stats, skins, decors) from
+the DINOS table, which follows the RULE that `strandsaur --roster` prints.
+
+Standard library only; the output is the same on every run:
+  python3 tools/make_roster.py [--json-only] [NAME...]
 """
 
 import json
@@ -666,6 +670,76 @@ ROSTER = [
 
 
 # ---------------------------------------------------------------------------------------------
+# What each animal is in the game: its Dino component.
+#
+# The rule a player learns from the colour bar: the colour painted most decides the family,
+# the way the animal moves and what it can break; the second colour picks within the family.
+RULE = [
+    "Paint mostly one colour to choose the family; the second colour picks the animal in it.",
+    "  resistance (blue)        -> heavy walkers, slow and steady",
+    "  health (reddish purple)  -> quick walkers",
+    "  force (vermillion)       -> walkers that smash breakable walls",
+    "  speed (yellow)           -> flyers, the fastest",
+    "  stamina (sky blue)       -> swimmers, at home in water",
+]
+
+# Profiles in sixteenths (the shipped strand has 16 balls), in palette order:
+# resistance, speed, health, stamina, force. Each sums to 16: the dominant stat 8, the one that
+# picks the animal 5, a third 3. A family's members differ in their second stat, so the second
+# colour painted chooses among them.
+FAMILIES = {
+    # dominant slot: (dinoType, canDestroyWall, decors)
+    0: ("Walk", False, ["Canyon"]),
+    2: ("Walk", False, ["Grove"]),
+    4: ("Walk", True, ["Canyon"]),
+    1: ("Fly", False, ["Canyon", "Grove"]),
+    3: ("Swim", False, ["Grove"]),
+}
+DINOS = {
+    # name: (collection number, profile in sixteenths, run speed)
+    "Plodder": (1, (8, 0, 5, 0, 3), 6.0),
+    "Treetop": (2, (8, 3, 0, 5, 0), 7.0),
+    "Towerneck": (3, (8, 0, 0, 3, 5), 6.5),
+    "Crestcall": (4, (3, 5, 8, 0, 0), 9.5),
+    "Chomper": (5, (5, 0, 8, 0, 3), 9.0),
+    "Sicklefoot": (6, (0, 3, 8, 0, 5), 10.5),
+    "Trihorn": (7, (5, 0, 3, 0, 8), 8.0),
+    "Clubtail": (8, (3, 0, 5, 0, 8), 7.5),
+    "Domeknock": (9, (0, 5, 0, 3, 8), 8.5),
+    "Skyfin": (10, (3, 8, 5, 0, 0), 12.0),
+    "Gustwing": (11, (0, 8, 0, 3, 5), 13.0),
+    "Cloudbeak": (12, (5, 8, 0, 0, 3), 12.5),
+    "Paddleneck": (13, (5, 0, 3, 8, 0), 9.0),
+    "Wavefin": (14, (0, 5, 0, 8, 3), 10.0),
+    "Sailback": (15, (0, 0, 5, 8, 3), 8.5),
+}
+SLOT_FIELDS = ["resistance", "speed", "health", "stamina", "force"]
+
+
+def dino_component(name):
+    number, sixteenths, run_speed = DINOS[name]
+    profile = [n / 16 for n in sixteenths]
+    dominant = max(range(5), key=lambda s: (profile[s], -s))
+    dino_type, breaks_walls, decors = FAMILIES[dominant]
+    fields = {f: profile[s] for s, f in enumerate(SLOT_FIELDS)}
+    score = ((((fields["health"] + fields["speed"] * 20) + fields["force"] * 400) + fields["resistance"] * 8000) +
+             fields["stamina"] * 160000) * 20
+    return {
+        "type": "Dino", "dinoName": name, "dinoInventoryIndex": number, "bodyTexture": "SkinA",
+        "canDestroyWall": breaks_walls,
+        "speed": fields["speed"], "resistance": fields["resistance"], "force": fields["force"],
+        "stamina": fields["stamina"], "health": fields["health"], "total": 1.0, "score": score, "showScore": score,
+        # The race stats follow the profile on a 1 to 10 scale.
+        "dino_Speed": run_speed,
+        "dino_resistance": 1 + 9 * fields["resistance"], "dino_force": 1 + 9 * fields["force"],
+        "dino_stamina": 1 + 9 * fields["stamina"], "dino_Health": 1 + 9 * fields["health"],
+        "dino_Animator": ".", "rend": ".", "dinoType": dino_type,
+        "skin": ["Dinos/%s_%s" % (name, k) for k in "ABC"],
+        "possibleMaps": decors,
+    }
+
+
+# ---------------------------------------------------------------------------------------------
 # Skins
 
 
@@ -775,6 +849,7 @@ def model_template(name, plan, places):
              "materials": ["@Dinos/%s" % name],
              "bones": ["Body"] + ["Body/" + b for b in BONES[1:]]},
             {"type": "Animator", "motionSource": "@Animation/%s" % ANIMATION[plan]},
+            dino_component(name),
         ],
         "children": [{"name": "Body", "position": [round(c, 4) for c in body_at], "children": children}],
     }
@@ -782,15 +857,20 @@ def model_template(name, plan, places):
 
 def main(argv):
     os.makedirs(OUT, exist_ok=True)
-    only = set(argv[1:])  # names to rebuild; all when none are given
+    # --json-only rewrites the templates alone (the Dino fields, bones and animator), leaving the
+    # meshes and skins as they are; the skins take most of the tool's time.
+    json_only = "--json-only" in argv[1:]
+    only = set(a for a in argv[1:] if a != "--json-only")  # names to rebuild; all when none are given
     for index, (name, (plan, p), coats) in enumerate(ROSTER):
         if only and name not in only:
             continue
         body, pts = build(plan, p)
-        body.write(os.path.join(OUT, name + ".mesh"))
         with open(os.path.join(OUT, name + ".json"), "w") as f:
             json.dump(model_template(name, plan, bone_places(pts, p, plan)), f, indent=1)
             f.write("\n")
+        if json_only:
+            continue
+        body.write(os.path.join(OUT, name + ".mesh"))
         with open(os.path.join(OUT, name + ".mat"), "w") as f:
             json.dump({"shader": "Standard", "color": "#FFFFFFFF", "mainTexture": "Dinos/%s_A" % name}, f)
             f.write("\n")

@@ -1,8 +1,46 @@
 #include "dna/dna.h"
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 #include "dna/dna_ball.h"
+#include "dna/input_controller.h"
+#include "frame/game.h"
+#include "presentation/menu_game.h"
+#include "frame/game.h"
+#include "platform/content/content_checks.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "presentation/menu_game.h"
+#include "presentation/vfx_manager.h"
+#include "run/cam.h"
+#include "run/mvt_controller.h"
+#include "run/player.h"
+#include "summon/summon_manager.h"
 
 namespace game {
+
+namespace {
+/// Score multiplier of each palette slot: the powers of 20, with resistance (slot 0, and every
+/// colour outside the palette) at 20^3.
+constexpr float SLOT_MULTIPLIERS[] = {8000, 20, 1, 160000, 400};
+constexpr float FALLBACK_MULTIPLIER = 8000;
+
+const std::vector<platform::Color>* Palette(const platform::Ref<Player>& p) {
+  const Player* player = p.Get();
+  return player ? &player->availableColors : nullptr;
+}
+
+std::string ColorText(const platform::Color& c) {
+  std::ostringstream out;
+  out << "RGBA(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+  return out.str();
+}
+}  // namespace
 
 void Dna::Reflect(platform::FieldVisitor& v) {
   KVBehaviour::Reflect(v);
@@ -21,28 +59,139 @@ void Dna::Reflect(platform::FieldVisitor& v) {
   Field(v, "score", score);
 }
 
-// SKELETON: bodies to be written.
-void Dna::OnStart() {}
-void Dna::OnUpdate() {}
-void Dna::SetDnaBallBnaParent() {}
-void Dna::AddNCheckFullyColored() {}
-std::int32_t Dna::GetColorCount(const platform::Color&) const {
-  return 0;
+void Dna::CheckContent(platform::ContentChecks& checks) const {
+  if (sceneObject().GetComponentsInChildren<DnaBall>(true).empty())
+    checks.Error("", "a strand needs at least one DnaBall under it, found none");
 }
-float Dna::GetColorPercent(const platform::Color&) const {
-  return 0;
+
+void Dna::OnStart() {
+  dnaBalls.clear();
+  for (DnaBall* ball : sceneObject().GetComponentsInChildren<DnaBall>(true)) dnaBalls.emplace_back(ball);
+  dnaBallsToColor = static_cast<std::int32_t>(dnaBalls.size());
+  if (dnaBallsToColor == 0)
+    platform::LogLine("[Dna] strand \"", sceneObject().name, "\" has no DnaBall: nothing to paint");
+  SetDnaBallBnaParent();
+  _initRotationSpeed = rotationSpeed;
+  if (Game* g = game().Get())
+    if (SummonManager* s = g->summonManager.Get()) s->currentDna = this;
 }
+
+void Dna::OnUpdate() {
+  const float dt = platform::Time::deltaTime();
+  if (canRotate) transform().Rotate({0, rotationSpeed * dt, 0}, platform::Space::Self);
+
+  Game* g = game().Get();
+  const InputController* input = g ? g->inputController.Get() : nullptr;
+  if (input && input->panDown())
+    rotationSpeed -= decelerationRate * dt;
+  else
+    rotationSpeed += decelerationRate * dt;
+
+  if (!acceleratingToShowDino) {
+    rotationSpeed = std::clamp(rotationSpeed, 0.0f, std::max(0.0f, _initRotationSpeed));
+  } else if (rotationSpeed > maxSpeedTostop) {
+    canRotate = false;
+    // A strand that ends after the run was left (back to home, a new level) summons nothing: the
+    // follow view and the race button would otherwise come up over the home screen.
+    if (g && g->state() == States::Playing) ShowDino();
+    if (g)
+      if (platform::Transform* trash = g->trash.Get()) transform().SetParent(trash);
+    sceneObject().SetActive(false);
+    return;
+  }
+
+  if (platform::Input::GetKeyDown(platform::Key::Space))
+    platform::LogLine("[Dna] score ", CalculateDnaScore());
+}
+
+void Dna::SetDnaBallBnaParent() {
+  for (const auto& ref : dnaBalls)
+    if (DnaBall* ball = ref.Get()) ball->SetDnaParent(this);
+}
+
+void Dna::AddNCheckFullyColored() {
+  coloredDnaBalls += 1;
+  if (coloredDnaBalls != dnaBallsToColor) return;
+  isFullyColored = true;
+  if (showedCreateButton) return;
+  showedCreateButton = true;
+  if (Game* g = game().Get())
+    if (MenuGame* menu = g->menuGame.Get()) menu->ShowCreateDinoButton();
+}
+
+std::int32_t Dna::GetColorCount(const platform::Color& color) const {
+  std::int32_t count = 0;
+  for (const auto& ref : dnaBalls)
+    if (const DnaBall* ball = ref.Get(); ball && ball->innerColor == color) ++count;
+  return count;
+}
+
+float Dna::GetColorPercent(const platform::Color& color) const {
+  // An empty strand is a content error; its shares read 0 rather than NaN.
+  if (dnaBallsToColor <= 0) return 0;
+  return static_cast<float>(GetColorCount(color)) / static_cast<float>(dnaBallsToColor);
+}
+
 std::vector<ColorPercentage> Dna::CreateKey() const {
-  return {};
+  std::vector<ColorPercentage> key;
+  if (const auto* palette = Palette(player())) {
+    key.reserve(palette->size());
+    for (const platform::Color& c : *palette) key.emplace_back(c, GetColorPercent(c));
+  }
+  std::stable_sort(key.begin(), key.end(), [](const ColorPercentage& a, const ColorPercentage& b) {
+    return a.percentage > b.percentage;
+  });
+  return key;
 }
-void Dna::DisplayColorPercentage(const ColorPercentage&) const {}
+
+void Dna::DisplayColorPercentage(const ColorPercentage& cp) const {
+  platform::LogLine(ColorText(cp.color), " == ", cp.percentage);
+}
+
 float Dna::CalculateDnaScore() {
-  return 0;
+  score = 0;
+  if (const auto* palette = Palette(player()))
+    for (const platform::Color& c : *palette)
+      score += UnitColorScoreMultiplier(c) * (GetColorPercent(c) * 20.0f);
+  return score;
 }
-float Dna::UnitColorScoreMultiplier(const platform::Color&) const {
-  return 0;
+
+float Dna::UnitColorScoreMultiplier(const platform::Color& color) const {
+  const auto* palette = Palette(player());
+  if (!palette) return FALLBACK_MULTIPLIER;
+  // The first exact match on all four channels is the colour's slot.
+  const auto slot = std::find_if(palette->begin(), palette->end(), [&](const platform::Color& c) {
+    return c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a;
+  });
+  const auto index = static_cast<std::size_t>(slot - palette->begin());
+  return index < std::size(SLOT_MULTIPLIERS) ? SLOT_MULTIPLIERS[index] : FALLBACK_MULTIPLIER;
 }
-void Dna::Accelerate() {}
-void Dna::ShowDino() {}
+
+void Dna::Accelerate() {
+  acceleratingToShowDino = true;
+  decelerationRate = ACCELERATION_RATE;
+}
+
+void Dna::ShowDino() {
+  Game* g = game().Get();
+  if (!g) return;
+  if (VfxManager* vfx = g->vfxManager.Get()) {
+    const platform::Transform* at = fxPos.Get();
+    vfx->GetNPlayVfx("MagicExplosion", at ? at->position() : transform().position(),
+                     platform::Quat(1, 0, 0, 0), 2.0f);
+  }
+  SummonManager* summon = g->summonManager.Get();
+  if (summon) {
+    const Player* p = player().Get();
+    const MvtController* mvt = p ? p->playerMvtController.Get() : nullptr;
+    summon->SpawnDino(mvt ? mvt->transform().position() : transform().position());
+    summon->ShowDinoNameAndIndex();
+  }
+  if (Cam* c = cam().Get()) {
+    c->SetCamFollow();
+    c->SetCamOnSkyboxMode();
+  }
+  if (MenuGame* menu = g->menuGame.Get()) menu->ShowRaceButton();
+}
 
 }  // namespace game

@@ -22,6 +22,8 @@ class DnaBall;
 class Dna : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "Dna";
+  /// Degrees per second squared of the spin-up once the create button is pressed.
+  static constexpr float ACCELERATION_RATE = 900;
 
   bool canRotate = false;
   /// Degrees per second; may go negative while accelerating under a finger.
@@ -42,6 +44,7 @@ class Dna : public KVBehaviour {
   void Reflect(platform::FieldVisitor& v) override;
   void OnStart() override;
   void OnUpdate() override;
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   void SetDnaBallBnaParent();
   /// Called by a ball on its first painting.

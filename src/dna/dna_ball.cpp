@@ -1,7 +1,18 @@
 #include "dna/dna_ball.h"
 
+#include "dna/ball_symbol.h"
 #include "dna/dna.h"
+#include "frame/game.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/tween/render_tweens.h"
+#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
+#include "presentation/renderer_helper.h"
+#include "presentation/vfx_manager.h"
 
 namespace game {
 
@@ -13,19 +24,83 @@ void DnaBall::Reflect(platform::FieldVisitor& v) {
   Field(v, "innerColor", innerColor);
 }
 
-// SKELETON: bodies to be written.
-void DnaBall::OnStart() {}
-void DnaBall::PaintBall(const platform::Color&) {}
-void DnaBall::AnimateBall() {}
-void DnaBall::SwitchColor(const platform::Color&) {}
-void DnaBall::TransitionVfx(const platform::Color&) {}
+void DnaBall::OnStart() {
+  _mr = sceneObject().GetComponent<platform::MeshRenderer>();
+  _restScale = transform().localScale();
+  InvokeRepeating(FIRST_REMINDER, REMINDER_INTERVAL, [this] { HighlightLight(); });
+}
+
+void DnaBall::PaintBall(const platform::Color& color) {
+  if (hasInteracted && innerColor == color) return;
+  innerColor = color;
+  hasInteracted = true;
+  AnimateBall();
+  SwitchColor(color);
+  if (BallSymbol* symbol = sceneObject().GetComponentInChildren<BallSymbol>(true)) symbol->Show(color);
+  if (!firstTouched) {
+    firstTouched = true;
+    if (Dna* dna = _dnaParent.Get()) dna->AddNCheckFullyColored();
+  }
+}
+
+void DnaBall::Punch(float factor) {
+  // Punches add up while they overlap; each is sized from the rest scale, not from a scale that
+  // an earlier punch has inflated, and the last one to end puts the ball (and its collider) back
+  // exactly at rest.
+  ++_punches;
+  platform::PunchScale(transform(), _restScale * factor, PUNCH_DURATION, PUNCH_VIBRATO, PUNCH_ELASTICITY)
+      .LinkTo(*this)
+      .OnComplete([this] {
+        if (--_punches == 0) transform().SetLocalScale(_restScale);
+      });
+}
+
+void DnaBall::AnimateBall() {
+  Punch(PAINT_PUNCH);
+}
+
+void DnaBall::SwitchColor(const platform::Color& color) {
+  TransitionVfx(color);
+  platform::MeshRenderer* mr = _mr.Get();
+  if (!mr) return;
+  platform::Material* material = mr->material();
+  if (!material) return;
+  platform::KillTweens(scene(), *material);
+  platform::TweenColor(scene(), *material, color, COLOR_DURATION).SetEase(colorEase);
+}
+
+void DnaBall::TransitionVfx(const platform::Color& color) {
+  Game* g = game().Get();
+  VfxManager* vfx = g ? g->vfxManager.Get() : nullptr;
+  if (!vfx) return;
+  const platform::SceneObject* storm = vfx->GetPrefab("Storm");
+  const auto a = static_cast<float>(platform::Random::Range(0, 360));
+  vfx->PlayVfxWithColor(storm, transform().position(), platform::QuatFromEuler({a, a, a}), 1.0f, color,
+                        &transform());
+}
+
 void DnaBall::SetDnaParent(Dna* dna) {
   _dnaParent = dna;
 }
 Dna* DnaBall::dnaParent() const {
   return _dnaParent.Get();
 }
-void DnaBall::BlinkDamage(const platform::Color&) {}
-void DnaBall::HighlightLight() {}
+
+void DnaBall::BlinkDamage(const platform::Color& blinkColor) {
+  for (platform::Renderer* r : RendererHelper::Get3DRenderers(transform())) {
+    if (platform::Material* m = r->material()) platform::KillTweens(scene(), *m, true);
+    RendererHelper::BlinkColor(*r, blinkColor, BLINK_DURATION, BLINK_COUNT);
+  }
+}
+
+void DnaBall::HighlightLight() {
+  if (firstTouched) {
+    CancelInvokes();
+    return;
+  }
+  Punch(REMINDER_PUNCH);
+  const Dna* dna = _dnaParent.Get();
+  BlinkDamage(dna ? dna->highlightUnslectedColor : platform::Color::White());
+}
 
 }  // namespace game

@@ -20,6 +20,18 @@ class Dna;
 class DnaBall : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "DnaBall";
+  /// Seconds of game time: the reminder's first tick after start, then its period.
+  static constexpr float FIRST_REMINDER = 2;
+  static constexpr float REMINDER_INTERVAL = 4;
+  /// Punch vectors as fractions of the rest scale: a painting, a reminder.
+  static constexpr float PAINT_PUNCH = 0.5f;
+  static constexpr float REMINDER_PUNCH = 0.25f;
+  static constexpr float PUNCH_DURATION = 0.5f;
+  static constexpr int PUNCH_VIBRATO = 2;
+  static constexpr float PUNCH_ELASTICITY = 1;
+  static constexpr float COLOR_DURATION = 0.55f;
+  static constexpr float BLINK_DURATION = 0.3f;
+  static constexpr int BLINK_COUNT = 2;
 
   bool hasInteracted = false;
   bool firstTouched = false;
@@ -38,10 +50,17 @@ class DnaBall : public KVBehaviour {
   Dna* dnaParent() const;
   void BlinkDamage(const platform::Color& blinkColor);
   void HighlightLight();
+  /// The local scale the ball had at start, to which every punch returns.
+  const platform::Vec3& restScale() const { return _restScale; }
 
  private:
+  void Punch(float factor);
+
   platform::Ref<platform::MeshRenderer> _mr;
   platform::Ref<Dna> _dnaParent;
+  platform::Vec3 _restScale{1, 1, 1};
+  /// Punches running now; the last to end restores the rest scale.
+  int _punches = 0;
 };
 
 }  // namespace game

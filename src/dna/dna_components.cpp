@@ -1,5 +1,6 @@
 #include "dna/dna_components.h"
 
+#include "dna/ball_symbol.h"
 #include "dna/dna.h"
 #include "dna/dna_ball.h"
 #include "dna/dna_element_bt.h"
@@ -13,6 +14,7 @@ void RegisterDnaComponents() {
   platform::ComponentRegistry::Register<DnaBall>();
   platform::ComponentRegistry::Register<InputController>();
   platform::ComponentRegistry::Register<DnaElementBt>();
+  platform::ComponentRegistry::Register<BallSymbol>();
 }
 
 }  // namespace game

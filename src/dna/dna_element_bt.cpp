@@ -1,8 +1,19 @@
 #include "dna/dna_element_bt.h"
 
+#include "frame/game.h"
+#include "presentation/menu_game.h"
+#include "frame/data_manager.h"
+#include "frame/game.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/tween/tween.h"
+#include "platform/tween/ui_tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "publisher/ads_manager.h"
+#include "publisher/kv_manager.h"
+#include "run/player.h"
 
 namespace game {
 
@@ -19,17 +30,90 @@ void DnaElementBt::Reflect(platform::FieldVisitor& v) {
   Field(v, "tFloatingText", tFloatingText);
 }
 
-// SKELETON: bodies to be written.
 void DnaElementBt::OnCreate() {
   KVBehaviour::OnCreate();
+  if (platform::Text* t = tFloatingText.Get())
+    _rectFloatingText = platform::RectTransform::Of(&t->transform());
+  const Player* p = player().Get();
+  if (p && index >= 0 && static_cast<std::size_t>(index) < p->availableColors.size()) {
+    _color = p->availableColors[static_cast<std::size_t>(index)];
+  } else {
+    platform::LogLine("[DnaElementBt] \"", sceneObject().name, "\": index ", index,
+                      " is no slot of the player's palette: the element paints white");
+    _color = platform::Color::White();
+  }
 }
-void DnaElementBt::OnStart() {}
-void DnaElementBt::OnEnable() {}
-void DnaElementBt::FloatText() {}
-void DnaElementBt::UnhighlightSelection() {}
-void DnaElementBt::Highlight() {}
-void DnaElementBt::CheckSkillStatus() {}
-void DnaElementBt::SetUILockedMode(bool) {}
-void DnaElementBt::UnlockSkill() {}
+
+void DnaElementBt::OnStart() {
+  if (platform::Button* b = bElement.Get()) b->onClick.AddListener(*this, [this] { Choose(); });
+  if (platform::Button* b = bAds.Get()) b->onClick.AddListener(*this, [this] { AskRewarded(); });
+}
+
+void DnaElementBt::OnEnable() {
+  UnhighlightSelection();
+  CheckSkillStatus();
+}
+
+void DnaElementBt::Choose() {
+  FloatText();
+  Game* g = game().Get();
+  MenuGame* menu = g ? g->menuGame.Get() : nullptr;
+  if (menu) menu->ActivateHighlighter(index);
+  if (Player* p = player().Get();
+      p && index >= 0 && static_cast<std::size_t>(index) < p->availableColors.size())
+    p->currentColor = p->availableColors[static_cast<std::size_t>(index)];
+  Highlight();
+}
+
+void DnaElementBt::AskRewarded() {
+  KVManager* kv = kvManager().Get();
+  AdsManager* ads = kv ? kv->adsManager.Get() : nullptr;
+  if (!ads) return;
+  // The advert may outlive the element (a level change while it plays).
+  platform::Ref<DnaElementBt> self(this);
+  ads->ShowRewarded([self](bool rewarded) {
+    if (DnaElementBt* e = self.Get(); e && rewarded) e->UnlockSkill();
+  });
+}
+
+void DnaElementBt::FloatText() {
+  platform::Text* text = tFloatingText.Get();
+  platform::RectTransform* rect = _rectFloatingText.Get();
+  if (!text || !rect) return;
+  platform::KillTweens(*text);
+  platform::KillTweens(*rect);
+  text->text = textToFloat;
+  rect->SetAnchoredPosition(FLOAT_FROM);
+  text->color = _color;
+  platform::TweenAnchoredPosition(*rect, FLOAT_TO, FLOAT_DURATION).SetEase(platform::Ease::Linear);
+  platform::TweenAlpha(*text, 0, FLOAT_DURATION).SetEase(platform::Ease::Linear);
+}
+
+void DnaElementBt::UnhighlightSelection() {
+  if (platform::SceneObject* ring = highlightRing.Get()) ring->SetActive(false);
+}
+
+void DnaElementBt::Highlight() {
+  Game* g = game().Get();
+  if (MenuGame* menu = g ? g->menuGame.Get() : nullptr) menu->UnHighlightAllSelection();
+  if (platform::SceneObject* ring = highlightRing.Get()) ring->SetActive(true);
+}
+
+void DnaElementBt::CheckSkillStatus() {
+  if (baseSkill) return;
+  DataManager* data = dataManager().Get();
+  const int value = data ? data->GetSkillUnlockStatus(unlockLabel) : 0;
+  SetUILockedMode(value != 1);
+}
+
+void DnaElementBt::SetUILockedMode(bool state) {
+  if (platform::SceneObject* lock = lockSprite.Get()) lock->SetActive(state);
+  if (platform::Button* b = bAds.Get()) b->sceneObject().SetActive(state);
+}
+
+void DnaElementBt::UnlockSkill() {
+  if (DataManager* data = dataManager().Get()) data->SetSkillPermantlyUnlocked(unlockLabel);
+  SetUILockedMode(false);
+}
 
 }  // namespace game

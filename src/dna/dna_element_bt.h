@@ -22,6 +22,10 @@ namespace game {
 class DnaElementBt : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "DnaElementBt";
+  /// The floating text's rise, in the canvas's layout units, and its seconds of game time.
+  static inline const platform::Vec2 FLOAT_FROM{0, 150};
+  static inline const platform::Vec2 FLOAT_TO{0, 280};
+  static constexpr float FLOAT_DURATION = 1;
 
   /// Palette slot of the element's colour, and number of its highlighter.
   std::int32_t index = 0;
@@ -47,6 +51,11 @@ class DnaElementBt : public KVBehaviour {
   void UnlockSkill();
 
  private:
+  /// The click on the element: float the text, select this colour.
+  void Choose();
+  /// The click on the advert button: a rewarded advert, whose reward unlocks the skill.
+  void AskRewarded();
+
   platform::Color _color;
   platform::Ref<platform::RectTransform> _rectFloatingText;
 };

@@ -1,6 +1,19 @@
 #include "dna/input_controller.h"
 
+#include <string>
+#include "dna/dna_ball.h"
+
+#include "frame/game.h"
+#include "platform/content/content_checks.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/gesture_system.h"
+#include "platform/view/camera.h"
+#include "run/cam.h"
+#include "run/player.h"
 
 namespace game {
 
@@ -10,9 +23,65 @@ void InputController::Reflect(platform::FieldVisitor& v) {
   Field(v, "canClick", canClick);
 }
 
-// SKELETON: bodies to be written.
-void InputController::OnStart() {}
-void InputController::InitPan() {}
-void InputController::Interact(platform::Vec2) {}
+void InputController::CheckContent(platform::ContentChecks& checks) const {
+  // The palette lives on the player of the same scene; painting and the colour bar index it by
+  // the five stat slots.
+  for (const Player* p : scene().FindComponents<Player>(true)) {
+    if (p->availableColors.size() >= PALETTE_SLOTS) continue;
+    checks.Error("", "the Player on \"" + p->sceneObject().name + "\" has " +
+                         std::to_string(p->availableColors.size()) +
+                         " colours in availableColors, expected " + std::to_string(PALETTE_SLOTS) +
+                         " (one per stat slot)");
+  }
+  if (collidables.value == 0) checks.Error("collidables", "the painting ray hits no layer");
+}
+
+void InputController::OnStart() {
+  InitPan();
+}
+
+void InputController::InitPan() {
+  _pan = std::make_shared<platform::PanGesture>();
+  _pan->movementThreshold = 0;
+  _pan->stateUpdated.AddListener(*this, [this](platform::Gesture& g) { OnPanState(g); });
+  auto& gestures = scene().System<platform::GestureSystem>();
+  gestures.Add(_pan);
+  gestures.showTouches = false;
+}
+
+void InputController::OnPanState(platform::Gesture& gesture) {
+  const platform::GestureState s = gesture.state();
+  // However a drag stops, and in whatever state of the game, no finger is down any more: a flag
+  // left up would keep the next level's strand crawling, or an accelerating strand from ever
+  // bursting.
+  if (s == platform::GestureState::Ended || s == platform::GestureState::Failed ||
+      s == platform::GestureState::Cancelled) {
+    _panDown = false;
+    return;
+  }
+  const Game* g = game().Get();
+  if (!g || g->state() != States::Playing) return;
+  if (!canClick) return;
+  if (s == platform::GestureState::Began)
+    _panDown = true;
+  else if (s == platform::GestureState::Changed && _panDown)
+    Interact(gesture.focusPosition());
+}
+
+void InputController::Interact(platform::Vec2 fingerPos) {
+  const Cam* c = cam().Get();
+  const platform::Camera* camera = c ? c->kvCamera.Get() : nullptr;
+  if (!camera) return;
+  const platform::Ray ray = camera->ScreenPointToRay({fingerPos.x, fingerPos.y, 0});
+  platform::RaycastHit hit;
+  if (!scene().System<platform::PhysicsWorld>().Raycast(ray, hit, platform::PhysicsWorld::kUnlimited,
+                                                        collidables))
+    return;
+  platform::SceneObject& o = hit.collider->sceneObject();
+  if (!o.CompareTag("DnaBall")) return;
+  DnaBall* ball = o.GetComponent<DnaBall>();
+  const Player* p = player().Get();
+  if (ball && p) ball->PaintBall(p->currentColor);
+}
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "platform/physics/layer_mask.h"
 
 namespace platform {
+class Gesture;
 class PanGesture;
 }  // namespace platform
 
@@ -19,12 +20,15 @@ namespace game {
 class InputController : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "InputController";
+  /// Colours the palette must hold: one per stat.
+  static constexpr std::size_t PALETTE_SLOTS = 5;
 
   platform::LayerMask collidables;
   bool canClick = false;
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnStart() override;
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   void InitPan();
   /// `fingerPos` in screen pixels.
@@ -33,6 +37,8 @@ class InputController : public KVBehaviour {
   bool panDown() const { return _panDown; }
 
  private:
+  void OnPanState(platform::Gesture& gesture);
+
   bool _panDown = false;
   std::shared_ptr<platform::PanGesture> _pan;
 };

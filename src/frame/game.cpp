@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "dna/input_controller.h"
 #include "frame/data_manager.h"
-#include "frame/late_ref.h"
 #include "frame/resources_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "presentation/menu_end.h"
+#include "presentation/menu_game.h"
+#include "presentation/menu_home.h"
 #include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
+#include "summon/summon_manager.h"
 
 namespace game {
 
@@ -36,8 +40,8 @@ void Game::Reflect(platform::FieldVisitor& v) {
   Field(v, "menuWin", menuWin);
   Field(v, "trash", trash);
   Field(v, "vfxManager", vfxManager);
-  LateRefField(v, "inputController", inputController, "InputController");
-  LateRefField(v, "summonManager", summonManager, "SummonManager");
+  Field(v, "inputController", inputController);
+  Field(v, "summonManager", summonManager);
 }
 
 void Game::OnCreate() {
@@ -74,7 +78,7 @@ void Game::SetState(States v) {
       break;
     case States::Home:
       step([&] { HideAllMenus(); });
-      step([&] { ShowMenu(menuHome, "menuHome"); });
+      step([&] { ShowMenu(menuHome.Get(), "menuHome"); });
       step([&] { Reset(); });
       break;
     case States::Playing:
@@ -85,14 +89,14 @@ void Game::SetState(States v) {
         }
       });
       step([&] { HideAllMenus(); });
-      step([&] { ShowMenu(menuGame, "menuGame"); });
+      step([&] { ShowMenu(menuGame.Get(), "menuGame"); });
       break;
     case States::Lose:
       step([&] {
         if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(false, 0.0f);
       });
       step([&] { HideAllMenus(); });
-      step([&] { ShowMenu(menuLose, "menuLose"); });
+      step([&] { ShowMenu(menuLose.Get(), "menuLose"); });
       break;
     case States::Win:
       step([&] {
@@ -106,7 +110,7 @@ void Game::SetState(States v) {
         if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
       });
       step([&] { HideAllMenus(); });
-      step([&] { ShowMenu(menuWin, "menuWin"); });
+      step([&] { ShowMenu(menuWin.Get(), "menuWin"); });
       break;
   }
 }
@@ -140,15 +144,17 @@ void Game::EndRunAfter(float delay, bool win) {
   });
 }
 
-void Game::ShowMenu(platform::Ref<AMenu>& menu, const char* field) {
-  if (AMenu* m = Found(menu.Get(), field)) m->Display();
+void Game::ShowMenu(AMenu* menu, const char* field) {
+  if (AMenu* m = Found(menu, field)) m->Display();
 }
 
 void Game::HideAllMenus() {
-  const std::pair<platform::Ref<AMenu>*, const char*> menus[] = {
-      {&menuHome, "menuHome"}, {&menuGame, "menuGame"}, {&menuLose, "menuLose"}, {&menuWin, "menuWin"}};
+  const std::pair<AMenu*, const char*> menus[] = {{menuHome.Get(), "menuHome"},
+                                                  {menuGame.Get(), "menuGame"},
+                                                  {menuLose.Get(), "menuLose"},
+                                                  {menuWin.Get(), "menuWin"}};
   for (auto [menu, field] : menus)
-    if (AMenu* m = Found(menu->Get(), field)) m->Hide();
+    if (AMenu* m = Found(menu, field)) m->Hide();
 }
 
 void Game::Reset() {

@@ -16,6 +16,10 @@ enum class States : std::int32_t { None = 0, Home = 1, Playing = 2, Lose = 3, Wi
 const char* StateName(States s);
 
 class Map;
+class MenuHome;
+class MenuGame;
+class MenuLose;
+class MenuWin;
 class VfxManager;
 class InputController;
 class SummonManager;
@@ -24,10 +28,10 @@ class Game : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "Game";
 
-  platform::Ref<AMenu> menuHome;
-  platform::Ref<AMenu> menuGame;
-  platform::Ref<AMenu> menuLose;
-  platform::Ref<AMenu> menuWin;
+  platform::Ref<MenuHome> menuHome;
+  platform::Ref<MenuGame> menuGame;
+  platform::Ref<MenuLose> menuLose;
+  platform::Ref<MenuWin> menuWin;
   /// The current "Trash" container; replaced on every level load and level start.
   platform::Ref<platform::Transform> trash;
   platform::Ref<VfxManager> vfxManager;
@@ -69,7 +73,8 @@ class Game : public KVBehaviour {
   void OnStart() override;
 
  private:
-  void ShowMenu(platform::Ref<AMenu>& menu, const char* field);
+  /// Display() of `menu`, through AMenu's virtual; a missing menu is reported (see Missing).
+  void ShowMenu(AMenu* menu, const char* field);
   void EndRunAfter(float delay, bool win);
   /// One log line the first time a scene reference is found missing.
   void Missing(const char* what);

@@ -7,13 +7,13 @@
 
 #include "frame/data_manager.h"
 #include "frame/game.h"
-#include "frame/level_parts.h"
 #include "platform/content/content_checks.h"
 #include "platform/content/resource_store.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
+#include "run/player.h"
 
 namespace game {
 
@@ -133,10 +133,8 @@ int ResourcesManager::GetCount(const std::string& path, const std::string& exp) 
 }
 
 namespace {
-// The player is defined on top of the frame; it reaches it through the part of a level start that
-// the player implements.
-LevelPlayer* RegisteredPlayer() {
-  return dynamic_cast<LevelPlayer*>(KVBehaviour::PLAYER.GetObject());
+Player* RegisteredPlayer() {
+  return KVBehaviour::PLAYER.Get();
 }
 VfxManager* RegisteredEffects() {
   Game* g = KVBehaviour::GAME.Get();
@@ -148,7 +146,7 @@ void Map::OnStart() {
   StartLevel(RegisteredPlayer(), RegisteredEffects());
 }
 
-void Map::StartLevel(LevelPlayer* levelPlayer, VfxManager* effects) {
+void Map::StartLevel(Player* levelPlayer, VfxManager* effects) {
   if (levelPlayer)
     levelPlayer->Reset();
   else
@@ -164,8 +162,8 @@ void Map::SpawnAndSetDna() {
   SpawnAndSetDna(RegisteredPlayer(), RegisteredEffects());
 }
 
-void Map::SpawnAndSetDna(LevelPlayer* levelPlayer, VfxManager* effects) {
-  platform::Transform* spawn = levelPlayer ? levelPlayer->DnaSpawnPosition() : nullptr;
+void Map::SpawnAndSetDna(Player* levelPlayer, VfxManager* effects) {
+  platform::Transform* spawn = levelPlayer ? levelPlayer->dnaSpawnPosition.Get() : nullptr;
   if (!effects || !spawn) {
     platform::LogLine("[Map] no ", effects ? "DNA spawn point" : "effects catalogue",
                       " in the scene: no DNA strand spawned");

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "frame/kv_behaviour.h"
-#include "frame/level_parts.h"
 #include "platform/content/json_typed.h"
 #include "platform/content/resources.h"
 #include "platform/content/text_asset.h"
@@ -117,10 +116,10 @@ class Map : public KVBehaviour {
   void OnStart() override;
   /// The level start with these parts (either may be missing: one log line, and the rest goes
   /// on): the player reset, a new "Trash" container, then the DNA strand.
-  void StartLevel(LevelPlayer* levelPlayer, VfxManager* effects);
+  void StartLevel(Player* levelPlayer, VfxManager* effects);
   /// Spawns the DNA strand ("DnaSeq") into the "Trash" container at the player's DNA spawn point.
   void SpawnAndSetDna();
-  void SpawnAndSetDna(LevelPlayer* levelPlayer, VfxManager* effects);
+  void SpawnAndSetDna(Player* levelPlayer, VfxManager* effects);
 };
 
 }  // namespace game

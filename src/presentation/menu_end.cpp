@@ -1,6 +1,8 @@
 #include "presentation/menu_end.h"
 
+#include "frame/game.h"
 #include "platform/ui/button.h"
+#include "presentation/menu_step.h"
 
 namespace game {
 
@@ -14,8 +16,18 @@ void MenuWin::Reflect(platform::FieldVisitor& v) {
   Field(v, "bNext", bNext);
 }
 
-// SKELETON: bodies to be written.
-void MenuLose::OnStart() {}
-void MenuWin::OnStart() {}
+// Both go home: Game's Home step loads the same level after a loss (the catalogue kept its
+// last template) and the next one after a win.
+void MenuLose::OnStart() {
+  if (platform::Button* b = bRetry.Get())
+    b->onClick.AddListener(*this,
+                           [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Home)); });
+}
+
+void MenuWin::OnStart() {
+  if (platform::Button* b = bNext.Get())
+    b->onClick.AddListener(*this,
+                           [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Home)); });
+}
 
 }  // namespace game

@@ -1,8 +1,18 @@
 #include "presentation/menu_game.h"
 
+#include "dna/dna.h"
 #include "dna/dna_element_bt.h"
+#include "frame/game.h"
+#include "platform/core/log.h"
+#include "platform/tween/transform_tweens.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "presentation/joystick.h"
+#include "presentation/menu_step.h"
+#include "run/player.h"
+#include "summon/dino.h"
+#include "summon/summon_manager.h"
 
 namespace game {
 
@@ -21,19 +31,134 @@ void MenuGame::Reflect(platform::FieldVisitor& v) {
   Field(v, "dnaElementsBt", dnaElementsBt);
 }
 
-// SKELETON: bodies to be written.
-void MenuGame::OnStart() {}
+void MenuGame::OnStart() {
+  if (hideJoystick) HideJoystickImages();
+  if (platform::Button* b = bBack.Get())
+    b->onClick.AddListener(*this,
+                           [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Home)); });
+  if (platform::Button* b = bCreateDino.Get()) b->onClick.AddListener(*this, [this] { OnCreateDino(); });
+  if (platform::Button* b = bRace.Get()) b->onClick.AddListener(*this, [this] { OnRace(); });
+}
+
+void MenuGame::HideJoystickImages() {
+  Joystick* stick = joystick.Get();
+  if (!stick || stick->transform().children().empty()) return;
+  // The stick keeps its own rectangle's touch area: only the drawn pieces under it go. Its
+  // object may be inactive now (the home screen hides it), so inactive pieces count too.
+  platform::SceneObject& art = stick->transform().children().front()->sceneObject();
+  for (platform::Image* image : art.GetComponentsInChildren<platform::Image>(true))
+    if (image->enabled()) image->SetEnabled(false);
+}
+
 void MenuGame::Display() {
   AMenu::Display();
+  Game* g = game().Get();
+  if (SummonManager* summon = g ? g->summonManager.Get() : nullptr) summon->HideFinoNameAndIndex();
+  _racedDino = nullptr;
+  // A flyer that died, or a back press, within the hint's seconds dropped the wait that hides it
+  // (the menu was hidden): a new level must not start with it on screen.
+  if (platform::SceneObject* hint = tutoFly.Get()) hint->SetActive(false);
+  if (platform::Button* b = bCreateDino.Get()) HideBt(*b);
+  if (platform::Button* b = bRace.Get()) HideBt(*b);
+  ShowButtonBanner();
+  if (platform::SceneObject* h = highlightHolder.Get()) h->SetActive(true);
 }
-void MenuGame::ShowCreateDinoButton() {}
-void MenuGame::ShowRaceButton() {}
-void MenuGame::HideBt(platform::Button&) {}
-void MenuGame::ScaleUp(platform::Button&, platform::Vec3) {}
-void MenuGame::ShowButtonBanner() {}
-void MenuGame::HideButtonsBanner() {}
-void MenuGame::DeActivateAllHighlighters() {}
-void MenuGame::ActivateHighlighter(int) {}
-void MenuGame::UnHighlightAllSelection() {}
+
+void MenuGame::ShowCreateDinoButton() {
+  if (platform::Button* b = bCreateDino.Get()) ScaleUp(*b, platform::Vec3(1));
+}
+
+void MenuGame::ShowRaceButton() {
+  if (platform::Button* b = bRace.Get()) ScaleUp(*b, platform::Vec3(1));
+}
+
+void MenuGame::HideBt(platform::Button& bt) {
+  platform::Transform& t = bt.transform();
+  // A scale-up still running from the previous level would bring the button back.
+  platform::KillTweens(t);
+  t.SetLocalScale(platform::Vec3(0));
+}
+
+void MenuGame::ScaleUp(platform::Button& bt, platform::Vec3 scale) {
+  platform::Transform& t = bt.transform();
+  // The newest request wins: an older scale or punch must not finish over it.
+  platform::KillTweens(t);
+  platform::TweenScale(t, scale, SCALE_UP_DURATION).SetEase(platform::Ease::Linear).OnComplete([&t] {
+    platform::PunchScale(t, platform::Vec3(0.25f), SCALE_UP_DURATION, 1, 1.0f);
+  });
+}
+
+void MenuGame::ShowButtonBanner() {
+  platform::Transform* banner = buttonsBannerHolder.Get();
+  if (!banner) return;
+  // A fold still running from the previous level would fold the new bar.
+  platform::KillTweens(*banner);
+  platform::Vec3 s = banner->localScale();
+  s.y = 1;
+  banner->SetLocalScale(s);
+}
+
+void MenuGame::HideButtonsBanner() {
+  platform::Transform* banner = buttonsBannerHolder.Get();
+  if (!banner) return;
+  platform::Vec3 s = banner->localScale();
+  s.y = 0;
+  platform::TweenScale(*banner, s, BANNER_FOLD_DURATION).SetEase(platform::Ease::InBack);
+}
+
+void MenuGame::DeActivateAllHighlighters() {
+  for (const auto& h : allHighlightHolders)
+    if (platform::SceneObject* o = h.Get()) o->SetActive(false);
+}
+
+void MenuGame::ActivateHighlighter(int index) {
+  DeActivateAllHighlighters();
+  platform::Transform* parent = highlightHoldersParent.Get();
+  if (!parent) return;
+  const auto& markers = parent->children();
+  if (index < 0 || static_cast<std::size_t>(index) >= markers.size()) {
+    platform::LogLine("[MenuGame] no highlight marker number ", index, " under ", parent->sceneObject().name);
+    return;
+  }
+  markers[static_cast<std::size_t>(index)]->sceneObject().SetActive(true);
+}
+
+void MenuGame::UnHighlightAllSelection() {
+  for (const auto& e : dnaElementsBt)
+    if (DnaElementBt* bt = e.Get()) bt->UnhighlightSelection();
+}
+
+void MenuGame::OnCreateDino() {
+  HideButtonsBanner();
+  if (platform::Button* b = bCreateDino.Get()) ScaleUp(*b, platform::Vec3(0));
+  Game* g = game().Get();
+  SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  if (Dna* dna = summon ? summon->currentDna.Get() : nullptr) dna->Accelerate();
+  if (platform::SceneObject* h = highlightHolder.Get()) h->SetActive(false);
+}
+
+void MenuGame::OnRace() {
+  Game* g = game().Get();
+  SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  Dino* dino = summon ? summon->currentDino.Get() : nullptr;
+  Player* p = player().Get();
+  // Only a live summon that has not raced yet starts a run: a second press would take off again
+  // and revive a dinosaur that died in between.
+  if (!dino || !p || p->isAlive) return;
+  _racedDino = dino;
+  p->SetDinoToPlayer();
+  if (platform::Button* b = bRace.Get()) ScaleUp(*b, platform::Vec3(0));
+  summon->HideFinoNameAndIndex();
+  p->SetPlayerAlive();
+  // The calls above may end the summon; its type is read only while it lives.
+  Dino* raced = _racedDino.Get();
+  if (!raced || raced->dinoType != DinoType::Fly) return;
+  platform::SceneObject* hint = tutoFly.Get();
+  if (!hint) return;
+  hint->SetActive(true);
+  InvokeCallback(TUTO_FLY_DURATION, [h = tutoFly] {
+    if (platform::SceneObject* o = h.Get()) o->SetActive(false);
+  });
+}
 
 }  // namespace game

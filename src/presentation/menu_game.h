@@ -19,6 +19,7 @@ class Transform;
 namespace game {
 
 class DnaElementBt;
+class Dino;
 class Joystick;
 
 class MenuGame : public AMenu {
@@ -50,6 +51,21 @@ class MenuGame : public AMenu {
   void DeActivateAllHighlighters();
   void ActivateHighlighter(int index);
   void UnHighlightAllSelection();
+
+ private:
+  /// Summons the dinosaur from the painted strand: folds the bar, hides the button, spins the
+  /// strand up.
+  void OnCreateDino();
+  /// Starts the race with the summoned dinosaur, once per summon.
+  void OnRace();
+  void HideJoystickImages();
+
+  /// The summon whose race has been started: a second press, or a press after that dinosaur's
+  /// death, must not start it again. Cleared with each new level.
+  platform::Ref<Dino> _racedDino;
+  static constexpr float TUTO_FLY_DURATION = 3.0f;
+  static constexpr float SCALE_UP_DURATION = 0.15f;
+  static constexpr float BANNER_FOLD_DURATION = 0.5f;
 };
 
 }  // namespace game

@@ -1,6 +1,14 @@
 #include "presentation/menu_home.h"
 
+#include "frame/game.h"
 #include "platform/ui/button.h"
+#include "presentation/joystick.h"
+#include "presentation/menu_game.h"
+#include "presentation/menu_step.h"
+#include "presentation/setting_manager.h"
+#include "publisher/ads_manager.h"
+#include "publisher/kv_manager.h"
+#include "publisher/no_internet_manager.h"
 
 namespace game {
 
@@ -10,11 +18,31 @@ void MenuHome::Reflect(platform::FieldVisitor& v) {
   Field(v, "bSetting", bSetting);
 }
 
-// SKELETON: bodies to be written.
-void MenuHome::OnStart() {}
-void MenuHome::OnLateUpdate() {}
+void MenuHome::OnStart() {
+  if (platform::Button* b = bPlay.Get())
+    b->onClick.AddListener(*this,
+                           [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Playing)); });
+  if (platform::Button* b = bSetting.Get()) {
+    b->onClick.AddListener(*this, [this] {
+      KVManager* root = kvManager().Get();
+      if (SettingManager* settings = root ? root->settingManager.Get() : nullptr) settings->Show();
+    });
+  }
+}
+
+void MenuHome::OnLateUpdate() {
+  // Late updates run only while this menu's object is active, that is while home is on screen.
+  KVManager* root = kvManager().Get();
+  if (!root) return;
+  if (AdsManager* ads = root->adsManager.Get(); ads && ads->IsInterstitialOrRewardedVisible()) return;
+  if (NoInternetManager* net = root->noInternetManager.Get()) net->CheckInternet();
+}
+
 void MenuHome::Display() {
   AMenu::Display();
+  Game* g = game().Get();
+  MenuGame* menu = g ? g->menuGame.Get() : nullptr;
+  if (Joystick* stick = menu ? menu->joystick.Get() : nullptr) stick->sceneObject().SetActive(false);
 }
 
 }  // namespace game

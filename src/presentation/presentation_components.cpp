@@ -7,6 +7,8 @@
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
 #include "presentation/setting_manager.h"
+#include "presentation/texture_tiler.h"
+#include "presentation/ui_shiny.h"
 #include "presentation/vfx_manager.h"
 
 namespace game {
@@ -23,6 +25,8 @@ void RegisterPresentationComponents() {
   platform::ComponentRegistry::Register<MenuGame>();
   platform::ComponentRegistry::Register<MenuLose>();
   platform::ComponentRegistry::Register<MenuWin>();
+  platform::ComponentRegistry::Register<UIShiny>();
+  platform::ComponentRegistry::Register<TextureTiler>();
 }
 
 }  // namespace game

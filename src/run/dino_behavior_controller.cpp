@@ -1,6 +1,8 @@
 #include "run/dino_behavior_controller.h"
 
+#include "platform/core/scene_object.h"
 #include "platform/physics/collider.h"
+#include "run/player.h"
 
 namespace game {
 
@@ -10,9 +12,13 @@ void DinoBehaviorController::Reflect(platform::FieldVisitor& v) {
   Field(v, "health", health);
   Field(v, "force", force);
   Field(v, "stamina", stamina);
+  Field(v, "breaker", breaker);
 }
 
-// SKELETON: body to be written.
-void DinoBehaviorController::OnTriggerEnter(platform::Collider&) {}
+void DinoBehaviorController::OnTriggerEnter(platform::Collider& other) {
+  if (!other.sceneObject().CompareTag("Obstacle")) return;
+  // The player ignores a death while it is not alive, so repeated contacts are harmless.
+  if (Player* p = player().Get()) p->Die();
+}
 
 }  // namespace game

@@ -19,9 +19,12 @@ class DinoBehaviorController : public KVBehaviour {
   float health = 0;
   float force = 0;
   float stamina = 0;
+  /// Kept for the content; nothing sets or reads it.
+  bool breaker = false;
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnTriggerEnter(platform::Collider& other) override;
+  /// Nothing to undo: the stats are overwritten at the start of every race.
   void Reset() {}
 };
 

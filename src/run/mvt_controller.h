@@ -50,7 +50,10 @@ class MvtController : public KVBehaviour {
   void OnFixedUpdate() override;
   void OnLateUpdate() override;
 
+  /// Back to rest: not kinematic, gravity on, still, constraints as authored, no boost, no
+  /// steering offsets, and a take-off's pending gravity switch-off dropped.
   void Reset();
+  /// Take-off: the push, gravity off 1.5 s of game time later, every rotation frozen.
   void Fly();
   void FlyJump();
   void SetRbFlyMode();
@@ -80,11 +83,18 @@ class MvtController : public KVBehaviour {
   platform::Vec3 movementInputDirection() const { return _movementInputDirection; }
 
  private:
+  /// Outside Playing a finger held on the stick leaves no input behind.
+  void Game_onStateChanged(States state);
+
   platform::Vec2 _position{0, 0};
   platform::Ref<platform::Rigidbody> _rb;
   float _baseSpeed = 0;
   float _boostDuration = 0;
   platform::Vec3 _movementInputDirection{0, 0, 0};
+  /// The body's constraints as the content authored them, restored by every reset.
+  platform::RigidbodyConstraints _authoredConstraints = platform::RigidbodyConstraints::None;
+  /// Counts resets: a take-off's delayed gravity switch-off applies to its own flight only.
+  unsigned _resets = 0;
   // The drive's own helpers (mvt_drive.cpp).
   platform::Rigidbody* DriveBody();
   class Joystick* DriveJoystick() const;

@@ -4,6 +4,8 @@
 // controllers at the race start, starts the run, ends it with a death, and tidies up at the start
 // of every level.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "frame/kv_behaviour.h"
@@ -12,6 +14,7 @@
 #include "platform/core/reflect.h"
 
 namespace platform {
+class ContentChecks;
 class Transform;
 }  // namespace platform
 
@@ -19,6 +22,7 @@ namespace game {
 
 class Dino;
 class DinoBehaviorController;
+class MenuGame;
 class MvtController;
 
 class Player : public KVBehaviour {
@@ -36,20 +40,34 @@ class Player : public KVBehaviour {
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnCreate() override;
+  /// A palette shorter than the five slots is a content error.
+  void CheckContent(platform::ContentChecks& checks) const override;
 
+  /// Back to waiting at the start: the previous run's dinosaur goes to the Trash container, the
+  /// controller to (0, 0.5, 0) and to rest, and a death's pending closing step is dropped.
   void Reset();
   void SetDinoToPlayer();
   void SetUpPlayerDinoStats(Dino& dino);
   platform::Color GetCurrentColor() const { return currentColor; }
   void SetPlayerAlive();
+  /// Ends the run once: the "Die" trigger now; the body made kinematic and the level lost 0.5 s
+  /// of game time later, unless a level start came in between.
   void Die();
 
   /// Palette slot of `color` (its first match), or -1 when it is not in the palette.
   int PaletteSlot(const platform::Color& color) const;
 
+  /// The number of palette slots, one per dinosaur stat.
+  static constexpr std::size_t PALETTE_SLOTS = 5;
+
  private:
+  /// The in-game menu, whose joystick the run uses.
+  MenuGame* InGameMenu() const;
+
   std::int32_t _colorIndex = 2;
   platform::Vec3 _initPlayerMvtControllerPos{0, 0, 0};
+  /// Counts level starts: a death's closing step applies to the level it was asked in only.
+  unsigned _levelStarts = 0;
 };
 
 }  // namespace game

@@ -55,12 +55,25 @@ class Dino : public KVBehaviour {
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnStart() override;
+  /// Content errors: no decor name, a dinoType outside the three types, a bodyTexture beyond
+  /// the skins, fewer than the three skins the summon chooses among.
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   void SetMaterials(std::int32_t bodyindex);
   float GetDinoScore();
+  /// The GetDinoScore formula, without storing it (templates stay as authored).
+  float ProfileScore() const;
   void SetInspectorGUIStatSliders();
   float SkillValueToCompare(const platform::Color& color) const;
   bool IsDominantColor(const platform::Color& color) const;
+
+  /// The profile value of palette slot `slot` (0 resistance, 1 speed, 2 health, 3 stamina,
+  /// 4 force; any other slot counts as resistance). The colour versions above map the colour to
+  /// its slot in the player's palette first; these serve where no player exists (the checker).
+  float SkillValueOfSlot(int slot) const;
+  bool IsDominantSlot(int slot) const;
+  /// First slot of `color` in the registered player's palette; -1 without a player or a match.
+  int PaletteSlotOf(const platform::Color& color) const;
 };
 
 }  // namespace game

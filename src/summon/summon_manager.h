@@ -10,6 +10,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
+#include "summon/matching.h"
 
 namespace platform {
 class Text;
@@ -23,6 +24,8 @@ class Dna;
 class SummonManager : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "SummonManager";
+  /// The strand template whose balls the summonability proof counts.
+  static constexpr const char* STRAND_TEMPLATE = "Effects/DnaSeq";
 
   /// The roster, as templates; its order decides ties.
   std::vector<platform::Ref<Dino>> allDinos;
@@ -37,6 +40,9 @@ class SummonManager : public KVBehaviour {
   void Reflect(platform::FieldVisitor& v) override;
   void OnStart() override;
   void OnUpdate() override;
+  /// The roster's limits (summonIndex, an empty roster) and the proof that every entry is
+  /// summoned by some painting of the shipped strand (summon_proof.h).
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   /// `pos` in world space.
   void SpawnDino(platform::Vec3 pos);
@@ -49,6 +55,14 @@ class SummonManager : public KVBehaviour {
   std::vector<platform::Ref<Dino>> GetEligibleDinos(const ColorPercentage& cp) const;
   bool IsBestDino(const std::vector<platform::Ref<Dino>>& selectedDinos, const ColorPercentage& cp) const;
   Dino* GetDinoRandom() const;
+
+  /// The current strand's key by palette slot (empty without a strand).
+  std::vector<SlotShare> CurrentKey() const;
+  /// The matching of `key` over allDinos with its log lines; nullptr when it offers none.
+  Dino* MatchLogged(const std::vector<SlotShare>& key) const;
+
+ private:
+  void SpawnDecorOf(const Dino& dino) const;
 };
 
 }  // namespace game

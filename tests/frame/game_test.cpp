@@ -7,6 +7,9 @@
 
 #include "frame/game_world_fixture.h"
 #include "platform/core/scene.h"
+#include "presentation/menu_end.h"
+#include "presentation/menu_game.h"
+#include "presentation/menu_home.h"
 
 using namespace platform;
 using namespace game;
@@ -28,14 +31,17 @@ struct Menus {
   AMenu* win;
 };
 
+/// The four real menus, without buttons or widgets: Game shows and hides them through AMenu.
 Menus AddMenus(GameWorld& w) {
-  auto make = [&](const char* name) { return w.world.Create(name)->AddComponent<AMenu>(); };
-  Menus m{make("MenuHome"), make("MenuGame"), make("MenuLose"), make("MenuWin")};
-  w.game->menuHome = m.home;
-  w.game->menuGame = m.play;
-  w.game->menuLose = m.lose;
-  w.game->menuWin = m.win;
-  return m;
+  auto* home = w.world.Create("MenuHome")->AddComponent<MenuHome>();
+  auto* play = w.world.Create("MenuGame")->AddComponent<MenuGame>();
+  auto* lose = w.world.Create("MenuLose")->AddComponent<MenuLose>();
+  auto* win = w.world.Create("MenuWin")->AddComponent<MenuWin>();
+  w.game->menuHome = home;
+  w.game->menuGame = play;
+  w.game->menuLose = lose;
+  w.game->menuWin = win;
+  return Menus{home, play, lose, win};
 }
 
 /// Which menus are shown, as a string of four flags (home, game, lose, win).

@@ -3,12 +3,13 @@
 #include <set>
 
 #include "frame/game_world_fixture.h"
-#include "frame/level_parts.h"
 #include "platform/content/content_check.h"
 #include "platform/content/resources.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "presentation/vfx_manager.h"
+#include "run/mvt_controller.h"
+#include "run/player.h"
 
 using namespace platform;
 using namespace game;
@@ -19,16 +20,6 @@ namespace {
 std::string TemplateName(const Ref<Map>& m) {
   return m ? m->sceneObject().name : "<none>";
 }
-
-/// The player's and the effects catalogue's side of a level start, recorded.
-class StartPlayer : public KVBehaviour, public LevelPlayer {
- public:
-  static constexpr const char* kTypeName = "TestStartPlayer";
-  int resets = 0;
-  Ref<Transform> spawn;
-  void Reset() override { ++resets; }
-  Transform* DnaSpawnPosition() const override { return spawn.Get(); }
-};
 
 }  // namespace
 
@@ -127,14 +118,22 @@ TEST(Map, LevelStartResetsThePlayerRenewsTrashAndSpawnsTheStrandAtTheSpawnPoint)
   GameWorld w;
   w.content.WriteMaps(1);
   w.Build();
-  // The recording parts are handed to the level start as the parts they are, not put into the
-  // registry's player and effects entries, whose types they are not.
-  auto* player = w.world.Create("Player")->AddComponent<StartPlayer>();
-  SceneObject* spawn = w.world.Create("DnaSpawn", &player->transform());
-  player->transform().SetPosition({0, 1, 0});
+  // A real player (it registers itself) whose movement controller stands away from the start,
+  // so that its reset shows.
+  SceneObject* playerObject = w.world.Create("Player");
+  playerObject->SetActive(false);
+  auto* player = playerObject->AddComponent<Player>();
+  SceneObject* rig = w.world.Create("MvtController", &playerObject->transform());
+  rig->AddComponent<Rigidbody>();
+  auto* controller = rig->AddComponent<MvtController>();
+  rig->transform().SetPosition({4, 4, 4});
+  SceneObject* spawn = w.world.Create("DnaSpawn", &playerObject->transform());
+  playerObject->transform().SetPosition({0, 1, 0});
   spawn->transform().SetLocalPosition({0, 2, 3});
-  player->spawn = &spawn->transform();
-  KVBehaviour::PLAYER.SetObject(player);
+  player->dnaSpawnPosition = &spawn->transform();
+  player->playerMvtController = controller;
+  playerObject->SetActive(true);
+  ASSERT_EQ(KVBehaviour::PLAYER.Get(), player);
   w.content.Write("Resources/Effects/Strand.json", R"({"name": "Strand", "scale": 3})");
   w.content.Write("Resources/Decors/Decoy.json", R"({"name": "Decoy"})");
   auto* effects = w.world.Create("Vfx")->AddComponent<VfxManager>();
@@ -146,7 +145,9 @@ TEST(Map, LevelStartResetsThePlayerRenewsTrashAndSpawnsTheStrandAtTheSpawnPoint)
   w.world.Step();  // Game enters Home: Trash and the level instance
   const Ref<Transform> trashAtLoad = w.game->trash;
   w.world.Step();  // the level instance starts
-  EXPECT_EQ(player->resets, 1);
+  // Gravity has had the frame's physics steps since the reset.
+  EXPECT_NEAR(glm::length(controller->transform().position() - Vec3(0, 0.5f, 0)), 0.0f, 0.01f)
+      << "the player was reset";
   EXPECT_FALSE(trashAtLoad) << "the level start threw the old container away";
   ASSERT_TRUE(w.game->trash);
   ASSERT_EQ(w.game->trash->childCount(), 1) << "one strand, spawned into the new container";

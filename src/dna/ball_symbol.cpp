@@ -1,0 +1,43 @@
+#include "dna/ball_symbol.h"
+
+#include <string>
+
+#include "platform/content/content_checks.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
+#include "run/player.h"
+
+namespace game {
+
+void BallSymbol::Reflect(platform::FieldVisitor& v) {
+  KVBehaviour::Reflect(v);
+  Field(v, "symbols", symbols);
+}
+
+void BallSymbol::CheckContent(platform::ContentChecks& checks) const {
+  if (!sceneObject().GetComponent<platform::SpriteRenderer>())
+    checks.Error("", "a BallSymbol draws through a SpriteRenderer on its own object, found none");
+  for (std::size_t i = 0; i < symbols.size(); ++i)
+    if (!symbols[i].Get()) checks.Error("symbols", "symbol " + std::to_string(i) + " is not set");
+}
+
+void BallSymbol::Show(const platform::Color& color) {
+  auto* sr = sceneObject().GetComponent<platform::SpriteRenderer>();
+  if (!sr) return;
+  int slot = -1;
+  if (const Player* p = player().Get()) {
+    for (std::size_t i = 0; i < p->availableColors.size() && slot < 0; ++i)
+      if (p->availableColors[i] == color) slot = static_cast<int>(i);
+  }
+  if (slot < 0 || static_cast<std::size_t>(slot) >= symbols.size() || !symbols[slot].Get()) {
+    _shownSlot = -1;
+    sr->SetEnabled(false);
+    return;
+  }
+  _shownSlot = slot;
+  sr->sprite = symbols[slot];
+  sr->SetEnabled(true);
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#include "presentation/menu_step.h"
+
+#include "frame/game.h"
+#include "platform/core/log.h"
+#include "publisher/ads_manager.h"
+#include "publisher/kv_manager.h"
+
+namespace game {
+
+void InterstitialStep(const KVBehaviour& menu, const char* menuName, std::function<void()> continuation) {
+  KVManager* root = menu.kvManager().Get();
+  AdsManager* ads = root ? root->adsManager.Get() : nullptr;
+  if (!ads) {
+    platform::LogLine("[", menuName, "] no advert gate in the scene: the button goes on without one");
+    continuation();
+    return;
+  }
+  ads->ShowInterstitial(std::move(continuation), -1, false);
+}
+
+std::function<void()> GoToState(const KVBehaviour& menu, States state) {
+  // The continuation may run when an advert closes, frames later: it holds the game by Ref.
+  return [g = menu.game(), state] {
+    if (Game* game = g.Get()) game->SetState(state);
+  };
+}
+
+}  // namespace game
