@@ -350,6 +350,7 @@ TEST(MenuGame, RaceStartsOnlyForALiveSummonThatHasNotRacedYet) {
     w.Summon(DinoType::Walk);
     w.play->bRace->Press();
     w.game->SetState(States::Home);
+    w.world.Step();  // the new level's start step sets the player back to waiting
     w.game->SetState(States::Playing);
     w.Summon(DinoType::Fly);
     w.play->bRace->Press();

@@ -87,12 +87,14 @@ class MvtDriveTurn : public ::testing::TestWithParam<TurnCase> {};
 TEST_P(MvtDriveTurn, TurnsTowardsTheCameraRelativeStickByAtMostTheCapPerStep) {
   const TurnCase& c = GetParam();
   RaceWorld r;
-  r.camera->transform().SetRotation(QuatFromEuler({0, c.cameraYaw, 0}));
+  r.AimCamera({0, c.cameraYaw, 0});
   r.mc->SPEED_ROTATION = c.cap;
   r.Step();
   r.Run(DinoType::Walk);
   r.stick->input = c.stick;
-  r.Step();  // the frame's direction, then one drive step
+  // Physics steps come before the frame step: the first frame reads the stick, the second
+  // frame's drive step turns once.
+  r.Step(2);
   EXPECT_NEAR(YawDelta(r.Yaw(), c.firstStep), 0, 0.05f);
   r.Step(20);
   EXPECT_NEAR(YawDelta(r.Yaw(), c.settled), 0, 0.05f);
@@ -114,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MvtDrive, WalkingDirectionIsFlatAndOfUnitLengthWhateverTheCameraPitch) {
   RaceWorld r;
-  r.camera->transform().SetRotation(QuatFromEuler({35, 0, 0}));  // looking down at the course
+  r.AimCamera({35, 0, 0});  // looking down at the course
   r.Step();
   r.Run(DinoType::Swim, 5);
   r.stick->input = {0, 0.4f};

@@ -4,7 +4,6 @@
 // a flat ground, built in code the way the main scene lays them out. The game is left in
 // Playing with the controller idle; each test starts the run it needs.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,7 +46,7 @@ class ContactProbe : public platform::Component {
  public:
   static constexpr const char* kTypeName = "TestContactProbe";
   std::vector<std::string> tags;
-  void OnTriggerEnter(platform::Collider& other) override { tags.push_back(other.sceneObject().tag); std::fprintf(stderr, "DBG contact %s at %f\n", other.sceneObject().name.c_str(), transform().position().z); }
+  void OnTriggerEnter(platform::Collider& other) override { tags.push_back(other.sceneObject().tag); }
   int Count(const std::string& tag) const {
     int n = 0;
     for (const auto& t : tags) n += t == tag ? 1 : 0;
@@ -58,6 +57,8 @@ class ContactProbe : public platform::Component {
 struct RaceWorld {
   game_test::GameWorld w;
   platform::Camera* camera = nullptr;
+  platform::VirtualCamera* follow = nullptr;
+  platform::VirtualCamera* dnaView = nullptr;
   platform::PerlinNoise* noise = nullptr;
   game::Cam* cam = nullptr;
   game::MenuGame* menu = nullptr;
@@ -87,16 +88,16 @@ struct RaceWorld {
     camera = main->AddComponent<Camera>();
     main->AddComponent<CameraBrain>();
     SceneObject* followObject = w.world.Create("VCamFollow", &rig->transform());
-    auto* follow = followObject->AddComponent<VirtualCamera>();
+    follow = followObject->AddComponent<VirtualCamera>();
     followObject->AddComponent<FramingBody>();
     noise = followObject->AddComponent<PerlinNoise>();
     noise->amplitudeGain = 0;
     SceneObject* dnaObject = w.world.Create("VCamDna", &rig->transform());
-    auto* dna = dnaObject->AddComponent<VirtualCamera>();
+    dnaView = dnaObject->AddComponent<VirtualCamera>();
     cam = rig->AddComponent<game::Cam>();
     cam->kvCamera = camera;
     cam->vCamFollow = follow;
-    cam->vCamDna = dna;
+    cam->vCamDna = dnaView;
     rig->SetActive(true);
 
     SceneObject* menuObject = w.world.Create("MenuGame");
@@ -127,8 +128,6 @@ struct RaceWorld {
     mc->clampMultiplier = 0.5f;
     body->AddComponent<DirectionPump>()->controller = mc;
     probe = body->AddComponent<ContactProbe>();
-    SceneObject* dinoObject = w.world.Create("Dino", &body->transform());
-    dino = dinoObject->AddComponent<game::Dino>();
     w.world.Create("DnaSpawn", &playerObject->transform());
     player = playerObject->AddComponent<game::Player>();
     player->playerMvtController = mc;
@@ -140,10 +139,14 @@ struct RaceWorld {
     // fills the registry entry the same way.
     game::KVBehaviour::PLAYER = player;
 
-    summon->currentDino = dino;
     Step();  // start steps: the game enters Home
     w.game->SetState(game::States::Playing);
     Step(2);  // the level's own start step has run
+    // The summon comes after the level start, which clears away the previous run's body; a
+    // dinosaur placed before it would be thrown out with the Trash.
+    SceneObject* dinoObject = w.world.Create("Dino", &body->transform());
+    dino = dinoObject->AddComponent<game::Dino>();
+    summon->currentDino = dino;
   }
 
   /// The run as the race button starts it: alive, moving, at `speed`.
@@ -162,6 +165,15 @@ struct RaceWorld {
     const platform::SceneObject* tpl = platform::Resources::Load<platform::SceneObject>(path);
     if (!tpl) return nullptr;
     return w.scene().Instantiate(*tpl, nullptr, at, platform::Quat{1, 0, 0, 0});
+  }
+
+  /// Turns the view: the brain copies the live virtual camera onto the scene camera every frame,
+  /// so the virtual cameras turn with it.
+  void AimCamera(platform::Vec3 eulerDegrees) {
+    const platform::Quat q = platform::QuatFromEuler(eulerDegrees);
+    camera->transform().SetRotation(q);
+    follow->transform().SetRotation(q);
+    dnaView->transform().SetRotation(q);
   }
 
   void Step(int frames = 1) { w.world.Step(frames, kFrame); }
