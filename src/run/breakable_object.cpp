@@ -1,6 +1,5 @@
 #include "run/breakable_object.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "frame/game.h"
@@ -49,7 +48,7 @@ void BreakableObject::OnTriggerEnter(platform::Collider& other) {
 
   // The solid part first: its own contact with the breaker may be waiting in this very step's
   // events, and destruction only happens at the end of the frame.
-  std::fprintf(stderr, "DBG break at %f\n", other.transform().position().z);
+  if (platform::SceneObject* wall = wallObstacle.Get()) wall->SetActive(false);
 
   if (Player* p = player().Get()) {
     if (MvtController* mc = p->playerMvtController.Get()) {

@@ -35,9 +35,8 @@ void FinishLine::OnTriggerEnter(platform::Collider& other) {
   _isTriggered = true;
   ActivateConfetti();
   if (Player* p = player().Get()) {
-    // The run ends here: the player's death guard (no death unless alive) then keeps a later
-    // hazard contact from losing a level already won.
-    p->isAlive = false;
+    // The run ends here: a hazard touched during the wait must not lose a level already won.
+    p->EndRun();
     if (MvtController* mc = p->playerMvtController.Get()) {
       mc->canMove = false;
       if (platform::Animator* a = mc->animator.Get()) a->SetBool("Moving", false);

@@ -94,8 +94,9 @@ TEST(Goals, AHazardTouchedAfterTheFinishCannotTurnTheWinIntoALoss) {
   r.rb->SetPosition({0, 0.5f, 12});  // shoved into the rock during the second before the win
   r.Step(2);
   ASSERT_EQ(r.probe->Count("Obstacle"), 1);
-  // The run is over: a death is not taken any more.
-  EXPECT_FALSE(r.player->isAlive);
+  // The run is over: a death is not taken any more, and the runner stays alive.
+  EXPECT_TRUE(r.player->isAlive);
+  EXPECT_TRUE(r.player->runEnded());
   r.StepSeconds(1.5f);
   EXPECT_EQ(states.Count(States::Win), 1);
   EXPECT_EQ(states.Count(States::Lose), 0);
@@ -160,4 +161,58 @@ TEST(Goals, AHoopPulsesToAnAbsoluteScaleWhateverItsAuthoredScale) {
   EXPECT_NEAR(hoop->transform().localScale().x, 1.25f, 0.01f);
   r.StepSeconds(2.0f);
   EXPECT_NEAR(hoop->transform().localScale().x, 2.0f, 0.02f) << "back to where it began";
+}
+
+// Two hoops passed one second apart: twice the base speed, then four times it until four
+// seconds after the first, then the base speed at once. Measured on the ground covered.
+TEST(Goals, TwoHoopsOneSecondApartStackTheirBoostsAndFallBackTogether) {
+  constexpr float kBase = 5;
+  RaceWorld r;
+  SceneObject* first = r.Place("Course/Hoop", {0, 1, 3});
+  SceneObject* second = r.Place("Course/Hoop", {0, 1, 3 + 2 * kBase});  // one second at 2x
+  ASSERT_TRUE(first && second);
+  r.Step();
+  r.Run(DinoType::Walk, kBase);
+  r.stick->input = {0, 1};
+  int frames = 0;
+  while (r.mc->boostDuration() <= 0 && frames++ < 200) r.Step();
+  ASSERT_GT(r.mc->boostDuration(), 0) << "the first hoop was never passed";
+  EXPECT_FLOAT_EQ(r.mc->speedPlayer, 2 * kBase);
+  auto coveredIn = [&r](float seconds) {
+    const float z = r.Position().z;
+    r.StepSeconds(seconds);
+    return r.Position().z - z;
+  };
+  EXPECT_NEAR(coveredIn(0.5f), 2 * kBase * 0.5f, 0.3f);
+  r.StepSeconds(0.6f);  // through the second hoop
+  EXPECT_FLOAT_EQ(r.mc->speedPlayer, 4 * kBase);
+  EXPECT_NEAR(r.mc->boostDuration(), 4 - 1.1f, 0.1f);
+  EXPECT_NEAR(coveredIn(1.0f), 4 * kBase, 0.5f);
+  r.StepSeconds(1.7f);  // 3.8 s after the first hoop
+  EXPECT_FLOAT_EQ(r.mc->speedPlayer, 4 * kBase);
+  r.StepSeconds(0.3f);
+  EXPECT_FLOAT_EQ(r.mc->speedPlayer, kBase) << "straight back to the base speed";
+  EXPECT_NEAR(coveredIn(1.0f), kBase, 0.3f);
+  EXPECT_FALSE(r.mc->boostDuration() > 0);
+}
+
+// The finish ends the run: a death after it is ignored until the next level start, which takes
+// deaths again.
+TEST(Goals, AfterTheFinishDeathsCountAgainFromTheNextLevelStart) {
+  RaceWorld r;
+  SceneObject* finish = r.Place("Course/FinishLine", {0, 0, 3});
+  ASSERT_NE(finish, nullptr);
+  r.Step();
+  r.Run(DinoType::Walk, 10);
+  r.stick->input = {0, 1};
+  r.StepSeconds(0.5f);
+  ASSERT_TRUE(finish->GetComponent<FinishLine>()->isTriggered());
+  EXPECT_TRUE(r.rb->isKinematic) << "frozen on the line";
+  r.player->Die();
+  EXPECT_TRUE(r.player->isAlive);
+  r.player->Reset();
+  EXPECT_FALSE(r.player->runEnded());
+  r.Run(DinoType::Walk, 10);
+  r.player->Die();
+  EXPECT_FALSE(r.player->isAlive);
 }

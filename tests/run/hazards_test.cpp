@@ -32,6 +32,13 @@ float YawOf(const SceneObject* o) {
   return o->transform().eulerAngles().y;
 }
 
+/// How many times the level was lost so far.
+int Losses(const RaceWorld& r) {
+  int n = 0;
+  for (const std::string& line : r.w.world.log()) n += line == "[Game] state Lose" ? 1 : 0;
+  return n;
+}
+
 }  // namespace
 
 // ---- Deadly contacts --------------------------------------------------------------------------
@@ -49,7 +56,7 @@ void PrintTo(const DeadlyCase& c, std::ostream* os) {
 class HazardDeadly : public ::testing::TestWithParam<DeadlyCase> {};
 
 // A walker running down +Z through the piece meets exactly one deadly ("Obstacle") contact:
-// one collider of the piece kills, and nothing of it kills twice.
+// one collider of the piece kills, nothing of it kills twice, and the level is lost once.
 TEST_P(HazardDeadly, AWalkerRunningThroughMeetsExactlyOneDeadlyContact) {
   const DeadlyCase& c = GetParam();
   RaceWorld r(c.ground);
@@ -59,6 +66,12 @@ TEST_P(HazardDeadly, AWalkerRunningThroughMeetsExactlyOneDeadlyContact) {
   r.stick->input = {0, 1};
   r.StepSeconds(2.5f);
   EXPECT_EQ(r.probe->Count("Obstacle"), 1);
+  r.StepSeconds(1.0f);  // the loss follows the death
+  EXPECT_FALSE(r.player->isAlive);
+  EXPECT_FALSE(r.mc->canMove);
+  EXPECT_TRUE(r.rb->isKinematic) << "frozen where it died";
+  EXPECT_EQ(Losses(r), 1);
+  EXPECT_EQ(r.w.game->state(), States::Lose);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, HazardDeadly,
@@ -112,6 +125,9 @@ TEST(Hazard, WaterDrownsEveryKindButASwimmerAndLogsEveryCollider) {
     EXPECT_EQ(water->isTriggered(), c.drowns) << static_cast<int>(c.type);
     EXPECT_TRUE(r.w.world.Logged("-------- Triggred !! "));
     EXPECT_TRUE(r.w.world.Logged("MvtController"));
+    r.StepSeconds(1.0f);
+    EXPECT_EQ(r.player->isAlive, !c.drowns);
+    EXPECT_EQ(Losses(r), c.drowns ? 1 : 0);
   }
 }
 
@@ -150,7 +166,7 @@ TEST(Hazard, WaterIgnoresCollidersThatAreNotThePlayerButLogsThem) {
 struct WallCase {
   const char* name;
   bool breaker;
-  float speed;
+  int hoops;  // boosts taken before the wall: two give four times the speed
 };
 void PrintTo(const WallCase& c, std::ostream* os) {
   *os << c.name;
@@ -168,22 +184,31 @@ TEST_P(HazardWall, ABreakerBurstsTheWallUnharmedAndAnyoneElseDiesOnIt) {
   breakable->OnBreak().Subscribe([&breaks] { ++breaks; });
   r.Step();
   r.dino->canDestroyWall = c.breaker;
-  r.Run(DinoType::Walk, c.speed);
+  r.Run(DinoType::Walk, kSpeed);
+  for (int i = 0; i < c.hoops; ++i) r.mc->BoostSpeed();
+  const float speed = r.mc->speedPlayer;
   r.stick->input = {0, 1};
-  r.StepSeconds(16.0f / c.speed);  // past the wall's place
+  r.StepSeconds(16.0f / speed);  // past the wall's place
   EXPECT_EQ(breakable->isActivated(), c.breaker);
   EXPECT_EQ(breaks, c.breaker ? 1 : 0);
   EXPECT_EQ(r.probe->Count("Obstacle"), c.breaker ? 0 : 1);
   EXPECT_EQ(Child(wall, "Solid") != nullptr, !c.breaker);
   EXPECT_EQ(Child(wall, "WallPieces") != nullptr, c.breaker);
   EXPECT_EQ(Child(wall, "Mesh")->activeSelf(), !c.breaker);
+  if (c.breaker) {
+    EXPECT_GT(r.Position().z, 13.0f) << "ran on through the gap";
+    EXPECT_TRUE(r.player->isAlive);
+  } else {
+    EXPECT_LT(r.Position().z, 13.0f) << "stopped at the wall";
+    EXPECT_FALSE(r.player->isAlive);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HazardWall,
-                         ::testing::Values(WallCase{"BreakerAtBaseSpeed", true, kSpeed},
-                                           WallCase{"BreakerAtFourTimesItsSpeed", true, 4 * kSpeed},
-                                           WallCase{"NonBreaker", false, kSpeed},
-                                           WallCase{"NonBreakerAtFourTimesItsSpeed", false, 4 * kSpeed}),
+                         ::testing::Values(WallCase{"BreakerAtBaseSpeed", true, 0},
+                                           WallCase{"BreakerAtFourTimesItsSpeed", true, 2},
+                                           WallCase{"NonBreaker", false, 0},
+                                           WallCase{"NonBreakerAtFourTimesItsSpeed", false, 2}),
                          [](const ::testing::TestParamInfo<WallCase>& i) { return std::string(i.param.name); });
 
 TEST(Hazard, ABreakerReachingTriggerAndWallInOneStepIsNotTouchedByTheWall) {
