@@ -236,3 +236,26 @@ TEST(MvtDrive, TheFirstFlightStepFromRestStartsTheGlideTowardsTheTarget) {
   EXPECT_NEAR(r.rb->velocity().z, 0.6f, 1e-3f);
   EXPECT_GT(glm::dot(r.body->transform().forward(), axis::Forward), 0.999f);
 }
+
+// A flyer that crashed steering down at the clamp is set back at the next level start: the retry
+// glides level instead of diving at once, with the stick untouched.
+TEST(MvtDrive, TheNextLevelStartClearsTheSteeringOffsetsOfTheLastFlight) {
+  RaceWorld r;
+  r.Step();
+  r.Run(DinoType::Fly, 10);
+  r.rb->useGravity = false;
+  r.stick->delta = {0, -100};
+  r.Step(3);
+  ASSERT_FLOAT_EQ(r.mc->position().y, -0.5f);
+  r.stick->delta = {0, 0};
+  r.player->Reset();
+  EXPECT_EQ(r.mc->position(), Vec2(0, 0));
+  EXPECT_NEAR(glm::length(r.rb->velocity()), 0, 1e-6f);
+  r.Run(DinoType::Fly, 10);
+  r.rb->useGravity = false;
+  const float startY = r.Position().y;
+  r.StepSeconds(2.0f);
+  EXPECT_NEAR(r.rb->velocity().y, 0, 0.05f);
+  EXPECT_NEAR(r.Position().y, startY, 0.1f) << "no dive";
+  EXPECT_GT(r.rb->velocity().z, 9.0f);
+}
