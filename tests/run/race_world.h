@@ -46,7 +46,17 @@ class ContactProbe : public platform::Component {
  public:
   static constexpr const char* kTypeName = "TestContactProbe";
   std::vector<std::string> tags;
-  void OnTriggerEnter(platform::Collider& other) override { tags.push_back(other.sceneObject().tag); }
+  std::vector<std::string> names;  // of the objects met, in the same order
+  void OnTriggerEnter(platform::Collider& other) override {
+    tags.push_back(other.sceneObject().tag);
+    names.push_back(other.sceneObject().name);
+  }
+  /// The first object tagged `tag` that was met, or "".
+  std::string First(const std::string& tag) const {
+    for (std::size_t i = 0; i < tags.size(); ++i)
+      if (tags[i] == tag) return names[i];
+    return "";
+  }
   int Count(const std::string& tag) const {
     int n = 0;
     for (const auto& t : tags) n += t == tag ? 1 : 0;
@@ -77,10 +87,12 @@ struct RaceWorld {
     w.content.WriteMaps(1);
     w.Build(true);
 
-    SceneObject* ground = w.world.Create("Ground");
-    ground->SetLayer(10);
-    ground->transform().SetPosition({0, -0.5f, groundLength / 2 - 20});
-    ground->AddComponent<BoxCollider>()->size = {400, 1, groundLength};
+    if (groundLength > 0) {  // none under a shipped course, which brings its own
+      SceneObject* ground = w.world.Create("Ground");
+      ground->SetLayer(10);
+      ground->transform().SetPosition({0, -0.5f, groundLength / 2 - 20});
+      ground->AddComponent<BoxCollider>()->size = {400, 1, groundLength};
+    }
 
     SceneObject* rig = w.world.Create("Rig");
     rig->SetActive(false);
@@ -144,9 +156,42 @@ struct RaceWorld {
     Step(2);  // the level's own start step has run
     // The summon comes after the level start, which clears away the previous run's body; a
     // dinosaur placed before it would be thrown out with the Trash.
-    SceneObject* dinoObject = w.world.Create("Dino", &body->transform());
+    NewDino();
+  }
+
+  /// A freshly summoned dinosaur under the controller.
+  game::Dino* NewDino() {
+    platform::SceneObject* dinoObject = w.world.Create("Dino", &body->transform());
     dino = dinoObject->AddComponent<game::Dino>();
     summon->currentDino = dino;
+    return dino;
+  }
+
+  /// A shipped course as the level: its start resets the player, then a dinosaur of `type` is
+  /// summoned, with the controller tuned as the main scene tunes it.
+  platform::SceneObject* StartCourse(const std::string& path, game::DinoType type, float speed,
+                                     bool breaker = false) {
+    platform::SceneObject* course = Place(path, {0, 0, 0});
+    if (!course) return nullptr;
+    Step();  // the level's start step
+    mc->autoForward = true;
+    mc->sensibilityX = 40;
+    mc->sensibilityY = 40;
+    mc->clampMultiplier = 1.2f;
+    mc->switchJumpForce = 6;
+    mc->planeJumpMultiplier = 1;
+    mc->switchForceMode = platform::ForceMode::VelocityChange;
+    NewDino();
+    dino->dinoType = type;
+    dino->canDestroyWall = breaker;
+    dino->dino_Speed = speed;
+    return course;
+  }
+
+  /// The race button: the dinosaur's stats to the controllers, and the run starts.
+  void Race() {
+    player->SetDinoToPlayer();
+    player->SetPlayerAlive();
   }
 
   /// The run as the race button starts it: alive, moving, at `speed`.
