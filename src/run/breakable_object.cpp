@@ -49,6 +49,7 @@ void BreakableObject::OnTriggerEnter(platform::Collider& other) {
   // The solid part first: its own contact with the breaker may be waiting in this very step's
   // events, and destruction only happens at the end of the frame.
   if (platform::SceneObject* wall = wallObstacle.Get()) wall->SetActive(false);
+  platform::LogLine("[BreakableObject] ", sceneObject().name, " bursts");
 
   if (Player* p = player().Get()) {
     if (MvtController* mc = p->playerMvtController.Get()) {
