@@ -20,19 +20,21 @@ void DevRace::Reflect(platform::FieldVisitor& v) {
   Field(v, "dino", dino);
 }
 
+namespace {
+// Frames between the summon and the start of the run: the view settles behind the dinosaur
+// first, as it has when a player presses the race button, so that the first steering keys are
+// read relative to the follow view and not to the strand's.
+constexpr int kSettleFrames = 60;
+}  // namespace
+
 void DevRace::OnUpdate() {
   // First frame: the game has come home with its own level; the course replaces it. Second: the
-  // course's start step has run (the player reset, the strand spawned), and the race begins.
-  switch (_step++) {
-    case 0:
-      LoadCourse();
-      break;
-    case 1:
-      StartRun();
-      break;
-    default:
-      break;
-  }
+  // course's start step has run (the player reset, the strand spawned): the summon. Then, once
+  // the view has settled, the race begins.
+  const int step = _step++;
+  if (step == 0) LoadCourse();
+  if (step == 1) _summoned = Summon();
+  if (step == 1 + kSettleFrames && _summoned) StartRun();
 }
 
 void DevRace::LoadCourse() {
@@ -55,14 +57,14 @@ void DevRace::LoadCourse() {
   g->SetState(States::Home);
 }
 
-void DevRace::StartRun() {
-  if (dino.empty()) return;
+bool DevRace::Summon() {
+  if (dino.empty()) return false;
   Game* g = game().Get();
   SummonManager* summon = g ? g->summonManager.Get() : nullptr;
   Player* p = player().Get();
   if (!summon || !p) {
     platform::LogLine("[DevRace] no summon or player in the scene: ", dino, " does not race");
-    return;
+    return false;
   }
   int index = -1;
   for (std::size_t i = 0; i < summon->allDinos.size(); ++i) {
@@ -71,7 +73,7 @@ void DevRace::StartRun() {
   }
   if (index < 0) {
     platform::LogLine("[DevRace] no roster entry named ", dino, ": nothing races");
-    return;
+    return false;
   }
   g->SetState(States::Playing);
   // The strand is not painted: it goes as if it had burst.
@@ -85,6 +87,12 @@ void DevRace::StartRun() {
   summon->forceDino = forced;
   summon->summonIndex = forcedIndex;
   if (Cam* c = cam().Get()) c->SetCamFollow();
+  return summon->currentDino.Get() != nullptr;
+}
+
+void DevRace::StartRun() {
+  Player* p = player().Get();
+  if (!p) return;
   platform::LogLine("[DevRace] racing ", dino);
   p->SetDinoToPlayer();
   p->SetPlayerAlive();

@@ -24,9 +24,12 @@ class DevRace : public KVBehaviour {
 
  private:
   void LoadCourse();
+  /// The entry summoned at the controller; false when there is none to race.
+  bool Summon();
   void StartRun();
 
   int _step = 0;
+  bool _summoned = false;
 };
 
 }  // namespace game
