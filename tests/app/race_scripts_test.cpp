@@ -101,3 +101,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RaceScript>& i) { return std::string(i.param.script); });
 
 }  // namespace
+
+namespace {
+
+// A course or a dinosaur that does not exist is said once in the log, and the game plays on at
+// home as without the options.
+TEST(DevelopmentRace, UnknownNamesAreLoggedAndTheGameStaysHome) {
+  TempDir dir;
+  ASSERT_EQ(RunGame({"--headless", "--quiet", "--frames", "90", "--data-dir", dir.path(), "--course", "Nowhere",
+                     "--race", "Nobody"}),
+            0);
+  const std::string log = ReadText(dir / "strandsaur.log");
+  EXPECT_NE(log.find("[DevRace] Maps/Nowhere is no level template: the game's own level is played"),
+            std::string::npos)
+      << log;
+  const std::string noEntry = "[DevRace] no roster entry named Nobody: nothing races";
+  ASSERT_NE(log.find(noEntry), std::string::npos) << log;
+  EXPECT_EQ(log.find(noEntry, log.find(noEntry) + 1), std::string::npos) << "said once";
+  EXPECT_EQ(log.find("[Game] state Playing"), std::string::npos);
+}
+
+}  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "platform/physics/collider.h"
 #include "race_world.h"
 #include "run/finish_line.h"
 #include "run/water.h"
@@ -88,3 +92,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CourseCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+void Collect(SceneObject& o, const std::string& name, std::vector<SceneObject*>& out) {
+  if (o.name == name) out.push_back(&o);
+  for (Transform* t : o.transform().children()) Collect(t->sceneObject(), name, out);
+}
+
+}  // namespace
+
+// What every course promises: it runs along +Z from the start, a deadly volume lies under all
+// of its floors (falling off ends the run), and its finish line lies ahead.
+TEST(CourseLayout, EveryCourseRunsAlongZOverADeadlyVolumeToItsFinish) {
+  for (const char* path : {"Maps/Map0", "Maps/TestWater", "Maps/TestWalls", "Maps/TestAir"}) {
+    SCOPED_TRACE(path);
+    RaceWorld r(0);
+    SceneObject* course = r.Place(path, {0, 0, 0});
+    ASSERT_NE(course, nullptr);
+    std::vector<SceneObject*> volumes, floors, finishes;
+    Collect(*course, "DeadlyVolume", volumes);
+    Collect(*course, "Floor", floors);
+    Collect(*course, "FinishLine", finishes);
+    ASSERT_EQ(volumes.size(), 1u);
+    ASSERT_EQ(finishes.size(), 1u);
+    ASSERT_FALSE(floors.empty());
+    SceneObject* volume = volumes[0];
+    EXPECT_EQ(volume->tag, "Obstacle");
+    auto* box = volume->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    const Vec3 centre = volume->transform().position() + box->center;
+    const Vec3 half = box->size * volume->transform().lossyScale() * 0.5f;
+    float lastZ = 0;
+    for (SceneObject* f : floors) {
+      const Vec3 p = f->transform().position();
+      const Vec3 s = f->transform().lossyScale();
+      EXPECT_GT(p.y - s.y, centre.y + half.y) << f->transform().parent()->sceneObject().name;
+      EXPECT_LT(std::abs(p.x - centre.x) + s.x, half.x);
+      EXPECT_LT(std::abs(p.z - centre.z) + s.z, half.z);
+      lastZ = std::max(lastZ, p.z + s.z / 2);
+    }
+    const Vec3 finish = finishes[0]->transform().position();
+    EXPECT_GT(finish.z, 20.0f) << "the finish lies ahead, along +Z";
+    EXPECT_LT(finish.z, lastZ) << "on a floor";
+    EXPECT_NEAR(finish.x, 0.0f, 1e-4f);
+  }
+}
