@@ -24,6 +24,7 @@
 #include "platform/view/view_module.h"
 #include "presentation/presentation_components.h"
 #include "publisher/registration.h"
+#include "run/dev_race.h"
 #include "run/run_components.h"
 #include "summon/summon_components.h"
 
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
       };
     }
     platform::LoadScene(platform::kMainScene, scene);
+    if (context.options.raceCourse || context.options.raceDino) {
+      auto* race = scene.CreateObject("DevRace")->AddComponent<game::DevRace>();
+      race->course = context.options.raceCourse.value_or("");
+      race->dino = context.options.raceDino.value_or("");
+    }
   };
   hooks.checkContent = [](const app::RunContext& context) {
     // The checker reads through its own store; anything it reaches through the process's store

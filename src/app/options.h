@@ -25,6 +25,9 @@ struct RunOptions {
   std::optional<std::string> screenshot;
   bool quiet = false;
   bool checkContent = false;
+  // Development start: race the roster entry `raceDino` on the level template `raceCourse`.
+  std::optional<std::string> raceCourse;
+  std::optional<std::string> raceDino;
 };
 
 struct ParsedCommandLine {

@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
+#include "summon/summon_components.h"
 #include "support/test_world.h"
 
 using namespace platform;
@@ -39,6 +40,8 @@ float LargestMove(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
 TEST(RosterModels, EveryModelIsASkinnedBodyThatStandsAndMovesWithItsAnimator) {
   AddComponentRegistration(&RegisterRenderComponents);
   AddComponentRegistration(&RegisterAnimComponents);
+  // Each model carries its roster entry.
+  AddComponentRegistration(&game::RegisterSummonComponents);
   Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
   const std::vector<std::string> names = RosterModels();
   ASSERT_GE(names.size(), 15u);
