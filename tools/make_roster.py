@@ -675,12 +675,13 @@ ROSTER = [
 # The rule a player learns from the colour bar: the colour painted most decides the family,
 # the way the animal moves and what it can break; the second colour picks within the family.
 RULE = [
-    "Paint mostly one colour to choose the family; the second colour picks the animal in it.",
+    "Paint mostly one colour to choose the family; the other colours pick the animal in it.",
     "  resistance (blue)        -> heavy walkers, slow and steady",
     "  health (reddish purple)  -> quick walkers",
     "  force (vermillion)       -> walkers that smash breakable walls",
     "  speed (yellow)           -> flyers, the fastest",
     "  stamina (sky blue)       -> swimmers, at home in water",
+    "The second colour painted most chooses among the family; the later ones settle what is left.",
 ]
 
 # Profiles in sixteenths (the shipped strand has 16 balls), in palette order:

@@ -25,6 +25,7 @@ struct RunOptions {
   std::optional<std::string> screenshot;
   bool quiet = false;
   bool checkContent = false;
+  bool roster = false;  // print the rule and the roster, exit
 };
 
 struct ParsedCommandLine {
