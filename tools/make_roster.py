@@ -454,7 +454,8 @@ def armour(rows, club):
             body.cone(base, add(base, (0.0, ry * 0.25, 0.0)), rx * 0.14, BODY, PATCH_HORN, 6)
         if club:
             z, y, rx, ry = point_on(pts, 0.02)
-            body.blob((0.0, y, z), (club * 1.3, club * 0.8, club), TAIL, PATCH_HORN, 10, 6)
+            # The club is bone under hide: the coat's lighter shade, not horn.
+            body.blob((0.0, y, z), (club * 1.3, club * 0.8, club), TAIL, PATCH_MEMBRANE, 10, 6)
     return make
 
 
