@@ -12,6 +12,8 @@
 #include "frame/game_world_fixture.h"
 #include "platform/content/content_check.h"
 #include "platform/content/prefab_reader.h"
+#include "platform/content/registration.h"
+#include "platform/render/render_module.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "run/player.h"
@@ -111,9 +113,11 @@ struct RosterContent {
   game_test::ContentRoot content;
 
   RosterContent() {
-    RegisterSummonComponents();
-    RegisterDnaComponents();
-    RegisterRunComponents();
+    // What the entries and the strand name: the roster entry, the strand's parts, the skins.
+    for (RegistrationFn fn : {&RegisterSummonComponents, &RegisterDnaComponents, &RegisterRunComponents,
+                              &RegisterRenderComponents})
+      AddComponentRegistration(fn);
+    RegisterAllComponents();
     const auto skin = std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content/Resources/Dinos/Plodder_A.png";
     std::filesystem::create_directories(std::filesystem::path(content.path()) / "Resources/Dinos");
     std::filesystem::copy_file(skin, std::filesystem::path(content.path()) / "Resources/Dinos/Skin.png");
