@@ -16,6 +16,7 @@
 #include "platform/render/render_module.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
+#include "platform/ui/text.h"
 #include "run/player.h"
 #include "run/run_components.h"
 #include "summon/summon_proof.h"
@@ -298,4 +299,21 @@ TEST(ShippedRoster, EveryEntryIsSummonedBySomePaintingOfTheShippedStrand) {
   EXPECT_TRUE(UnreachedEntries(roster, balls).empty());
   roster.push_back(roster.front());
   EXPECT_EQ(UnreachedEntries(roster, balls), std::vector<std::size_t>{roster.size() - 1});
+}
+
+// The main scene's summon shows the animal's name and number on texts of its own, hidden until a
+// summon; the authored total is the roster's size.
+TEST(ShippedRoster, TheNameNumberAndTotalTextsAreWiredAndHiddenAtTheStart) {
+  ShippedRoster r;
+  ASSERT_NE(r.summon, nullptr);
+  ASSERT_NE(r.summon->tName.Get(), nullptr);
+  ASSERT_NE(r.summon->tIndex.Get(), nullptr);
+  ASSERT_NE(r.summon->tToltalDinos.Get(), nullptr);
+  EXPECT_NE(r.summon->tName.Get(), r.summon->tIndex.Get());
+  EXPECT_NE(r.summon->tToltalDinos->text.find(std::to_string(r.roster.size())), std::string::npos)
+      << r.summon->tToltalDinos->text;
+  r.world.Step();
+  EXPECT_FALSE(r.summon->tName->sceneObject().activeInHierarchy());
+  EXPECT_FALSE(r.summon->tIndex->sceneObject().activeInHierarchy());
+  EXPECT_FALSE(r.summon->tToltalDinos->sceneObject().activeInHierarchy());
 }
