@@ -17,6 +17,7 @@
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/ui/text.h"
+#include "presentation/presentation_components.h"
 #include "run/player.h"
 #include "run/run_components.h"
 #include "summon/summon_proof.h"
@@ -140,11 +141,25 @@ struct RosterContent {
                       fields + "}]}");
   }
 
-  void Summon(const std::vector<std::string>& names, int summonIndex) const {
+  /// The main scene: the summon over `names`, and, when `decors` is given, an effects catalogue
+  /// with decors of those names.
+  void Summon(const std::vector<std::string>& names, int summonIndex,
+              const std::vector<std::string>* decors = nullptr) const {
     std::string list;
     for (const std::string& n : names) list += std::string(list.empty() ? "" : ", ") + "\"@Dinos/" + n + "\"";
+    std::string catalogue;
+    if (decors) {
+      std::string entries;
+      for (const std::string& d : *decors) {
+        content.Write("Resources/Decors/" + d + ".json", R"({"name": ")" + d + R"("})");
+        entries += std::string(entries.empty() ? "" : ", ") + R"({"name": ")" + d + R"(", "prefab": "@Decors/)" + d +
+                   "\"}";
+      }
+      catalogue = R"(, {"name": "Vfx", "components": [{"type": "VfxManager", "decors": [)" + entries + "]}]}";
+    }
     content.Write("scenes/Main.json", R"([{"name": "Summon", "components": [{"type": "SummonManager", "summonIndex": )" +
-                                          std::to_string(summonIndex) + R"(, "allDinos": [)" + list + "]}]}]");
+                                          std::to_string(summonIndex) + R"(, "allDinos": [)" + list + "]}]}" +
+                                          catalogue + "]");
   }
 
   std::vector<std::string> Errors() const {
@@ -198,6 +213,19 @@ TEST(RosterContent, TheCheckerNamesAnEntryNoPaintingSummons) {
                                                  ": /0/components/0/allDinos: entry 1, Shadow (" +
                                                  r.File("Resources/Dinos/Shadow.json") +
                                                  "), is summoned by no painting of the 5 balls of the strand"});
+}
+
+// A decor name that the scene's effects catalogue lacks is named with the entry that names it.
+TEST(RosterContent, TheCheckerNamesADecorTheCatalogueLacks) {
+  RegisterPresentationComponents();
+  RosterContent r;
+  r.Entry("Known", R"("resistance": 1, "possibleMaps": ["Grove"], )" + kSkins);
+  r.Entry("Lost", R"("speed": 1, "possibleMaps": ["Grove", "Moon"], )" + kSkins);
+  const std::vector<std::string> decors = {"Grove", "Canyon"};
+  r.Summon({"Known", "Lost"}, 0, &decors);
+  EXPECT_EQ(r.Errors(), std::vector<std::string>{r.File("scenes/Main.json") +
+                                                 ": /0/components/0/allDinos: entry 1, Lost: decor \"Moon\" is not "
+                                                 "among the effects catalogue's decors"});
 }
 
 // ---- The shipped roster ----------------------------------------------------------------------------
