@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -327,4 +328,49 @@ TEST(Summon, AnEmptyRosterSummonsNothingAndSaysSo) {
   EXPECT_EQ(s.Burst(), nullptr);
   EXPECT_EQ(s.Lines("[SummonManager] no dinosaur in allDinos: nothing summoned").size(), 1u);
   EXPECT_TRUE(s.Lines("summon: ").empty());
+}
+
+// ---- The development key and the operations the summon flow does not use ---------------------------
+
+// Keypad 0 runs the matching on the strand as it stands, for its log lines only.
+TEST(Summon, KeypadZeroLogsTheMatchingAndSummonsNothing) {
+  SummonWorld s(8);
+  AddExampleRoster(s);
+  s.Paint({2, 4, 1, 0, 1});
+  s.d.w.world.Key(Key::Keypad0);
+  s.d.Step();
+  EXPECT_EQ(s.Lines("----------------------------------").size(), 1u);
+  EXPECT_EQ(s.summon->currentDino.Get(), nullptr);
+  EXPECT_TRUE(s.Lines("summon: ").empty());
+  EXPECT_EQ(s.DecorsInLevel(), 0);
+}
+
+TEST(Summon, TheSpareOperationsNerfFilterAndRankAsTheirNamesSay) {
+  SummonWorld s(4);
+  Dino* low = s.Add("Low", 1, {0.25f, 0.1f, 0, 0, 0});
+  Dino* mid = s.Add("Mid", 2, {0, 0.5f, 0, 0, 0});
+  Dino* high = s.Add("High", 3, {0, 0.75f, 0, 0, 0});
+  const Color speed = dna_test::kPalette[1];
+
+  std::vector<ColorPercentage> key = {{speed, 0.5f}, {dna_test::kPalette[0], 0.25f}};
+  std::vector<ColorPercentage>& nerfed = s.summon->AdjustNerfKey(key);
+  EXPECT_EQ(&nerfed, &key) << "in place";
+  EXPECT_FLOAT_EQ(key[0].percentage, 0.4f);
+  EXPECT_FLOAT_EQ(key[1].percentage, 0.2f);
+
+  const std::vector<Ref<Dino>> eligible = s.summon->GetEligibleDinos({speed, 0.5f});
+  ASSERT_EQ(eligible.size(), 2u) << "at least the share, in roster order";
+  EXPECT_EQ(eligible[0].Get(), mid);
+  EXPECT_EQ(eligible[1].Get(), high);
+
+  EXPECT_TRUE(s.summon->IsBestDino({low, mid, high}, {speed, 0.6f}));
+  SceneObject* gone = s.d.w.world.Create("Gone");
+  Ref<Dino> destroyed = gone->AddComponent<Dino>();
+  s.d.w.scene().Destroy(gone);
+  s.d.Step();
+  EXPECT_FALSE(s.summon->IsBestDino({destroyed}, {speed, 0.6f}));
+
+  std::set<const Dino*> drawn;
+  for (int i = 0; i < 200; ++i) drawn.insert(s.summon->GetDinoRandom());
+  EXPECT_EQ(drawn, (std::set<const Dino*>{low, mid, high}));
 }
