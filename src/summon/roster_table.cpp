@@ -54,8 +54,9 @@ void WriteRosterTable(const SummonManager& summon, std::ostream& out) {
   for (const std::string& line : RosterRule()) out << line << '\n';
   out << '\n';
   char row[256];
-  std::snprintf(row, sizeof row, "%-5s %-12s %6s %-5s %10s %6s %6s %7s %6s %6s %5s  %s\n", "index", "name", "number",
-                "type", "resistance", "speed", "health", "stamina", "force", "runs", "walls", "dominant");
+  std::snprintf(row, sizeof row, "%-5s %-12s %6s %-5s %10s %6s %6s %7s %6s %6s %5s  %s\n", "index", "name",
+                "number", "type", "resistance", "speed", "health", "stamina", "force", "runs", "walls",
+                "dominant");
   out << row;
   for (std::size_t i = 0; i < summon.allDinos.size(); ++i) {
     const Dino* d = summon.allDinos[i].Get();
@@ -67,8 +68,9 @@ void WriteRosterTable(const SummonManager& summon, std::ostream& out) {
     std::snprintf(row, sizeof row, "%-5zu %-12s %6d %-5s %10.4f %6.4f %6.4f %7.4f %6.4f %6.2f %5s  %s\n", i,
                   d->dinoName.c_str(), static_cast<int>(d->dinoInventoryIndex), TypeName(d->dinoType),
                   static_cast<double>(d->resistance), static_cast<double>(d->speed),
-                  static_cast<double>(d->health), static_cast<double>(d->stamina), static_cast<double>(d->force),
-                  static_cast<double>(d->dino_Speed), d->canDestroyWall ? "yes" : "no", DominantStats(*d).c_str());
+                  static_cast<double>(d->health), static_cast<double>(d->stamina),
+                  static_cast<double>(d->force), static_cast<double>(d->dino_Speed),
+                  d->canDestroyWall ? "yes" : "no", DominantStats(*d).c_str());
     out << row;
   }
 }

@@ -83,7 +83,8 @@ TEST(RosterOption, PrintsTheRuleThenEveryShippedEntryAndExitsZero) {
   // Every roster template of the content, each row what its template holds.
   const auto dinos = std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content/Resources/Dinos";
   std::size_t templates = 0;
-  for (const auto& f : std::filesystem::directory_iterator(dinos)) templates += f.path().extension() == ".json";
+  for (const auto& f : std::filesystem::directory_iterator(dinos))
+    templates += f.path().extension() == ".json";
   ASSERT_GE(templates, 15u);
   const std::vector<std::string> rows(blank + 2, lines.end());
   ASSERT_EQ(rows.size(), templates);

@@ -90,7 +90,8 @@ void PasteMiddle(const PixelImage& image, PixelImage& sheet, int column, int row
   for (int y = 0; y < kTileHeight; ++y)
     for (int x = 0; x < kTileWidth; ++x)
       for (int k = 0; k < 4; ++k)
-        sheet.rgba[static_cast<std::size_t>(((sheetY0 + y) * sheet.width + column * kTileWidth + x) * 4 + k)] =
+        sheet
+            .rgba[static_cast<std::size_t>(((sheetY0 + y) * sheet.width + column * kTileWidth + x) * 4 + k)] =
             image.rgba[static_cast<std::size_t>(((y0 + y) * image.width + x0 + x) * 4 + k)];
 }
 

@@ -13,9 +13,9 @@
 #include "platform/content/content_check.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
-#include "platform/render/render_module.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
+#include "platform/render/render_module.h"
 #include "platform/ui/text.h"
 #include "presentation/presentation_components.h"
 #include "run/player.h"
@@ -35,7 +35,8 @@ TEST(Dino, EachPaletteColourReadsItsStatAndAnyOtherColourReadsResistance) {
   Dino* d = s.Add("Probe", 1, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f});
   const float expected[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
   for (int slot = 0; slot < 5; ++slot)
-    EXPECT_EQ(d->SkillValueToCompare(dna_test::kPalette[static_cast<std::size_t>(slot)]), expected[slot]) << slot;
+    EXPECT_EQ(d->SkillValueToCompare(dna_test::kPalette[static_cast<std::size_t>(slot)]), expected[slot])
+        << slot;
   EXPECT_EQ(d->SkillValueToCompare(Color(0.5f, 0.5f, 0.5f, 1)), 0.1f);
   s.d.player->availableColors.push_back(Color(0.5f, 0.5f, 0.5f, 1));  // a sixth slot
   EXPECT_EQ(d->SkillValueToCompare(Color(0.5f, 0.5f, 0.5f, 1)), 0.1f);
@@ -79,7 +80,10 @@ TEST(Dino, TheAuthoringNormalisationTakesTheExcessOffEveryValue) {
     float total;
   } cases[] = {
       {"over by 0.2", {0.6f, 0.6f, 0, 0, 0}, {0.4f, 0.4f, 0, 0, 0}, 1.2f},
-      {"a sum of 1 stays", {0.25f, 0.25f, 0.25f, 0.125f, 0.125f}, {0.25f, 0.25f, 0.25f, 0.125f, 0.125f}, 1.0f},
+      {"a sum of 1 stays",
+       {0.25f, 0.25f, 0.25f, 0.125f, 0.125f},
+       {0.25f, 0.25f, 0.25f, 0.125f, 0.125f},
+       1.0f},
       {"under 1 stays", {0.5f, 0, 0, 0.25f, 0}, {0.5f, 0, 0, 0.25f, 0}, 0.75f},
       {"a negative value becomes 0", {-0.25f, 0.5f, 0, 0, 0.25f}, {0, 0.5f, 0, 0, 0.25f}, 0.5f},
       {"over by 1: small values floor at 0", {1.5f, 0.25f, 0.25f, 0, 0}, {0.5f, 0, 0, 0, 0}, 2.0f},
@@ -137,8 +141,8 @@ struct RosterContent {
 
   void Entry(const std::string& name, const std::string& fields) const {
     content.Write("Resources/Dinos/" + name + ".json",
-                  R"({"name": ")" + name + R"(", "components": [{"type": "Dino", "dinoName": ")" + name + "\", " +
-                      fields + "}]}");
+                  R"({"name": ")" + name + R"(", "components": [{"type": "Dino", "dinoName": ")" + name +
+                      "\", " + fields + "}]}");
   }
 
   /// The main scene: the summon over `names`, and, when `decors` is given, an effects catalogue
@@ -152,14 +156,14 @@ struct RosterContent {
       std::string entries;
       for (const std::string& d : *decors) {
         content.Write("Resources/Decors/" + d + ".json", R"({"name": ")" + d + R"("})");
-        entries += std::string(entries.empty() ? "" : ", ") + R"({"name": ")" + d + R"(", "prefab": "@Decors/)" + d +
-                   "\"}";
+        entries += std::string(entries.empty() ? "" : ", ") + R"({"name": ")" + d +
+                   R"(", "prefab": "@Decors/)" + d + "\"}";
       }
       catalogue = R"(, {"name": "Vfx", "components": [{"type": "VfxManager", "decors": [)" + entries + "]}]}";
     }
-    content.Write("scenes/Main.json", R"([{"name": "Summon", "components": [{"type": "SummonManager", "summonIndex": )" +
-                                          std::to_string(summonIndex) + R"(, "allDinos": [)" + list + "]}]}" +
-                                          catalogue + "]");
+    content.Write("scenes/Main.json",
+                  R"([{"name": "Summon", "components": [{"type": "SummonManager", "summonIndex": )" +
+                      std::to_string(summonIndex) + R"(, "allDinos": [)" + list + "]}]}" + catalogue + "]");
   }
 
   std::vector<std::string> Errors() const {
@@ -183,16 +187,21 @@ TEST(RosterContent, TheCheckerNamesEachBrokenEntryAndTheRosterIndexOutside) {
   r.Entry("NoDecor", R"("speed": 1, "possibleMaps": [], )" + kSkins);
   r.Entry("BlankDecor", R"("health": 1, "possibleMaps": [""], )" + kSkins);
   r.Entry("OddType", R"("stamina": 1, "possibleMaps": ["Grove"], "dinoType": 5, )" + kSkins);
-  r.Entry("OneSkin", R"("force": 1, "possibleMaps": ["Grove"], "bodyTexture": "SkinB", "skin": ["Dinos/Skin"])");
+  r.Entry("OneSkin",
+          R"("force": 1, "possibleMaps": ["Grove"], "bodyTexture": "SkinB", "skin": ["Dinos/Skin"])");
   r.Summon({"Good", "NoDecor", "BlankDecor", "OddType", "OneSkin"}, 5);
   const std::vector<std::string> expected = {
       r.File("Resources/Dinos/BlankDecor.json") +
           ": /components/0/possibleMaps: entry 0: expected a decor name, got \"\"",
-      r.File("Resources/Dinos/NoDecor.json") + ": /components/0/possibleMaps: expected at least one decor name, got none",
+      r.File("Resources/Dinos/NoDecor.json") +
+          ": /components/0/possibleMaps: expected at least one decor name, got none",
       r.File("Resources/Dinos/OddType.json") + ": /components/0/dinoType: expected Walk, Fly or Swim, got 5",
-      r.File("Resources/Dinos/OneSkin.json") + ": /components/0/bodyTexture: expected a skin index, 0 to 1 - 1, got 1",
-      r.File("Resources/Dinos/OneSkin.json") + ": /components/0/skin: expected 3 skins (SkinA, SkinB, SkinC), got 1",
-      r.File("scenes/Main.json") + ": /0/components/0/summonIndex: expected a roster index, 0 to 5 - 1, got 5",
+      r.File("Resources/Dinos/OneSkin.json") +
+          ": /components/0/bodyTexture: expected a skin index, 0 to 1 - 1, got 1",
+      r.File("Resources/Dinos/OneSkin.json") +
+          ": /components/0/skin: expected 3 skins (SkinA, SkinB, SkinC), got 1",
+      r.File("scenes/Main.json") +
+          ": /0/components/0/summonIndex: expected a roster index, 0 to 5 - 1, got 5",
   };
   std::vector<std::string> got = r.Errors();
   std::sort(got.begin(), got.end());
@@ -209,10 +218,10 @@ TEST(RosterContent, TheCheckerNamesAnEntryNoPaintingSummons) {
   r.Entry("Shadow", R"("resistance": 1, "possibleMaps": ["Grove"], )" + kSkins);
   r.Entry("Other", R"("speed": 1, "possibleMaps": ["Grove"], )" + kSkins);
   r.Summon({"First", "Shadow", "Other"}, 0);
-  EXPECT_EQ(r.Errors(), std::vector<std::string>{r.File("scenes/Main.json") +
-                                                 ": /0/components/0/allDinos: entry 1, Shadow (" +
-                                                 r.File("Resources/Dinos/Shadow.json") +
-                                                 "), is summoned by no painting of the 5 balls of the strand"});
+  EXPECT_EQ(r.Errors(), std::vector<std::string>{
+                            r.File("scenes/Main.json") + ": /0/components/0/allDinos: entry 1, Shadow (" +
+                            r.File("Resources/Dinos/Shadow.json") +
+                            "), is summoned by no painting of the 5 balls of the strand"});
 }
 
 // A decor name that the scene's effects catalogue lacks is named with the entry that names it.
@@ -223,9 +232,10 @@ TEST(RosterContent, TheCheckerNamesADecorTheCatalogueLacks) {
   r.Entry("Lost", R"("speed": 1, "possibleMaps": ["Grove", "Moon"], )" + kSkins);
   const std::vector<std::string> decors = {"Grove", "Canyon"};
   r.Summon({"Known", "Lost"}, 0, &decors);
-  EXPECT_EQ(r.Errors(), std::vector<std::string>{r.File("scenes/Main.json") +
-                                                 ": /0/components/0/allDinos: entry 1, Lost: decor \"Moon\" is not "
-                                                 "among the effects catalogue's decors"});
+  EXPECT_EQ(r.Errors(),
+            std::vector<std::string>{r.File("scenes/Main.json") +
+                                     ": /0/components/0/allDinos: entry 1, Lost: decor \"Moon\" is not "
+                                     "among the effects catalogue's decors"});
 }
 
 // ---- The shipped roster ----------------------------------------------------------------------------

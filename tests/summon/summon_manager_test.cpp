@@ -111,7 +111,9 @@ TEST(Summon, TiesGoToTheLowerSlotAndToTheEarlierCandidate) {
       // and First are equally near and First goes, last in the order the speed pass left.
       {"equally far: the last in the current order goes, not the last in roster order",
        {6, 2, 0, 0, 0},
-       {{"First", {0.5f, 0.125f, 0, 0, 0.375f}}, {"Second", {0.625f, 0.375f, 0, 0, 0}}, {"Third", {0.75f, 0.25f, 0, 0, 0}}},
+       {{"First", {0.5f, 0.125f, 0, 0, 0.375f}},
+        {"Second", {0.625f, 0.375f, 0, 0, 0}},
+        {"Third", {0.75f, 0.25f, 0, 0, 0}}},
        "Third"},
       {"all equally far at every pass: the first in roster order",
        {8, 0, 0, 0, 0},
@@ -151,9 +153,10 @@ TEST(Summon, WithoutAFamilyTheNearestScoreIsSummonedAndLogged) {
     Dino* dino = s.Burst();
     ASSERT_NE(dino, nullptr);
     EXPECT_EQ(dino->dinoName, c.expected);
-    EXPECT_EQ(s.Lines("[SummonManager] the matching offers no dinosaur"),
-              std::vector<std::string>{std::string("[SummonManager] the matching offers no dinosaur: summoning ") +
-                                       c.expected + ", the score nearest the strand's 305"});
+    EXPECT_EQ(
+        s.Lines("[SummonManager] the matching offers no dinosaur"),
+        std::vector<std::string>{std::string("[SummonManager] the matching offers no dinosaur: summoning ") +
+                                 c.expected + ", the score nearest the strand's 305"});
     EXPECT_TRUE(s.Lines("----------------------------------").empty());
   }
 }
@@ -172,7 +175,7 @@ TEST(Summon, MoreCandidatesThanTheKeyEliminatesFallsBackByScore) {
   EXPECT_EQ(dino->dinoName, "Three");
   const std::vector<std::string>& log = s.log();
   EXPECT_NE(std::find(log.begin(), log.end(), "2"), log.end()) << "the count of remaining candidates\n"
-                                                                << Names(log);
+                                                               << Names(log);
   EXPECT_EQ(s.Lines("[SummonManager] the matching offers no dinosaur").size(), 1u);
 }
 
@@ -257,7 +260,8 @@ TEST(Summon, EverySummonLogsItsKeyAndTheAnimal) {
     s.Add("Anything", 1234, {0, 0, 0, 0, 0});  // dominant in every colour
     s.Paint(c.counts);
     ASSERT_NE(s.Burst(), nullptr);
-    EXPECT_EQ(s.Lines("summon: "), std::vector<std::string>{std::string("summon: key ") + c.key + " -> Anything #1234"});
+    EXPECT_EQ(s.Lines("summon: "),
+              std::vector<std::string>{std::string("summon: key ") + c.key + " -> Anything #1234"});
   }
 }
 

@@ -93,7 +93,8 @@ struct SummonWorld {
     dino->possibleMaps = std::move(decors);
     for (int k = 0; k < 3; ++k)
       dino->skin.emplace_back(std::make_shared<Texture>(
-          1, 1, Color(0.1f * static_cast<float>(summon->allDinos.size()), 0.3f * static_cast<float>(k), 0.5f, 1)));
+          1, 1,
+          Color(0.1f * static_cast<float>(summon->allDinos.size()), 0.3f * static_cast<float>(k), 0.5f, 1)));
     // The template's own material shows skin A; an instance's skin goes to its own copy.
     auto shared = std::make_shared<Material>("Standard");
     shared->SetMainTexture(dino->skin[0].Shared());
