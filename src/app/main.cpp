@@ -26,6 +26,7 @@
 #include "publisher/registration.h"
 #include "run/dev_race.h"
 #include "run/run_components.h"
+#include "summon/roster_table.h"
 #include "summon/summon_components.h"
 
 // The game's parts join the run here: the scene setup (the main scene from content), the
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
     // must see the same folder.
     platform::Resources::SetContentRoot(context.contentDir);
     return platform::RunContentCheck(context.contentDir, std::cout);
+  };
+  hooks.printRoster = [](const app::RunContext& context) {
+    platform::Resources::SetContentRoot(context.contentDir);
+    return game::PrintRoster(std::cout);
   };
   hooks.contentProblem = [](const app::RunContext& context) -> std::optional<std::string> {
     if (auto bad = platform::CheckContentRoot(context.contentDir)) return bad->ToString();

@@ -85,6 +85,11 @@ const std::vector<OptionDef>& OptionTable() {
          o.checkContent = true;
          return std::optional<std::string>();
        }},
+      {"--roster", "", "print how the colours choose the dinosaur, then the roster, exit",
+       [](RunOptions& o, std::string_view) {
+         o.roster = true;
+         return std::optional<std::string>();
+       }},
       {"--screenshot", "FILE", "write the last frame's picture to FILE (PNG)",
        [](RunOptions& o, std::string_view v) { return NeedPath(o.screenshot, v); }},
       {"--course", "NAME", "development: play the level template Maps/NAME (as TestWalls)",

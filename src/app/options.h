@@ -28,6 +28,7 @@ struct RunOptions {
   // Development start: race the roster entry `raceDino` on the level template `raceCourse`.
   std::optional<std::string> raceCourse;
   std::optional<std::string> raceDino;
+  bool roster = false;  // print the rule and the roster, exit
 };
 
 struct ParsedCommandLine {
