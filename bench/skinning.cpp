@@ -1,7 +1,8 @@
 // Skinning on the CPU: the pose that headless runs compute for a body's bounds, and the bone
-// matrices that every drawn body hands to the GPU each frame. The body stands in for the
-// largest roster model: a tube of 2,400 vertices along a spine of 12 bones, each vertex shared
-// by the two nearest bones, with every bone turned a little.
+// matrices that every drawn body hands to the GPU each frame. The body is a synthetic one, over
+// twice the largest roster model (bench/summon.cpp poses that one): a tube of 2,400 vertices
+// along a spine of 12 bones, each vertex shared by the two nearest bones, every bone turned a
+// little.
 //   BM_SkinBakeBody     posed positions and normals of the whole body
 //   BM_SkinMatrices     the 12 bone matrices alone (the per-frame cost of a drawn body)
 

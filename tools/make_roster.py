@@ -454,7 +454,8 @@ def armour(rows, club):
             body.cone(base, add(base, (0.0, ry * 0.25, 0.0)), rx * 0.14, BODY, PATCH_HORN, 6)
         if club:
             z, y, rx, ry = point_on(pts, 0.02)
-            body.blob((0.0, y, z), (club * 1.3, club * 0.8, club), TAIL, PATCH_HORN, 10, 6)
+            # The club is bone under hide: the coat's lighter shade, not horn.
+            body.blob((0.0, y, z), (club * 1.3, club * 0.8, club), TAIL, PATCH_MEMBRANE, 10, 6)
     return make
 
 
@@ -675,12 +676,13 @@ ROSTER = [
 # The rule a player learns from the colour bar: the colour painted most decides the family,
 # the way the animal moves and what it can break; the second colour picks within the family.
 RULE = [
-    "Paint mostly one colour to choose the family; the second colour picks the animal in it.",
+    "Paint mostly one colour to choose the family; the other colours pick the animal in it.",
     "  resistance (blue)        -> heavy walkers, slow and steady",
     "  health (reddish purple)  -> quick walkers",
     "  force (vermillion)       -> walkers that smash breakable walls",
     "  speed (yellow)           -> flyers, the fastest",
     "  stamina (sky blue)       -> swimmers, at home in water",
+    "The second colour painted most chooses among the family; the later ones settle what is left.",
 ]
 
 # Profiles in sixteenths (the shipped strand has 16 balls), in palette order:

@@ -136,6 +136,12 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     return 1;
   }
 
+  if (options.roster) {
+    if (hooks.printRoster) return hooks.printRoster(context);
+    platform::LogLine("--roster: this build has no roster");
+    return 1;
+  }
+
   if (hooks.contentProblem) {
     if (const auto problem = hooks.contentProblem(context)) {
       platform::LogLine(*problem);

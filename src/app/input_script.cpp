@@ -40,7 +40,8 @@ struct KindName {
 };
 constexpr KindName kKinds[] = {{ScriptEvent::Kind::Down, "down"}, {ScriptEvent::Kind::Move, "move"},
                                {ScriptEvent::Kind::Up, "up"},     {ScriptEvent::Kind::Key, "key"},
-                               {ScriptEvent::Kind::Quit, "quit"}, {ScriptEvent::Kind::Text, "text"}};
+                               {ScriptEvent::Kind::Quit, "quit"}, {ScriptEvent::Kind::Text, "text"},
+                               {ScriptEvent::Kind::Hold, "hold"}, {ScriptEvent::Kind::Release, "release"}};
 
 // The text of a `text` line: everything after the event word up to a comment, without the
 // spaces around it, with \n, \# and \\ unescaped.
@@ -119,7 +120,7 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
     for (const auto& k : kKinds)
       if (k.name == tokens[1]) kind = &k;
     if (!kind)
-      return fail("unknown event " + Quote(tokens[1]) + " (expected down, move, up, key, text or quit)");
+      return fail("unknown event " + Quote(tokens[1]) + " (expected down, move, up, key, hold, release, text or quit)");
     e.kind = kind->kind;
 
     std::size_t used = 2;
@@ -134,7 +135,9 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
         used = 4;
         break;
       case ScriptEvent::Kind::Key:
-        if (tokens.size() < 3) return fail("'key' needs a key name");
+      case ScriptEvent::Kind::Hold:
+      case ScriptEvent::Kind::Release:
+        if (tokens.size() < 3) return fail(Quote(kind->name) + " needs a key name");
         e.key = platform::KeyFromName(tokens[2]);
         if (e.key == platform::Key::Unknown) return fail("unknown key " + Quote(tokens[2]));
         used = 3;
@@ -171,6 +174,8 @@ std::string FormatScriptEvent(const ScriptEvent& e) {
       text += " " + number(e.position.x) + " " + number(e.position.y);
       break;
     case ScriptEvent::Kind::Key:
+    case ScriptEvent::Kind::Hold:
+    case ScriptEvent::Kind::Release:
       text += " " + std::string(platform::KeyName(e.key));
       break;
     case ScriptEvent::Kind::Quit:
@@ -200,6 +205,12 @@ bool ScriptPlayer::BeforeFrame(std::int64_t frame) {
       case ScriptEvent::Kind::Key:
         platform::Input::PressKey(e.key);
         pressed_.push_back(e.key);
+        break;
+      case ScriptEvent::Kind::Hold:
+        platform::Input::PressKey(e.key);  // held across frames until its release
+        break;
+      case ScriptEvent::Kind::Release:
+        platform::Input::ReleaseKey(e.key);
         break;
       case ScriptEvent::Kind::Quit:
         quit = true;

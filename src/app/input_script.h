@@ -7,6 +7,8 @@
 //   <frame> move <x> <y>      pointer moves
 //   <frame> up <x> <y>        pointer goes up
 //   <frame> key <name>        a key press (names as in platform::KeyFromName)
+//   <frame> hold <name>       a key goes down and stays held ...
+//   <frame> release <name>    ... until it is released here
 //   <frame> text <string>     text typed into the open on-screen keyboard (the rest of the
 //                             line; \n a line break, \# a hash, \\ a backslash)
 //   <frame> quit              the run ends after this frame
@@ -25,11 +27,11 @@
 namespace app {
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Key, Quit, Text };
+  enum class Kind { Down, Move, Up, Key, Quit, Text, Hold, Release };
   std::int64_t frame = 1;
   Kind kind = Kind::Down;
   platform::Vec2 position{0, 0};               // Down, Move, Up
-  platform::Key key = platform::Key::Unknown;  // Key
+  platform::Key key = platform::Key::Unknown;  // Key, Hold, Release
   std::string text;                            // Text
   int line = 0;                                // where it was written, for messages
 };

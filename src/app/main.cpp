@@ -24,7 +24,9 @@
 #include "platform/view/view_module.h"
 #include "presentation/presentation_components.h"
 #include "publisher/registration.h"
+#include "run/dev_race.h"
 #include "run/run_components.h"
+#include "summon/roster_table.h"
 #include "summon/summon_components.h"
 
 // The game's parts join the run here: the scene setup (the main scene from content), the
@@ -61,12 +63,21 @@ int main(int argc, char** argv) {
       };
     }
     platform::LoadScene(platform::kMainScene, scene);
+    if (context.options.raceCourse || context.options.raceDino) {
+      auto* race = scene.CreateObject("DevRace")->AddComponent<game::DevRace>();
+      race->course = context.options.raceCourse.value_or("");
+      race->dino = context.options.raceDino.value_or("");
+    }
   };
   hooks.checkContent = [](const app::RunContext& context) {
     // The checker reads through its own store; anything it reaches through the process's store
     // must see the same folder.
     platform::Resources::SetContentRoot(context.contentDir);
     return platform::RunContentCheck(context.contentDir, std::cout);
+  };
+  hooks.printRoster = [](const app::RunContext& context) {
+    platform::Resources::SetContentRoot(context.contentDir);
+    return game::PrintRoster(std::cout);
   };
   hooks.contentProblem = [](const app::RunContext& context) -> std::optional<std::string> {
     if (auto bad = platform::CheckContentRoot(context.contentDir)) return bad->ToString();

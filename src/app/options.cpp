@@ -85,8 +85,25 @@ const std::vector<OptionDef>& OptionTable() {
          o.checkContent = true;
          return std::optional<std::string>();
        }},
+      {"--roster", "", "print how the colours choose the dinosaur, then the roster, exit",
+       [](RunOptions& o, std::string_view) {
+         o.roster = true;
+         return std::optional<std::string>();
+       }},
       {"--screenshot", "FILE", "write the last frame's picture to FILE (PNG)",
        [](RunOptions& o, std::string_view v) { return NeedPath(o.screenshot, v); }},
+      {"--course", "NAME", "development: play the level template Maps/NAME (as TestWalls)",
+       [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
+         if (v.empty()) return "needs a level template name";
+         o.raceCourse = std::string(v);
+         return std::nullopt;
+       }},
+      {"--race", "DINO", "development: race the roster entry DINO at once, without the menus",
+       [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
+         if (v.empty()) return "needs a roster entry name";
+         o.raceDino = std::string(v);
+         return std::nullopt;
+       }},
   };
   return table;
 }

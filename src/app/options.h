@@ -25,6 +25,10 @@ struct RunOptions {
   std::optional<std::string> screenshot;
   bool quiet = false;
   bool checkContent = false;
+  // Development start: race the roster entry `raceDino` on the level template `raceCourse`.
+  std::optional<std::string> raceCourse;
+  std::optional<std::string> raceDino;
+  bool roster = false;  // print the rule and the roster, exit
 };
 
 struct ParsedCommandLine {

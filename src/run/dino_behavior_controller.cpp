@@ -1,5 +1,6 @@
 #include "run/dino_behavior_controller.h"
 
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/collider.h"
 #include "run/player.h"
@@ -18,7 +19,11 @@ void DinoBehaviorController::Reflect(platform::FieldVisitor& v) {
 void DinoBehaviorController::OnTriggerEnter(platform::Collider& other) {
   if (!other.sceneObject().CompareTag("Obstacle")) return;
   // The player ignores a death while it is not alive, so repeated contacts are harmless.
-  if (Player* p = player().Get()) p->Die();
+  Player* p = player().Get();
+  if (!p) return;
+  if (p->isAlive && !p->runEnded())
+    platform::LogLine("[DinoBehaviorController] ", other.sceneObject().name, " is deadly: the run ends");
+  p->Die();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/view/camera.h"
@@ -49,6 +50,44 @@ platform::Vec3 SlerpVector(const platform::Vec3& a, const platform::Vec3& b, flo
   }
   const platform::Quat turn = glm::angleAxis(angle * t, glm::normalize(axisOf));
   return (turn * na) * length;
+}
+
+// A gamepad stick inside this radius is at rest: worn sticks do not sit exactly at the centre.
+constexpr float kPadDeadZone = 0.15f;
+// A held key (or a full stick) steers a flyer as a finger moving this many pixels per physics
+// step would: a steady drag, slow enough to aim, fast enough to reach the bound in half a second.
+constexpr float kKeyDragPerStep = 2.0f;
+
+bool Held(platform::Key a, platform::Key b) {
+  return platform::Input::GetKey(a) || platform::Input::GetKey(b);
+}
+
+/// Arrow keys and WASD as a stick: a held key is full deflection, diagonals of unit length.
+platform::Vec2 KeyStick() {
+  using platform::Key;
+  platform::Vec2 s{0, 0};
+  if (Held(Key::Right, Key::D)) s.x += 1;
+  if (Held(Key::Left, Key::A)) s.x -= 1;
+  if (Held(Key::Up, Key::W)) s.y += 1;
+  if (Held(Key::Down, Key::S)) s.y -= 1;
+  const float length = glm::length(s);
+  return length > 0 ? s / length : s;
+}
+
+/// The gamepad's left stick with its dead zone taken out: 0 inside it, rising to 1 at the rim.
+platform::Vec2 PadStick() {
+  const platform::Vec2 raw = platform::Input::gamepadStick();
+  const float length = glm::length(raw);
+  if (length <= kPadDeadZone) return {0, 0};
+  const float scaled = std::min(1.0f, (length - kPadDeadZone) / (1.0f - kPadDeadZone));
+  return raw / length * scaled;
+}
+
+/// What keys and gamepad add to the on-screen stick, of length at most 1.
+platform::Vec2 DeskStick() {
+  platform::Vec2 s = KeyStick() + PadStick();
+  const float length = glm::length(s);
+  return length > 1 ? s / length : s;
 }
 
 }  // namespace
@@ -103,12 +142,12 @@ platform::Vec3 MvtController::GetDirection() const {
       camRight = camera->transform().right();
     }
   }
-  float horizontal = 0;
-  float vertical = 0;
-  if (const Joystick* stick = DriveJoystick()) {
-    horizontal = stick->Horizontal();
-    vertical = stick->Vertical();
-  }
+  // The on-screen stick, with the keys and the gamepad as further hands on it.
+  platform::Vec2 input = DeskStick();
+  if (const Joystick* stick = DriveJoystick()) input += platform::Vec2(stick->Horizontal(), stick->Vertical());
+  if (glm::length(input) > 1) input = glm::normalize(input);
+  const float horizontal = input.x;
+  const float vertical = input.y;
   platform::Vec3 d = camForward * vertical + camRight * horizontal;
   d.y = 0;
   if (autoForward) d += transform().forward();
@@ -139,8 +178,8 @@ void MvtController::FlyController() {
   if (!p || !p->isAlive || !canMove) return;
   platform::Rigidbody* body = DriveBody();
   if (!body) return;
-  platform::Vec2 delta{0, 0};
-  if (const Joystick* stick = DriveJoystick()) delta = stick->delta;
+  platform::Vec2 delta = DeskStick() * kKeyDragPerStep;
+  if (const Joystick* stick = DriveJoystick()) delta += stick->delta;
   UpdateInput(delta.x, delta.y);
 
   const platform::Vec3 heading =

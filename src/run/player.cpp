@@ -67,6 +67,7 @@ void Player::OnCreate() {
 
 void Player::Reset() {
   ++_levelStarts;
+  _runEnded = false;
   MvtController* controller = playerMvtController.Get();
   if (!controller) {
     isAlive = false;
@@ -130,8 +131,12 @@ void Player::SetPlayerAlive() {
   if (c && dino && dino->dinoType == DinoType::Fly) c->Fly();
 }
 
+void Player::EndRun() {
+  _runEnded = true;
+}
+
 void Player::Die() {
-  if (!isAlive) return;
+  if (!isAlive || _runEnded) return;
   isAlive = false;
   MvtController* c = playerMvtController.Get();
   if (c) {

@@ -53,6 +53,10 @@ class Player : public KVBehaviour {
   /// Ends the run once: the "Die" trigger now; the body made kinematic and the level lost 0.5 s
   /// of game time later, unless a level start came in between.
   void Die();
+  /// The finish has stopped the run: from now until the next level start no death is taken, so a
+  /// hazard touched while the win is on its way cannot turn it into a loss.
+  void EndRun();
+  bool runEnded() const { return _runEnded; }
 
   /// Palette slot of `color` (its first match), or -1 when it is not in the palette.
   int PaletteSlot(const platform::Color& color) const;
@@ -68,6 +72,7 @@ class Player : public KVBehaviour {
   platform::Vec3 _initPlayerMvtControllerPos{0, 0, 0};
   /// Counts level starts: a death's closing step applies to the level it was asked in only.
   unsigned _levelStarts = 0;
+  bool _runEnded = false;
 };
 
 }  // namespace game

@@ -69,6 +69,21 @@ void SummonManager::CheckContent(platform::ContentChecks& checks) const {
   if (summonIndex < 0 || static_cast<std::size_t>(summonIndex) >= allDinos.size())
     checks.Error("summonIndex", "expected a roster index, 0 to " + std::to_string(allDinos.size()) +
                                     " - 1, got " + std::to_string(summonIndex));
+  // Every decor an entry names is one of the effects catalogue's, where the scene holds one.
+  if (const VfxManager* vfx = scene().FindComponent<VfxManager>(true)) {
+    for (std::size_t i = 0; i < allDinos.size(); ++i) {
+      const Dino* d = allDinos[i].Get();
+      if (!d) continue;
+      for (const std::string& name : d->possibleMaps) {
+        if (name.empty()) continue;  // the entry's own check reports it
+        bool known = false;
+        for (const Dictionary& decor : vfx->decors) known = known || decor.name == name;
+        if (!known)
+          checks.Error("allDinos", "entry " + std::to_string(i) + ", " + d->dinoName + ": decor \"" + name +
+                                       "\" is not among the effects catalogue's decors");
+      }
+    }
+  }
   // The proof runs on the shipped strand's ball count.
   platform::ResourceStore& store = checks.store();
   int balls = StrandBallCount(store.LoadTemplate(STRAND_TEMPLATE));

@@ -189,3 +189,36 @@ TEST(InputScript, TextLinesTypeIntoTheOpenKeyboard) {
   platform::Keyboard::Reset();
   platform::Input::Reset();
 }
+
+// A held key stays down from its frame until its release, across the frames between.
+TEST(InputScript, HeldKeysStayDownUntilTheirRelease) {
+  platform::Input::Reset();
+  InputScript script;
+  ScriptError error;
+  ASSERT_TRUE(ParseInputScript("2 hold up\n2 hold d\n4 release up\n", script, error)) << error.message;
+  ASSERT_EQ(script.events.size(), 3u);
+  EXPECT_EQ(script.events[0].kind, Kind::Hold);
+  EXPECT_EQ(script.events[2].kind, Kind::Release);
+  EXPECT_EQ(app::FormatScriptEvent(script.events[2]), "4 release up");
+  app::ScriptPlayer player(std::move(script));
+  auto frame = [&player](std::int64_t n) {
+    player.BeforeFrame(n);
+    platform::Input::BeginFrame();
+    const bool up = platform::Input::GetKey(platform::Key::Up);
+    const bool d = platform::Input::GetKey(platform::Key::D);
+    platform::Input::EndFrame();
+    player.AfterFrame();
+    return std::make_pair(up, d);
+  };
+  EXPECT_EQ(frame(1), std::make_pair(false, false));
+  EXPECT_EQ(frame(2), std::make_pair(true, true));
+  EXPECT_EQ(frame(3), std::make_pair(true, true)) << "not released after its frame, as a tap is";
+  EXPECT_EQ(frame(4), std::make_pair(false, true));
+  EXPECT_EQ(frame(5), std::make_pair(false, true));
+  ScriptError bad;
+  InputScript none;
+  EXPECT_FALSE(ParseInputScript("1 hold\n", none, bad));
+  EXPECT_EQ(bad.message, "'hold' needs a key name");
+  EXPECT_FALSE(ParseInputScript("1 release warp\n", none, bad));
+  platform::Input::Reset();
+}

@@ -35,6 +35,10 @@ TEST(CommandLine, GoodLinesSetTheirOptions) {
                 o.screenshot == "p.png";
        }},
       {{"--quiet", "--check-content"}, Action::Run, [](const auto& o) { return o.quiet && o.checkContent; }},
+      {{"--course", "TestAir", "--race=Skyfin"},
+       Action::Run,
+       [](const auto& o) { return o.raceCourse == "TestAir" && o.raceDino == "Skyfin"; }},
+      {{"--race", ""}, Action::Error, nullptr},
       {{"--frames", "5", "--frames", "7"}, Action::Run, [](const auto& o) { return o.frames == 7; }},
       {{"--help"}, Action::Help, nullptr},
       {{"--frames", "x", "--help"}, Action::Error, nullptr},

@@ -87,12 +87,14 @@ class MvtDriveTurn : public ::testing::TestWithParam<TurnCase> {};
 TEST_P(MvtDriveTurn, TurnsTowardsTheCameraRelativeStickByAtMostTheCapPerStep) {
   const TurnCase& c = GetParam();
   RaceWorld r;
-  r.camera->transform().SetRotation(QuatFromEuler({0, c.cameraYaw, 0}));
+  r.AimCamera({0, c.cameraYaw, 0});
   r.mc->SPEED_ROTATION = c.cap;
   r.Step();
   r.Run(DinoType::Walk);
   r.stick->input = c.stick;
-  r.Step();  // the frame's direction, then one drive step
+  // Physics steps come before the frame step: the first frame reads the stick, the second
+  // frame's drive step turns once.
+  r.Step(2);
   EXPECT_NEAR(YawDelta(r.Yaw(), c.firstStep), 0, 0.05f);
   r.Step(20);
   EXPECT_NEAR(YawDelta(r.Yaw(), c.settled), 0, 0.05f);
@@ -114,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MvtDrive, WalkingDirectionIsFlatAndOfUnitLengthWhateverTheCameraPitch) {
   RaceWorld r;
-  r.camera->transform().SetRotation(QuatFromEuler({35, 0, 0}));  // looking down at the course
+  r.AimCamera({35, 0, 0});  // looking down at the course
   r.Step();
   r.Run(DinoType::Swim, 5);
   r.stick->input = {0, 0.4f};
@@ -233,4 +235,27 @@ TEST(MvtDrive, TheFirstFlightStepFromRestStartsTheGlideTowardsTheTarget) {
   // One step of 0.02 s moves the velocity 6% of the way from rest to (0, 0, 10).
   EXPECT_NEAR(r.rb->velocity().z, 0.6f, 1e-3f);
   EXPECT_GT(glm::dot(r.body->transform().forward(), axis::Forward), 0.999f);
+}
+
+// A flyer that crashed steering down at the clamp is set back at the next level start: the retry
+// glides level instead of diving at once, with the stick untouched.
+TEST(MvtDrive, TheNextLevelStartClearsTheSteeringOffsetsOfTheLastFlight) {
+  RaceWorld r;
+  r.Step();
+  r.Run(DinoType::Fly, 10);
+  r.rb->useGravity = false;
+  r.stick->delta = {0, -100};
+  r.Step(3);
+  ASSERT_FLOAT_EQ(r.mc->position().y, -0.5f);
+  r.stick->delta = {0, 0};
+  r.player->Reset();
+  EXPECT_EQ(r.mc->position(), Vec2(0, 0));
+  EXPECT_NEAR(glm::length(r.rb->velocity()), 0, 1e-6f);
+  r.Run(DinoType::Fly, 10);
+  r.rb->useGravity = false;
+  const float startY = r.Position().y;
+  r.StepSeconds(2.0f);
+  EXPECT_NEAR(r.rb->velocity().y, 0, 0.05f);
+  EXPECT_NEAR(r.Position().y, startY, 0.1f) << "no dive";
+  EXPECT_GT(r.rb->velocity().z, 9.0f);
 }

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "frame/game_world_fixture.h"
+#include "platform/content/registration.h"
+#include "platform/core/log.h"
+#include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -43,7 +46,17 @@ class ContactProbe : public platform::Component {
  public:
   static constexpr const char* kTypeName = "TestContactProbe";
   std::vector<std::string> tags;
-  void OnTriggerEnter(platform::Collider& other) override { tags.push_back(other.sceneObject().tag); }
+  std::vector<std::string> names;  // of the objects met, in the same order
+  void OnTriggerEnter(platform::Collider& other) override {
+    tags.push_back(other.sceneObject().tag);
+    names.push_back(other.sceneObject().name);
+  }
+  /// The first object tagged `tag` that was met, or "".
+  std::string First(const std::string& tag) const {
+    for (std::size_t i = 0; i < tags.size(); ++i)
+      if (tags[i] == tag) return names[i];
+    return "";
+  }
   int Count(const std::string& tag) const {
     int n = 0;
     for (const auto& t : tags) n += t == tag ? 1 : 0;
@@ -54,6 +67,8 @@ class ContactProbe : public platform::Component {
 struct RaceWorld {
   game_test::GameWorld w;
   platform::Camera* camera = nullptr;
+  platform::VirtualCamera* follow = nullptr;
+  platform::VirtualCamera* dnaView = nullptr;
   platform::PerlinNoise* noise = nullptr;
   game::Cam* cam = nullptr;
   game::MenuGame* menu = nullptr;
@@ -72,10 +87,12 @@ struct RaceWorld {
     w.content.WriteMaps(1);
     w.Build(true);
 
-    SceneObject* ground = w.world.Create("Ground");
-    ground->SetLayer(10);
-    ground->transform().SetPosition({0, -0.5f, groundLength / 2 - 20});
-    ground->AddComponent<BoxCollider>()->size = {400, 1, groundLength};
+    if (groundLength > 0) {  // none under a shipped course, which brings its own
+      SceneObject* ground = w.world.Create("Ground");
+      ground->SetLayer(10);
+      ground->transform().SetPosition({0, -0.5f, groundLength / 2 - 20});
+      ground->AddComponent<BoxCollider>()->size = {400, 1, groundLength};
+    }
 
     SceneObject* rig = w.world.Create("Rig");
     rig->SetActive(false);
@@ -83,16 +100,16 @@ struct RaceWorld {
     camera = main->AddComponent<Camera>();
     main->AddComponent<CameraBrain>();
     SceneObject* followObject = w.world.Create("VCamFollow", &rig->transform());
-    auto* follow = followObject->AddComponent<VirtualCamera>();
+    follow = followObject->AddComponent<VirtualCamera>();
     followObject->AddComponent<FramingBody>();
     noise = followObject->AddComponent<PerlinNoise>();
     noise->amplitudeGain = 0;
     SceneObject* dnaObject = w.world.Create("VCamDna", &rig->transform());
-    auto* dna = dnaObject->AddComponent<VirtualCamera>();
+    dnaView = dnaObject->AddComponent<VirtualCamera>();
     cam = rig->AddComponent<game::Cam>();
     cam->kvCamera = camera;
     cam->vCamFollow = follow;
-    cam->vCamDna = dna;
+    cam->vCamDna = dnaView;
     rig->SetActive(true);
 
     SceneObject* menuObject = w.world.Create("MenuGame");
@@ -123,8 +140,6 @@ struct RaceWorld {
     mc->clampMultiplier = 0.5f;
     body->AddComponent<DirectionPump>()->controller = mc;
     probe = body->AddComponent<ContactProbe>();
-    SceneObject* dinoObject = w.world.Create("Dino", &body->transform());
-    dino = dinoObject->AddComponent<game::Dino>();
     w.world.Create("DnaSpawn", &playerObject->transform());
     player = playerObject->AddComponent<game::Player>();
     player->playerMvtController = mc;
@@ -136,10 +151,47 @@ struct RaceWorld {
     // fills the registry entry the same way.
     game::KVBehaviour::PLAYER = player;
 
-    summon->currentDino = dino;
     Step();  // start steps: the game enters Home
     w.game->SetState(game::States::Playing);
-    Step();
+    Step(2);  // the level's own start step has run
+    // The summon comes after the level start, which clears away the previous run's body; a
+    // dinosaur placed before it would be thrown out with the Trash.
+    NewDino();
+  }
+
+  /// A freshly summoned dinosaur under the controller.
+  game::Dino* NewDino() {
+    platform::SceneObject* dinoObject = w.world.Create("Dino", &body->transform());
+    dino = dinoObject->AddComponent<game::Dino>();
+    summon->currentDino = dino;
+    return dino;
+  }
+
+  /// A shipped course as the level: its start resets the player, then a dinosaur of `type` is
+  /// summoned, with the controller tuned as the main scene tunes it.
+  platform::SceneObject* StartCourse(const std::string& path, game::DinoType type, float speed,
+                                     bool breaker = false) {
+    platform::SceneObject* course = Place(path, {0, 0, 0});
+    if (!course) return nullptr;
+    Step();  // the level's start step
+    mc->autoForward = true;
+    mc->sensibilityX = 40;
+    mc->sensibilityY = 40;
+    mc->clampMultiplier = 1.2f;
+    mc->switchJumpForce = 6;
+    mc->planeJumpMultiplier = 1;
+    mc->switchForceMode = platform::ForceMode::VelocityChange;
+    NewDino();
+    dino->dinoType = type;
+    dino->canDestroyWall = breaker;
+    dino->dino_Speed = speed;
+    return course;
+  }
+
+  /// The race button: the dinosaur's stats to the controllers, and the run starts.
+  void Race() {
+    player->SetDinoToPlayer();
+    player->SetPlayerAlive();
   }
 
   /// The run as the race button starts it: alive, moving, at `speed`.
@@ -151,7 +203,26 @@ struct RaceWorld {
     mc->canMove = true;
   }
 
+  /// A course piece from the shipped content at `at`.
+  platform::SceneObject* Place(const std::string& path, platform::Vec3 at) {
+    game_test::UseShippedContent();
+    platform::RegisterAllComponents();
+    const platform::SceneObject* tpl = platform::Resources::Load<platform::SceneObject>(path);
+    if (!tpl) return nullptr;
+    return w.scene().Instantiate(*tpl, nullptr, at, platform::Quat{1, 0, 0, 0});
+  }
+
+  /// Turns the view: the brain copies the live virtual camera onto the scene camera every frame,
+  /// so the virtual cameras turn with it.
+  void AimCamera(platform::Vec3 eulerDegrees) {
+    const platform::Quat q = platform::QuatFromEuler(eulerDegrees);
+    camera->transform().SetRotation(q);
+    follow->transform().SetRotation(q);
+    dnaView->transform().SetRotation(q);
+  }
+
   void Step(int frames = 1) { w.world.Step(frames, kFrame); }
+  void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
   platform::Vec3 Position() const { return body->transform().position(); }
   float Yaw() const { return body->transform().eulerAngles().y; }
 };

@@ -2,13 +2,12 @@
 
 #include <filesystem>
 
-#include "platform/anim/anim_module.h"
+#include "frame/game_world_fixture.h"
 #include "platform/anim/animator.h"
-#include "platform/content/registration.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/render_module.h"
+#include "summon/dino.h"
 #include "support/test_world.h"
 
 using namespace platform;
@@ -33,22 +32,27 @@ float LargestMove(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
 
 }  // namespace
 
-// What the summon and the race take for granted of every model: a skinned body whose bones all
-// exist, standing on the ground, the size of an animal on a course eight units wide, and bent by
-// its animator when it moves.
+// What the summon and the race take for granted of every model: a roster entry on the root
+// whose body and animator are the model's own, a skinned body whose bones all exist, standing on
+// the ground, the size of an animal on a course eight units wide, and bent by its animator when
+// it moves. The templates are read with every component type the game registers, as the game
+// reads them.
 TEST(RosterModels, EveryModelIsASkinnedBodyThatStandsAndMovesWithItsAnimator) {
-  AddComponentRegistration(&RegisterRenderComponents);
-  AddComponentRegistration(&RegisterAnimComponents);
-  Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
+  game_test::UseShippedContent();
   const std::vector<std::string> names = RosterModels();
   ASSERT_GE(names.size(), 15u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     testing_support::TestWorld world;
     SceneObject* model = Resources::Instantiate("Dinos/" + name, world.scene());
-    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model, nullptr) << (world.log().empty() ? std::string("no log line") : world.log().back());
     auto* body = model->GetComponent<SkinnedMeshRenderer>();
     ASSERT_NE(body, nullptr);
+    auto* entry = model->GetComponent<game::Dino>();
+    ASSERT_NE(entry, nullptr) << "the roster entry sits on the model's root";
+    EXPECT_EQ(entry->rend.Get(), body) << "rend is the model's own body";
+    EXPECT_EQ(entry->dino_Animator.Get(), model->GetComponent<Animator>());
+    EXPECT_EQ(entry->dinoName, name);
     ASSERT_TRUE(body->mesh);
     const Mesh& mesh = *body->mesh.Get();
     ASSERT_TRUE(mesh.skinned());

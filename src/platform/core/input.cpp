@@ -95,6 +95,7 @@ void Input::Reset() {
   held_.clear();
   pointerDown_ = false;
   pointerPosition_ = {0, 0};
+  gamepadStick_ = {0, 0};
   screenSize_ = {1248, 2688};
 }
 

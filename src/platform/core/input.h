@@ -68,6 +68,11 @@ class Input {
   /// True while the key is held (windowed hosts report releases).
   static bool GetKey(Key key);
   static bool pointerDown() { return pointerDown_; }
+  /// A connected gamepad's left stick, each axis from -1 to 1 (up and right positive); (0, 0)
+  /// without a gamepad. Raw: no dead zone applied.
+  static Vec2 gamepadStick() { return gamepadStick_; }
+  /// Host side: the stick's latest position (it takes effect at once).
+  static void SetGamepadStick(Vec2 stick) { gamepadStick_ = stick; }
   static Vec2 pointerPosition() { return pointerPosition_; }
 
   /// Host side: queue events for the next frame's input phase. Key presses and releases take
@@ -100,6 +105,7 @@ class Input {
   static inline std::vector<Key> held_{};
   static inline bool pointerDown_ = false;
   static inline Vec2 pointerPosition_{0, 0};
+  static inline Vec2 gamepadStick_{0, 0};
   static inline Vec2 screenSize_{1248, 2688};
 };
 

@@ -33,6 +33,10 @@ Key KeyFromSdl(SDL_Keycode code) {
   }
 }
 
+SdlInput::~SdlInput() {
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+}
+
 void SdlInput::SetSizes(Vec2 windowSize, Vec2 drawableSize) {
   window_ = glm::max(windowSize, Vec2(1, 1));
   drawable_ = glm::max(drawableSize, Vec2(1, 1));
@@ -97,6 +101,31 @@ bool SdlInput::Handle(const SDL_Event& e) {
     case SDL_KEYUP:
       if (const Key k = KeyFromSdl(e.key.keysym.sym); k != Key::Unknown) Input::ReleaseKey(k);
       return true;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which) continue;
+        SDL_GameControllerClose(*it);
+        pads_.erase(it);
+        break;
+      }
+      // A stick held as its pad is pulled out must not keep steering.
+      stick_ = {0, 0};
+      Input::SetGamepadStick(stick_);
+      return true;
+    case SDL_CONTROLLERAXISMOTION: {
+      const float value = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        stick_.x = value;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        stick_.y = -value;  // SDL's down is positive; the game's up is
+      else
+        return true;
+      Input::SetGamepadStick(stick_);
+      return true;
+    }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointerDown()) {
         mouseDown_ = false;

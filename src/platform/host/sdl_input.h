@@ -3,11 +3,14 @@
 // the first finger on a touch screen make one pointer stream (in drawable pixels, origin bottom
 // left; SDL's origin is top left); while one of them is down the other is ignored. Keys feed the
 // key-down queries. Losing the window's focus lifts a pressed pointer, so that no press is left
-// hanging.
+// hanging. Game controllers are opened as they are plugged in and closed as they go; the left
+// stick of the latest one moved feeds the gamepad stick.
 
 #include <optional>
+#include <vector>
 
 #include <SDL_events.h>
+#include <SDL_gamecontroller.h>
 
 #include "platform/core/input.h"
 #include "platform/core/math.h"
@@ -19,6 +22,11 @@ Key KeyFromSdl(SDL_Keycode code);
 
 class SdlInput {
  public:
+  SdlInput() = default;
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+  ~SdlInput();
+
   /// Window size in SDL's window units and drawable size in pixels (they differ on high-DPI
   /// screens); mouse positions arrive in the former, the game reads the latter.
   void SetSizes(Vec2 windowSize, Vec2 drawableSize);
@@ -36,6 +44,8 @@ class SdlInput {
   bool mouseDown_ = false;
   std::optional<SDL_FingerID> finger_;
   Vec2 last_{0, 0};
+  std::vector<SDL_GameController*> pads_;
+  Vec2 stick_{0, 0};
 };
 
 }  // namespace platform

@@ -29,6 +29,10 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   std::unique_ptr<Window> w(new Window());
   w->context_ = gl::GlContext::Create(co, whyNot);
   if (!w->context_) return nullptr;
+  // Gamepads are optional: without them the game plays on touch, mouse and keys. Pads already
+  // plugged in arrive as device-added events like the ones plugged in later.
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    LogLine("[Window] no gamepad support: ", SDL_GetError());
   w->renderer_ = gl::GlRenderer::Create();
   if (!w->renderer_) {
     if (whyNot) *whyNot = "the OpenGL context cannot run the renderer's shaders";

@@ -161,3 +161,29 @@ TEST(SdlInput, AKeyTappedBetweenTwoFramesGoesDownOnceAndIsNotLeftHeld) {
   EXPECT_TRUE(Input::GetKey(Key::Space));
   Input::EndFrame();
 }
+
+TEST(SdlInput, TheGamepadsLeftStickIsReadWithUpPositiveAndGoesWithItsPad) {
+  Input::Reset();
+  SdlInput input;
+  auto axis = [](SDL_GameControllerAxis a, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = value;
+    return e;
+  };
+  EXPECT_TRUE(input.Handle(axis(SDL_CONTROLLER_AXIS_LEFTX, 32767)));
+  EXPECT_TRUE(input.Handle(axis(SDL_CONTROLLER_AXIS_LEFTY, -16384)));  // pushed half up
+  EXPECT_NEAR(Input::gamepadStick().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(Input::gamepadStick().y, 0.5f, 1e-3f);
+  input.Handle(axis(SDL_CONTROLLER_AXIS_LEFTX, -32768));  // the far left end is clamped to -1
+  EXPECT_FLOAT_EQ(Input::gamepadStick().x, -1.0f);
+  input.Handle(axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767));  // the other stick steers nothing
+  EXPECT_FLOAT_EQ(Input::gamepadStick().x, -1.0f);
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 12345;
+  EXPECT_TRUE(input.Handle(removed));
+  EXPECT_EQ(Input::gamepadStick(), Vec2(0, 0)) << "a pad pulled out leaves no stick held";
+  Input::Reset();
+}

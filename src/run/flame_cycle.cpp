@@ -1,0 +1,52 @@
+#include "run/flame_cycle.h"
+
+#include <cmath>
+
+#include "platform/core/time.h"
+#include "platform/fx/particle_system.h"
+#include "run/turret_flame.h"
+
+namespace game {
+
+void FlameCycle::Reflect(platform::FieldVisitor& v) {
+  KVBehaviour::Reflect(v);
+  Field(v, "turret", turret);
+  Field(v, "onSeconds", onSeconds);
+  Field(v, "offSeconds", offSeconds);
+  Field(v, "offsetSeconds", offsetSeconds);
+}
+
+void FlameCycle::OnStart() {
+  _clock = offsetSeconds;
+  _applied = false;
+  Evaluate();
+}
+
+void FlameCycle::OnUpdate() {
+  _clock += platform::Time::deltaTime();
+  Evaluate();
+}
+
+void FlameCycle::Evaluate() {
+  const float period = std::max(0.0f, onSeconds) + std::max(0.0f, offSeconds);
+  if (period <= 0) return;  // nothing authored to cycle
+  const float phase = std::fmod(std::max(0.0f, _clock), period);
+  Apply(phase < onSeconds);
+}
+
+void FlameCycle::Apply(bool burning) {
+  if (_applied && burning == _burning) return;
+  _applied = true;
+  _burning = burning;
+  TurretFlame* t = turret.Get();
+  if (!t) return;
+  if (burning) {
+    t->ActivateFlame();
+    if (platform::ParticleSystem* fx = t->FxFlame.Get()) fx->Play();
+  } else {
+    t->DeActivateFlame();
+    if (platform::ParticleSystem* fx = t->FxFlame.Get()) fx->Stop();
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#include "run/hoop.h"
+
+#include "frame/game.h"
+#include "platform/physics/collider.h"
+#include "platform/tween/transform_tweens.h"
+#include "run/mvt_controller.h"
+#include "run/player.h"
+
+namespace game {
+
+namespace {
+constexpr float kPulseScale = 1.25f;
+constexpr float kPulseSeconds = 2;
+}  // namespace
+
+void Hoop::Reflect(platform::FieldVisitor& v) {
+  KVBehaviour::Reflect(v);
+  Field(v, "confetti", confetti);
+}
+
+void Hoop::OnStart() {
+  platform::TweenScale(transform(), platform::Vec3(kPulseScale), kPulseSeconds)
+      .SetEase(platform::Ease::Linear)
+      .SetLoops(-1, platform::LoopType::Yoyo);
+}
+
+void Hoop::OnTriggerEnter(platform::Collider& other) {
+  if (!other.CompareTag("Player")) return;
+  if (platform::SceneObject* c = confetti.Get()) c->SetActive(true);
+  if (Player* p = player().Get()) {
+    if (MvtController* mc = p->playerMvtController.Get()) mc->BoostSpeed();
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#include "run/water.h"
+
+#include "frame/game.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "run/player.h"
+#include "summon/dino.h"
+#include "summon/summon_manager.h"
+
+namespace game {
+
+void Water::Reflect(platform::FieldVisitor& v) {
+  KVBehaviour::Reflect(v);
+}
+
+void Water::OnTriggerEnter(platform::Collider& other) {
+  platform::LogLine("-------- Triggred !! ");
+  platform::LogLine(other.sceneObject().name);
+  if (!other.CompareTag("Player") || _isTriggered) return;
+  Game* g = game().Get();
+  SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  Dino* dino = summon ? summon->currentDino.Get() : nullptr;
+  if (dino && dino->dinoType == DinoType::Swim) return;
+  _isTriggered = true;
+  if (Player* p = player().Get()) p->Die();
+}
+
+}  // namespace game

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Writes tests/scripts/home_to_race.txt: an input script that plays from the home screen to the
+race button on the default 1248x2688 screen.
+
+It presses play, then paints the strand row by row with pointer drags, a colour per band of rows:
+resistance on the top rows, speed in the middle, health at the bottom. Each band is swept several
+times with the finger lifted in between, so that the strand turns again and brings the balls of
+the far side to the front. Then it presses create, waits for the burst and the summon, and quits
+with the race button on screen. Positions are screen pixels from the bottom left, as the layout
+of the main scene puts them.
+
+Run it again after moving the play button, the colour bar, the create button or the strand.
+"""
+
+import pathlib
+
+PLAY = (624, 560)
+CREATE = (624, 560)
+ELEMENTS = {"resistance": (164, 274), "speed": (394, 274), "health": (624, 274)}
+STRAND_LEFT, STRAND_RIGHT = 250, 1000
+# Rows of the strand, top to bottom, as the DNA view shows them.
+ROWS = [2180, 2000, 1830, 1650, 1480, 1300, 1120, 950, 790]
+BANDS = [("resistance", ROWS[0:4]), ("speed", ROWS[4:7]), ("health", ROWS[7:9])]
+PASSES = 4
+STEPS = 24  # moves in one sweep across a row
+
+
+def main() -> None:
+    out = ["# From the home screen to the race button: play, paint every ball, create.",
+           "# Written by tools/make_home_to_race_script.py; edit the tool, not this file."]
+    f = 30
+    out.append(f"{f} down {PLAY[0]} {PLAY[1]}")
+    out.append(f"{f + 2} up {PLAY[0]} {PLAY[1]}")
+    f += 90
+    for colour, rows in BANDS:
+        x, y = ELEMENTS[colour]
+        out.append(f"# {colour}")
+        out.append(f"{f} down {x} {y}")
+        out.append(f"{f + 2} up {x} {y}")
+        f += 10
+        for p in range(PASSES):
+            for i, row in enumerate(rows):
+                # Alternate the direction so that each sweep starts where the last one ended.
+                left_to_right = (i + p) % 2 == 0
+                xs = [STRAND_LEFT + (STRAND_RIGHT - STRAND_LEFT) * k / STEPS for k in range(STEPS + 1)]
+                if not left_to_right:
+                    xs.reverse()
+                out.append(f"{f} down {xs[0]:.0f} {row}")
+                for k, sx in enumerate(xs[1:], start=1):
+                    out.append(f"{f + k} move {sx:.0f} {row}")
+                f += STEPS + 1
+                out.append(f"{f} up {xs[-1]:.0f} {row}")
+                f += 4
+            # Let go and let the strand turn the far side to the front.
+            f += 45
+    f += 30
+    out.append("# create, then the burst and the summon")
+    out.append(f"{f} down {CREATE[0]} {CREATE[1]}")
+    out.append(f"{f + 2} up {CREATE[0]} {CREATE[1]}")
+    f += 360
+    out.append(f"{f} quit")
+    path = pathlib.Path(__file__).resolve().parent.parent / "tests" / "scripts" / "home_to_race.txt"
+    path.write_text("\n".join(out) + "\n")
+    print(f"wrote {path} ({f} frames)")
+
+
+if __name__ == "__main__":
+    main()
