@@ -3,7 +3,7 @@
 race button on the default 1248x2688 screen.
 
 It presses play, then paints the strand row by row with pointer drags, a colour per band of rows:
-resistance on the top rows, speed in the middle, health at the bottom. Each band is swept several
+resistance on the top five rows, speed on the next two, health on the lowest. Each band is swept several
 times with the finger lifted in between, so that the strand turns again and brings the balls of
 the far side to the front. Then it presses create, waits for the burst and the summon, and quits
 with the race button on screen. Positions are screen pixels from the bottom left, as the layout
@@ -19,8 +19,8 @@ CREATE = (624, 560)
 ELEMENTS = {"resistance": (164, 274), "speed": (394, 274), "health": (624, 274)}
 STRAND_LEFT, STRAND_RIGHT = 250, 1000
 # Rows of the strand, top to bottom, as the DNA view shows them.
-ROWS = [2180, 2000, 1830, 1650, 1480, 1300, 1120, 950, 790]
-BANDS = [("resistance", ROWS[0:4]), ("speed", ROWS[4:7]), ("health", ROWS[7:9])]
+ROWS = [2097, 1922, 1745, 1570, 1394, 1217, 1042, 866]
+BANDS = [("resistance", ROWS[0:5]), ("speed", ROWS[5:7]), ("health", ROWS[7:8])]
 PASSES = 4
 STEPS = 24  # moves in one sweep across a row
 

@@ -200,9 +200,14 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
       if (text->text.empty()) continue;
       const gl::Font* font = FontNamed(text->font);
       if (!font) continue;
+      // A rect scaled more in one axis than the other squashes its glyphs with it: laid out at
+      // the width's scale, then pressed to the height's. A rect scaled flat shows nothing.
+      const float unitsHigh = rt ? rt->rect().height : 0;
+      const float squash = unitsHigh > 0 && pixelsPerUnit > 0 ? frame.height / unitsHigh / pixelsPerUnit : 1.0f;
+      if (squash < 1e-4f) continue;
       gl::TextStyle style = StyleFor(text->alignment);
       style.rectMin = {0, 0};
-      style.rectMax = {frame.width, frame.height};
+      style.rectMax = {frame.width, frame.height / squash};
       style.size = static_cast<float>(text->fontSize) * pixelsPerUnit;
       style.color = color;
       style.wrap = text->wrap;
@@ -211,7 +216,7 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
       const std::size_t first = b.vertices.size();
       font->AppendText(b, text->text, style);
       for (std::size_t i = first; i < b.vertices.size(); ++i)
-        b.vertices[i].position = frame.At(b.vertices[i].position.x, b.vertices[i].position.y);
+        b.vertices[i].position = frame.At(b.vertices[i].position.x, b.vertices[i].position.y * squash);
     }
   }
   out.ui.push_back(std::move(layer));

@@ -200,6 +200,18 @@ TEST_F(RenderSystemDraws, InterfaceImageAndTextOverTheThreeDimensionalView) {
   f.world.Step();
   EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(kWidth / 2, kHeight / 2), {1, 0.5f, 0, 1}, 0.02f));
 
+  // Folded flat, as the colour bar folds away, the label goes with it.
+  textObject->transform().SetLocalScale({1, 0, 1});
+  f.world.Step();
+  const PixelImage folded = renderer().ReadPixels();
+  int white = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (const Color c = folded.Pixel(x, y); c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++white;
+  EXPECT_EQ(white, 0) << "no glyph of a label scaled flat";
+  textObject->transform().SetLocalScale({1, 1, 1});
+  f.world.Step();
+
   // Hidden with its object, the label is gone.
   textObject->SetActive(false);
   f.world.Step();
