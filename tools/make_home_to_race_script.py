@@ -1,21 +1,24 @@
 #!/usr/bin/env python3
-"""Writes tests/scripts/home_to_race.txt: an input script that plays from the home screen to the
-race button on the default 1248x2688 screen.
+"""Writes tests/scripts/home_to_race.txt: an input script that plays a level from the home
+screen on the default 1248x2688 screen.
 
 It presses play, then paints the strand row by row with pointer drags, a colour per band of rows:
-resistance on the top five rows, speed on the next two, health on the lowest. Each band is swept several
-times with the finger lifted in between, so that the strand turns again and brings the balls of
-the far side to the front. Then it presses create, waits for the burst and the summon, and quits
-with the race button on screen. Positions are screen pixels from the bottom left, as the layout
-of the main scene puts them.
+resistance on the top five rows, speed on the next two, health on the lowest. Each band is swept
+several times with the finger lifted in between, so that the strand turns again and brings the
+balls of the far side to the front. Then it presses create, waits for the burst and the summon,
+presses the race button and lets the dinosaur run the first course. Positions are screen pixels
+from the bottom left, as the layout of the main scene puts them.
 
-Run it again after moving the play button, the colour bar, the create button or the strand.
+Run it again after moving the play button, the colour bar, the create or race button or the
+strand.
 """
 
 import pathlib
 
 PLAY = (624, 560)
 CREATE = (624, 560)
+RACE = (624, 560)
+RACE_FRAMES = 1500  # long enough for the first course at a walker's pace
 ELEMENTS = {"resistance": (164, 274), "speed": (394, 274), "health": (624, 274)}
 STRAND_LEFT, STRAND_RIGHT = 250, 1000
 # Rows of the strand, top to bottom, as the DNA view shows them.
@@ -26,7 +29,7 @@ STEPS = 24  # moves in one sweep across a row
 
 
 def main() -> None:
-    out = ["# From the home screen to the race button: play, paint every ball, create.",
+    out = ["# From the home screen to the race: play, paint every ball, create, race.",
            "# Written by tools/make_home_to_race_script.py; edit the tool, not this file."]
     f = 30
     out.append(f"{f} down {PLAY[0]} {PLAY[1]}")
@@ -57,7 +60,11 @@ def main() -> None:
     out.append("# create, then the burst and the summon")
     out.append(f"{f} down {CREATE[0]} {CREATE[1]}")
     out.append(f"{f + 2} up {CREATE[0]} {CREATE[1]}")
-    f += 360
+    f += 300
+    out.append("# race: the summoned dinosaur runs the first course")
+    out.append(f"{f} down {RACE[0]} {RACE[1]}")
+    out.append(f"{f + 2} up {RACE[0]} {RACE[1]}")
+    f += RACE_FRAMES
     out.append(f"{f} quit")
     path = pathlib.Path(__file__).resolve().parent.parent / "tests" / "scripts" / "home_to_race.txt"
     path.write_text("\n".join(out) + "\n")

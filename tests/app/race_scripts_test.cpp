@@ -1,5 +1,6 @@
-// The scripted races of tests/scripts: each test course raced headless by the real executable,
-// steered by held keys from an input script, once by a dinosaur of the right kind (it wins) and
+// The scripted plays of tests/scripts, run headless by the real executable. A level played from
+// the home screen through the menus, the strand and the race button; and each test course raced
+// steered by held keys, once by a dinosaur of the right kind (it wins) and
 // once by one of a wrong kind (it loses for the reason the course was built around). The log
 // tells the state changes and what ended the run.
 
@@ -119,6 +120,31 @@ TEST(DevelopmentRace, UnknownNamesAreLoggedAndTheGameStaysHome) {
   ASSERT_NE(log.find(noEntry), std::string::npos) << log;
   EXPECT_EQ(log.find(noEntry, log.find(noEntry) + 1), std::string::npos) << "said once";
   EXPECT_EQ(log.find("[Game] state Playing"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// From the home screen through the real pointer path: play, colours chosen on the bar, every ball
+// painted by drags, create, the burst and the summon, the race button, and the first course run
+// to its end. The painting gives resistance the top five rows, so resistance leads the key.
+TEST(HomeToRace, APlayFromTheHomeScreenPaintsSummonsAndRaces) {
+  TempDir dir;
+  const std::string script = std::string(STRANDSAUR_SOURCE_DIR) + "/tests/scripts/home_to_race.txt";
+  ASSERT_EQ(RunGame({"--headless", "--quiet", "--seed", "7", "--data-dir", dir.path(), "--input", script}), 0);
+  const std::string log = ReadText(dir / "strandsaur.log");
+  std::size_t at = 0;
+  for (const std::string& line : {std::string("[Game] state Home"), std::string("[Game] state Playing"),
+                                  std::string("summon: key resistance="), std::string("starting the run"),
+                                  std::string("[Game] state Win")}) {
+    const std::size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << log;
+    at = found + line.size();
+  }
+  const std::size_t key = log.find("summon: key ");
+  EXPECT_EQ(log.find("[Game] state Lose"), std::string::npos);
+  EXPECT_EQ(log.find("summon: key", key + 1), std::string::npos) << "one summon for the level";
 }
 
 }  // namespace
