@@ -45,8 +45,9 @@ struct RaceScene {
     platform::Log::SetQuiet(true);
     platform::Time::Reset();
     for (platform::RegistrationFn fn :
-         {&platform::RegisterRenderComponents, &platform::RegisterUiComponents, &platform::RegisterAnimComponents,
-          &platform::RegisterViewComponents, &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
+         {&platform::RegisterRenderComponents, &platform::RegisterUiComponents,
+          &platform::RegisterAnimComponents, &platform::RegisterViewComponents,
+          &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
           &game::RegisterPresentationComponents, &platform::RegisterPhysicsComponents,
           &platform::RegisterFxComponents, &platform::RegisterAudioComponents, &game::RegisterRunComponents,
           &game::RegisterDnaComponents, &game::RegisterSummonComponents})

@@ -120,7 +120,8 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
     for (const auto& k : kKinds)
       if (k.name == tokens[1]) kind = &k;
     if (!kind)
-      return fail("unknown event " + Quote(tokens[1]) + " (expected down, move, up, key, hold, release, text or quit)");
+      return fail("unknown event " + Quote(tokens[1]) +
+                  " (expected down, move, up, key, hold, release, text or quit)");
     e.kind = kind->kind;
 
     std::size_t used = 2;

@@ -29,7 +29,8 @@ void MenuHome::OnStart() {
       if (SettingManager* settings = root ? root->settingManager.Get() : nullptr)
         settings->Show();
       else
-        platform::LogLine("[MenuHome] no settings panel under the services root: the settings button opens nothing");
+        platform::LogLine(
+            "[MenuHome] no settings panel under the services root: the settings button opens nothing");
     });
   }
 }

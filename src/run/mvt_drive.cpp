@@ -144,7 +144,8 @@ platform::Vec3 MvtController::GetDirection() const {
   }
   // The on-screen stick, with the keys and the gamepad as further hands on it.
   platform::Vec2 input = DeskStick();
-  if (const Joystick* stick = DriveJoystick()) input += platform::Vec2(stick->Horizontal(), stick->Vertical());
+  if (const Joystick* stick = DriveJoystick())
+    input += platform::Vec2(stick->Horizontal(), stick->Vertical());
   if (glm::length(input) > 1) input = glm::normalize(input);
   const float horizontal = input.x;
   const float vertical = input.y;

@@ -4,9 +4,6 @@
 // once by one of a wrong kind (it loses for the reason the course was built around). The log
 // tells the state changes and what ended the run.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "run_executable.h"
 #include "support/temp_dir.h"
 
 using testing_support::ReadText;
@@ -32,31 +30,14 @@ void PrintTo(const RaceScript& c, std::ostream* os) {
   *os << c.script;
 }
 
-int RunGame(const std::vector<std::string>& args) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    std::vector<char*> argv = {const_cast<char*>(STRANDSAUR_EXECUTABLE)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 class RaceScripts : public ::testing::TestWithParam<RaceScript> {};
 
 TEST_P(RaceScripts, TheScriptedRaceEndsAsTheCourseWasBuilt) {
   const RaceScript& c = GetParam();
   TempDir dir;
   const std::string script = std::string(STRANDSAUR_SOURCE_DIR) + "/tests/scripts/" + c.script + ".txt";
-  ASSERT_EQ(RunGame({"--headless", "--quiet", "--seed", "7", "--data-dir", dir.path(), "--course", c.course,
-                     "--race", c.dino, "--input", script}),
+  ASSERT_EQ(app_test::RunExecutable({"--headless", "--quiet", "--seed", "7", "--data-dir", dir.path(),
+                                     "--course", c.course, "--race", c.dino, "--input", script}),
             0);
   const std::string log = ReadText(dir / "strandsaur.log");
   std::size_t at = 0;
@@ -75,30 +56,42 @@ const std::string kDeadly = "is deadly: the run ends";
 
 INSTANTIATE_TEST_SUITE_P(
     Courses, RaceScripts,
-    ::testing::Values(
-        RaceScript{"water_swimmer_wins", "TestWater", "Paddleneck",
-                   {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Paddleneck", "-------- Triggred !! ",
-                    kWin},
-                   {kLose, kDeadly}},
-        RaceScript{"water_walker_drowns", "TestWater", "Plodder",
-                   {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Plodder", "-------- Triggred !! ",
-                    kLose},
-                   {kWin, kDeadly}},
-        RaceScript{"walls_breaker_wins", "TestWalls", "Clubtail",
-                   {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Clubtail",
-                    "[BreakableObject] BreakableWall bursts", "[BreakableObject] BreakableWall bursts", kWin},
-                   {kLose, kDeadly}},
-        RaceScript{"walls_walker_dies", "TestWalls", "Chomper",
-                   {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Chomper",
-                    "[DinoBehaviorController] Solid " + kDeadly, kLose},
-                   {kWin, "bursts"}},
-        RaceScript{"air_flyer_wins", "TestAir", "Skyfin",
-                   {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Skyfin", kWin},
-                   {kLose, kDeadly}},
-        RaceScript{"air_walker_falls", "TestAir", "Plodder",
-                   {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Plodder",
-                    "[DinoBehaviorController] DeadlyVolume " + kDeadly, kLose},
-                   {kWin}}),
+    ::testing::Values(RaceScript{"water_swimmer_wins",
+                                 "TestWater",
+                                 "Paddleneck",
+                                 {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Paddleneck",
+                                  "-------- Triggred !! ", kWin},
+                                 {kLose, kDeadly}},
+                      RaceScript{"water_walker_drowns",
+                                 "TestWater",
+                                 "Plodder",
+                                 {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Plodder",
+                                  "-------- Triggred !! ", kLose},
+                                 {kWin, kDeadly}},
+                      RaceScript{"walls_breaker_wins",
+                                 "TestWalls",
+                                 "Clubtail",
+                                 {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Clubtail",
+                                  "[BreakableObject] BreakableWall bursts",
+                                  "[BreakableObject] BreakableWall bursts", kWin},
+                                 {kLose, kDeadly}},
+                      RaceScript{"walls_walker_dies",
+                                 "TestWalls",
+                                 "Chomper",
+                                 {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Chomper",
+                                  "[DinoBehaviorController] Solid " + kDeadly, kLose},
+                                 {kWin, "bursts"}},
+                      RaceScript{"air_flyer_wins",
+                                 "TestAir",
+                                 "Skyfin",
+                                 {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Skyfin", kWin},
+                                 {kLose, kDeadly}},
+                      RaceScript{"air_walker_falls",
+                                 "TestAir",
+                                 "Plodder",
+                                 {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Plodder",
+                                  "[DinoBehaviorController] DeadlyVolume " + kDeadly, kLose},
+                                 {kWin}}),
     [](const ::testing::TestParamInfo<RaceScript>& i) { return std::string(i.param.script); });
 
 }  // namespace
@@ -109,8 +102,8 @@ namespace {
 // home as without the options.
 TEST(DevelopmentRace, UnknownNamesAreLoggedAndTheGameStaysHome) {
   TempDir dir;
-  ASSERT_EQ(RunGame({"--headless", "--quiet", "--frames", "90", "--data-dir", dir.path(), "--course", "Nowhere",
-                     "--race", "Nobody"}),
+  ASSERT_EQ(app_test::RunExecutable({"--headless", "--quiet", "--frames", "90", "--data-dir", dir.path(),
+                                     "--course", "Nowhere", "--race", "Nobody"}),
             0);
   const std::string log = ReadText(dir / "strandsaur.log");
   EXPECT_NE(log.find("[DevRace] Maps/Nowhere is no level template: the game's own level is played"),
@@ -132,7 +125,9 @@ namespace {
 TEST(HomeToRace, APlayFromTheHomeScreenPaintsSummonsAndRaces) {
   TempDir dir;
   const std::string script = std::string(STRANDSAUR_SOURCE_DIR) + "/tests/scripts/home_to_race.txt";
-  ASSERT_EQ(RunGame({"--headless", "--quiet", "--seed", "7", "--data-dir", dir.path(), "--input", script}), 0);
+  ASSERT_EQ(app_test::RunExecutable(
+                {"--headless", "--quiet", "--seed", "7", "--data-dir", dir.path(), "--input", script}),
+            0);
   const std::string log = ReadText(dir / "strandsaur.log");
   std::size_t at = 0;
   for (const std::string& line : {std::string("[Game] state Home"), std::string("[Game] state Playing"),

@@ -1,5 +1,3 @@
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,30 +10,13 @@
 #include <vector>
 
 #include "app/options.h"
+#include "run_executable.h"
 #include "support/temp_dir.h"
 
 using testing_support::ReadText;
 using testing_support::TempDir;
 
 namespace {
-
-/// Runs the executable with `args`; its standard output goes to `out`. Returns the exit status.
-int RunExecutable(const std::vector<std::string>& args, const std::filesystem::path& out) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    std::vector<char*> argv = {const_cast<char*>(STRANDSAUR_EXECUTABLE)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::freopen(out.c_str(), "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -64,7 +45,7 @@ TEST(RosterOption, ParsesAsAFlagWithoutAValue) {
 TEST(RosterOption, PrintsTheRuleThenEveryShippedEntryAndExitsZero) {
   TempDir data;
   const std::filesystem::path out = data / "roster.txt";
-  ASSERT_EQ(RunExecutable({"--roster", "--quiet", "--data-dir", data.path()}, out), 0);
+  ASSERT_EQ(app_test::RunExecutable({"--roster", "--quiet", "--data-dir", data.path()}, out), 0);
   std::istringstream text(ReadText(out));
   std::vector<std::string> lines;
   for (std::string l; std::getline(text, l);) lines.push_back(l);

@@ -15,9 +15,9 @@
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
 #include "presentation/setting_manager.h"
+#include "publisher/kv_manager.h"
 #include "run/player.h"
 #include "summon/dino.h"
-#include "publisher/kv_manager.h"
 #include "summon/summon_manager.h"
 
 using namespace platform;
@@ -202,8 +202,10 @@ TEST(Menus, WithoutAnAdvertGateEveryStateButtonGoesOnAtOnceAndSaysWhichMenu) {
     const char* line;
   };
   const Case cases[] = {
-      {"play", States::Home, [](MenuWorld& w) { return w.home->bPlay.Get(); }, States::Playing, "[MenuHome] "},
-      {"back", States::Playing, [](MenuWorld& w) { return w.play->bBack.Get(); }, States::Home, "[MenuGame] "},
+      {"play", States::Home, [](MenuWorld& w) { return w.home->bPlay.Get(); }, States::Playing,
+       "[MenuHome] "},
+      {"back", States::Playing, [](MenuWorld& w) { return w.play->bBack.Get(); }, States::Home,
+       "[MenuGame] "},
       {"retry", States::Lose, [](MenuWorld& w) { return w.lose->bRetry.Get(); }, States::Home, "[MenuLose] "},
       {"next", States::Win, [](MenuWorld& w) { return w.win->bNext.Get(); }, States::Home, "[MenuWin] "},
   };
@@ -215,7 +217,8 @@ TEST(Menus, WithoutAnAdvertGateEveryStateButtonGoesOnAtOnceAndSaysWhichMenu) {
     w.world.ClearLog();
     c.button(w)->Press();
     EXPECT_EQ(w.game->state(), c.to) << c.label;
-    EXPECT_TRUE(w.world.Logged(std::string(c.line) + "no advert gate in the scene: the button goes on without one"))
+    EXPECT_TRUE(
+        w.world.Logged(std::string(c.line) + "no advert gate in the scene: the button goes on without one"))
         << c.label;
   }
 }

@@ -14,11 +14,11 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/view/camera.h"
 #include "presentation/joystick.h"
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
-#include "platform/view/camera.h"
 #include "run/cam.h"
 #include "run/player.h"
 #include "summon/summon_manager.h"
@@ -87,7 +87,8 @@ TEST(MainUi, EveryMenuFieldThatTheScreensUseIsWired) {
   EXPECT_TRUE(g.bBack && g.joystick && g.tutoFly && g.bCreateDino && g.bRace && g.buttonsBannerHolder &&
               g.highlightHolder && g.highlightHoldersParent);
   EXPECT_TRUE(g.joystick->background && g.joystick->handle);
-  EXPECT_EQ(&g.joystick->transform().children().front()->sceneObject(), &g.joystick->background->sceneObject())
+  EXPECT_EQ(&g.joystick->transform().children().front()->sceneObject(),
+            &g.joystick->background->sceneObject())
       << "the joystick's drawn pieces are under its first child";
   ASSERT_EQ(g.dnaElementsBt.size(), 5u);
   ASSERT_EQ(g.allHighlightHolders.size(), 5u);
@@ -105,7 +106,8 @@ TEST(MainUi, EveryMenuFieldThatTheScreensUseIsWired) {
   ASSERT_NE(summon, nullptr);
   for (const Ref<Text>* t : {&summon->tName, &summon->tIndex, &summon->tToltalDinos}) {
     ASSERT_TRUE(*t);
-    EXPECT_TRUE((*t)->transform().IsChildOf(&g.transform())) << (*t)->sceneObject().name << " is on the play screen";
+    EXPECT_TRUE((*t)->transform().IsChildOf(&g.transform()))
+        << (*t)->sceneObject().name << " is on the play screen";
   }
 }
 
@@ -179,7 +181,8 @@ TEST(MainUi, TheRaceButtonAndTheJoystickAreAwayUntilTheirTime) {
 namespace {
 
 /// Rows of every "DnaBall" under `t`, widened by `radius` world units up and down.
-void BallRows(const Transform& t, const Camera& camera, float screenHeight, float radius, float& lo, float& hi) {
+void BallRows(const Transform& t, const Camera& camera, float screenHeight, float radius, float& lo,
+              float& hi) {
   if (t.sceneObject().CompareTag("DnaBall")) {
     lo = std::min(lo, camera.WorldToViewportPoint(t.position() - Vec3(0, radius, 0)).y * screenHeight);
     hi = std::max(hi, camera.WorldToViewportPoint(t.position() + Vec3(0, radius, 0)).y * screenHeight);
@@ -241,8 +244,8 @@ TEST(MainUi, EveryRoundedPanelHasItsSpritesProportionsSoItsCornersStayRound) {
     ASSERT_GT(r.height, 0) << image->sceneObject().name;
     const float drawn = r.width / r.height;
     const float authored = sprite->rect.width / sprite->rect.height;
-    EXPECT_NEAR(drawn / authored, 1.0f, 0.12f)
-        << image->sceneObject().name << " is drawn " << r.width << " x " << r.height << " with " << sprite->name;
+    EXPECT_NEAR(drawn / authored, 1.0f, 0.12f) << image->sceneObject().name << " is drawn " << r.width
+                                               << " x " << r.height << " with " << sprite->name;
   }
   EXPECT_GE(panels, 10) << "the buttons and cards are rounded panels";
 }

@@ -46,8 +46,8 @@ TEST_P(Course, RacedStraightAheadItEndsAsDesigned) {
   r.stick->delta = {0, c.drag};
   // No run lasts for ever: every course ends well within this.
   for (int frame = 0; frame < 50 * 20 && r.w.game->state() == States::Playing; ++frame) r.Step();
-  const bool drowned = course->GetComponentInChildren<Water>() &&
-                       course->GetComponentInChildren<Water>()->isTriggered();
+  const bool drowned =
+      course->GetComponentInChildren<Water>() && course->GetComponentInChildren<Water>()->isTriggered();
   const std::string loss = c.loss;
   if (loss.empty()) {
     EXPECT_EQ(r.w.game->state(), States::Win);
@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                    -60},
         CourseCase{"WaterFlyerDivingUnderTheRoofDrowns", "Maps/TestWater", DinoType::Fly, false, 13,
                    "drowned", -60},
-        CourseCase{"WallsFlyerClimbingHitsTheRoof", "Maps/TestWalls", DinoType::Fly, false, 13, "Curtain", 60},
+        CourseCase{"WallsFlyerClimbingHitsTheRoof", "Maps/TestWalls", DinoType::Fly, false, 13, "Curtain",
+                   60},
         CourseCase{"AirWalkerFallsIntoTheGap", "Maps/TestAir", DinoType::Walk, false, 9, "DeadlyVolume"},
         CourseCase{"AirSwimmerFallsIntoTheGap", "Maps/TestAir", DinoType::Swim, false, 9, "DeadlyVolume"},
         CourseCase{"FirstCourseWalkerWins", "Maps/Map0", DinoType::Walk, false, 9, ""}),

@@ -74,12 +74,13 @@ TEST_P(HazardDeadly, AWalkerRunningThroughMeetsExactlyOneDeadlyContact) {
   EXPECT_EQ(r.w.game->state(), States::Lose);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pieces, HazardDeadly,
-                         ::testing::Values(DeadlyCase{"Obstacle", "Course/Obstacle", {0, 0, 6}, 400},
-                                           DeadlyCase{"SpikeBall", "Course/SpikeBall", {0, 0, 6}, 400},
-                                           DeadlyCase{"BurningFlame", "Course/FlameTurret", {0, 0, 6}, 400},
-                                           DeadlyCase{"FallingOffTheCourse", "Course/DeadlyVolume", {0, -12, 0}, 28}),
-                         [](const ::testing::TestParamInfo<DeadlyCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, HazardDeadly,
+    ::testing::Values(DeadlyCase{"Obstacle", "Course/Obstacle", {0, 0, 6}, 400},
+                      DeadlyCase{"SpikeBall", "Course/SpikeBall", {0, 0, 6}, 400},
+                      DeadlyCase{"BurningFlame", "Course/FlameTurret", {0, 0, 6}, 400},
+                      DeadlyCase{"FallingOffTheCourse", "Course/DeadlyVolume", {0, -12, 0}, 28}),
+    [](const ::testing::TestParamInfo<DeadlyCase>& i) { return std::string(i.param.name); });
 
 TEST(Hazard, AFlameThatIsOutKillsNobodyAndBurnsAgainOnItsCycle) {
   RaceWorld r;
@@ -209,7 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Table, HazardWall,
                                            WallCase{"BreakerAtFourTimesItsSpeed", true, 2},
                                            WallCase{"NonBreaker", false, 0},
                                            WallCase{"NonBreakerAtFourTimesItsSpeed", false, 2}),
-                         [](const ::testing::TestParamInfo<WallCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<WallCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST(Hazard, ABreakerReachingTriggerAndWallInOneStepIsNotTouchedByTheWall) {
   RaceWorld r;

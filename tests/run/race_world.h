@@ -9,8 +9,8 @@
 
 #include "frame/game_world_fixture.h"
 #include "platform/content/registration.h"
-#include "platform/core/log.h"
 #include "platform/content/resources.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"

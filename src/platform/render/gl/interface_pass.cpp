@@ -203,7 +203,8 @@ void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
       // A rect scaled more in one axis than the other squashes its glyphs with it: laid out at
       // the width's scale, then pressed to the height's. A rect scaled flat shows nothing.
       const float unitsHigh = rt ? rt->rect().height : 0;
-      const float squash = unitsHigh > 0 && pixelsPerUnit > 0 ? frame.height / unitsHigh / pixelsPerUnit : 1.0f;
+      const float squash =
+          unitsHigh > 0 && pixelsPerUnit > 0 ? frame.height / unitsHigh / pixelsPerUnit : 1.0f;
       if (squash < 1e-4f) continue;
       gl::TextStyle style = StyleFor(text->alignment);
       style.rectMin = {0, 0};

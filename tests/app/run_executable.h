@@ -1,0 +1,32 @@
+#pragma once
+// Starts the real executable (STRANDSAUR_EXECUTABLE) as a child process and waits for it.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+/// Runs the executable with `args`; its standard output goes to `out`, its standard error
+/// nowhere. Returns the exit status, or -1 when it could not be started or did not exit.
+inline int RunExecutable(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    std::vector<char*> argv = {const_cast<char*>(STRANDSAUR_EXECUTABLE)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::freopen(out.c_str(), "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace app_test
