@@ -6,7 +6,7 @@ It presses play, then paints the strand row by row with pointer drags, a colour 
 resistance on the top five rows, speed on the next two, health on the lowest. Each band is swept
 several times with the finger lifted in between, so that the strand turns again and brings the
 balls of the far side to the front. Then it presses create, waits for the burst and the summon,
-presses the race button and lets the dinosaur run the first course. Positions are screen pixels
+presses the race button, lets the dinosaur run the first course, and presses next. Positions are screen pixels
 from the bottom left, as the layout of the main scene puts them.
 
 Run it again after moving the play button, the colour bar, the create or race button or the
@@ -18,6 +18,7 @@ import pathlib
 PLAY = (624, 560)
 CREATE = (624, 560)
 RACE = (624, 560)
+NEXT = (624, 1224)
 RACE_FRAMES = 1500  # long enough for the first course at a walker's pace
 ELEMENTS = {"resistance": (164, 274), "speed": (394, 274), "health": (624, 274)}
 STRAND_LEFT, STRAND_RIGHT = 250, 1000
@@ -65,6 +66,10 @@ def main() -> None:
     out.append(f"{f} down {RACE[0]} {RACE[1]}")
     out.append(f"{f + 2} up {RACE[0]} {RACE[1]}")
     f += RACE_FRAMES
+    out.append("# next: on to the second level")
+    out.append(f"{f} down {NEXT[0]} {NEXT[1]}")
+    out.append(f"{f + 2} up {NEXT[0]} {NEXT[1]}")
+    f += 900
     out.append(f"{f} quit")
     path = pathlib.Path(__file__).resolve().parent.parent / "tests" / "scripts" / "home_to_race.txt"
     path.write_text("\n".join(out) + "\n")

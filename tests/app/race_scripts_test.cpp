@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "run_executable.h"
 #include "support/temp_dir.h"
 
@@ -121,8 +123,9 @@ namespace {
 
 // From the home screen through the real pointer path: play, colours chosen on the bar, every ball
 // painted by drags, create, the burst and the summon, the race button, and the first course run
-// to its end. The painting gives resistance the top five rows, so resistance leads the key.
-TEST(HomeToRace, APlayFromTheHomeScreenPaintsSummonsAndRaces) {
+// to its end, then next, through the advert step, back home. The painting gives resistance the top
+// five rows, so resistance leads the key.
+TEST(HomeToRace, APlayFromTheHomeScreenPaintsSummonsRacesAndGoesOn) {
   TempDir dir;
   const std::string script = std::string(STRANDSAUR_SOURCE_DIR) + "/tests/scripts/home_to_race.txt";
   ASSERT_EQ(app_test::RunExecutable(
@@ -132,13 +135,16 @@ TEST(HomeToRace, APlayFromTheHomeScreenPaintsSummonsAndRaces) {
   std::size_t at = 0;
   for (const std::string& line : {std::string("[Game] state Home"), std::string("[Game] state Playing"),
                                   std::string("summon: key resistance="), std::string("starting the run"),
-                                  std::string("[Game] state Win")}) {
+                                  std::string("[Game] state Win"), std::string("[Game] state Home")}) {
     const std::size_t found = log.find(line, at);
     ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << log;
     at = found + line.size();
   }
   const std::size_t key = log.find("summon: key ");
   EXPECT_EQ(log.find("[Game] state Lose"), std::string::npos);
+  // The win is stored: the next start plays the second level.
+  const nlohmann::json prefs = nlohmann::json::parse(ReadText(dir / "prefs.json"));
+  EXPECT_EQ(prefs["entries"]["LEVEL1"]["int"], 2) << prefs.dump();
   EXPECT_EQ(log.find("summon: key", key + 1), std::string::npos) << "one summon for the level";
 }
 
