@@ -14,6 +14,8 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "presentation/menu_game.h"
+#include "presentation/setting_manager.h"
+#include "publisher/kv_manager.h"
 #include "presentation/vfx_manager.h"
 #include "run/cam.h"
 #include "run/mvt_controller.h"
@@ -27,6 +29,8 @@ namespace {
 /// colour outside the palette) at 20^3.
 constexpr float SLOT_MULTIPLIERS[] = {8000, 20, 1, 160000, 400};
 constexpr float FALLBACK_MULTIPLIER = 8000;
+/// The child of the burst effect that flashes white over the strand.
+constexpr const char* BURST_FLASH = "Flash";
 
 const std::vector<platform::Color>* Palette(const platform::Ref<Player>& p) {
   const Player* player = p.Get();
@@ -170,6 +174,18 @@ void Dna::Accelerate() {
   decelerationRate = ACCELERATION_RATE;
 }
 
+namespace {
+
+// The burst's white flash fills most of the screen: with reduced motion the sparks play without
+// it. The burst just spawned is the last child of the "Trash" container.
+void DropBurstFlash(platform::Transform* trash) {
+  if (!trash || trash->childCount() == 0) return;
+  if (platform::Transform* flash = trash->GetChild(trash->childCount() - 1)->Find(BURST_FLASH))
+    flash->sceneObject().SetActive(false);
+}
+
+}  // namespace
+
 void Dna::ShowDino() {
   Game* g = game().Get();
   if (!g) return;
@@ -177,6 +193,7 @@ void Dna::ShowDino() {
     const platform::Transform* at = fxPos.Get();
     vfx->GetNPlayVfx("MagicExplosion", at ? at->position() : transform().position(),
                      platform::Quat(1, 0, 0, 0), 2.0f);
+    if (SettingManager::MotionReduced(kvManager().Get())) DropBurstFlash(g->trash.Get());
   }
   SummonManager* summon = g->summonManager.Get();
   if (summon) {

@@ -12,6 +12,7 @@
 #include "publisher/ab_testing_manager.h"
 #include "publisher/ads_manager.h"
 #include "publisher/i18n_manager.h"
+#include "publisher/i18n_text.h"
 #include "publisher/kv_config.h"
 #include "publisher/kv_data_manager.h"
 #include "publisher/kv_manager.h"
@@ -51,6 +52,11 @@ void SettingManager::Reflect(platform::FieldVisitor& v) {
   Field(v, "bSoundEffect", bSoundEffect);
   Field(v, "bSoundMusic", bSoundMusic);
   Field(v, "bVibration", bVibration);
+  Field(v, "bReduceMotion", bReduceMotion);
+  Field(v, "tSoundEffectState", tSoundEffectState);
+  Field(v, "tSoundMusicState", tSoundMusicState);
+  Field(v, "tVibrationState", tVibrationState);
+  Field(v, "tReduceMotionState", tReduceMotionState);
   Field(v, "panelBts", panelBts);
   Field(v, "content", content);
   Field(v, "bLang", bLang);
@@ -97,7 +103,8 @@ void SettingManager::OnStart() {
     });
   }
   if (platform::SceneObject* group = panelBts.Get())
-    group->SetActive(Shown(bSoundEffect) || Shown(bSoundMusic) || Shown(bVibration) || Shown(bLang));
+    group->SetActive(Shown(bSoundEffect) || Shown(bSoundMusic) || Shown(bVibration) || Shown(bLang) ||
+                     Shown(bReduceMotion));
   Bind(bClose, *this, [this] { sceneObject().SetActive(false); });
   Bind(bDataPrivacy, *this, [this] {
     if (AdsManager* ads = kvManager() ? kvManager()->adsManager.Get() : nullptr) ads->DisplayGDPR();
@@ -121,6 +128,11 @@ void SettingManager::OnStart() {
       vibration->LightImpact(0.03f, "");
     UpdateIHM();
   });
+  Bind(bReduceMotion, *this, [this] {
+    if (KVDataManager* data = kvManager() ? kvManager()->dataManager.Get() : nullptr)
+      data->ToggleReduceMotion();
+    UpdateIHM();
+  });
   UpdateIHM();
 }
 
@@ -132,15 +144,27 @@ void SettingManager::UpdateIHM() {
   const struct {
     bool feature;
     const platform::Ref<platform::Button>& button;
+    const platform::Ref<I18nText>& state;
     bool on;
-  } switches[] = {{config.SoundEffect, bSoundEffect, data->GetSoundEffect()},
-                  {config.SoundMusic, bSoundMusic, data->GetSoundMusic()},
-                  {config.Vibration, bVibration, data->GetVibration()}};
+  } switches[] = {{config.SoundEffect, bSoundEffect, tSoundEffectState, data->GetSoundEffect()},
+                  {config.SoundMusic, bSoundMusic, tSoundMusicState, data->GetSoundMusic()},
+                  {config.Vibration, bVibration, tVibrationState, data->GetVibration()},
+                  {true, bReduceMotion, tReduceMotionState, data->GetReduceMotion()}};
   for (const auto& s : switches) {
+    if (!s.feature) continue;
     platform::Button* button = s.button.Get();
-    if (platform::Graphic* image = button && s.feature ? button->image() : nullptr)
+    if (platform::Graphic* image = button ? button->image() : nullptr)
       image->color = s.on ? COLOR_ON : COLOR_OFF;
+    if (I18nText* label = s.state.Get()) {
+      label->key = s.on ? KEY_ON : KEY_OFF;
+      label->RefreshText();
+    }
   }
+}
+
+bool SettingManager::MotionReduced(const KVManager* root) {
+  KVDataManager* data = root ? root->dataManager.Get() : nullptr;
+  return data && data->GetReduceMotion();
 }
 
 void SettingManager::OnVersionPressed() {
