@@ -29,7 +29,8 @@ namespace {
 /// colour outside the palette) at 20^3.
 constexpr float SLOT_MULTIPLIERS[] = {8000, 20, 1, 160000, 400};
 constexpr float FALLBACK_MULTIPLIER = 8000;
-/// The child of the burst effect that flashes white over the strand.
+/// The strand's burst effect, and its child that flashes white over the strand.
+constexpr const char* BURST_EFFECT = "MagicExplosion";
 constexpr const char* BURST_FLASH = "Flash";
 
 const std::vector<platform::Color>* Palette(const platform::Ref<Player>& p) {
@@ -177,11 +178,15 @@ void Dna::Accelerate() {
 namespace {
 
 // The burst's white flash fills most of the screen: with reduced motion the sparks play without
-// it. The burst just spawned is the last child of the "Trash" container.
-void DropBurstFlash(platform::Transform* trash) {
-  if (!trash || trash->childCount() == 0) return;
-  if (platform::Transform* flash = trash->GetChild(trash->childCount() - 1)->Find(BURST_FLASH))
-    flash->sceneObject().SetActive(false);
+// it. The burst just spawned is the last copy of its effect under the "Trash" container.
+void DropBurstFlash(const platform::Transform* trash) {
+  if (!trash) return;
+  for (int i = trash->childCount() - 1; i >= 0; --i) {
+    const platform::Transform* burst = trash->GetChild(i);
+    if (burst->sceneObject().name != BURST_EFFECT) continue;
+    if (platform::Transform* flash = burst->Find(BURST_FLASH)) flash->sceneObject().SetActive(false);
+    return;
+  }
 }
 
 }  // namespace
@@ -191,7 +196,7 @@ void Dna::ShowDino() {
   if (!g) return;
   if (VfxManager* vfx = g->vfxManager.Get()) {
     const platform::Transform* at = fxPos.Get();
-    vfx->GetNPlayVfx("MagicExplosion", at ? at->position() : transform().position(),
+    vfx->GetNPlayVfx(BURST_EFFECT, at ? at->position() : transform().position(),
                      platform::Quat(1, 0, 0, 0), 2.0f);
     if (SettingManager::MotionReduced(kvManager().Get())) DropBurstFlash(g->trash.Get());
   }
