@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -62,6 +63,20 @@ void SettingManager::Reflect(platform::FieldVisitor& v) {
   Field(v, "bLang", bLang);
   Field(v, "tVersion", tVersion);
   Field(v, "bVersion", bVersion);
+}
+
+void SettingManager::CheckContent(platform::ContentChecks& checks) const {
+  if (!bClose) checks.Error("bClose", "not set: the panel could not be closed");
+  const struct {
+    const char* field;
+    bool button;
+    bool label;
+  } switches[] = {{"tSoundEffectState", bool(bSoundEffect), bool(tSoundEffectState)},
+                  {"tSoundMusicState", bool(bSoundMusic), bool(tSoundMusicState)},
+                  {"tVibrationState", bool(bVibration), bool(tVibrationState)},
+                  {"tReduceMotionState", bool(bReduceMotion), bool(tReduceMotionState)}};
+  for (const auto& s : switches)
+    if (s.button && !s.label) checks.Error(s.field, "not set: the switch would show its state by its tint alone");
 }
 
 void SettingManager::Show() {

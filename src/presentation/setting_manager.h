@@ -71,6 +71,8 @@ class SettingManager : public BaseManager {
   /// false without a root or a store.
   static bool MotionReduced(const KVManager* root);
 
+  /// The panel closes, and each switch it holds says its state in words.
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnCreate() override;
   void OnStart() override;
 
