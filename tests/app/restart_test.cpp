@@ -21,9 +21,9 @@ namespace {
 // Screen pixels (from the bottom left, at the reference size) of the home screen's settings
 // button and of the panel's controls, as the main scene lays them out.
 constexpr const char* kOpenSettings = "624 300";
-constexpr const char* kSoundSwitch = "624 1774";
-constexpr const char* kMusicSwitch = "624 1574";
-constexpr const char* kClose = "1029 1957";
+constexpr const char* kSoundSwitch = "624 1704";
+constexpr const char* kMusicSwitch = "624 1524";
+constexpr const char* kClose = "989 1894";
 
 /// A press: down on `frame`, up on the next.
 std::string Press(int frame, const char* at) {
