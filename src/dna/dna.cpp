@@ -15,8 +15,8 @@
 #include "platform/core/transform.h"
 #include "presentation/menu_game.h"
 #include "presentation/setting_manager.h"
-#include "publisher/kv_manager.h"
 #include "presentation/vfx_manager.h"
+#include "publisher/kv_manager.h"
 #include "run/cam.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
@@ -196,8 +196,8 @@ void Dna::ShowDino() {
   if (!g) return;
   if (VfxManager* vfx = g->vfxManager.Get()) {
     const platform::Transform* at = fxPos.Get();
-    vfx->GetNPlayVfx(BURST_EFFECT, at ? at->position() : transform().position(),
-                     platform::Quat(1, 0, 0, 0), 2.0f);
+    vfx->GetNPlayVfx(BURST_EFFECT, at ? at->position() : transform().position(), platform::Quat(1, 0, 0, 0),
+                     2.0f);
     if (SettingManager::MotionReduced(kvManager().Get())) DropBurstFlash(g->trash.Get());
   }
   SummonManager* summon = g->summonManager.Get();

@@ -13,8 +13,8 @@
 #include "platform/tween/tween.h"
 #include "presentation/renderer_helper.h"
 #include "presentation/setting_manager.h"
-#include "publisher/kv_manager.h"
 #include "presentation/vfx_manager.h"
+#include "publisher/kv_manager.h"
 
 namespace game {
 

@@ -71,9 +71,9 @@ void Game::CheckContent(platform::ContentChecks& checks) const {
   const struct {
     const char* field;
     bool set;
-  } references[] = {{"menuHome", bool(menuHome)},         {"menuGame", bool(menuGame)},
-                    {"menuLose", bool(menuLose)},         {"menuWin", bool(menuWin)},
-                    {"vfxManager", bool(vfxManager)},     {"inputController", bool(inputController)},
+  } references[] = {{"menuHome", bool(menuHome)},          {"menuGame", bool(menuGame)},
+                    {"menuLose", bool(menuLose)},          {"menuWin", bool(menuWin)},
+                    {"vfxManager", bool(vfxManager)},      {"inputController", bool(inputController)},
                     {"summonManager", bool(summonManager)}};
   for (const auto& r : references)
     if (!r.set) checks.Error(r.field, "not set: the game needs it to run a level");
@@ -84,20 +84,23 @@ void Game::CheckContent(platform::ContentChecks& checks) const {
   const struct {
     const char* what;
     bool present;
-  } singletons[] = {{"services root (KVManager)", services != nullptr},
-                    {"progress store (DataManager)", s.FindComponent<DataManager>(true) != nullptr},
-                    {"level catalogue (ResourcesManager)", s.FindComponent<ResourcesManager>(true) != nullptr},
-                    {"player (Player)", s.FindComponent<Player>(true) != nullptr},
-                    {"camera rig (Cam)", rig != nullptr}};
+  } singletons[] = {
+      {"services root (KVManager)", services != nullptr},
+      {"progress store (DataManager)", s.FindComponent<DataManager>(true) != nullptr},
+      {"level catalogue (ResourcesManager)", s.FindComponent<ResourcesManager>(true) != nullptr},
+      {"player (Player)", s.FindComponent<Player>(true) != nullptr},
+      {"camera rig (Cam)", rig != nullptr}};
   for (const auto& one : singletons)
     if (!one.present) checks.Error("", std::string("no ") + one.what + " in the scene beside the game");
 
   const int self = CreationIndex(s, &sceneObject());
   if (services && CreationIndex(s, &services->sceneObject()) > self)
-    checks.Error("", "the services root (KVManager) comes after the game: the services must be created first");
+    checks.Error("",
+                 "the services root (KVManager) comes after the game: the services must be created first");
   if (rig && CreationIndex(s, &rig->sceneObject()) < self)
-    checks.Error("", "the camera rig (Cam) comes before the game: it listens to the game's states from its "
-                     "creation, so it must come after");
+    checks.Error("",
+                 "the camera rig (Cam) comes before the game: it listens to the game's states from its "
+                 "creation, so it must come after");
 }
 
 void Game::OnCreate() {

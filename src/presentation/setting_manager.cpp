@@ -76,7 +76,8 @@ void SettingManager::CheckContent(platform::ContentChecks& checks) const {
                   {"tVibrationState", bool(bVibration), bool(tVibrationState)},
                   {"tReduceMotionState", bool(bReduceMotion), bool(tReduceMotionState)}};
   for (const auto& s : switches)
-    if (s.button && !s.label) checks.Error(s.field, "not set: the switch would show its state by its tint alone");
+    if (s.button && !s.label)
+      checks.Error(s.field, "not set: the switch would show its state by its tint alone");
 }
 
 void SettingManager::Show() {

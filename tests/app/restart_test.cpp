@@ -60,7 +60,8 @@ std::vector<nlohmann::json> Finished(const std::string& dir) {
 int RunWithScript(const std::string& dir, const std::string& script) {
   const std::string file = dir + "/script.txt";
   std::ofstream(file) << script;
-  return app_test::RunExecutable({"--headless", "--quiet", "--seed", "7", "--data-dir", dir, "--input", file});
+  return app_test::RunExecutable(
+      {"--headless", "--quiet", "--seed", "7", "--data-dir", dir, "--input", file});
 }
 
 }  // namespace

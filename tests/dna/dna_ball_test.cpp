@@ -196,7 +196,9 @@ TEST(DnaBall, WithReducedMotionTheReminderIsOneSlowColourSwellWithoutAPunch) {
     peakScale = std::max(peakScale, b.transform().localScale().x / b.restScale().x);
   }
   EXPECT_LE(peakScale, 1.0f + 1e-6f) << "no punch";
-  const auto at = [&](float seconds) { return share[static_cast<std::size_t>((seconds - 1.9f) / DnaWorld::kDelta)]; };
+  const auto at = [&](float seconds) {
+    return share[static_cast<std::size_t>((seconds - 1.9f) / DnaWorld::kDelta)];
+  };
   EXPECT_GT(at(2.35f), 0.0f) << "the swell has begun";
   EXPECT_LT(at(2.35f), 0.3f) << "where a blink would be over, the swell is still rising gently";
   const auto peak = std::max_element(share.begin(), share.end());

@@ -12,6 +12,7 @@
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
 #include "frame/resources_manager.h"
+#include "platform/content/content_check.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
@@ -21,7 +22,6 @@
 #include "publisher/kv_manager.h"
 #include "publisher/no_internet_manager.h"
 #include "publisher/sound_manager.h"
-#include "platform/content/content_check.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
 
@@ -109,7 +109,8 @@ TEST(MainSceneContent, AMissingReferenceOrSingletonOrAnOrderThatCannotWorkIsAnEr
     std::function<void(nlohmann::json&)> edit;
     const char* reported;
   } cases[] = {
-      {"a menu left unset", [](nlohmann::json& s) { (*ComponentOf(*RootNamed(s, "Game"), "Game"))["menuWin"] = nullptr; },
+      {"a menu left unset",
+       [](nlohmann::json& s) { (*ComponentOf(*RootNamed(s, "Game"), "Game"))["menuWin"] = nullptr; },
        "/menuWin: not set: the game needs it to run a level"},
       {"the effects catalogue left unset",
        [](nlohmann::json& s) { (*ComponentOf(*RootNamed(s, "Game"), "Game"))["vfxManager"] = nullptr; },
@@ -119,12 +120,14 @@ TEST(MainSceneContent, AMissingReferenceOrSingletonOrAnOrderThatCannotWorkIsAnEr
        "reference \"Sumon\" finds nothing"},
       {"no camera rig",
        [](nlohmann::json& s) {
-         s.erase(std::find_if(s.begin(), s.end(), [](const nlohmann::json& o) { return o["name"] == "Cam"; }));
+         s.erase(
+             std::find_if(s.begin(), s.end(), [](const nlohmann::json& o) { return o["name"] == "Cam"; }));
        },
        "no camera rig (Cam) in the scene beside the game"},
       {"the camera rig before the game",
        [](nlohmann::json& s) {
-         auto cam = std::find_if(s.begin(), s.end(), [](const nlohmann::json& o) { return o["name"] == "Cam"; });
+         auto cam =
+             std::find_if(s.begin(), s.end(), [](const nlohmann::json& o) { return o["name"] == "Cam"; });
          nlohmann::json rig = *cam;
          s.erase(cam);
          s.insert(s.begin(), rig);
@@ -132,7 +135,8 @@ TEST(MainSceneContent, AMissingReferenceOrSingletonOrAnOrderThatCannotWorkIsAnEr
        "the camera rig (Cam) comes before the game"},
       {"the services root after the game",
        [](nlohmann::json& s) {
-         auto kv = std::find_if(s.begin(), s.end(), [](const nlohmann::json& o) { return o["name"] == "KVManager"; });
+         auto kv = std::find_if(s.begin(), s.end(),
+                                [](const nlohmann::json& o) { return o["name"] == "KVManager"; });
          nlohmann::json services = *kv;
          s.erase(kv);
          s.push_back(services);
@@ -141,12 +145,14 @@ TEST(MainSceneContent, AMissingReferenceOrSingletonOrAnOrderThatCannotWorkIsAnEr
       {"a settings switch without its state words",
        [](nlohmann::json& s) {
          for (auto& child : (*RootNamed(s, "KVManager"))["children"])
-           if (nlohmann::json* panel = ComponentOf(child, "SettingManager")) (*panel)["tVibrationState"] = nullptr;
+           if (nlohmann::json* panel = ComponentOf(child, "SettingManager"))
+             (*panel)["tVibrationState"] = nullptr;
        },
        "/tVibrationState: not set: the switch would show its state by its tint alone"},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> errors = CheckEditedMainScene(c.edit);
-    EXPECT_TRUE(Reports(errors, c.reported)) << c.name << ": " << (errors.empty() ? "no error" : errors.front());
+    EXPECT_TRUE(Reports(errors, c.reported))
+        << c.name << ": " << (errors.empty() ? "no error" : errors.front());
   }
 }

@@ -73,7 +73,9 @@ struct PanelWorld {
     return o->AddComponent<I18nText>();
   }
   static Color Tint(const Ref<Button>& b) { return b->image()->color; }
-  static std::string Words(const Ref<I18nText>& state) { return state->sceneObject().GetComponent<Text>()->text; }
+  static std::string Words(const Ref<I18nText>& state) {
+    return state->sceneObject().GetComponent<Text>()->text;
+  }
   struct StateWords {
     const char* code;
     const char* on;
