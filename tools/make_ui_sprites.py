@@ -8,7 +8,8 @@ ground so that each image tints them to its own colour:
 - Circle.png: a filled disc (colour elements, joystick);
 - Ring.png: a thick ring (the selected colour element's ring);
 - Lock.png: a padlock (a locked colour element);
-- Play.png: a right-pointing triangle (the advert button's "watch" sign).
+- Play.png: a right-pointing triangle (the advert button's "watch" sign);
+- Cross.png: a diagonal cross (the close button of a panel).
 
 Edges are anti-aliased by supersampling. Standard library only; the output is the same on every
 run: python3 tools/make_ui_sprites.py
@@ -76,7 +77,7 @@ def render_wh(width, height, radius):
 
 
 # Proportions (width x height) and corner radius as a share of the height.
-PANELS = {(3, 1): 0.3, (2, 1): 0.3, (5, 1): 0.3, (10, 3): 0.15, (3, 2): 0.25}
+PANELS = {(3, 1): 0.3, (2, 1): 0.3, (5, 1): 0.3, (10, 3): 0.15, (3, 2): 0.25, (5, 7): 0.05}
 
 
 def rounded_rect(x0, y0, x1, y1, r):
@@ -125,6 +126,17 @@ def triangle():
     return inside
 
 
+def cross():
+    half = 0.09
+
+    def inside(x, y):
+        if not (0.15 <= x <= 0.85 and 0.15 <= y <= 0.85):
+            return False
+        return abs(x - y) <= half * 1.414 or abs(x + y - 1) <= half * 1.414
+
+    return inside
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for (w, h), radius in PANELS.items():
@@ -134,6 +146,7 @@ def main():
     write_png(os.path.join(OUT, "Ring.png"), render(128, ring(0.5, 0.5, 0.49, 0.40)))
     write_png(os.path.join(OUT, "Lock.png"), render(128, padlock()))
     write_png(os.path.join(OUT, "Play.png"), render(128, triangle()))
+    write_png(os.path.join(OUT, "Cross.png"), render(128, cross()))
 
 
 if __name__ == "__main__":

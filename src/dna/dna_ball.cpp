@@ -12,7 +12,9 @@
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tween.h"
 #include "presentation/renderer_helper.h"
+#include "presentation/setting_manager.h"
 #include "presentation/vfx_manager.h"
+#include "publisher/kv_manager.h"
 
 namespace game {
 
@@ -98,9 +100,26 @@ void DnaBall::HighlightLight() {
     CancelInvokes();
     return;
   }
-  Punch(REMINDER_PUNCH);
   const Dna* dna = _dnaParent.Get();
-  BlinkDamage(dna ? dna->highlightUnslectedColor : platform::Color::White());
+  const platform::Color color = dna ? dna->highlightUnslectedColor : platform::Color::White();
+  if (SettingManager::MotionReduced(kvManager().Get())) {
+    SlowPulse(color);
+    return;
+  }
+  Punch(REMINDER_PUNCH);
+  BlinkDamage(color);
+}
+
+void DnaBall::SlowPulse(const platform::Color& color) {
+  for (platform::Renderer* r : RendererHelper::Get3DRenderers(transform())) {
+    platform::Material* m = r->material();
+    if (!m) continue;
+    platform::KillTweens(scene(), *m, true);
+    // Out and back on a gentle curve, ending on the colour the ball had.
+    platform::TweenColor(scene(), *m, color, SLOW_PULSE_DURATION / 2)
+        .SetEase(platform::Ease::InOutSine)
+        .SetLoops(2, platform::LoopType::Yoyo);
+  }
 }
 
 }  // namespace game

@@ -32,6 +32,8 @@ class DnaBall : public KVBehaviour {
   static constexpr float COLOR_DURATION = 0.55f;
   static constexpr float BLINK_DURATION = 0.3f;
   static constexpr int BLINK_COUNT = 2;
+  /// With reduced motion the reminder is one slow swell of colour and back, without a punch.
+  static constexpr float SLOW_PULSE_DURATION = 2.4f;
 
   bool hasInteracted = false;
   bool firstTouched = false;
@@ -55,6 +57,7 @@ class DnaBall : public KVBehaviour {
 
  private:
   void Punch(float factor);
+  void SlowPulse(const platform::Color& color);
 
   platform::Ref<platform::MeshRenderer> _mr;
   platform::Ref<Dna> _dnaParent;

@@ -1,10 +1,13 @@
 #include "frame/game.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "dna/input_controller.h"
 #include "frame/data_manager.h"
 #include "frame/resources_manager.h"
+#include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "presentation/menu_end.h"
@@ -12,6 +15,8 @@
 #include "presentation/menu_home.h"
 #include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
+#include "run/cam.h"
+#include "run/player.h"
 #include "summon/summon_manager.h"
 
 namespace game {
@@ -42,6 +47,60 @@ void Game::Reflect(platform::FieldVisitor& v) {
   Field(v, "vfxManager", vfxManager);
   Field(v, "inputController", inputController);
   Field(v, "summonManager", summonManager);
+}
+
+namespace {
+
+/// Place of `o` in creation order: depth first over the roots, in scene order.
+int CreationIndex(const platform::Scene& scene, const platform::SceneObject* o) {
+  int index = 0;
+  int found = -1;
+  std::function<void(const platform::Transform&)> walk = [&](const platform::Transform& t) {
+    if (found >= 0) return;
+    if (&t.sceneObject() == o) found = index;
+    ++index;
+    for (const platform::Transform* c : t.children()) walk(*c);
+  };
+  for (const platform::SceneObject* r : scene.roots()) walk(r->transform());
+  return found;
+}
+
+}  // namespace
+
+void Game::CheckContent(platform::ContentChecks& checks) const {
+  const struct {
+    const char* field;
+    bool set;
+  } references[] = {{"menuHome", bool(menuHome)},          {"menuGame", bool(menuGame)},
+                    {"menuLose", bool(menuLose)},          {"menuWin", bool(menuWin)},
+                    {"vfxManager", bool(vfxManager)},      {"inputController", bool(inputController)},
+                    {"summonManager", bool(summonManager)}};
+  for (const auto& r : references)
+    if (!r.set) checks.Error(r.field, "not set: the game needs it to run a level");
+
+  const platform::Scene& s = scene();
+  const platform::Component* services = s.FindComponent<KVManager>(true);
+  const platform::Component* rig = s.FindComponent<Cam>(true);
+  const struct {
+    const char* what;
+    bool present;
+  } singletons[] = {
+      {"services root (KVManager)", services != nullptr},
+      {"progress store (DataManager)", s.FindComponent<DataManager>(true) != nullptr},
+      {"level catalogue (ResourcesManager)", s.FindComponent<ResourcesManager>(true) != nullptr},
+      {"player (Player)", s.FindComponent<Player>(true) != nullptr},
+      {"camera rig (Cam)", rig != nullptr}};
+  for (const auto& one : singletons)
+    if (!one.present) checks.Error("", std::string("no ") + one.what + " in the scene beside the game");
+
+  const int self = CreationIndex(s, &sceneObject());
+  if (services && CreationIndex(s, &services->sceneObject()) > self)
+    checks.Error("",
+                 "the services root (KVManager) comes after the game: the services must be created first");
+  if (rig && CreationIndex(s, &rig->sceneObject()) < self)
+    checks.Error("",
+                 "the camera rig (Cam) comes before the game: it listens to the game's states from its "
+                 "creation, so it must come after");
 }
 
 void Game::OnCreate() {

@@ -69,6 +69,9 @@ class Game : public KVBehaviour {
   void SoftClearTrash();
   void HideAllMenus();
 
+  /// The main scene's wiring: the menus and services the game holds are set, the other
+  /// singletons are there, and each is created before those that read it at creation.
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnCreate() override;
   void OnStart() override;
 

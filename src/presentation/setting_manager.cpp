@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -12,6 +13,7 @@
 #include "publisher/ab_testing_manager.h"
 #include "publisher/ads_manager.h"
 #include "publisher/i18n_manager.h"
+#include "publisher/i18n_text.h"
 #include "publisher/kv_config.h"
 #include "publisher/kv_data_manager.h"
 #include "publisher/kv_manager.h"
@@ -51,11 +53,31 @@ void SettingManager::Reflect(platform::FieldVisitor& v) {
   Field(v, "bSoundEffect", bSoundEffect);
   Field(v, "bSoundMusic", bSoundMusic);
   Field(v, "bVibration", bVibration);
+  Field(v, "bReduceMotion", bReduceMotion);
+  Field(v, "tSoundEffectState", tSoundEffectState);
+  Field(v, "tSoundMusicState", tSoundMusicState);
+  Field(v, "tVibrationState", tVibrationState);
+  Field(v, "tReduceMotionState", tReduceMotionState);
   Field(v, "panelBts", panelBts);
   Field(v, "content", content);
   Field(v, "bLang", bLang);
   Field(v, "tVersion", tVersion);
   Field(v, "bVersion", bVersion);
+}
+
+void SettingManager::CheckContent(platform::ContentChecks& checks) const {
+  if (!bClose) checks.Error("bClose", "not set: the panel could not be closed");
+  const struct {
+    const char* field;
+    bool button;
+    bool label;
+  } switches[] = {{"tSoundEffectState", bool(bSoundEffect), bool(tSoundEffectState)},
+                  {"tSoundMusicState", bool(bSoundMusic), bool(tSoundMusicState)},
+                  {"tVibrationState", bool(bVibration), bool(tVibrationState)},
+                  {"tReduceMotionState", bool(bReduceMotion), bool(tReduceMotionState)}};
+  for (const auto& s : switches)
+    if (s.button && !s.label)
+      checks.Error(s.field, "not set: the switch would show its state by its tint alone");
 }
 
 void SettingManager::Show() {
@@ -97,7 +119,8 @@ void SettingManager::OnStart() {
     });
   }
   if (platform::SceneObject* group = panelBts.Get())
-    group->SetActive(Shown(bSoundEffect) || Shown(bSoundMusic) || Shown(bVibration) || Shown(bLang));
+    group->SetActive(Shown(bSoundEffect) || Shown(bSoundMusic) || Shown(bVibration) || Shown(bLang) ||
+                     Shown(bReduceMotion));
   Bind(bClose, *this, [this] { sceneObject().SetActive(false); });
   Bind(bDataPrivacy, *this, [this] {
     if (AdsManager* ads = kvManager() ? kvManager()->adsManager.Get() : nullptr) ads->DisplayGDPR();
@@ -121,6 +144,11 @@ void SettingManager::OnStart() {
       vibration->LightImpact(0.03f, "");
     UpdateIHM();
   });
+  Bind(bReduceMotion, *this, [this] {
+    if (KVDataManager* data = kvManager() ? kvManager()->dataManager.Get() : nullptr)
+      data->ToggleReduceMotion();
+    UpdateIHM();
+  });
   UpdateIHM();
 }
 
@@ -132,15 +160,27 @@ void SettingManager::UpdateIHM() {
   const struct {
     bool feature;
     const platform::Ref<platform::Button>& button;
+    const platform::Ref<I18nText>& state;
     bool on;
-  } switches[] = {{config.SoundEffect, bSoundEffect, data->GetSoundEffect()},
-                  {config.SoundMusic, bSoundMusic, data->GetSoundMusic()},
-                  {config.Vibration, bVibration, data->GetVibration()}};
+  } switches[] = {{config.SoundEffect, bSoundEffect, tSoundEffectState, data->GetSoundEffect()},
+                  {config.SoundMusic, bSoundMusic, tSoundMusicState, data->GetSoundMusic()},
+                  {config.Vibration, bVibration, tVibrationState, data->GetVibration()},
+                  {true, bReduceMotion, tReduceMotionState, data->GetReduceMotion()}};
   for (const auto& s : switches) {
+    if (!s.feature) continue;
     platform::Button* button = s.button.Get();
-    if (platform::Graphic* image = button && s.feature ? button->image() : nullptr)
+    if (platform::Graphic* image = button ? button->image() : nullptr)
       image->color = s.on ? COLOR_ON : COLOR_OFF;
+    if (I18nText* label = s.state.Get()) {
+      label->key = s.on ? KEY_ON : KEY_OFF;
+      label->RefreshText();
+    }
   }
+}
+
+bool SettingManager::MotionReduced(const KVManager* root) {
+  KVDataManager* data = root ? root->dataManager.Get() : nullptr;
+  return data && data->GetReduceMotion();
 }
 
 void SettingManager::OnVersionPressed() {

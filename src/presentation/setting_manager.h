@@ -4,6 +4,10 @@
 // screen and reads the version line. It stores nothing itself: every switch lives in
 // KVDataManager, reached through the services root like every other service.
 //
+// Beside the publisher's switches the panel holds the game's own "reduce motion" switch, always
+// offered. Every switch also says its state in words (the `t...State` labels read "ON" or "OFF"
+// in the current language), so that the tint is never the only sign.
+//
 // Lifecycle: the panel starts hidden under the services root. Its first opening runs OnCreate
 // (which buttons exist, the version line) and, on the next frame, OnStart (the language button
 // and every binding); later openings only reactivate it.
@@ -20,6 +24,9 @@ class Text;
 
 namespace game {
 
+class I18nText;
+class KVManager;
+
 class SettingManager : public BaseManager {
  public:
   static constexpr const char* kTypeName = "SettingManager";
@@ -28,12 +35,21 @@ class SettingManager : public BaseManager {
   static inline const platform::Color COLOR_OFF{0.7f, 0.7f, 0.7f, 1.0f};
   /// Game-clock seconds within which a second press on the version line opens the debugger.
   static constexpr double DEBUGGER_DOUBLE_PRESS = 0.3;
+  /// Language-table keys of a switch's state label.
+  static constexpr const char* KEY_ON = "ON";
+  static constexpr const char* KEY_OFF = "OFF";
 
   platform::Ref<platform::Button> bClose;
   platform::Ref<platform::Button> bDataPrivacy;
   platform::Ref<platform::Button> bSoundEffect;
   platform::Ref<platform::Button> bSoundMusic;
   platform::Ref<platform::Button> bVibration;
+  platform::Ref<platform::Button> bReduceMotion;
+  /// The state labels of the four switches; each shows the text of "ON" or "OFF".
+  platform::Ref<I18nText> tSoundEffectState;
+  platform::Ref<I18nText> tSoundMusicState;
+  platform::Ref<I18nText> tVibrationState;
+  platform::Ref<I18nText> tReduceMotionState;
   /// The group of the switch and language buttons; hidden when none of them is shown.
   platform::Ref<platform::SceneObject> panelBts;
   /// The panel's content root; kept for the content, the panel's operations do not use it.
@@ -48,9 +64,15 @@ class SettingManager : public BaseManager {
 
   /// Opens the panel (the home menu's settings button).
   void Show();
-  /// Repaints the switches of the features the configuration has from the stored settings.
+  /// Repaints the switches of the features the configuration has (and the reduce-motion switch)
+  /// from the stored settings: tint and state label.
   void UpdateIHM();
+  /// Whether the player asked for reduced motion, read from the settings store under `root`;
+  /// false without a root or a store.
+  static bool MotionReduced(const KVManager* root);
 
+  /// The panel closes, and each switch it holds says its state in words.
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnCreate() override;
   void OnStart() override;
 

@@ -13,6 +13,9 @@ class KVDataManager : public ADataManager {
   static constexpr const char* VIBRATION = "VIBRATION";
   static constexpr const char* SOUNDEFFECT = "SOUNDEFFECT";
   static constexpr const char* SOUNDMUSIC = "SOUNDMUSIC";
+  /// The game's own switch beside the publisher's three: no camera shake, no burst flash, and a
+  /// slow pulse in place of the unpainted balls' blink. Off unless the player turns it on.
+  static constexpr const char* REDUCEMOTION = "REDUCEMOTION";
   static constexpr const char* LANGUAGE = "LANGUAGE";
   static constexpr const char* LEVEL_PLAYED = "LEVEL_PLAYED";
   static constexpr const char* INTERSTITIALS_NB = "INTERSTITIALS_NB";
@@ -26,6 +29,8 @@ class KVDataManager : public ADataManager {
   void ToggleVibration() { SetBool(VIBRATION, !GetVibration()); }
   void ToggleSoundEffect() { SetBool(SOUNDEFFECT, !GetSoundEffect()); }
   void ToggleSoundMusic() { SetBool(SOUNDMUSIC, !GetSoundMusic()); }
+  bool GetReduceMotion() { return GetBool(REDUCEMOTION, false); }
+  void ToggleReduceMotion() { SetBool(REDUCEMOTION, !GetReduceMotion()); }
 
   bool HasLanguage() { return HasKey(LANGUAGE); }
   std::string GetLanguage() { return GetString(LANGUAGE, "EN"); }

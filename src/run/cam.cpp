@@ -5,6 +5,8 @@
 #include "platform/core/time.h"
 #include "platform/view/camera.h"
 #include "platform/view/virtual_camera.h"
+#include "presentation/setting_manager.h"
+#include "publisher/kv_manager.h"
 
 namespace game {
 
@@ -110,6 +112,8 @@ void Cam::SetDamping(float damping) {
 }
 
 void Cam::CamShake(float _intensity, float _time) {
+  // The player asked for a still picture: hits and breaks keep their sound and haptics only.
+  if (SettingManager::MotionReduced(kvManager().Get())) return;
   if (!vcamNoise) {
     if (platform::VirtualCamera* follow = vCamFollow.Get())
       vcamNoise = follow->sceneObject().GetComponent<platform::PerlinNoise>();

@@ -174,3 +174,38 @@ TEST(DnaBall, ABallPaintedBeforeItsFirstReminderNeverPulses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DnaBall, WithReducedMotionTheReminderIsOneSlowColourSwellWithoutAPunch) {
+  DnaWorld r(1, {0.6f, 0.6f, 0.6f}, [](game_test::GameWorld& w) { w.prefs().SetInt("REDUCEMOTION1", 1); });
+  DnaBall& b = *r.balls[0];
+  MaterialOf(b).SetColor(kGrey);  // an unpainted ball's look
+  const float rest = MaterialOf(b).color().r;
+  const float white = r.dna->highlightUnslectedColor.r;
+  ASSERT_LT(rest, white - 0.2f) << "the reminder colour must stand out from the ball's";
+  r.StepSeconds(1.9f);
+  ASSERT_EQ(MaterialOf(b).color().r, rest) << "nothing before the first reminder";
+
+  // One value a frame from 1.9 s to 5 s: how far the colour has gone towards the reminder colour.
+  std::vector<float> share;
+  float peakScale = 0;
+  for (float t = 0; t < 3.1f; t += DnaWorld::kDelta) {
+    r.Step();
+    share.push_back((MaterialOf(b).color().r - rest) / (white - rest));
+    peakScale = std::max(peakScale, b.transform().localScale().x / b.restScale().x);
+  }
+  EXPECT_LE(peakScale, 1.0f + 1e-6f) << "no punch";
+  const auto at = [&](float seconds) {
+    return share[static_cast<std::size_t>((seconds - 1.9f) / DnaWorld::kDelta)];
+  };
+  EXPECT_GT(at(2.35f), 0.0f) << "the swell has begun";
+  EXPECT_LT(at(2.35f), 0.3f) << "where a blink would be over, the swell is still rising gently";
+  const auto peak = std::max_element(share.begin(), share.end());
+  EXPECT_GT(*peak, 0.95f) << "it reaches the reminder colour";
+  const float peakTime = 1.9f + static_cast<float>(peak - share.begin()) * DnaWorld::kDelta;
+  EXPECT_NEAR(peakTime, 2.0f + DnaBall::SLOW_PULSE_DURATION / 2, 0.15f);
+  EXPECT_NEAR(at(4.9f), 0.0f, 1e-4f) << "and is back to its own colour well before the next reminder";
+}
+
+}  // namespace

@@ -204,6 +204,30 @@ TEST(Dna, AnAcceleratingStrandEndsOnlyWhenItsSpeedExceedsTheLimitAndSummonsOnce)
   EXPECT_EQ(r.CountObjects("MagicExplosion"), 1) << "the burst runs once";
 }
 
+TEST(Dna, TheBurstFlashesUnlessThePlayerAskedForReducedMotion) {
+  const struct {
+    bool reduced;
+    bool flashShown;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    DnaWorld r(2, {0.6f, 0.6f, 0.6f}, [&](game_test::GameWorld& w) {
+      w.content.Write("Resources/Effects/MagicExplosion.json",
+                      R"({"name": "MagicExplosion", "children": [{"name": "Sparks"}, {"name": "Flash"}]})");
+      w.prefs().SetInt("REDUCEMOTION1", c.reduced ? 1 : 0);
+    });
+    r.dna->maxSpeedTostop = 100;
+    r.Play();
+    r.Step();
+    r.dna->Accelerate();
+    r.Step(10);
+    ASSERT_EQ(r.CountObjects("MagicExplosion"), 1) << "reduced " << c.reduced;
+    const Transform* burst = r.game().trash->Find("MagicExplosion");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->Find("Flash")->sceneObject().activeSelf(), c.flashShown) << "reduced " << c.reduced;
+    EXPECT_TRUE(burst->Find("Sparks")->sceneObject().activeSelf()) << "the sparks play either way";
+  }
+}
+
 TEST(Dna, AFingerHeldDuringTheSpinUpTurnsTheStrandBackwardsAndDelaysTheEnd) {
   DnaWorld r(2);
   r.dna->canRotate = true;

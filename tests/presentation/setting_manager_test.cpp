@@ -14,6 +14,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "publisher/i18n_text.h"
 
 using namespace platform;
 using namespace game;
@@ -28,6 +29,8 @@ struct PanelWorld {
   SceneObject* panelObject = nullptr;
   SettingManager* panel = nullptr;
   SceneObject* group = nullptr;
+  /// The game's own switch, always offered; left out to see the publisher's rules alone.
+  bool withReduceMotion = true;
 
   void Build() {
     // The flags are sprites, read by the renderer's asset loaders.
@@ -45,6 +48,11 @@ struct PanelWorld {
     panel->bSoundMusic = AddButton("SoundMusic", group);
     panel->bVibration = AddButton("Vibration", group);
     panel->bLang = AddButton("Lang", group);
+    if (withReduceMotion) panel->bReduceMotion = AddButton("ReduceMotion", group);
+    panel->tSoundEffectState = AddState(panel->bSoundEffect.Get());
+    panel->tSoundMusicState = AddState(panel->bSoundMusic.Get());
+    panel->tVibrationState = AddState(panel->bVibration.Get());
+    if (withReduceMotion) panel->tReduceMotionState = AddState(panel->bReduceMotion.Get());
     panel->bVersion = AddButton("Version", panelObject);
     panel->tVersion = panel->bVersion->sceneObject().AddComponent<Text>();
   }
@@ -58,7 +66,29 @@ struct PanelWorld {
     o->AddComponent<Image>();
     return o->AddComponent<Button>();
   }
+  /// A state label inside the switch `b`.
+  I18nText* AddState(Button* b) {
+    SceneObject* o = w.world.Create("State", &b->transform());
+    o->AddComponent<Text>();
+    return o->AddComponent<I18nText>();
+  }
   static Color Tint(const Ref<Button>& b) { return b->image()->color; }
+  static std::string Words(const Ref<I18nText>& state) {
+    return state->sceneObject().GetComponent<Text>()->text;
+  }
+  struct StateWords {
+    const char* code;
+    const char* on;
+    const char* off;
+  };
+  /// Writes language tables with the state words of each language (no flags).
+  void WriteTexts(const std::vector<StateWords>& languages) {
+    std::string tables = R"({"languages": [)";
+    for (std::size_t i = 0; i < languages.size(); ++i)
+      tables += std::string(i ? "," : "") + R"({"code": ")" + languages[i].code + R"(", "texts": {"ON": ")" +
+                languages[i].on + R"(", "OFF": ")" + languages[i].off + R"("}})";
+    w.content.Write("Resources/I18n.json", tables + "]}");
+  }
   /// Writes the language tables with `codes` and a flag for each (the shipped flags, reused).
   void WriteLanguages(const std::vector<std::string>& codes) {
     std::string tables = R"({"languages": [)";
@@ -79,6 +109,7 @@ struct PanelWorld {
 
 TEST(SettingManager, WithoutFeaturesOrLanguagesOnlyCloseDataPrivacyAndVersionRemain) {
   PanelWorld p;
+  p.withReduceMotion = false;
   p.WriteLanguages({"EN"});
   p.Build();
   p.Open();
@@ -94,8 +125,9 @@ TEST(SettingManager, WithoutFeaturesOrLanguagesOnlyCloseDataPrivacyAndVersionRem
   EXPECT_FALSE(p.panelObject->activeSelf());
 }
 
-TEST(SettingManager, EachSwitchTogglesItsStoredValueAndTintAndTwoPressesRestoreThem) {
+TEST(SettingManager, EachSwitchTogglesItsStoredValueTintAndWordsAndTwoPressesRestoreThem) {
   PanelWorld p;
+  p.WriteTexts({{"EN", "On", "Off"}});
   p.w.config->SoundEffect = p.w.config->SoundMusic = p.w.config->Vibration = true;
   p.Build();
   p.Open();
@@ -103,17 +135,27 @@ TEST(SettingManager, EachSwitchTogglesItsStoredValueAndTintAndTwoPressesRestoreT
   const struct {
     const char* key;
     Ref<Button> button;
-  } switches[] = {{"SOUNDEFFECT1", p.panel->bSoundEffect},
-                  {"SOUNDMUSIC1", p.panel->bSoundMusic},
-                  {"VIBRATION1", p.panel->bVibration}};
+    Ref<I18nText> state;
+    bool startsOn;
+  } switches[] = {{"SOUNDEFFECT1", p.panel->bSoundEffect, p.panel->tSoundEffectState, true},
+                  {"SOUNDMUSIC1", p.panel->bSoundMusic, p.panel->tSoundMusicState, true},
+                  {"VIBRATION1", p.panel->bVibration, p.panel->tVibrationState, true},
+                  {"REDUCEMOTION1", p.panel->bReduceMotion, p.panel->tReduceMotionState, false}};
   for (const auto& s : switches) {
-    EXPECT_EQ(PanelWorld::Tint(s.button), SettingManager::COLOR_ON) << s.key;
+    const Color startTint = s.startsOn ? SettingManager::COLOR_ON : SettingManager::COLOR_OFF;
+    const Color otherTint = s.startsOn ? SettingManager::COLOR_OFF : SettingManager::COLOR_ON;
+    const char* startWords = s.startsOn ? "On" : "Off";
+    const char* otherWords = s.startsOn ? "Off" : "On";
+    EXPECT_EQ(PanelWorld::Tint(s.button), startTint) << s.key;
+    EXPECT_EQ(PanelWorld::Words(s.state), startWords) << s.key;
     s.button->Press();
-    EXPECT_EQ(p.w.prefs().GetInt(s.key, -1), 0) << s.key;
-    EXPECT_EQ(PanelWorld::Tint(s.button), SettingManager::COLOR_OFF) << s.key;
+    EXPECT_EQ(p.w.prefs().GetInt(s.key, -1), s.startsOn ? 0 : 1) << s.key;
+    EXPECT_EQ(PanelWorld::Tint(s.button), otherTint) << s.key;
+    EXPECT_EQ(PanelWorld::Words(s.state), otherWords) << s.key;
     s.button->Press();
-    EXPECT_EQ(p.w.prefs().GetInt(s.key, -1), 1) << s.key;
-    EXPECT_EQ(PanelWorld::Tint(s.button), SettingManager::COLOR_ON) << s.key;
+    EXPECT_EQ(p.w.prefs().GetInt(s.key, -1), s.startsOn ? 1 : 0) << s.key;
+    EXPECT_EQ(PanelWorld::Tint(s.button), startTint) << s.key;
+    EXPECT_EQ(PanelWorld::Words(s.state), startWords) << s.key;
   }
   EXPECT_EQ(p.w.services().localHaptics().lightCount(), 1) << "one pulse, from switching vibration back on";
 }
@@ -180,4 +222,33 @@ TEST(SettingManager, TheLanguageButtonCyclesThroughEveryFlagBackToTheFirst) {
   }
   EXPECT_EQ(codes, (std::vector<std::string>{"FR", "DE", "ES", "IT", "EN"}));
   EXPECT_EQ(flag(), first);
+}
+
+TEST(SettingManager, TheReduceMotionSwitchAloneKeepsTheButtonGroupShown) {
+  PanelWorld p;
+  p.WriteLanguages({"EN"});
+  p.Build();
+  p.Open();
+  EXPECT_TRUE(p.group->activeSelf());
+  EXPECT_TRUE(p.panel->bReduceMotion->sceneObject().activeSelf()) << "offered whatever the configuration";
+  EXPECT_FALSE(SettingManager::MotionReduced(p.w.kv));
+  p.panel->bReduceMotion->Press();
+  EXPECT_TRUE(SettingManager::MotionReduced(p.w.kv));
+  EXPECT_EQ(PanelWorld::Tint(p.panel->bReduceMotion), SettingManager::COLOR_ON);
+  EXPECT_FALSE(SettingManager::MotionReduced(nullptr)) << "no services root, nothing asked";
+}
+
+TEST(SettingManager, TheStateWordsFollowALanguageChange) {
+  PanelWorld p;
+  p.w.config->SoundEffect = true;
+  p.WriteTexts({{"EN", "On", "Off"}, {"DE", "An", "Aus"}});
+  p.Build();
+  p.Open();
+  p.panel->bSoundEffect->Press();
+  ASSERT_EQ(PanelWorld::Words(p.panel->tSoundEffectState), "Off");
+  p.w.i18n->NextLanguages();
+  EXPECT_EQ(PanelWorld::Words(p.panel->tSoundEffectState), "Aus");
+  EXPECT_EQ(PanelWorld::Words(p.panel->tReduceMotionState), "Aus");
+  p.panel->bSoundEffect->Press();
+  EXPECT_EQ(PanelWorld::Words(p.panel->tSoundEffectState), "An");
 }

@@ -8,6 +8,7 @@
 #include "frame/game_world_fixture.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/core/scene.h"
+#include "platform/host/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
@@ -19,6 +20,9 @@
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
+#include "presentation/setting_manager.h"
+#include "publisher/i18n_text.h"
+#include "publisher/kv_manager.h"
 #include "run/cam.h"
 #include "run/player.h"
 #include "summon/summon_manager.h"
@@ -248,4 +252,68 @@ TEST(MainUi, EveryRoundedPanelHasItsSpritesProportionsSoItsCornersStayRound) {
                                                << " x " << r.height << " with " << sprite->name;
   }
   EXPECT_GE(panels, 10) << "the buttons and cards are rounded panels";
+}
+
+TEST(MainUi, TheSettingsButtonOpensAPanelWhoseSwitchesSayAndStoreTheirState) {
+  MainUi ui;
+  ASSERT_TRUE(ui.game && ui.game->menuHome && ui.game->menuHome->bSetting);
+  KVManager* root = KVManager::instance.Get();
+  ASSERT_TRUE(root && root->settingManager) << "the panel sits under the services root";
+  SettingManager& panel = *root->settingManager;
+  ASSERT_FALSE(panel.sceneObject().activeSelf()) << "closed until asked for";
+  ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+  ui.world.Step();
+  ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
+  ASSERT_TRUE(panel.tVersion);
+  EXPECT_EQ(panel.tVersion->text.rfind("v", 0), 0u) << panel.tVersion->text;
+
+  PreferenceStore& prefs = ui.world.scene().System<Preferences>();
+  const struct {
+    const char* key;
+    Ref<Button> button;
+    Ref<I18nText> state;
+    int start;
+  } switches[] = {{"SOUNDEFFECT1", panel.bSoundEffect, panel.tSoundEffectState, 1},
+                  {"SOUNDMUSIC1", panel.bSoundMusic, panel.tSoundMusicState, 1},
+                  {"VIBRATION1", panel.bVibration, panel.tVibrationState, 1},
+                  {"REDUCEMOTION1", panel.bReduceMotion, panel.tReduceMotionState, 0}};
+  for (const auto& s : switches) {
+    ASSERT_TRUE(s.button && s.state) << s.key;
+    const Text* words = s.state->sceneObject().GetComponent<Text>();
+    ASSERT_NE(words, nullptr) << s.key;
+    EXPECT_EQ(words->text, s.start ? "On" : "Off") << s.key;
+    ui.Tap(s.button->sceneObject());
+    EXPECT_EQ(prefs.GetInt(s.key, -1), 1 - s.start) << s.key;
+    EXPECT_EQ(words->text, s.start ? "Off" : "On") << s.key;
+  }
+
+  auto flag = [&] { return dynamic_cast<Image*>(panel.bLang->image())->sprite.Get(); };
+  const Sprite* english = flag();
+  ASSERT_NE(english, nullptr);
+  ui.Tap(panel.bLang->sceneObject());
+  EXPECT_NE(flag(), english) << "the next language's flag";
+  EXPECT_NE(panel.tReduceMotionState->sceneObject().GetComponent<Text>()->text, "On")
+      << "the state words follow the language";
+
+  ASSERT_TRUE(panel.bClose);
+  ui.Tap(panel.bClose->sceneObject());
+  EXPECT_FALSE(panel.sceneObject().activeSelf());
+}
+
+TEST(MainUi, TheSettingsPanelsRoundedShapesKeepTheirSpritesProportions) {
+  MainUi ui;
+  KVManager* root = KVManager::instance.Get();
+  ASSERT_TRUE(root && root->settingManager);
+  int panels = 0;
+  for (Image* image : root->settingManager->sceneObject().GetComponentsInChildren<Image>(true)) {
+    const Sprite* sprite = image->sprite.Get();
+    if (!sprite || sprite->name.rfind("Panel", 0) != 0) continue;
+    ++panels;
+    const Rect r = RectTransform::Of(&image->transform())->rect();
+    ASSERT_GT(r.height, 0) << image->sceneObject().name;
+    EXPECT_NEAR((r.width / r.height) / (sprite->rect.width / sprite->rect.height), 1.0f, 0.12f)
+        << image->sceneObject().name << " is drawn " << r.width << " x " << r.height << " with "
+        << sprite->name;
+  }
+  EXPECT_GE(panels, 8) << "the window, the five rows, their state pills and the privacy button";
 }

@@ -348,6 +348,25 @@ TEST_P(CamShakes, AShakeHoldsItsAmplitudeThenDropsStraightToZero) {
   EXPECT_TRUE(Near(r.camera->transform().position(), rest.position, 1e-5f)) << "and is still again after";
 }
 
+TEST_P(CamShakes, WithReducedMotionTheViewStaysStillUntilTheSwitchIsOffAgain) {
+  const PresetCase& c = GetParam();
+  CamWorld r;
+  r.Step();
+  r.Summon();
+  r.Step(70);
+  const CameraState rest = r.follow->state();
+  r.w.kvData->ToggleReduceMotion();
+  ASSERT_EQ(r.w.prefs().GetInt("REDUCEMOTION1", -1), 1);
+
+  c.shake(*r.cam);
+  EXPECT_EQ(GainsOver(r, c.framesHeld + 4), HeldThenZero(0, 0, c.framesHeld + 4));
+  EXPECT_TRUE(Near(r.camera->transform().position(), rest.position, 1e-5f)) << "no frame shook";
+
+  r.w.kvData->ToggleReduceMotion();
+  c.shake(*r.cam);
+  EXPECT_EQ(GainsOver(r, c.framesHeld + 4), HeldThenZero(c.gain, c.framesHeld, c.framesHeld + 4));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cam, CamShakes,
     ::testing::Values(PresetCase{"Light", [](Cam& c) { c.ShakeCamLight(); }, 1.5f, 9},

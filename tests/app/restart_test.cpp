@@ -1,0 +1,100 @@
+// Two runs of the executable over one data folder: what the first run stores (switches changed
+// through the settings panel, the level won) is what the second run starts from.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "run_executable.h"
+#include "support/temp_dir.h"
+
+using testing_support::ReadText;
+using testing_support::TempDir;
+
+namespace {
+
+// Screen pixels (from the bottom left, at the reference size) of the home screen's settings
+// button and of the panel's controls, as the main scene lays them out.
+constexpr const char* kOpenSettings = "624 300";
+constexpr const char* kSoundSwitch = "624 1704";
+constexpr const char* kMusicSwitch = "624 1524";
+constexpr const char* kClose = "989 1894";
+
+/// A press: down on `frame`, up on the next.
+std::string Press(int frame, const char* at) {
+  return std::to_string(frame) + " down " + at + "\n" + std::to_string(frame + 1) + " up " + at + "\n";
+}
+
+/// The settings panel opened, the switches at `switches` pressed and the panel closed, all
+/// before the first press of the scripted level (frame 30), then that level played to its win.
+std::string SettingsThenLevel(const std::vector<const char*>& switches) {
+  std::string script = Press(4, kOpenSettings);
+  int frame = 10;
+  for (const char* s : switches) {
+    script += Press(frame, s);
+    frame += 4;
+  }
+  script += Press(frame, kClose);
+  return script + ReadText(std::string(STRANDSAUR_SOURCE_DIR) + "/tests/scripts/home_to_race.txt");
+}
+
+int StoredInt(const std::string& dir, const std::string& key) {
+  const nlohmann::json prefs = nlohmann::json::parse(ReadText(dir + "/prefs.json"));
+  const auto& entries = prefs.at("entries");
+  return entries.contains(key) ? entries.at(key).at("int").get<int>() : -1;
+}
+
+std::vector<nlohmann::json> Finished(const std::string& dir) {
+  std::vector<nlohmann::json> games;
+  std::istringstream lines(ReadText(dir + "/analytics.jsonl"));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) games.push_back(nlohmann::json::parse(line));
+  return games;
+}
+
+int RunWithScript(const std::string& dir, const std::string& script) {
+  const std::string file = dir + "/script.txt";
+  std::ofstream(file) << script;
+  return app_test::RunExecutable(
+      {"--headless", "--quiet", "--seed", "7", "--data-dir", dir, "--input", file});
+}
+
+}  // namespace
+
+TEST(Restart, TheSecondRunStartsFromTheSettingsAndTheLevelTheFirstStored) {
+  TempDir dir;
+  ASSERT_EQ(RunWithScript(dir.path(), SettingsThenLevel({kSoundSwitch, kMusicSwitch})), 0);
+  EXPECT_EQ(StoredInt(dir.path(), "SOUNDEFFECT1"), 0);
+  EXPECT_EQ(StoredInt(dir.path(), "SOUNDMUSIC1"), 0);
+  EXPECT_EQ(StoredInt(dir.path(), "LEVEL1"), 2) << "the first level was won";
+
+  // The second run switches sound effects only: from the stored off back on, music stays off.
+  ASSERT_EQ(RunWithScript(dir.path(), SettingsThenLevel({kSoundSwitch})), 0);
+  EXPECT_EQ(StoredInt(dir.path(), "SOUNDEFFECT1"), 1) << "the switch started from the stored off";
+  EXPECT_EQ(StoredInt(dir.path(), "SOUNDMUSIC1"), 0) << "the first run's choice survives the second";
+  EXPECT_EQ(StoredInt(dir.path(), "LEVEL1"), 3);
+  const std::vector<nlohmann::json> games = Finished(dir.path());
+  ASSERT_EQ(games.size(), 2u) << ReadText(dir.path() + "/strandsaur.log");
+  EXPECT_EQ(games[0].at("level"), 1);
+  EXPECT_EQ(games[1].at("level"), 2) << "the second run plays the stored level";
+  EXPECT_EQ(games[1].at("status"), "WIN");
+  EXPECT_EQ(StoredInt(dir.path(), "KV_PLAYER_LAUNCH_COUNT"), 2);
+}
+
+TEST(Restart, ANormalStartAndPlayLogsNothingMissing) {
+  TempDir dir;
+  ASSERT_EQ(RunWithScript(dir.path(), SettingsThenLevel({})), 0);
+  const std::string log = ReadText(dir.path() + "/strandsaur.log");
+  ASSERT_NE(log.find("[Game] state Win"), std::string::npos) << log;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.find("missing"), std::string::npos) << line;
+    EXPECT_EQ(line.find(" in the scene"), std::string::npos) << line;
+    EXPECT_EQ(line.find("no settings panel"), std::string::npos) << line;
+  }
+}
