@@ -29,7 +29,8 @@ BENCHMARK(BM_ContentCodePoints)->Unit(benchmark::kMillisecond);
 
 void BM_BakeAtlas(benchmark::State& state) {
   const std::vector<unsigned char> bytes = FontBytes();
-  const std::vector<char32_t> letters = state.range(0) ? gl::ContentCodePoints(kContent) : std::vector<char32_t>{};
+  const std::vector<char32_t> letters =
+      state.range(0) ? gl::ContentCodePoints(kContent) : std::vector<char32_t>{};
   for (auto _ : state) benchmark::DoNotOptimize(gl::Font::FromBytes(bytes, "bench", letters));
   state.SetLabel(state.range(0) ? "base + content letters" : "base letters");
 }
@@ -37,7 +38,8 @@ BENCHMARK(BM_BakeAtlas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LayOutLabel(benchmark::State& state) {
   auto font = gl::Font::FromBytes(FontBytes(), "bench", gl::ContentCodePoints(kContent));
-  const char* text = state.range(0) ? "Раскрась цепочку, призови динозавра" : "Paint the strand, summon a dinosaur";
+  const char* text =
+      state.range(0) ? "Раскрась цепочку, призови динозавра" : "Paint the strand, summon a dinosaur";
   gl::TextStyle style;
   style.rectMax = {1100, 80};
   style.size = 52;

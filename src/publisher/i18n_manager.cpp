@@ -54,8 +54,8 @@ std::vector<MissingText> MissingTexts(const I18nTables& tables) {
 }
 
 std::shared_ptr<I18nTablesAsset> CheckedTables(platform::ContentChecks& checks) {
-  return std::static_pointer_cast<I18nTablesAsset>(checks.store().LoadAsset(
-      std::type_index(typeid(I18nTablesAsset)), I18nResourcesManager::PATH));
+  return std::static_pointer_cast<I18nTablesAsset>(
+      checks.store().LoadAsset(std::type_index(typeid(I18nTablesAsset)), I18nResourcesManager::PATH));
 }
 
 void I18nManager::CheckContent(platform::ContentChecks& checks) const {

@@ -16,7 +16,7 @@
 namespace platform {
 class ContentChecks;
 class Sprite;
-}
+}  // namespace platform
 
 namespace game {
 

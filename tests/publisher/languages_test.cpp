@@ -113,10 +113,14 @@ TEST(Languages, TheCheckerNamesMissingTextsAndUnknownKeys) {
        R"({"languages": [{"code": "EN", "texts": {"PLAY": "Play", "NEXT": "Next"}},
                          {"code": "RU", "texts": {"PLAY": "Играть"}}]})",
        {"/Resources/I18n.json: /languages/1/texts: language RU has no text for key \"NEXT\""}},
-      {"PLAYY", complete,
+      {"PLAYY",
+       complete,
        {"/scenes/Main.json: /0/children/0/components/1/key: \"PLAYY\" is in no language of the tables"}},
-      {"", complete, {"/scenes/Main.json: /0/children/0/components/1/key: empty: the label would show no text"}},
-      {"PLAY", R"({"languages": []})",
+      {"",
+       complete,
+       {"/scenes/Main.json: /0/children/0/components/1/key: empty: the label would show no text"}},
+      {"PLAY",
+       R"({"languages": []})",
        {"/Resources/I18n.json: /languages: no language: every text would show its key",
         "/scenes/Main.json: /0/children/0/components/1/key: \"PLAY\" is in no language of the tables"}},
   };
@@ -124,9 +128,10 @@ TEST(Languages, TheCheckerNamesMissingTextsAndUnknownKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.label) + " " + c.tables);
     game_test::GameWorld w;
-    w.content.Write("scenes/Main.json", std::string(R"([{"name": "Services", "components": [{"type": "I18nManager"}],
+    w.content.Write("scenes/Main.json",
+                    std::string(R"([{"name": "Services", "components": [{"type": "I18nManager"}],
         "children": [{"name": "Label", "components": [{"type": "Text", "text": ""}, {"type": "I18nText", "key": ")") +
-                                            c.label + R"("}]}]}])");
+                        c.label + R"("}]}]}])");
     w.content.Write("Resources/I18n.json", c.tables);
     const std::string folder = std::filesystem::path(w.content.path()).filename().string();
     std::vector<std::string> got;
@@ -152,7 +157,8 @@ TEST(Languages, TheShippedFontsAtlasCoversEveryLetterOfTheTables) {
   ASSERT_FALSE(tables.languages.empty());
   std::size_t letters = 0;
   for (const I18nLanguage& l : tables.languages) {
-    for (char32_t c : gl::DecodeUtf8(l.name)) EXPECT_TRUE(font->Covers(c)) << l.code << " name: U+" << std::hex << +c;
+    for (char32_t c : gl::DecodeUtf8(l.name))
+      EXPECT_TRUE(font->Covers(c)) << l.code << " name: U+" << std::hex << +c;
     for (const auto& [key, text] : l.texts)
       for (char32_t c : gl::DecodeUtf8(text)) {
         ++letters;
@@ -182,7 +188,8 @@ TEST(Languages, TheMainScenesLabelsSpeakTheDevicesLanguage) {
     const I18nResourcesManager& rc = *languages.i18NResourcesManager;
     std::size_t shown = 0;
     for (I18nText* label : world.scene().FindComponents<I18nText>(true)) {
-      EXPECT_NE(rc.Text(code, label->key), label->key) << label->sceneObject().name << ": no text for its key";
+      EXPECT_NE(rc.Text(code, label->key), label->key)
+          << label->sceneObject().name << ": no text for its key";
       const Text* text = label->sceneObject().GetComponent<Text>();
       ASSERT_NE(text, nullptr) << label->sceneObject().name;
       if (!label->sceneObject().activeInHierarchy()) continue;
@@ -199,7 +206,7 @@ TEST(Languages, EveryAuthoredTextOfTheMainSceneHasAKey) {
   const nlohmann::json scene = nlohmann::json::parse(ReadFile(kContent / "scenes/Main.json"));
   std::size_t texts = 0;
   std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& o,
-                                                                           const std::string& path) {
+                                                                            const std::string& path) {
     const std::string here = path + "/" + o.value("name", std::string("?"));
     bool hasText = false, hasKey = false;
     std::string authored;

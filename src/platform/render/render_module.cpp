@@ -78,14 +78,15 @@ void RegisterRenderComponents() {
   Resources::RegisterLoader<Sprite>({".sprite", ".png"}, &LoadSprite);
   Resources::RegisterLoader<Material>({".mat"}, &LoadMaterial);
   Resources::RegisterLoader<Mesh>({".mesh"}, &LoadMesh);
-  Resources::RegisterLoader<FontFile>({".ttf"}, [](const AssetFile& f, std::string& error) -> std::shared_ptr<FontFile> {
-    auto bytes = f.ReadAll();
-    if (!bytes) {
-      error = "cannot be read";
-      return nullptr;
-    }
-    return FontFile::FromBytes(*bytes, error);
-  });
+  Resources::RegisterLoader<FontFile>(
+      {".ttf"}, [](const AssetFile& f, std::string& error) -> std::shared_ptr<FontFile> {
+        auto bytes = f.ReadAll();
+        if (!bytes) {
+          error = "cannot be read";
+          return nullptr;
+        }
+        return FontFile::FromBytes(*bytes, error);
+      });
 }
 
 }  // namespace platform

@@ -22,7 +22,9 @@ constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasMaxHeight = 8192;
 constexpr char32_t kReplacement = U'?';
 
-bool Printable(char32_t c) { return c >= 32 && c != 127 && !(c >= 128 && c < 160) && c <= 0x10FFFF; }
+bool Printable(char32_t c) {
+  return c >= 32 && c != 127 && !(c >= 128 && c < 160) && c <= 0x10FFFF;
+}
 
 std::string CodePointName(char32_t c) {
   char buffer[16];
@@ -206,9 +208,13 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
   return font;
 }
 
-bool Font::Covers(char32_t c) const { return baked_->Find(c) != nullptr; }
+bool Font::Covers(char32_t c) const {
+  return baked_->Find(c) != nullptr;
+}
 
-std::size_t Font::glyphCount() const { return baked_->codes.size(); }
+std::size_t Font::glyphCount() const {
+  return baked_->codes.size();
+}
 
 float Font::LineHeight(float size) const {
   return (baked_->ascent - baked_->descent + baked_->gap) * size / kBakeSize;

@@ -339,8 +339,7 @@ const gl::Font* RenderSystem::FontNamed(const std::string& name) {
   if (name.empty()) {
     if (!settings.fontPath.empty()) font = gl::Font::Load(settings.fontPath, glyphs);
     if (!font) {
-      const std::filesystem::path shipped =
-          Resources::Store().ResourceFile(gl::Font::kContentFont, ".ttf");
+      const std::filesystem::path shipped = Resources::Store().ResourceFile(gl::Font::kContentFont, ".ttf");
       font = gl::Font::Load(shipped.string(), glyphs);
     }
     if (!font) font = gl::Font::Load(gl::Font::kDefaultPath, glyphs);

@@ -30,7 +30,9 @@ Box Bounds(const StripBatch& b) {
   return box;
 }
 const std::filesystem::path kContent = std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content";
-std::string ShippedFontFile() { return (kContent / "Resources" / (std::string(Font::kContentFont) + ".ttf")).string(); }
+std::string ShippedFontFile() {
+  return (kContent / "Resources" / (std::string(Font::kContentFont) + ".ttf")).string();
+}
 std::shared_ptr<Font> DefaultFont() {
   static std::shared_ptr<Font> font = Font::Load(ShippedFontFile());
   return font;
@@ -196,8 +198,7 @@ TEST(Font, TheAtlasGrowsUntilEveryAskedGlyphFits) {
   EXPECT_EQ(wide->atlas()->width(), base->atlas()->width());
   for (char32_t c : {char32_t{0x100}, char32_t{0x3A9}, char32_t{0x44F}, char32_t{0x45F}})
     EXPECT_TRUE(wide->Covers(c)) << static_cast<unsigned>(c);
-  for (const std::string& line : world.log())
-    EXPECT_EQ(line.find("did not fit"), std::string::npos) << line;
+  for (const std::string& line : world.log()) EXPECT_EQ(line.find("did not fit"), std::string::npos) << line;
 }
 
 TEST(Font, ContentCodePointsAreTheLettersOfEveryJsonStringUnderScenesAndResources) {
@@ -208,9 +209,11 @@ TEST(Font, ContentCodePointsAreTheLettersOfEveryJsonStringUnderScenesAndResource
   std::filesystem::create_directories(root / "Other");
   // Nested strings, an escaped letter, a repeat; a broken file and a non-JSON file are skipped,
   // and so is a folder the game does not read.
-  testing_support::WriteText(root / "scenes" / "Main.json",
-                             R"([{"name": "\u00c9t\u00e9", "components": [{"text": "\u0416\u0416 \u20ac"}]}])");
-  testing_support::WriteText(root / "Resources" / "Deep" / "Names.json", "{\"k\": [\"Ж\", 3, {\"x\": \"Ñ\"}]}");
+  testing_support::WriteText(
+      root / "scenes" / "Main.json",
+      R"([{"name": "\u00c9t\u00e9", "components": [{"text": "\u0416\u0416 \u20ac"}]}])");
+  testing_support::WriteText(root / "Resources" / "Deep" / "Names.json",
+                             "{\"k\": [\"Ж\", 3, {\"x\": \"Ñ\"}]}");
   testing_support::WriteText(root / "Resources" / "Broken.json", "{\"k\": \"Ы\"");
   testing_support::WriteText(root / "Resources" / "Notes.txt", "Щ");
   testing_support::WriteText(root / "Other" / "Stray.json", "[\"Ю\"]");
