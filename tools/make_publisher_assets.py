@@ -52,6 +52,8 @@ FLAGS = {
     "FR": stripes([(0, 35, 149), (255, 255, 255), (237, 41, 57)], True),
     "ES": [[(170, 21, 27) if y < H // 4 or y >= 3 * H // 4 else (241, 191, 0) for x in range(W)] for y in range(H)],
     "DE": stripes([(0, 0, 0), (221, 0, 0), (255, 206, 0)], False),
+    "PT": [[(4, 106, 56) if x < W * 2 // 5 else (218, 41, 28) for x in range(W)] for y in range(H)],
+    "RU": stripes([(255, 255, 255), (0, 57, 166), (213, 43, 30)], False),
 }
 
 

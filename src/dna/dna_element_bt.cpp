@@ -95,7 +95,7 @@ void DnaElementBt::FloatText() {
   if (!text || !rect) return;
   platform::KillTweens(*text);
   platform::KillTweens(*rect);
-  text->text = textToFloat;
+  if (!textToFloat.empty()) text->text = textToFloat;
   rect->SetAnchoredPosition(FLOAT_FROM);
   text->color = _color;
   platform::TweenAnchoredPosition(*rect, FLOAT_TO, FLOAT_DURATION).SetEase(platform::Ease::Linear);

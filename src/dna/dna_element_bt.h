@@ -35,6 +35,7 @@ class DnaElementBt : public KVBehaviour {
   platform::Ref<platform::SceneObject> highlightRing;
   platform::Ref<platform::Button> bAds;
   std::string unlockLabel;
+  /// What the floating label shows at a press; empty keeps the label's own (translated) text.
   std::string textToFloat;
   platform::Ref<platform::Text> tFloatingText;
 

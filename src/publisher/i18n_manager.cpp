@@ -1,9 +1,14 @@
 #include "publisher/i18n_manager.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
+#include <typeindex>
 #include <unordered_map>
 
+#include "platform/content/content_checks.h"
 #include "platform/content/json_typed.h"
+#include "platform/content/resource_store.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/render/sprite.h"
@@ -35,6 +40,35 @@ void RegisterI18nTablesLoader() {
         }
         return ParseI18nTables(*text, error);
       });
+}
+
+std::vector<MissingText> MissingTexts(const I18nTables& tables) {
+  std::set<std::string> keys;
+  for (const I18nLanguage& l : tables.languages)
+    for (const auto& [key, text] : l.texts) keys.insert(key);
+  std::vector<MissingText> out;
+  for (std::size_t i = 0; i < tables.languages.size(); ++i)
+    for (const std::string& key : keys)
+      if (!tables.languages[i].texts.contains(key)) out.push_back({i, key});
+  return out;
+}
+
+std::shared_ptr<I18nTablesAsset> CheckedTables(platform::ContentChecks& checks) {
+  return std::static_pointer_cast<I18nTablesAsset>(
+      checks.store().LoadAsset(std::type_index(typeid(I18nTablesAsset)), I18nResourcesManager::PATH));
+}
+
+void I18nManager::CheckContent(platform::ContentChecks& checks) const {
+  const auto asset = CheckedTables(checks);
+  if (!asset) return;
+  platform::ResourceStore& store = checks.store();
+  const std::string file =
+      store.Display(std::filesystem::path("Resources") / (std::string(I18nResourcesManager::PATH) + ".json"));
+  const auto& languages = asset->tables.languages;
+  if (languages.empty()) store.Report({file, "/languages", "no language: every text would show its key"});
+  for (const MissingText& m : MissingTexts(asset->tables))
+    store.Report({file, "/languages/" + std::to_string(m.language) + "/texts",
+                  "language " + languages[m.language].code + " has no text for key \"" + m.key + "\""});
 }
 
 void I18nResourcesManager::LoadTables() {

@@ -14,8 +14,9 @@
 #include "publisher/base_manager.h"
 
 namespace platform {
+class ContentChecks;
 class Sprite;
-}
+}  // namespace platform
 
 namespace game {
 
@@ -42,6 +43,16 @@ class I18nTablesAsset : public platform::Asset {
 std::shared_ptr<I18nTablesAsset> ParseI18nTables(const std::string& text, std::string& error);
 /// Registers the loader of language tables (".json") with Resources.
 void RegisterI18nTablesLoader();
+
+/// One text a language lacks: every language must hold every key that any language holds.
+struct MissingText {
+  std::size_t language;  // index in tables.languages
+  std::string key;
+};
+std::vector<MissingText> MissingTexts(const I18nTables& tables);
+/// The tables of the content root being checked (nullptr when the file is missing or broken; the
+/// store reports why).
+std::shared_ptr<I18nTablesAsset> CheckedTables(platform::ContentChecks& checks);
 
 /// The language tables, loaded through the shared resource loader.
 class I18nResourcesManager : public AResourcesManager {
@@ -79,6 +90,8 @@ class I18nManager : public BaseManager {
   Event<> onChange;
 
   void OnCreate() override;
+  /// Every language holds every key; each text a language lacks is an error at the tables.
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   /// The stored language when the tables hold it, else "EN".
   std::string CurrentLanguage();

@@ -1,5 +1,8 @@
 #include "publisher/i18n_text.h"
 
+#include <algorithm>
+
+#include "platform/content/content_checks.h"
 #include "platform/ui/text.h"
 #include "publisher/kv_manager.h"
 
@@ -8,6 +11,19 @@ namespace game {
 void I18nText::Reflect(platform::FieldVisitor& v) {
   BaseManager::Reflect(v);
   Field(v, "key", key);
+}
+
+void I18nText::CheckContent(platform::ContentChecks& checks) const {
+  if (key.empty()) {
+    checks.Error("key", "empty: the label would show no text");
+    return;
+  }
+  const auto asset = CheckedTables(checks);
+  if (!asset) return;
+  const auto& languages = asset->tables.languages;
+  const bool known = std::any_of(languages.begin(), languages.end(),
+                                 [&](const I18nLanguage& l) { return l.texts.contains(key); });
+  if (!known) checks.Error("key", "\"" + key + "\" is in no language of the tables");
 }
 
 I18nManager* I18nText::Languages() const {

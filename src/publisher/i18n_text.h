@@ -18,6 +18,8 @@ class I18nText : public BaseManager, public I18nElement {
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnCreate() override;
+  /// The key is one of the language tables'.
+  void CheckContent(platform::ContentChecks& checks) const override;
   /// Writes the text of `key` into the Text on this object.
   void RefreshText() override;
   void OnDestroyNotQuitting() override;

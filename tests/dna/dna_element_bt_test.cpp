@@ -98,6 +98,18 @@ TEST(DnaElementBt, FloatingTextRisesAndFadesAndASecondPressRestartsIt) {
   EXPECT_NEAR(e.text->color.a, 0, 1e-6f);
 }
 
+// A label translated by the language tables keeps its own text when no text to float is set.
+TEST(DnaElementBt, WithoutATextToFloatThePressFloatsTheLabelsOwnText) {
+  DnaWorld r(1);
+  Element e(r, 2, true, "");
+  e.bt->textToFloat = "";
+  e.text->text = "+ Здоровье";
+  e.element->onClick.Invoke();
+  EXPECT_EQ(e.text->text, "+ Здоровье");
+  EXPECT_EQ(e.textRect->anchoredPosition(), Vec2(0, 150)) << "it still floats";
+  EXPECT_EQ(e.text->color, kPalette[2]);
+}
+
 TEST(DnaElementBt, ALockedSkillUnlockedByARewardStaysUnlockedAfterARestart) {
   testing_support::TempDir dir;
   const std::string file = dir / "prefs.json";

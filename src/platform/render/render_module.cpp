@@ -3,6 +3,7 @@
 #include "platform/content/resources.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
+#include "platform/render/font_file.h"
 #include "platform/render/line_renderers.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -77,6 +78,15 @@ void RegisterRenderComponents() {
   Resources::RegisterLoader<Sprite>({".sprite", ".png"}, &LoadSprite);
   Resources::RegisterLoader<Material>({".mat"}, &LoadMaterial);
   Resources::RegisterLoader<Mesh>({".mesh"}, &LoadMesh);
+  Resources::RegisterLoader<FontFile>(
+      {".ttf"}, [](const AssetFile& f, std::string& error) -> std::shared_ptr<FontFile> {
+        auto bytes = f.ReadAll();
+        if (!bytes) {
+          error = "cannot be read";
+          return nullptr;
+        }
+        return FontFile::FromBytes(*bytes, error);
+      });
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/content/content_fixture.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
+#include "platform/render/font_file.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -127,4 +128,26 @@ TEST(RenderLoaders, SpriteSettingsOfTheWrongTypeAreContentErrorsAtTheirPlace) {
     EXPECT_EQ(Resources::Load<Sprite>("Sprites/Bad"), nullptr);
     EXPECT_TRUE(world.Logged(file + ": " + c.error));
   }
+}
+
+// A font file is read as its bytes; a file named .ttf that is no font is an error naming it, for
+// the checker and at run time alike.
+TEST(RenderLoaders, FontFilesAreReadAsTheirBytesAndAFakeOneIsAnError) {
+  RegisterRenderComponents();
+  testing_support::TestWorld world;
+  content_test::ContentDir dir;
+  dir.Write("scenes/Main.json", "[]");
+  std::string font(64, 'x');
+  font.replace(0, 4, {'\0', '\1', '\0', '\0'});  // the TrueType version tag
+  dir.Write("Resources/Fonts/Face.ttf", font);
+  dir.Write("Resources/Fonts/Fake.ttf", "<html>not a font</html>");
+  std::vector<std::string> errors;
+  for (const auto& e : CheckContent(dir.root()).errors) errors.push_back(e.ToString());
+  const std::string folder = dir.root().filename().string();
+  EXPECT_EQ(errors, std::vector<std::string>{folder + "/Resources/Fonts/Fake.ttf: not a TrueType font"});
+  auto face = Resources::Load<FontFile>("Fonts/Face");
+  ASSERT_TRUE(face);
+  EXPECT_EQ(std::string(face->bytes.begin(), face->bytes.end()), font);
+  EXPECT_FALSE(Resources::Load<FontFile>("Fonts/Fake"));
+  EXPECT_TRUE(world.Logged("Fake.ttf")) << "one line at run time";
 }

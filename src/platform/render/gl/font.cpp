@@ -5,43 +5,88 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 
 namespace platform::gl {
 namespace {
 // Glyphs are baked at this pixel height and scaled to every size; 2x horizontal oversampling keeps
-// scaled edges smooth (and all of the glyphs fit the atlas).
+// scaled edges smooth. The atlas is this wide and grows in height until every glyph fits.
 constexpr float kBakeSize = 64.0f;
-constexpr int kAtlasSize = 1024;
-struct Range {
-  char32_t first;
-  int count;
-};
-// Printable ASCII and Latin-1 (accented letters of the game's languages).
-constexpr Range kRanges[] = {{32, 95}, {160, 96}};
+constexpr int kAtlasWidth = 1024;
+constexpr int kAtlasMaxHeight = 8192;
 constexpr char32_t kReplacement = U'?';
+
+bool Printable(char32_t c) {
+  return c >= 32 && c != 127 && !(c >= 128 && c < 160) && c <= 0x10FFFF;
+}
+
+std::string CodePointName(char32_t c) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+  return buffer;
+}
+
+void CollectStrings(const nlohmann::json& j, std::vector<char32_t>& out) {
+  if (j.is_string()) {
+    for (char32_t c : DecodeUtf8(j.get_ref<const std::string&>()))
+      if (c >= 128) out.push_back(c);
+  } else if (j.is_structured()) {
+    for (const auto& item : j) CollectStrings(item, out);
+  }
+}
 }  // namespace
 
 struct Font::Baked {
   std::vector<unsigned char> bytes;
   stbtt_fontinfo info{};
-  std::vector<stbtt_packedchar> chars[std::size(kRanges)];
+  std::vector<char32_t> codes;  // sorted, with a glyph each in `chars`
+  std::vector<stbtt_packedchar> chars;
   float ascent = 0, descent = 0, gap = 0;  // at kBakeSize
+  int atlasHeight = 0;
 
   const stbtt_packedchar* Find(char32_t c) const {
-    for (std::size_t r = 0; r < std::size(kRanges); ++r)
-      if (c >= kRanges[r].first && c < kRanges[r].first + static_cast<char32_t>(kRanges[r].count))
-        return &chars[r][c - kRanges[r].first];
-    return nullptr;
+    auto it = std::lower_bound(codes.begin(), codes.end(), c);
+    if (it == codes.end() || *it != c) return nullptr;
+    return &chars[static_cast<std::size_t>(it - codes.begin())];
   }
   const stbtt_packedchar& Glyph(char32_t c) const {
     if (const stbtt_packedchar* g = Find(c)) return *g;
     return *Find(kReplacement);
   }
 };
+
+std::vector<char32_t> Font::BaseCodePoints() {
+  std::vector<char32_t> out;
+  for (char32_t c = 32; c < 256; ++c)
+    if (Printable(c)) out.push_back(c);
+  return out;
+}
+
+std::vector<char32_t> ContentCodePoints(const std::filesystem::path& root) {
+  std::vector<char32_t> out;
+  std::error_code ec;
+  for (const char* folder : {"scenes", "Resources"}) {
+    const std::filesystem::path dir = root / folder;
+    if (!std::filesystem::is_directory(dir, ec)) continue;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+      std::ifstream in(it->path(), std::ios::binary);
+      // A broken file is the content checker's to report; its letters are simply not collected.
+      const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+      if (!doc.is_discarded()) CollectStrings(doc, out);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
 
 std::vector<char32_t> DecodeUtf8(std::string_view s) {
   std::vector<char32_t> out;
@@ -71,17 +116,18 @@ std::vector<char32_t> DecodeUtf8(std::string_view s) {
 
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::Load(const std::string& path) {
+std::shared_ptr<Font> Font::Load(const std::string& path, std::span<const char32_t> extra) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     LogLine("Font ", path, ": cannot be read");
     return nullptr;
   }
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromBytes(std::move(bytes), path);
+  return FromBytes(std::move(bytes), path, extra);
 }
 
-std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::string_view fileForLog) {
+std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::string_view fileForLog,
+                                      std::span<const char32_t> extra) {
   auto baked = std::make_unique<Baked>();
   baked->bytes = std::move(bytes);
   const unsigned char* data = baked->bytes.data();
@@ -90,22 +136,48 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
     LogLine("Font ", fileForLog, ": not a TrueType font");
     return nullptr;
   }
-  std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasSize) * kAtlasSize);
-  stbtt_pack_context pack;
-  if (!stbtt_PackBegin(&pack, coverage.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) {
-    LogLine("Font ", fileForLog, ": cannot bake the glyph atlas");
-    return nullptr;
+
+  // The base letters, and the extra ones the face has a glyph for (the others show as '?').
+  std::vector<char32_t> codes = BaseCodePoints();
+  std::string lacking;
+  for (char32_t c : extra) {
+    if (!Printable(c) || c < 256) continue;
+    if (stbtt_FindGlyphIndex(&baked->info, static_cast<int>(c)) == 0) {
+      lacking += (lacking.empty() ? "" : ", ") + CodePointName(c);
+      continue;
+    }
+    codes.push_back(c);
   }
-  stbtt_PackSetOversampling(&pack, 2, 1);
-  bool packed = true;
-  for (std::size_t r = 0; r < std::size(kRanges); ++r) {
-    baked->chars[r].resize(static_cast<std::size_t>(kRanges[r].count));
-    packed = stbtt_PackFontRange(&pack, data, 0, kBakeSize, static_cast<int>(kRanges[r].first),
-                                 kRanges[r].count, baked->chars[r].data()) != 0 &&
-             packed;
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  if (!lacking.empty()) LogLine("Font ", fileForLog, ": no glyph for ", lacking, "; these show as '?'");
+  std::vector<int> points(codes.begin(), codes.end());
+
+  std::vector<unsigned char> coverage;
+  std::vector<stbtt_packedchar> chars(codes.size());
+  int height = kAtlasWidth;
+  bool packed = false;
+  for (;; height *= 2) {
+    coverage.assign(static_cast<std::size_t>(kAtlasWidth) * static_cast<std::size_t>(height), 0);
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, coverage.data(), kAtlasWidth, height, 0, 1, nullptr)) {
+      LogLine("Font ", fileForLog, ": cannot bake the glyph atlas");
+      return nullptr;
+    }
+    stbtt_PackSetOversampling(&pack, 2, 1);
+    stbtt_pack_range range{};
+    range.font_size = kBakeSize;
+    range.array_of_unicode_codepoints = points.data();
+    range.num_chars = static_cast<int>(points.size());
+    range.chardata_for_range = chars.data();
+    packed = stbtt_PackFontRanges(&pack, data, 0, &range, 1) != 0;
+    stbtt_PackEnd(&pack);
+    if (packed || height * 2 > kAtlasMaxHeight) break;
   }
-  stbtt_PackEnd(&pack);
   if (!packed) LogLine("Font ", fileForLog, ": some glyphs did not fit the atlas");
+  baked->codes = std::move(codes);
+  baked->chars = std::move(chars);
+  baked->atlasHeight = height;
 
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&baked->info, &ascent, &descent, &gap);
@@ -116,16 +188,16 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
 
   // The atlas rows run from the bottom up (texture convention), stb writes from the top down.
   std::vector<std::uint8_t> rgba(coverage.size() * 4);
-  for (int y = 0; y < kAtlasSize; ++y)
-    for (int x = 0; x < kAtlasSize; ++x) {
-      const std::size_t src = static_cast<std::size_t>(y) * kAtlasSize + static_cast<std::size_t>(x);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < kAtlasWidth; ++x) {
+      const std::size_t src = static_cast<std::size_t>(y) * kAtlasWidth + static_cast<std::size_t>(x);
       const std::size_t dst =
-          (static_cast<std::size_t>(kAtlasSize - 1 - y) * kAtlasSize + static_cast<std::size_t>(x)) * 4;
+          (static_cast<std::size_t>(height - 1 - y) * kAtlasWidth + static_cast<std::size_t>(x)) * 4;
       rgba[dst] = rgba[dst + 1] = rgba[dst + 2] = 255;
       rgba[dst + 3] = coverage[src];
     }
   auto atlas = std::make_shared<Texture>();
-  atlas->SetPixels(kAtlasSize, kAtlasSize, std::move(rgba));
+  atlas->SetPixels(kAtlasWidth, height, std::move(rgba));
   atlas->wrapMode = WrapMode::Clamp;
   atlas->filterMode = FilterMode::Bilinear;
   atlas->name = "FontAtlas";
@@ -134,6 +206,14 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
   font->baked_ = std::move(baked);
   font->atlas_ = std::move(atlas);
   return font;
+}
+
+bool Font::Covers(char32_t c) const {
+  return baked_->Find(c) != nullptr;
+}
+
+std::size_t Font::glyphCount() const {
+  return baked_->codes.size();
 }
 
 float Font::LineHeight(float size) const {
@@ -189,7 +269,8 @@ void Font::AppendText(StripBatch& batch, std::string_view text, const TextStyle&
   if (style.vertical == TextAnchorV::Middle) top = (style.rectMin.y + style.rectMax.y + block) * 0.5f;
   if (style.vertical == TextAnchorV::Bottom) top = style.rectMin.y + block;
 
-  const float atlas = static_cast<float>(kAtlasSize);
+  const float atlasW = static_cast<float>(kAtlasWidth);
+  const float atlasH = static_cast<float>(baked_->atlasHeight);
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const Line& line = lines[l];
     float x = style.rectMin.x;
@@ -202,7 +283,7 @@ void Font::AppendText(StripBatch& batch, std::string_view text, const TextStyle&
         // stb's offsets are y down from the baseline; ours are y up.
         const float x0 = x + g.xoff * scale, x1 = x + g.xoff2 * scale;
         const float y0 = baseline - g.yoff2 * scale, y1 = baseline - g.yoff * scale;
-        const Vec4 uv{g.x0 / atlas, 1.0f - g.y1 / atlas, g.x1 / atlas, 1.0f - g.y0 / atlas};
+        const Vec4 uv{g.x0 / atlasW, 1.0f - g.y1 / atlasH, g.x1 / atlasW, 1.0f - g.y0 / atlasH};
         AppendQuad(batch, {x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, uv, style.color);
       }
       x += g.xadvance * scale;

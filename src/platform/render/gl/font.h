@@ -3,7 +3,9 @@
 // a rectangle. The atlas is a plain texture (white, coverage in alpha), so glyphs draw through the
 // same path as images. No OpenGL here.
 
+#include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +35,24 @@ struct TextStyle {
 
 class Font {
  public:
-  /// The font used when none is configured.
+  /// The font shipped with the content (resource path), used when none is configured.
+  static constexpr const char* kContentFont = "Fonts/DejaVuSans-Bold";
+  /// The same face as installed by the system's font package, the last resort.
   static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+  /// The letters every atlas holds: printable ASCII and Latin-1.
+  static std::vector<char32_t> BaseCodePoints();
   /// Reads and bakes a .ttf file; nullptr and one log line naming the file when it cannot.
-  static std::shared_ptr<Font> Load(const std::string& path);
-  /// Bakes a font from the bytes of a .ttf file.
-  static std::shared_ptr<Font> FromBytes(std::vector<unsigned char> bytes, std::string_view fileForLog);
+  static std::shared_ptr<Font> Load(const std::string& path, std::span<const char32_t> extra = {});
+  /// Bakes a font from the bytes of a .ttf file: the base letters and the `extra` code points
+  /// (those the face has no glyph for are named in one log line and drawn as '?').
+  static std::shared_ptr<Font> FromBytes(std::vector<unsigned char> bytes, std::string_view fileForLog,
+                                         std::span<const char32_t> extra = {});
   ~Font();
+
+  /// True when `c` has a glyph of its own in the atlas (anything else draws as '?').
+  bool Covers(char32_t c) const;
+  std::size_t glyphCount() const;
 
   const std::shared_ptr<Texture>& atlas() const { return atlas_; }
   /// Width of one line of `text` at `size`, in the same units as the size.
@@ -56,6 +68,11 @@ class Font {
   std::unique_ptr<Baked> baked_;
   std::shared_ptr<Texture> atlas_;
 };
+
+/// Every code point above ASCII in the strings of the content's JSON files (scenes, language
+/// tables, templates) under content root `root`, sorted and without repeats: what the atlas must
+/// bake beyond the base letters.
+std::vector<char32_t> ContentCodePoints(const std::filesystem::path& root);
 
 /// Decodes UTF-8; malformed bytes become U+FFFD.
 std::vector<char32_t> DecodeUtf8(std::string_view text);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/content/resource_store.h"
+#include "platform/content/resources.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -324,18 +326,29 @@ void RenderSystem::AddTrail(gl::DrawList& out, const TrailRenderer& r, const Vec
   AddRibbon(out, r, points, viewer);
 }
 
+const std::vector<char32_t>& RenderSystem::ContentGlyphs() {
+  if (!contentGlyphs_) contentGlyphs_ = gl::ContentCodePoints(Resources::contentRoot());
+  return *contentGlyphs_;
+}
+
 const gl::Font* RenderSystem::FontNamed(const std::string& name) {
   if (auto it = fonts_.find(name); it != fonts_.end()) return it->second.get();
+  // Every atlas bakes the letters the content's texts use, whichever language is shown.
+  const std::vector<char32_t>& glyphs = ContentGlyphs();
   std::shared_ptr<gl::Font> font;
   if (name.empty()) {
-    font = gl::Font::Load(settings.fontPath);
-    if (!font && settings.fontPath != gl::Font::kDefaultPath) font = gl::Font::Load(gl::Font::kDefaultPath);
+    if (!settings.fontPath.empty()) font = gl::Font::Load(settings.fontPath, glyphs);
+    if (!font) {
+      const std::filesystem::path shipped = Resources::Store().ResourceFile(gl::Font::kContentFont, ".ttf");
+      font = gl::Font::Load(shipped.string(), glyphs);
+    }
+    if (!font) font = gl::Font::Load(gl::Font::kDefaultPath, glyphs);
   } else {
     const std::string path =
         settings.fontDirectory.empty() ? name : settings.fontDirectory + "/" + name + ".ttf";
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
-      font = gl::Font::Load(path);
+      font = gl::Font::Load(path, glyphs);
     else
       LogLine("Text font \"", name, "\": no file ", path, "; using the default font");
     if (!font) {

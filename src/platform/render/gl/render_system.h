@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/core/scene_system.h"
 #include "platform/render/gl/draw_list.h"
@@ -42,8 +43,9 @@ class GlRenderer;
 struct RenderSettings {
   gl::Lighting lighting;
   gl::Sky sky;
-  /// The font of texts that name none ("" or an unknown name).
-  std::string fontPath = gl::Font::kDefaultPath;
+  /// A .ttf file for texts that name no font ("" or an unknown name); when empty, or when it
+  /// cannot be read, the content's font (gl::Font::kContentFont), then the system's copy.
+  std::string fontPath;
   /// Where named fonts are looked for: <fontDirectory>/<name>.ttf.
   std::string fontDirectory;
   /// Darkness of a blob shadow right under its body (0 to 1).
@@ -82,6 +84,8 @@ class RenderSystem final : public SceneSystem {
   /// The font named `name` (see RenderSettings), loaded once; nullptr when even the default
   /// font cannot be read.
   const gl::Font* FontNamed(const std::string& name);
+  /// The code points of the content's texts beyond the base letters (read once).
+  const std::vector<char32_t>& ContentGlyphs();
 
  private:
   struct CachedSurface {
@@ -120,6 +124,7 @@ class RenderSystem final : public SceneSystem {
   std::function<Vec2()> targetSize_;
   gl::DrawList list_;
   std::unordered_map<std::string, std::shared_ptr<gl::Font>> fonts_;
+  std::optional<std::vector<char32_t>> contentGlyphs_;
   std::shared_ptr<const Texture> shadowTexture_;
   std::shared_ptr<const Texture> particleTexture_;
   std::vector<gl::Billboard> billboards_;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "platform/content/resources.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
 
@@ -26,16 +29,24 @@ Box Bounds(const StripBatch& b) {
   box.quads = static_cast<int>(b.vertices.size() / 6);
   return box;
 }
+const std::filesystem::path kContent = std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content";
+std::string ShippedFontFile() {
+  return (kContent / "Resources" / (std::string(Font::kContentFont) + ".ttf")).string();
+}
 std::shared_ptr<Font> DefaultFont() {
-  static std::shared_ptr<Font> font = Font::Load(Font::kDefaultPath);
+  static std::shared_ptr<Font> font = Font::Load(ShippedFontFile());
   return font;
+}
+std::vector<unsigned char> ShippedFontBytes() {
+  std::ifstream in(ShippedFontFile(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 }  // namespace
 
 TEST(Font, DefaultFontBakesEveryGlyphItNeedsWithoutComplaint) {
   TestWorld world;
-  auto font = Font::Load(Font::kDefaultPath);
-  if (!font) GTEST_SKIP() << "the default font is not installed at " << Font::kDefaultPath;
+  auto font = Font::Load(ShippedFontFile());
+  ASSERT_TRUE(font) << "the font ships with the content";
   EXPECT_TRUE(world.log().empty()) << world.log().front();
   EXPECT_FLOAT_EQ(font->MeasureLine("", 40), 0.0f);
   EXPECT_NEAR(font->MeasureLine("Strandsaur", 80), 2 * font->MeasureLine("Strandsaur", 40), 1e-3f);
@@ -46,7 +57,7 @@ TEST(Font, DefaultFontBakesEveryGlyphItNeedsWithoutComplaint) {
 
 TEST(Font, AlignmentPlacesTheTextInsideItsRectangle) {
   auto font = DefaultFont();
-  if (!font) GTEST_SKIP() << "the default font is not installed";
+  ASSERT_TRUE(font);
   struct Case {
     TextAnchorH h;
     TextAnchorV v;
@@ -92,7 +103,7 @@ TEST(Font, AlignmentPlacesTheTextInsideItsRectangle) {
 
 TEST(Font, LongTextWrapsAtSpacesAndNewlinesAlwaysBreak) {
   auto font = DefaultFont();
-  if (!font) GTEST_SKIP() << "the default font is not installed";
+  ASSERT_TRUE(font);
   TextStyle style;
   style.size = 40;
   style.rectMin = {0, 0};
@@ -151,4 +162,91 @@ TEST(Font, TextsNameFontsFromTheFontFolderAndFallBackToTheDefaultOnce) {
   EXPECT_EQ(system.FontNamed("Missing"), fallback);
   ASSERT_EQ(world.log().size(), 1u) << "one line for the missing font, not one a frame";
   EXPECT_NE(world.log()[0].find("Missing"), std::string::npos);
+}
+
+TEST(Font, ExtraCodePointsGetGlyphsOfTheirOwnAndLettersTheFaceLacksAreNamedOnce) {
+  TestWorld world;
+  // Cyrillic Zhe and the euro sign are in the face; a CJK ideograph is not.
+  const std::vector<char32_t> extra = {0x416, 0x20AC, 0x4E2D};
+  auto font = Font::FromBytes(ShippedFontBytes(), "Shipped.ttf", extra);
+  ASSERT_TRUE(font);
+  EXPECT_TRUE(font->Covers(0x416));
+  EXPECT_TRUE(font->Covers(0x20AC));
+  EXPECT_FALSE(font->Covers(0x4E2D));
+  EXPECT_FALSE(font->Covers(0x429)) << "Shcha was not asked for";
+  EXPECT_EQ(font->glyphCount(), Font::BaseCodePoints().size() + 2);
+  EXPECT_NE(font->MeasureLine("\xD0\x96", 40), font->MeasureLine("?", 40)) << "Zhe draws as itself";
+  EXPECT_FLOAT_EQ(font->MeasureLine("\xD0\xA9", 40), font->MeasureLine("?", 40)) << "Shcha falls back";
+  ASSERT_EQ(world.log().size(), 1u);
+  EXPECT_NE(world.log()[0].find("Shipped.ttf"), std::string::npos);
+  EXPECT_NE(world.log()[0].find("U+4E2D"), std::string::npos) << world.log()[0];
+  EXPECT_EQ(world.log()[0].find("U+0416"), std::string::npos) << world.log()[0];
+}
+
+TEST(Font, TheAtlasGrowsUntilEveryAskedGlyphFits) {
+  TestWorld world;
+  auto base = Font::FromBytes(ShippedFontBytes(), "Shipped.ttf");
+  // Latin Extended, Greek and Cyrillic: several times what the base letters fill.
+  std::vector<char32_t> extra;
+  for (char32_t c = 0x100; c < 0x250; ++c) extra.push_back(c);
+  for (char32_t c = 0x391; c < 0x3CA; ++c) extra.push_back(c);
+  for (char32_t c = 0x400; c < 0x460; ++c) extra.push_back(c);
+  auto wide = Font::FromBytes(ShippedFontBytes(), "Shipped.ttf", extra);
+  ASSERT_TRUE(base && wide);
+  EXPECT_EQ(base->atlas()->height(), 1024);
+  EXPECT_GT(wide->atlas()->height(), base->atlas()->height());
+  EXPECT_EQ(wide->atlas()->width(), base->atlas()->width());
+  for (char32_t c : {char32_t{0x100}, char32_t{0x3A9}, char32_t{0x44F}, char32_t{0x45F}})
+    EXPECT_TRUE(wide->Covers(c)) << static_cast<unsigned>(c);
+  for (const std::string& line : world.log()) EXPECT_EQ(line.find("did not fit"), std::string::npos) << line;
+}
+
+TEST(Font, ContentCodePointsAreTheLettersOfEveryJsonStringUnderScenesAndResources) {
+  testing_support::TempDir dir;
+  const std::filesystem::path root = dir.path();
+  std::filesystem::create_directories(root / "scenes");
+  std::filesystem::create_directories(root / "Resources" / "Deep");
+  std::filesystem::create_directories(root / "Other");
+  // Nested strings, an escaped letter, a repeat; a broken file and a non-JSON file are skipped,
+  // and so is a folder the game does not read.
+  testing_support::WriteText(
+      root / "scenes" / "Main.json",
+      R"([{"name": "\u00c9t\u00e9", "components": [{"text": "\u0416\u0416 \u20ac"}]}])");
+  testing_support::WriteText(root / "Resources" / "Deep" / "Names.json",
+                             "{\"k\": [\"Ж\", 3, {\"x\": \"Ñ\"}]}");
+  testing_support::WriteText(root / "Resources" / "Broken.json", "{\"k\": \"Ы\"");
+  testing_support::WriteText(root / "Resources" / "Notes.txt", "Щ");
+  testing_support::WriteText(root / "Other" / "Stray.json", "[\"Ю\"]");
+  const std::vector<char32_t> got = ContentCodePoints(root);
+  EXPECT_EQ(std::u32string(got.begin(), got.end()), (std::u32string{0xC9, 0xD1, 0xE9, 0x416, 0x20AC}));
+}
+
+TEST(Font, TheRenderSystemDrawsWithTheContentsFontAndItsLetters) {
+  TestWorld world;
+  Resources::SetContentRoot(kContent);
+  RenderSystem& system = world.scene().System<RenderSystem>();
+  const Font* font = system.FontNamed("");
+  ASSERT_NE(font, nullptr);
+  EXPECT_TRUE(world.log().empty()) << world.log().front();
+  // Every letter of the shipped texts has its glyph: the Cyrillic of the language tables among them.
+  const std::vector<char32_t> letters = ContentCodePoints(kContent);
+  ASSERT_FALSE(letters.empty());
+  for (char32_t c : letters) EXPECT_TRUE(font->Covers(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+  EXPECT_TRUE(font->Covers(0x418)) << "the Russian table's capital I";
+}
+
+TEST(Font, WithoutTheContentsFontTheRenderSystemSaysSoAndFallsBackOnce) {
+  TestWorld world;
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(std::filesystem::path(dir.path()) / "Resources");
+  Resources::SetContentRoot(dir.path());
+  RenderSystem& system = world.scene().System<RenderSystem>();
+  const Font* font = system.FontNamed("");
+  EXPECT_EQ(system.FontNamed(""), font);
+  Resources::SetContentRoot(kContent);
+  ASSERT_EQ(world.log().size(), 1u);
+  EXPECT_NE(world.log()[0].find("Fonts/DejaVuSans-Bold.ttf"), std::string::npos) << world.log()[0];
+  if (std::filesystem::exists(Font::kDefaultPath)) {
+    EXPECT_NE(font, nullptr) << "the system's copy";
+  }
 }

@@ -1,0 +1,58 @@
+// The interface font at start-up and per frame:
+//  - collecting the letters of every string of the shipped content (the first text drawn pays it);
+//  - baking the shipped font's atlas with those letters, and with the base letters only;
+//  - laying out a Russian and an English label, as every interface frame does for each text.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/render/gl/font.h"
+
+using namespace platform;
+
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content";
+
+std::vector<unsigned char> FontBytes() {
+  std::ifstream in(kContent / "Resources" / (std::string(gl::Font::kContentFont) + ".ttf"), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_ContentCodePoints(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(gl::ContentCodePoints(kContent));
+}
+BENCHMARK(BM_ContentCodePoints)->Unit(benchmark::kMillisecond);
+
+void BM_BakeAtlas(benchmark::State& state) {
+  const std::vector<unsigned char> bytes = FontBytes();
+  const std::vector<char32_t> letters =
+      state.range(0) ? gl::ContentCodePoints(kContent) : std::vector<char32_t>{};
+  for (auto _ : state) benchmark::DoNotOptimize(gl::Font::FromBytes(bytes, "bench", letters));
+  state.SetLabel(state.range(0) ? "base + content letters" : "base letters");
+}
+BENCHMARK(BM_BakeAtlas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LayOutLabel(benchmark::State& state) {
+  auto font = gl::Font::FromBytes(FontBytes(), "bench", gl::ContentCodePoints(kContent));
+  const char* text =
+      state.range(0) ? "Раскрась цепочку, призови динозавра" : "Paint the strand, summon a dinosaur";
+  gl::TextStyle style;
+  style.rectMax = {1100, 80};
+  style.size = 52;
+  gl::StripBatch batch;
+  for (auto _ : state) {
+    batch.vertices.clear();
+    font->AppendText(batch, text, style);
+    benchmark::DoNotOptimize(batch.vertices.data());
+  }
+  state.SetLabel(state.range(0) ? "Russian" : "English");
+}
+BENCHMARK(BM_LayOutLabel)->Arg(0)->Arg(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
