@@ -15,6 +15,7 @@
 #include "platform/core/transform.h"
 #include "presentation/menu_game.h"
 #include "presentation/vfx_manager.h"
+#include "publisher/sound_manager.h"
 #include "run/cam.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
@@ -173,6 +174,7 @@ void Dna::Accelerate() {
 void Dna::ShowDino() {
   Game* g = game().Get();
   if (!g) return;
+  PlayEffect(kvManager(), sounds::Burst);
   if (VfxManager* vfx = g->vfxManager.Get()) {
     const platform::Transform* at = fxPos.Get();
     vfx->GetNPlayVfx("MagicExplosion", at ? at->position() : transform().position(),

@@ -13,8 +13,14 @@
 #include "platform/tween/tween.h"
 #include "presentation/renderer_helper.h"
 #include "presentation/vfx_manager.h"
+#include "publisher/sound_manager.h"
 
 namespace game {
+
+namespace {
+// A drag across the strand paints balls frames apart: one drop sound at most this often.
+constexpr float PAINT_REPEAT = 0.04f;
+}  // namespace
 
 void DnaBall::Reflect(platform::FieldVisitor& v) {
   KVBehaviour::Reflect(v);
@@ -34,6 +40,7 @@ void DnaBall::PaintBall(const platform::Color& color) {
   if (hasInteracted && innerColor == color) return;
   innerColor = color;
   hasInteracted = true;
+  PlayEffect(kvManager(), sounds::Paint, 0.8f, 1, "", PAINT_REPEAT);
   AnimateBall();
   SwitchColor(color);
   if (BallSymbol* symbol = sceneObject().GetComponentInChildren<BallSymbol>(true)) symbol->Show(color);

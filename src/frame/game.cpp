@@ -12,6 +12,7 @@
 #include "presentation/menu_home.h"
 #include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
+#include "publisher/sound_manager.h"
 #include "summon/summon_manager.h"
 
 namespace game {
@@ -95,6 +96,7 @@ void Game::SetState(States v) {
       step([&] {
         if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(false, 0.0f);
       });
+      step([&] { PlayEffect(kvManager(), sounds::Lose); });
       step([&] { HideAllMenus(); });
       step([&] { ShowMenu(menuLose.Get(), "menuLose"); });
       break;
@@ -106,6 +108,7 @@ void Game::SetState(States v) {
       step([&] {
         if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(true, 0.0f);
       });
+      step([&] { PlayEffect(kvManager(), sounds::Win); });
       step([&] {
         if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
       });
