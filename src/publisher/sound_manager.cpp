@@ -130,10 +130,11 @@ void SoundManager::ResumeMusic() {
   if (music && MusicAllowed()) StartOrResume(*music);
 }
 
-void PlayEffect(const platform::Ref<KVManager>& root, const std::string& song, float volume, float pitch, const std::string& key,
-                float delta) {
+void PlayEffect(const platform::Ref<KVManager>& root, const std::string& song, float volume, float pitch,
+                const std::string& key, float delta) {
   KVManager* services = root.Get();
-  if (SoundManager* sound = services ? services->soundManager.Get() : nullptr) sound->PlayEffect(song, volume, pitch, key, delta);
+  if (SoundManager* sound = services ? services->soundManager.Get() : nullptr)
+    sound->PlayEffect(song, volume, pitch, key, delta);
 }
 
 }  // namespace game

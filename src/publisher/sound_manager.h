@@ -93,7 +93,7 @@ class SoundManager : public BaseManager {
 };
 
 /// Plays an effect through the services root's sound manager; nothing without one.
-void PlayEffect(const platform::Ref<KVManager>& root, const std::string& song, float volume = 1, float pitch = 1,
-                const std::string& key = "", float delta = 0);
+void PlayEffect(const platform::Ref<KVManager>& root, const std::string& song, float volume = 1,
+                float pitch = 1, const std::string& key = "", float delta = 0);
 
 }  // namespace game
