@@ -24,11 +24,16 @@ def clamp16(s):
     return max(-32768, min(32767, int(round(s * 32767))))
 
 
-def write_wav(path, samples):
+def wav_bytes(samples):
+    """A mono 16-bit PCM WAV file of `samples` (floats, full scale 1)."""
     data = b"".join(struct.pack("<h", clamp16(s)) for s in samples)
     header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
     fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16)
-    path.write_bytes(header + fmt + b"data" + struct.pack("<I", len(data)) + data)
+    return header + fmt + b"data" + struct.pack("<I", len(data)) + data
+
+
+def write_wav(path, samples):
+    path.write_bytes(wav_bytes(samples))
 
 
 class SfInfo(ctypes.Structure):
@@ -290,14 +295,22 @@ def music_loop():
     return normalise(out, 0.7)
 
 
+# Clip names as the game plays them.
+EFFECTS = {"WallBreak": wall_break, "Paint": paint, "Burst": burst, "Hoop": hoop, "Death": death,
+           "Win": win, "Lose": lose, "Click": click}
+
+
+def effect(name):
+    """The finished samples of one effect, as written."""
+    return fade_ends(EFFECTS[name]())
+
+
 def main():
     root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
     effects = root / "Resources" / "Sounds" / "Effects"
     effects.mkdir(parents=True, exist_ok=True)
-    clips = {"WallBreak": wall_break, "Paint": paint, "Burst": burst, "Hoop": hoop, "Death": death,
-             "Win": win, "Lose": lose, "Click": click}
-    for name, make in clips.items():
-        write_wav(effects / f"{name}.wav", fade_ends(make()))
+    for name in EFFECTS:
+        write_wav(effects / f"{name}.wav", effect(name))
     musics = root / "Resources" / "Sounds" / "Musics"
     musics.mkdir(parents=True, exist_ok=True)
     loop = music_loop()
