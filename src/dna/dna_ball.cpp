@@ -40,7 +40,9 @@ void DnaBall::PaintBall(const platform::Color& color) {
   if (hasInteracted && innerColor == color) return;
   innerColor = color;
   hasInteracted = true;
-  PlayEffect(kvManager(), sounds::Paint, 0.8f, 1, "", PAINT_REPEAT);
+  const Dna* dna = _dnaParent.Get();
+  PlayEffect(kvManager(), sounds::Paint, 0.8f, sounds::ScalePitch(dna ? dna->coloredDnaBalls : 0), "",
+             PAINT_REPEAT);
   AnimateBall();
   SwitchColor(color);
   if (BallSymbol* symbol = sceneObject().GetComponentInChildren<BallSymbol>(true)) symbol->Show(color);

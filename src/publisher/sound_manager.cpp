@@ -1,5 +1,8 @@
 #include "publisher/sound_manager.h"
 
+#include <cmath>
+#include <iterator>
+
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -12,6 +15,13 @@ namespace game {
 namespace {
 constexpr float CLICK_REPEAT = 0.05f;
 }  // namespace
+
+float sounds::ScalePitch(int step) {
+  static constexpr int SEMITONES[] = {0, 2, 4, 7, 9, 12, 14, 16};
+  constexpr int count = static_cast<int>(std::size(SEMITONES));
+  const int at = ((step % count) + count) % count;
+  return std::exp2(static_cast<float>(SEMITONES[at]) / 12.0f);
+}
 
 void SoundResourcesManager::LoadClips() {
   _effectClips = LoadDictionary<platform::AudioClip>(EFFECTS_PATH);

@@ -27,6 +27,10 @@ inline constexpr const char* Win = "Win";
 inline constexpr const char* Lose = "Lose";
 inline constexpr const char* Click = "Click";  // any interface button
 inline constexpr const char* WallBreak = "WallBreak";
+
+/// Playback pitch of the `step`th note up a major pentatonic scale from the clip's own note,
+/// over a little more than an octave and round again: a run of paintings plays a tune.
+float ScalePitch(int step);
 }  // namespace sounds
 
 /// One play request.

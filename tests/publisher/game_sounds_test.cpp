@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "dna/dna.h"
 #include "dna/dna_ball.h"
@@ -158,9 +160,25 @@ TEST(GameSounds, EveryBallPaintedSoundsOnceAndRepaintingInTheSameColourIsQuiet) 
     g.world.Step(4);
   }
   EXPECT_EQ(g.EffectPlays(sounds::Paint), 3);
+  std::vector<float> pitches;
+  for (const PlayRecord& r : g.backend().records())
+    if (r.clip == sounds::Paint) pitches.push_back(r.pitch);
+  ASSERT_EQ(pitches.size(), 3u);
+  EXPECT_FLOAT_EQ(pitches[0], 1) << "the first ball sounds the clip's own note";
+  EXPECT_FLOAT_EQ(pitches[1], sounds::ScalePitch(1));
+  EXPECT_FLOAT_EQ(pitches[2], sounds::ScalePitch(2)) << "each new ball a step higher";
   dna->dnaBalls[0]->PaintBall(colour);
   g.world.Step(4);
   EXPECT_EQ(g.EffectPlays(sounds::Paint), 3) << "the ball already has that colour";
+}
+
+TEST(GameSounds, ThePaintingScaleClimbsAMajorPentatonicAndComesRound) {
+  const struct {
+    int step;
+    int semitones;
+  } cases[] = {{0, 0}, {1, 2}, {2, 4}, {3, 7}, {4, 9}, {5, 12}, {7, 16}, {8, 0}, {13, 12}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(sounds::ScalePitch(c.step), std::exp2(c.semitones / 12.0), 1e-5) << "step " << c.step;
 }
 
 // ---- music -------------------------------------------------------------------------------------
