@@ -52,6 +52,9 @@ class Effects(unittest.TestCase):
                 self.assertLessEqual(peak, 0.85, "headroom, no clipping")
 
 
+C_MAJOR = {"C", "D", "E", "F", "G", "A", "B"}
+
+
 class MusicBuffer(unittest.TestCase):
     def test_a_tail_past_the_end_comes_in_again_at_the_start(self):
         out = [0.0] * 10
@@ -64,7 +67,13 @@ class MusicBuffer(unittest.TestCase):
             for beat, name, held in tune:
                 with self.subTest(note=(beat, name)):
                     self.assertLessEqual(beat + held, 16)
-                    sounds.hz(name)
+                    self.assertIn(name.rstrip("0123456789"), C_MAJOR, "the tune keeps to its key")
+
+    def test_every_bass_and_chord_note_is_in_c_major(self):
+        for root, fifth, triad in sounds.CHORDS:
+            for name in (root, fifth) + triad:
+                with self.subTest(note=name):
+                    self.assertIn(name.rstrip("0123456789"), C_MAJOR)
 
 
 if __name__ == "__main__":
