@@ -17,6 +17,7 @@
 #include "presentation/setting_manager.h"
 #include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
+#include "publisher/sound_manager.h"
 #include "run/cam.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
@@ -194,6 +195,7 @@ void DropBurstFlash(const platform::Transform* trash) {
 void Dna::ShowDino() {
   Game* g = game().Get();
   if (!g) return;
+  PlayEffect(kvManager(), sounds::Burst);
   if (VfxManager* vfx = g->vfxManager.Get()) {
     const platform::Transform* at = fxPos.Get();
     vfx->GetNPlayVfx(BURST_EFFECT, at ? at->position() : transform().position(), platform::Quat(1, 0, 0, 0),

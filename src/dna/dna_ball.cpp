@@ -15,8 +15,14 @@
 #include "presentation/setting_manager.h"
 #include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
+#include "publisher/sound_manager.h"
 
 namespace game {
+
+namespace {
+// A drag across the strand paints balls frames apart: one drop sound at most this often.
+constexpr float PAINT_REPEAT = 0.04f;
+}  // namespace
 
 void DnaBall::Reflect(platform::FieldVisitor& v) {
   KVBehaviour::Reflect(v);
@@ -36,6 +42,9 @@ void DnaBall::PaintBall(const platform::Color& color) {
   if (hasInteracted && innerColor == color) return;
   innerColor = color;
   hasInteracted = true;
+  const Dna* dna = _dnaParent.Get();
+  PlayEffect(kvManager(), sounds::Paint, 0.8f, sounds::ScalePitch(dna ? dna->coloredDnaBalls : 0), "",
+             PAINT_REPEAT);
   AnimateBall();
   SwitchColor(color);
   if (BallSymbol* symbol = sceneObject().GetComponentInChildren<BallSymbol>(true)) symbol->Show(color);

@@ -17,6 +17,7 @@
 #include "publisher/kv_manager.h"
 #include "run/cam.h"
 #include "run/player.h"
+#include "publisher/sound_manager.h"
 #include "summon/summon_manager.h"
 
 namespace game {
@@ -154,6 +155,7 @@ void Game::SetState(States v) {
       step([&] {
         if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(false, 0.0f);
       });
+      step([&] { PlayEffect(kvManager(), sounds::Lose); });
       step([&] { HideAllMenus(); });
       step([&] { ShowMenu(menuLose.Get(), "menuLose"); });
       break;
@@ -165,6 +167,7 @@ void Game::SetState(States v) {
       step([&] {
         if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(true, 0.0f);
       });
+      step([&] { PlayEffect(kvManager(), sounds::Win); });
       step([&] {
         if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
       });

@@ -1,12 +1,27 @@
 #include "publisher/sound_manager.h"
 
+#include <cmath>
+#include <iterator>
+
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/ui/button.h"
 #include "publisher/kv_data_manager.h"
 #include "publisher/kv_manager.h"
 
 namespace game {
+
+namespace {
+constexpr float CLICK_REPEAT = 0.05f;
+}  // namespace
+
+float sounds::ScalePitch(int step) {
+  static constexpr int SEMITONES[] = {0, 2, 4, 7, 9, 12, 14, 16};
+  constexpr int count = static_cast<int>(std::size(SEMITONES));
+  const int at = ((step % count) + count) % count;
+  return std::exp2(static_cast<float>(SEMITONES[at]) / 12.0f);
+}
 
 void SoundResourcesManager::LoadClips() {
   _effectClips = LoadDictionary<platform::AudioClip>(EFFECTS_PATH);
@@ -34,6 +49,20 @@ void SoundManager::OnCreate() {
   if (!rc) rc = sceneObject().AddComponent<SoundResourcesManager>();
   rc->LoadClips();
   _rc = rc;
+  // A short throttle: a double tap on a button clicks once.
+  scene().System<platform::ButtonClicks>().onClick.AddListener(
+      *this, [this](platform::Button&) { PlayEffect(sounds::Click, 1, 1, "", CLICK_REPEAT); });
+}
+
+void SoundManager::OnStart() {
+  platform::AudioSource* music = audioSourceMusics.Get();
+  if (music && MusicAllowed()) StartOrResume(*music);
+}
+
+void SoundManager::StartOrResume(platform::AudioSource& music) {
+  if (music.isPlaying()) return;
+  music.UnPause();
+  if (!music.isPlaying()) music.Play();
 }
 
 void SoundManager::PlayEffect(const std::string& song, float volume, float pitch, const std::string& key,
@@ -97,7 +126,7 @@ void SoundManager::CheckStartStopMusic() {
   KVManager* root = kvManager().Get();
   KVDataManager* data = root ? root->dataManager.Get() : nullptr;
   if (data && data->GetSoundMusic())
-    music->UnPause();
+    StartOrResume(*music);
   else
     music->Pause();
 }
@@ -108,7 +137,14 @@ void SoundManager::PauseMusic() {
 
 void SoundManager::ResumeMusic() {
   platform::AudioSource* music = audioSourceMusics.Get();
-  if (music && MusicAllowed()) music->UnPause();
+  if (music && MusicAllowed()) StartOrResume(*music);
+}
+
+void PlayEffect(const platform::Ref<KVManager>& root, const std::string& song, float volume, float pitch,
+                const std::string& key, float delta) {
+  KVManager* services = root.Get();
+  if (SoundManager* sound = services ? services->soundManager.Get() : nullptr)
+    sound->PlayEffect(song, volume, pitch, key, delta);
 }
 
 }  // namespace game

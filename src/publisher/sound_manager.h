@@ -1,7 +1,8 @@
 #pragma once
 // SoundManager: sound effects by clip name under the configuration's switch, the player's setting
-// and a per-effect throttle on the game clock; and the music source's pause and resume. Effect
-// clips come from "Sounds/Effects", music clips from "Sounds/Musics".
+// and a per-effect throttle on the game clock; the music source, started with the scene where the
+// player's setting allows it, and its pause and resume. Effect clips come from "Sounds/Effects",
+// music clips from "Sounds/Musics". Every interface button's click plays the "Click" effect.
 
 #include <map>
 #include <memory>
@@ -13,6 +14,24 @@
 #include "publisher/base_manager.h"
 
 namespace game {
+
+class KVManager;
+
+/// The game's effect clips (made by tools/make_effect_sounds.py).
+namespace sounds {
+inline constexpr const char* Paint = "Paint";  // a ball takes a colour
+inline constexpr const char* Burst = "Burst";  // the strand bursts into the dinosaur
+inline constexpr const char* Hoop = "Hoop";
+inline constexpr const char* Death = "Death";
+inline constexpr const char* Win = "Win";
+inline constexpr const char* Lose = "Lose";
+inline constexpr const char* Click = "Click";  // any interface button
+inline constexpr const char* WallBreak = "WallBreak";
+
+/// Playback pitch of the `step`th note up a major pentatonic scale from the clip's own note,
+/// over a little more than an octave and round again: a run of paintings plays a tune.
+float ScalePitch(int step);
+}  // namespace sounds
 
 /// One play request.
 struct SoundEffectSetup {
@@ -50,16 +69,18 @@ class SoundManager : public BaseManager {
  public:
   static constexpr const char* kTypeName = "SoundManager";
 
-  /// The music source, when the content has one (the game itself starts no music).
+  /// The music source, when the content has one; it starts with the scene.
   platform::Ref<platform::AudioSource> audioSourceMusics;
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnCreate() override;
+  void OnStart() override;
 
   void PlayEffect(const std::string& song, float volume = 1, float pitch = 1, const std::string& key = "",
                   float delta = 0);
   void PlayEffect(const std::string& song, const SoundEffectSetup& setup);
-  /// Resumes the music when the player's music setting is on, pauses it otherwise.
+  /// Resumes (or first starts) the music when the player's music setting is on, pauses it
+  /// otherwise.
   void CheckStartStopMusic();
   /// Around an advert: pause whatever music plays; resume only where music is allowed.
   void PauseMusic();
@@ -69,9 +90,14 @@ class SoundManager : public BaseManager {
 
  private:
   bool MusicAllowed() const;
+  static void StartOrResume(platform::AudioSource& music);
 
   std::map<std::string, SoundElement> _effects;
   platform::Ref<SoundResourcesManager> _rc;
 };
+
+/// Plays an effect through the services root's sound manager; nothing without one.
+void PlayEffect(const platform::Ref<KVManager>& root, const std::string& song, float volume = 1,
+                float pitch = 1, const std::string& key = "", float delta = 0);
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "frame/game.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/transform_tweens.h"
+#include "publisher/sound_manager.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
 
@@ -26,6 +27,7 @@ void Hoop::OnStart() {
 
 void Hoop::OnTriggerEnter(platform::Collider& other) {
   if (!other.CompareTag("Player")) return;
+  PlayEffect(kvManager(), sounds::Hoop);
   if (platform::SceneObject* c = confetti.Get()) c->SetActive(true);
   if (Player* p = player().Get()) {
     if (MvtController* mc = p->playerMvtController.Get()) mc->BoostSpeed();

@@ -11,6 +11,7 @@
 #include "platform/core/transform.h"
 #include "presentation/joystick.h"
 #include "presentation/menu_game.h"
+#include "publisher/sound_manager.h"
 #include "run/dino_behavior_controller.h"
 #include "run/mvt_controller.h"
 #include "summon/dino.h"
@@ -138,6 +139,7 @@ void Player::EndRun() {
 void Player::Die() {
   if (!isAlive || _runEnded) return;
   isAlive = false;
+  PlayEffect(kvManager(), sounds::Death);
   MvtController* c = playerMvtController.Get();
   if (c) {
     c->canMove = false;

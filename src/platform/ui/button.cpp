@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/rect_transform.h"
 
@@ -65,6 +66,7 @@ void Button::OnPointerClick(const PointerEventData&) {
 
 void Button::Press() {
   if (!interactable_ || !isActiveAndEnabled()) return;
+  if (ButtonClicks* clicks = scene().FindSystem<ButtonClicks>()) clicks->onClick.Invoke(*this);
   onClick.Invoke();
 }
 

@@ -4,13 +4,23 @@
 // interactable by `disabledColor`, and it takes no clicks (it still stops the pointer).
 
 #include "platform/core/component.h"
+#include "platform/core/scene_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/ui_event.h"
 
 namespace platform {
 
+class Button;
 class RectTransform;
+
+/// Every button's click in one place (the scene's `scene().System<ButtonClicks>()`), heard before
+/// the button's own onClick: the interface sound, for one.
+class ButtonClicks : public SceneSystem {
+ public:
+  using SceneSystem::SceneSystem;
+  UiEvent<Button&> onClick;
+};
 
 class Button : public Component,
                public PointerDownHandler,
