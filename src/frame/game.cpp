@@ -15,9 +15,9 @@
 #include "presentation/menu_home.h"
 #include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
+#include "publisher/sound_manager.h"
 #include "run/cam.h"
 #include "run/player.h"
-#include "publisher/sound_manager.h"
 #include "summon/summon_manager.h"
 
 namespace game {
