@@ -121,35 +121,36 @@ constexpr DinoType W = DinoType::Walk, F = DinoType::Fly, S = DinoType::Swim;
 
 INSTANTIATE_TEST_SUITE_P(
     All, Level,
-    ::testing::Values(
-        LevelCase{0, W, false, kWalk, ""}, LevelCase{0, F, false, kFly, ""}, LevelCase{0, S, false, kSwim, ""},
-        LevelCase{1, W, false, kWalk, ""}, LevelCase{1, F, false, kFly, ""}, LevelCase{1, S, false, kSwim, ""},
-        LevelCase{2, W, false, kWalk, ""}, LevelCase{2, F, false, kFly, "Curtain"},
-        LevelCase{3, F, false, kFly, ""}, LevelCase{3, W, false, kWalk, "DeadlyVolume"},
-        LevelCase{4, W, false, kWalk, ""}, LevelCase{4, F, false, kFly, "Curtain"},
-        LevelCase{5, S, false, kSwim, ""}, LevelCase{5, W, false, kWalk, "drowned"},
-        LevelCase{6, W, true, kBreak, ""}, LevelCase{6, W, false, kWalk, "Solid"},
-        LevelCase{7, F, false, kFly, ""}, LevelCase{7, S, false, kSwim, "DeadlyVolume"},
-        LevelCase{8, W, false, kWalk, ""}, LevelCase{8, F, false, kFly, "Curtain"},
-        LevelCase{9, S, false, kSwim, ""}, LevelCase{9, F, false, kFly, "Curtain"},
-        LevelCase{10, W, true, kBreak, ""}, LevelCase{10, S, false, kSwim, "Solid"},
-        LevelCase{11, F, false, kFly, ""}, LevelCase{11, W, false, kWalk, "DeadlyVolume"},
-        LevelCase{12, W, false, kWalk, ""}, LevelCase{12, F, false, kFly, "Curtain"},
-        LevelCase{13, S, false, kSwim, ""}, LevelCase{13, W, false, kWalk, "drowned"},
-        LevelCase{14, W, true, kBreak, ""}, LevelCase{14, W, false, kWalk, "Solid"},
-        LevelCase{15, F, false, kFly, ""}, LevelCase{15, W, false, kWalk, "DeadlyVolume"},
-        LevelCase{16, W, false, kWalk, ""}, LevelCase{16, F, false, kFly, "Curtain"},
-        LevelCase{17, S, false, kSwim, ""}, LevelCase{17, W, true, kBreak, "drowned"},
-        LevelCase{18, W, true, kBreak, ""}, LevelCase{18, F, false, kFly, "Curtain"},
-        LevelCase{19, F, false, kFly, ""}, LevelCase{19, S, false, kSwim, "DeadlyVolume"}),
+    ::testing::Values(LevelCase{0, W, false, kWalk, ""}, LevelCase{0, F, false, kFly, ""},
+                      LevelCase{0, S, false, kSwim, ""}, LevelCase{1, W, false, kWalk, ""},
+                      LevelCase{1, F, false, kFly, ""}, LevelCase{1, S, false, kSwim, ""},
+                      LevelCase{2, W, false, kWalk, ""}, LevelCase{2, F, false, kFly, "Curtain"},
+                      LevelCase{3, F, false, kFly, ""}, LevelCase{3, W, false, kWalk, "DeadlyVolume"},
+                      LevelCase{4, W, false, kWalk, ""}, LevelCase{4, F, false, kFly, "Curtain"},
+                      LevelCase{5, S, false, kSwim, ""}, LevelCase{5, W, false, kWalk, "drowned"},
+                      LevelCase{6, W, true, kBreak, ""}, LevelCase{6, W, false, kWalk, "Solid"},
+                      LevelCase{7, F, false, kFly, ""}, LevelCase{7, S, false, kSwim, "DeadlyVolume"},
+                      LevelCase{8, W, false, kWalk, ""}, LevelCase{8, F, false, kFly, "Curtain"},
+                      LevelCase{9, S, false, kSwim, ""}, LevelCase{9, F, false, kFly, "Curtain"},
+                      LevelCase{10, W, true, kBreak, ""}, LevelCase{10, S, false, kSwim, "Solid"},
+                      LevelCase{11, F, false, kFly, ""}, LevelCase{11, W, false, kWalk, "DeadlyVolume"},
+                      LevelCase{12, W, false, kWalk, ""}, LevelCase{12, F, false, kFly, "Curtain"},
+                      LevelCase{13, S, false, kSwim, ""}, LevelCase{13, W, false, kWalk, "drowned"},
+                      LevelCase{14, W, true, kBreak, ""}, LevelCase{14, W, false, kWalk, "Solid"},
+                      LevelCase{15, F, false, kFly, ""}, LevelCase{15, W, false, kWalk, "DeadlyVolume"},
+                      LevelCase{16, W, false, kWalk, ""}, LevelCase{16, F, false, kFly, "Curtain"},
+                      LevelCase{17, S, false, kSwim, ""}, LevelCase{17, W, true, kBreak, "drowned"},
+                      LevelCase{18, W, true, kBreak, ""}, LevelCase{18, F, false, kFly, "Curtain"},
+                      LevelCase{19, F, false, kFly, ""}, LevelCase{19, S, false, kSwim, "DeadlyVolume"}),
     [](const ::testing::TestParamInfo<LevelCase>& i) { return Name(i.param); });
 
 // The shipped catalogue plays every level in order, and each level's root says its kind.
 TEST(LevelCatalogue, ListsTheTwentyLevelsInOrderEachWithItsKind) {
   game_test::UseShippedContent();
   RegisterAllComponents();
-  const char* kinds[] = {"Walk",  "Walk", "Walk", "Air",  "Walk", "Water", "Walls", "Air",  "Walk", "Water",
-                         "Walls", "Air",  "Walk", "Water", "Walls", "Air", "Walk",  "Water", "Walls", "Air"};
+  const char* kinds[] = {"Walk",  "Walk", "Walk",  "Air",   "Walk",  "Water", "Walls",
+                         "Air",   "Walk", "Water", "Walls", "Air",   "Walk",  "Water",
+                         "Walls", "Air",  "Walk",  "Water", "Walls", "Air"};
   for (int i = 0; i < 20; ++i) {
     const SceneObject* level = Resources::Load<SceneObject>("Maps/Map" + std::to_string(i));
     ASSERT_NE(level, nullptr) << i;
