@@ -16,15 +16,26 @@ def rect(x0, y0, x1, y1):
 
 
 def footprint():
+    """Three broad toes splayed forward from a round heel: a walker's track."""
     toes = []
-    for angle in (-35, 0, 35):
+    for angle in (-38, 0, 38):
         a = math.radians(angle)
-        base = (0.5 + 0.1 * math.sin(a), 0.55 - 0.1 * math.cos(a))
-        tip = (0.5 + 0.4 * math.sin(a), 0.55 - 0.4 * math.cos(a))
-        side = (math.cos(a) * 0.07, math.sin(a) * 0.07)
-        toes.append([(base[0] - side[0], base[1] - side[1]), tip, (base[0] + side[0], base[1] + side[1])])
-    pad = [(0.5 + 0.17 * math.cos(t * math.pi / 16), 0.66 + 0.2 * math.sin(t * math.pi / 16)) for t in range(32)]
-    return toes + [pad]
+        ux, uy = math.sin(a), -math.cos(a)  # along the toe
+        vx, vy = -uy, ux  # across it
+        pts = []
+        for i in range(17):  # a teardrop: wide at its root, rounded at its tip
+            t = i / 16 * math.pi
+            along = 0.1 + 0.26 * (1 - math.cos(t)) / 2
+            width = 0.075 * math.sin(t) ** 0.7
+            pts.append((0.5 + ux * along + vx * width, 0.6 + uy * along + vy * width))
+        for i in range(1, 16):
+            t = (1 - i / 16) * math.pi
+            along = 0.1 + 0.26 * (1 - math.cos(t)) / 2
+            width = 0.075 * math.sin(t) ** 0.7
+            pts.append((0.5 + ux * along - vx * width, 0.6 + uy * along - vy * width))
+        toes.append(pts)
+    heel = [(0.5 + 0.15 * math.cos(t * math.pi / 16), 0.7 + 0.13 * math.sin(t * math.pi / 16)) for t in range(32)]
+    return toes + [heel]
 
 
 def waves():

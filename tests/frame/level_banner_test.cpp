@@ -2,6 +2,7 @@
 
 #include "frame/data_manager.h"
 #include "frame/game.h"
+#include "frame/game_world_fixture.h"
 #include "frame/level_banner.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/core/scene.h"
@@ -9,7 +10,6 @@
 #include "platform/render/sprite.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/kv_manager.h"
-#include "frame/game_world_fixture.h"
 #include "support/test_world.h"
 
 using namespace platform;
