@@ -9,6 +9,7 @@
 #include "frame/resources_manager.h"
 #include "platform/physics/collider.h"
 #include "race_world.h"
+#include "run/breakable_object.h"
 #include "run/finish_line.h"
 #include "run/water.h"
 
@@ -161,6 +162,74 @@ TEST(LevelCatalogue, ListsTheTwentyLevelsInOrderEachWithItsKind) {
     // breaker.
     if (i < 5) {
       EXPECT_TRUE(map->kind == MapKind::Walk || map->kind == MapKind::Air) << "Map" << i;
+    }
+  }
+}
+
+void Collect(SceneObject& o, const std::string& name, std::vector<SceneObject*>& out) {
+  if (o.name == name) out.push_back(&o);
+  for (Transform* t : o.transform().children()) Collect(t->sceneObject(), name, out);
+}
+
+// Each level keeps the promises of every course (along +Z from the start, over one deadly
+// volume, to a finish line standing on a floor) and carries what its kind is built around:
+// pools on water courses, walls on wall courses, gaps and no low roof on air courses, and from
+// the third level on a low roof over every ground course to stop flyers.
+TEST(LevelLayout, EveryLevelRunsOverADeadlyVolumeToItsFinishWithWhatItsKindNeeds) {
+  for (int i = 0; i < 20; ++i) {
+    const std::string path = "Maps/Map" + std::to_string(i);
+    SCOPED_TRACE(path);
+    RaceWorld r(0);
+    SceneObject* course = r.Place(path, {0, 0, 0});
+    ASSERT_NE(course, nullptr);
+    const Map* map = course->GetComponent<Map>();
+    ASSERT_NE(map, nullptr);
+    std::vector<SceneObject*> volumes, floors, finishes, roofs;
+    Collect(*course, "DeadlyVolume", volumes);
+    Collect(*course, "Floor", floors);
+    Collect(*course, "FinishLine", finishes);
+    Collect(*course, "Curtain", roofs);
+    ASSERT_EQ(volumes.size(), 1u);
+    ASSERT_EQ(finishes.size(), 1u);
+    ASSERT_FALSE(floors.empty());
+    auto* box = volumes[0]->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    const Vec3 centre = volumes[0]->transform().position() + box->center;
+    const Vec3 half = box->size * volumes[0]->transform().lossyScale() * 0.5f;
+    // Floors as z spans, to find the gaps between them.
+    std::vector<std::pair<float, float>> spans;
+    const Vec3 finish = finishes[0]->transform().position();
+    bool finishOnAFloor = false;
+    for (SceneObject* f : floors) {
+      const Vec3 p = f->transform().position();
+      const Vec3 s = f->transform().lossyScale();
+      EXPECT_GT(p.y - s.y, centre.y + half.y);
+      EXPECT_LT(std::abs(p.x - centre.x) + s.x, half.x);
+      EXPECT_LT(std::abs(p.z - centre.z) + s.z, half.z);
+      spans.push_back({p.z - s.z / 2, p.z + s.z / 2});
+      if (std::abs(finish.z - p.z) < s.z / 2 && std::abs(finish.x - p.x) < s.x / 2) finishOnAFloor = true;
+    }
+    EXPECT_GT(finish.z, 20.0f) << "the finish lies ahead, along +Z";
+    EXPECT_TRUE(finishOnAFloor) << "the finish stands on a floor";
+    std::sort(spans.begin(), spans.end());
+    float widestGap = 0, reach = spans[0].second;
+    for (const auto& [from, to] : spans) {
+      widestGap = std::max(widestGap, from - reach);
+      reach = std::max(reach, to);
+    }
+    const bool pools = !course->GetComponentsInChildren<Water>().empty();
+    const bool walls = !course->GetComponentsInChildren<BreakableObject>().empty();
+    EXPECT_EQ(pools, map->kind == MapKind::Water);
+    EXPECT_EQ(walls, map->kind == MapKind::Walls);
+    if (map->kind == MapKind::Air) {
+      EXPECT_GT(widestGap, 5.0f) << "a gap no walker jumps";
+      EXPECT_TRUE(roofs.empty()) << "nothing stops a flyer";
+    } else {
+      EXPECT_LT(widestGap, 0.5f) << "ground courses have no gaps";
+      if (i >= 2) {
+        EXPECT_FALSE(roofs.empty()) << "a low roof stops flyers";
+      }
     }
   }
 }
