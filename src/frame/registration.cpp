@@ -2,6 +2,7 @@
 
 #include "frame/data_manager.h"
 #include "frame/game.h"
+#include "frame/level_banner.h"
 #include "frame/resources_manager.h"
 #include "platform/core/component_registry.h"
 
@@ -12,6 +13,7 @@ void RegisterFrameComponents() {
   platform::ComponentRegistry::Register<DataManager>();
   platform::ComponentRegistry::Register<ResourcesManager>();
   platform::ComponentRegistry::Register<Map>();
+  platform::ComponentRegistry::Register<LevelBanner>();
 }
 
 }  // namespace game

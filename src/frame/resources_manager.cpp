@@ -142,6 +142,34 @@ VfxManager* RegisteredEffects() {
 }
 }  // namespace
 
+void Map::Reflect(platform::FieldVisitor& v) {
+  KVBehaviour::Reflect(v);
+  Field(v, "kind", kind);
+}
+
+void Map::CheckContent(platform::ContentChecks& checks) const {
+  if (KindName(kind)[0] == '\0')
+    checks.Error("kind", "expected the course kind (Walk, Water, Walls or Air), got " +
+                             (kind == MapKind::None ? std::string("none")
+                                                    : std::to_string(static_cast<std::int32_t>(kind))));
+}
+
+const char* Map::KindName(MapKind kind) {
+  switch (kind) {
+    case MapKind::Walk:
+      return "Walk";
+    case MapKind::Water:
+      return "Water";
+    case MapKind::Walls:
+      return "Walls";
+    case MapKind::Air:
+      return "Air";
+    case MapKind::None:
+      break;
+  }
+  return "";
+}
+
 void Map::OnStart() {
   StartLevel(RegisteredPlayer(), RegisteredEffects());
 }

@@ -109,9 +109,20 @@ class ResourcesManager : public AResourcesManager {
   std::vector<platform::Ref<Map>> _maps;
 };
 
+/// What a course asks of the dinosaur that races it; shown before painting. None is unset content.
+enum class MapKind : std::int32_t { None = -1, Walk = 0, Water = 1, Walls = 2, Air = 3 };
+
 class Map : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "Map";
+  /// The course kind: walkers' ground, water for swimmers, walls for breakers, gaps for flyers.
+  MapKind kind = MapKind::None;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  /// A level without a known kind is a content error.
+  void CheckContent(platform::ContentChecks& checks) const override;
+  /// The kind's name ("Walk", "Water", "Walls", "Air"), or "" for none.
+  static const char* KindName(MapKind kind);
   /// The level start with the registered player and effects catalogue.
   void OnStart() override;
   /// The level start with these parts (either may be missing: one log line, and the rest goes
@@ -123,3 +134,8 @@ class Map : public KVBehaviour {
 };
 
 }  // namespace game
+
+template <>
+struct platform::EnumNames<game::MapKind> {
+  static constexpr platform::EnumEntry entries[] = {{"Walk", 0}, {"Water", 1}, {"Walls", 2}, {"Air", 3}};
+};

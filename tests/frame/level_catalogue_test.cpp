@@ -200,8 +200,9 @@ TEST(ResourcesManager, TheCheckerReportsACatalogueThatDoesNotFitItsTemplates) {
                                           std::to_string(c.numberMaps) + R"(, "ignoreFirstMapRandom": )" +
                                           std::to_string(c.ignoreFirst) + "}]}]");
     for (int i : c.maps)
-      content.Write("Resources/Maps/Map" + std::to_string(i) + ".json",
-                    R"({"name": "Map)" + std::to_string(i) + R"(", "components": [{"type": "Map"}]})");
+      content.Write(
+          "Resources/Maps/Map" + std::to_string(i) + ".json",
+          R"({"name": "Map)" + std::to_string(i) + R"(", "components": [{"type": "Map", "kind": "Walk"}]})");
     const std::string file = std::filesystem::path(content.path()).filename().string() + "/scenes/Main.json";
     std::vector<std::string> expected;
     for (const auto& e : c.errors) expected.push_back(file + ": " + e);
@@ -230,5 +231,41 @@ TEST(ResourcesManager, ACatalogueBeyondItsTemplatesIsClampedToThemWithOneLine) {
     Random::Seed(seed);
     w.resources->SetMapLast(nullptr);
     EXPECT_EQ(TemplateName(w.resources->GetMap()), "Map1");
+  }
+}
+
+// Every level says what kind of course it is; a level without one, or with a kind the game does
+// not know, is reported at its Map component.
+TEST(Map, TheCheckerReportsALevelWithoutAKnownKind) {
+  struct Case {
+    const char* component;
+    std::vector<std::string> errors;  // none when the level is sound
+  };
+  const std::string none = "kind: expected the course kind (Walk, Water, Walls or Air), got none";
+  const Case cases[] = {
+      {R"({"type": "Map", "kind": "Water"})", {}},
+      {R"({"type": "Map", "kind": "Air"})", {}},
+      {R"({"type": "Map"})", {none}},
+      {R"({"type": "Map", "kind": 7})",
+       {"kind: expected the course kind (Walk, Water, Walls or Air), got 7"}},
+      // The name is refused as it is read, and the level is then left without a kind.
+      {R"({"type": "Map", "kind": "Lava"})",
+       {"kind: unknown enum name \"Lava\" (one of Walk, Water, Walls, Air)", none}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    testing_support::TestWorld world;
+    game_test::ContentRoot content;
+    content.Write("scenes/Main.json", R"([{"name": "Catalogue", "components": [{"type": "ResourcesManager", )"
+                                      R"("numberMaps": 1, "ignoreFirstMapRandom": 0}]}])");
+    content.Write("Resources/Maps/Map0.json",
+                  std::string(R"({"name": "Map0", "components": [)") + c.component + "]}");
+    std::vector<std::string> got;
+    for (const auto& e : CheckContent(content.path()).errors) got.push_back(e.ToString());
+    std::vector<std::string> expected;
+    for (const std::string& e : c.errors)
+      expected.push_back(std::filesystem::path(content.path()).filename().string() +
+                         "/Resources/Maps/Map0.json: /components/0/" + e);
+    EXPECT_EQ(got, expected);
   }
 }

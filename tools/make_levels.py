@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Writes the levels Map1 .. Map19 (content/Resources/Maps/MapN.json) from the course pieces in
+content/Resources/Course. Map0, the first course, is authored by hand.
+
+Every course starts at "Start" (the origin) and runs along +Z over one deadly volume to its finish
+line. A level is a list of steps; each step lays one piece of floor (20 m long unless said) and
+what stands on it:
+  ("straight",)           flat floor
+  ("up",) / ("down",)     a slope climbing / dropping 2 m
+  ("right",) / ("left",)  a bend moving the corridor 4 m sideways
+  ("gap", metres)         no floor: walkers and swimmers fall into the deadly volume
+and the hazards placed on the floor just laid, at a distance along it:
+  ("roof", dz)            a low roof (its curtain stops anything flying above it)
+  ("water", dz)           a 12 m pool (drowns all but swimmers)
+  ("wall", dz)            a breakable wall (stops all but breakers)
+  ("rock", dz, dx)        a static obstacle, dx off the corridor's middle
+  ("swing", dz)           a swinging weight across the corridor
+  ("flame", dz)           a flame turret sweeping the corridor on a timer
+  ("spike", dz, dx, dy)   a spiked ball
+  ("hoop", dz, dy)        a hoop
+Each level also carries its racing line ("RacingLine": empty markers, one per bend or dodge) so
+that a driver, human or scripted, can see the way through, and scenery on both sides.
+Standard library only; the output is the same on every run:
+  python3 tools/make_levels.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources")
+OUT = os.path.join(ROOT, "Maps")
+COURSE = os.path.join(ROOT, "Course")
+
+FLY = 2.5  # flying height of the racing line above the floor
+
+# kind, steps. Difficulty grows with the index: longer courses, more hazards, narrower lines.
+LEVELS = {
+    1: ("Walk", [("straight", ("hoop", 8, 1.5)), ("right", ), ("straight", ("rock", 10, -2.6)),
+                 ("left", ), ("straight", ("hoop", 10, 1.5)), ("straight", )]),
+    2: ("Walk", [("straight", ("roof", 6)), ("right", ), ("straight", ("rock", 6, 2.6), ("rock", 14, -2.6)),
+                 ("left", ), ("straight", ("hoop", 8, 1.5)), ("straight", )]),
+    3: ("Air", [("straight", ("hoop", 14, 2.5)), ("gap", 16), ("straight", ("hoop", 10, 2.5)),
+                ("gap", 14), ("straight", )]),
+    4: ("Walk", [("straight", ("roof", 6)), ("up", ), ("straight", ("swing", 4)), ("down", ),
+                 ("right", ), ("straight", ("rock", 10, 2.6)), ("straight", )]),
+    5: ("Water", [("straight", ("roof", 6)), ("straight", ("water", 2)), ("straight", ("hoop", 10, 1.8)),
+                  ("straight", )]),
+    6: ("Walls", [("straight", ("roof", 6)), ("straight", ("wall", 10)), ("right", ),
+                  ("straight", ("rock", 10, -2.6)), ("straight", )]),
+    7: ("Air", [("straight", ("hoop", 12, 2.5)), ("gap", 12), ("straight", ("spike", 10, 2.8, 2.5)),
+                ("gap", 18), ("straight", ("hoop", 8, 2.5)), ("gap", 12), ("straight", )]),
+    8: ("Walk", [("straight", ("roof", 6)), ("right", ), ("straight", ("flame", 12)), ("right", ),
+                 ("straight", ("rock", 5, 2.6), ("rock", 15, -2.6)), ("left", ), ("straight", )]),
+    9: ("Water", [("straight", ("roof", 6)), ("straight", ("water", 4)), ("right", ),
+                  ("straight", ("water", 4)), ("straight", ("hoop", 10, 1.8)), ("straight", )]),
+    10: ("Walls", [("straight", ("roof", 6)), ("straight", ("wall", 12)), ("right", ),
+                   ("straight", ("wall", 12)), ("left", ), ("straight", )]),
+    11: ("Air", [("straight", ("hoop", 12, 2.5)), ("gap", 20), ("straight", ("swing", 10)),
+                 ("gap", 20), ("straight", ("spike", 6, -2.8, 2.5), ("spike", 14, 2.8, 2.5)), ("gap", 16),
+                 ("straight", )]),
+    12: ("Walk", [("straight", ("roof", 6)), ("up", ), ("straight", ("spike", 10, 2.8, 0)),
+                  ("up", ), ("straight", ("roof", 8), ("spike", 14, -2.8, 0)), ("down", ), ("down", ),
+                  ("straight", )]),
+    13: ("Water", [("straight", ("roof", 6)), ("straight", ("water", 4)), ("up", ),
+                   ("straight", ("flame", 3)), ("down", ), ("straight", ("water", 4)), ("straight", )]),
+    14: ("Walls", [("straight", ("roof", 6)), ("straight", ("wall", 12)), ("straight", ("swing", 4)),
+                   ("right", ), ("straight", ("rock", 6, 2.6), ("wall", 14)), ("left", ), ("straight", )]),
+    15: ("Air", [("straight", ("hoop", 12, 2.5)), ("gap", 24), ("straight", ("flame", 10)),
+                 ("gap", 24), ("straight", ("spike", 10, 0, 0)), ("gap", 20),
+                 ("straight", ("hoop", 6, 2.5)), ("straight", )]),
+    16: ("Walk", [("straight", ("roof", 6)), ("right", ), ("straight", ("flame", 12)), ("up", ),
+                  ("straight", ("swing", 10)), ("right", ), ("straight", ("spike", 8, -2.8, 0)),
+                  ("down", ), ("left", ), ("straight", ("roof", 10), ("rock", 16, 2.6)), ("left", ),
+                  ("straight", )]),
+    17: ("Water", [("straight", ("roof", 6)), ("straight", ("water", 4)), ("right", ),
+                   ("straight", ("water", 2), ("hoop", 16, 1.8)), ("straight", ("swing", 4)), ("left", ),
+                   ("straight", ("water", 4)), ("straight", ("roof", 4)), ("straight", )]),
+    18: ("Walls", [("straight", ("roof", 6)), ("straight", ("wall", 12)), ("up", ),
+                   ("straight", ("wall", 12)), ("down", ), ("right", ), ("straight", ("flame", 10)),
+                   ("straight", ("wall", 12)), ("left", ), ("straight", )]),
+    19: ("Air", [("straight", ("hoop", 12, 2.5)), ("gap", 24), ("straight", ("rock", 10, 0)),
+                 ("gap", 26), ("straight", ("swing", 10)), ("gap", 24),
+                 ("straight", ("spike", 6, -2.8, 2.5), ("spike", 14, 2.8, 2.5)), ("gap", 24),
+                 ("straight", )]),
+}
+
+
+def r(v):
+    """Rounded for stable, readable output."""
+    return [round(x, 3) + 0.0 for x in v]
+
+
+def piece(prefab, position, rotation=None):
+    o = {"prefab": "Course/" + prefab, "position": r(position)}
+    if rotation:
+        o["rotation"] = r(rotation)
+    return o
+
+
+def bend_left(position):
+    """The bend mirrored: the corridor moves 4 m to the left. Same parts as the course piece."""
+    with open(os.path.join(COURSE, "Bend.json")) as f:
+        bend = json.load(f)
+    children = []
+    for part in bend["children"]:
+        p = dict(part)
+        p["name"] = part["name"].replace("Left", "#").replace("Right", "Left").replace("#", "Right")
+        x, y, z = part["position"]
+        p["position"] = [-x, y, z]
+        if "rotation" in part:
+            a, b, c = part["rotation"]
+            p["rotation"] = [a, -b, c]
+        children.append(p)
+    return {"name": "BendLeft", "position": r(position), "children": children}
+
+
+def tree(name, at, size):
+    return {"name": name, "position": r(at), "scale": size, "children": [
+        {"name": "Trunk", "position": [0, 1.5, 0], "scale": [0.4, 1.5, 0.4],
+         "components": [{"type": "MeshRenderer", "mesh": "@Meshes/Cylinder", "materials": ["@Materials/Bark"]}]},
+        {"name": "Crown", "position": [0, 4.2, 0], "scale": [2.4, 3.0, 2.4],
+         "components": [{"type": "MeshRenderer", "mesh": "@Meshes/Sphere", "materials": ["@Materials/Leaves"]}]}]}
+
+
+def rock(name, at, size, turn):
+    return {"name": name, "position": r(at), "rotation": [0, turn, 0], "scale": r(size),
+            "components": [{"type": "MeshRenderer", "mesh": "@Meshes/Cube", "materials": ["@Materials/Rock"]}]}
+
+
+def scenery(index, kind, spans):
+    """Islands of grass (or sand on air courses) beside the floors, with trees and boulders."""
+    ground = "Sand" if kind == "Air" else "Grass"
+    out = []
+    n = 0
+    for (z0, z1, x, y) in spans:
+        length = z1 - z0
+        for side in (-1, 1):
+            out.append({"name": "Bank%d" % n, "position": r([x + side * 11, y - 0.6, (z0 + z1) / 2]),
+                        "scale": r([12, 0.5, length]),
+                        "components": [{"type": "MeshRenderer", "mesh": "@Meshes/Cube",
+                                        "materials": ["@Materials/" + ground]}]})
+            # A tree or a boulder every few metres, placed by a fixed pattern of the level's number.
+            k = 0
+            z = z0 + 3
+            while z < z1 - 2:
+                seed = (index * 7 + n * 3 + k * 5) % 11
+                at = [x + side * (7.5 + seed * 0.6), y - 0.35, z]
+                if (seed + k) % 3 == 0 and kind != "Air":
+                    out.append(tree("Tree%d_%d" % (n, k), at, round(0.8 + seed * 0.05, 3)))
+                else:
+                    s = 0.8 + seed * 0.15
+                    out.append(rock("Boulder%d_%d" % (n, k), at, [s, s * 0.7, s * 0.9], seed * 33 % 90))
+                z += 6 + seed % 4
+                k += 1
+            n += 1
+    return {"name": "Scenery", "children": out}
+
+
+def build(index, kind, steps):
+    children = [{"name": "Start", "position": [0, 0, 0]}, piece("Straight", [0, 0, -10])]
+    line = [[0, 0, 0]]  # racing line: [x, floor height, z]
+    floors = []  # (z0, z1, x, y) of every floor laid
+    x, y, z = 0.0, 0.0, 10.0
+    for step in steps:
+        what, extras = step[0], step[1:]
+        if what == "gap":
+            line.append([x, y, z])
+            z += extras[0]
+            line.append([x, y, z])
+            continue
+        z0, x0, y0 = z, x, y
+        if what == "straight":
+            children.append(piece("Straight", [x, y, z]))
+        elif what == "up":
+            children.append(piece("Slope", [x, y, z]))
+            y += 2
+        elif what == "down":
+            children.append(piece("Slope", [x, y - 2, z + 20], [0, 180, 0]))
+            y -= 2
+        elif what == "right":
+            children.append(piece("Bend", [x, y, z]))
+            line += [[x, y, z + 5], [x + 4, y, z + 15]]
+            x += 4
+        elif what == "left":
+            children.append(bend_left([x, y, z]))
+            line += [[x, y, z + 5], [x - 4, y, z + 15]]
+            x -= 4
+        else:
+            raise ValueError(what)
+        z += 20
+        line += [[x0, y0, z0], [x, y, z]]
+        floors.append((z0, z, min(x0, x) + (abs(x - x0) / 2), max(y0, y)))
+        for e in extras:
+            h, dz = e[0], e[1]
+            at_z = z0 + dz
+            if h == "roof":
+                children.append(piece("LowRoof", [x0, y0, at_z]))
+            elif h == "water":
+                children.append(piece("Water", [x0, y0, at_z]))
+            elif h == "wall":
+                children.append(piece("BreakableWall", [x0, y0, at_z]))
+            elif h == "rock":
+                children.append(piece("Obstacle", [x0 + e[2], y0, at_z]))
+                if abs(e[2]) < 1.5:  # in the middle: the line passes beside it
+                    line += [[x0 + d, y0, at_z + w] for d, w in ((0, -8), (2.2, -2), (2.2, 2), (0, 8))]
+            elif h == "swing":
+                children.append(piece("SwingingObstacle", [x0, y0, at_z]))
+            elif h == "flame":
+                children.append(piece("FlameTurret", [x0, y0, at_z]))
+            elif h == "spike":
+                children.append(piece("SpikeBall", [x0 + e[2], y0 + 1.2 + e[3], at_z]))
+                if abs(e[2]) < 1.5 and e[3] == 0:
+                    line += [[x0 + d, y0, at_z + w] for d, w in ((0, -8), (-2.5, -2), (-2.5, 2), (0, 8))]
+            elif h == "hoop":
+                children.append(piece("Hoop", [x0, y0 + e[2], at_z]))
+            else:
+                raise ValueError(h)
+    # The finish stands on the last floor, 10 m before its end.
+    finish = [x, y, z - 10]
+    children.append(piece("FinishLine", finish))
+    children.append(piece("DeadlyVolume", [0, -12, z / 2]))
+    # One marker per z (the first laid wins: a dodge or a bend over the floor's own ends), at
+    # the height a flyer keeps above the floor.
+    marks = {}
+    for p in line:
+        marks.setdefault(round(p[2], 3), p)
+    children.append({"name": "RacingLine", "children": [
+        {"name": "P%d" % i, "position": r([p[0], p[1] + FLY, p[2]])}
+        for i, p in enumerate(sorted(marks.values(), key=lambda p: p[2]))]})
+    children.append(scenery(index, kind, [(-10, 10, 0, 0)] + floors))
+    return {"name": "Map%d" % index, "components": [{"type": "Map", "kind": kind}], "children": children}
+
+
+def main():
+    for index, (kind, steps) in sorted(LEVELS.items()):
+        level = build(index, kind, steps)
+        with open(os.path.join(OUT, "Map%d.json" % index), "w") as f:
+            json.dump(level, f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
