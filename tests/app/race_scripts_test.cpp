@@ -123,8 +123,8 @@ namespace {
 
 // From the home screen through the real pointer path: play, colours chosen on the bar, every ball
 // painted by drags, create, the burst and the summon, the race button, and the first course run
-// to its end, then next, through the advert step, back home. The painting gives resistance the top
-// five rows, so resistance leads the key.
+// to its end, then next, through the advert step, back home with the second level loaded. The painting gives
+// resistance the top five rows, so resistance leads the key.
 TEST(HomeToRace, APlayFromTheHomeScreenPaintsSummonsRacesAndGoesOn) {
   TempDir dir;
   const std::string script = std::string(STRANDSAUR_SOURCE_DIR) + "/tests/scripts/home_to_race.txt";
@@ -135,7 +135,8 @@ TEST(HomeToRace, APlayFromTheHomeScreenPaintsSummonsRacesAndGoesOn) {
   std::size_t at = 0;
   for (const std::string& line : {std::string("[Game] state Home"), std::string("[Game] state Playing"),
                                   std::string("summon: key resistance="), std::string("starting the run"),
-                                  std::string("[Game] state Win"), std::string("[Game] state Home")}) {
+                                  std::string("[Game] state Win"), std::string("[Game] state Home"),
+                                  std::string("[Game] level Map1 loaded")}) {
     const std::size_t found = log.find(line, at);
     ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << log;
     at = found + line.size();
