@@ -6,6 +6,7 @@
 #include "platform/content/resources.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "presentation/menu_game.h"
 #include "run/cam.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
@@ -86,7 +87,12 @@ bool DevRace::Summon() {
   summon->SpawnDino(mvt ? mvt->transform().position() : platform::Vec3(0));
   summon->forceDino = forced;
   summon->summonIndex = forcedIndex;
-  if (Cam* c = cam().Get()) c->SetCamFollow();
+  // The view a summon leaves: the follow camera over the sky, the colour bar folded away.
+  if (Cam* c = cam().Get()) {
+    c->SetCamFollow();
+    c->SetCamOnSkyboxMode();
+  }
+  if (MenuGame* menu = g->menuGame.Get()) menu->HideButtonsBanner();
   return summon->currentDino.Get() != nullptr;
 }
 
