@@ -315,3 +315,15 @@ TEST_F(GlRender, AFrameThatFailsToDrawGivesNoPictureAndTheNextFrameDrawsAgain) {
   ASSERT_EQ(drawn.width, 8);
   EXPECT_TRUE(ColorNear(drawn.Pixel(4, 4), kBackground));
 }
+
+// The suite runs once on OpenGL core and once with STRANDSAUR_GLES=1 on OpenGL ES: each run must
+// really draw on the kind it names, with the 4x multisampling both APIs promise for its targets.
+TEST_F(GlRender, DrawsOnTheKindOfContextAskedForWithFourSamples) {
+  const bool gles = GlesAskedByEnvironment();
+  EXPECT_EQ(context_->gles(), gles);
+  EXPECT_EQ(renderer().gles(), gles);
+  const std::string& version = context_->versionText();
+  EXPECT_EQ(version.rfind(gles ? "OpenGL ES 3." : "OpenGL ", 0), 0u) << version;
+  EXPECT_EQ(version.find("OpenGL ES") != std::string::npos, gles) << version;
+  EXPECT_EQ(renderer().samples(), 4);
+}
