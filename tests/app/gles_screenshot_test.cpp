@@ -26,7 +26,8 @@ std::string ReadText(const std::string& path) {
 std::shared_ptr<platform::Texture> ReadPng(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   return platform::Texture::Decode(bytes, path);
 }
 
@@ -47,9 +48,10 @@ struct Shot {
 // The first course with a dinosaur on it, a few frames in, drawn offscreen at a small size.
 Shot TakeShot(const TempDir& dir, bool gles) {
   const std::string name = gles ? "gles" : "core";
-  std::vector<std::string> args = {"--quiet",  "--seed",   "7",       "--size",      "156x336",
-                                   "--frames", "10",       "--course", "Map0",       "--race",
-                                   "Plodder",  "--data-dir", dir / name, "--screenshot", dir / (name + ".png")};
+  std::vector<std::string> args = {
+      "--quiet",  "--seed",     "7",        "--size",       "156x336",
+      "--frames", "10",         "--course", "Map0",         "--race",
+      "Plodder",  "--data-dir", dir / name, "--screenshot", dir / (name + ".png")};
   if (gles) args.push_back("--gles");
   Shot shot;
   if (app_test::RunExecutable(args) != 0) return shot;

@@ -17,7 +17,9 @@ TEST(CommandLine, GoodLinesSetTheirOptions) {
     std::function<bool(const app::RunOptions&)> check;
   };
   const std::vector<Case> cases = {
-      {{}, Action::Run, [](const auto& o) { return !o.headless && !o.frames && !o.seed && !o.size && !o.gles; }},
+      {{},
+       Action::Run,
+       [](const auto& o) { return !o.headless && !o.frames && !o.seed && !o.size && !o.gles; }},
       {{"--headless", "--frames", "600"},
        Action::Run,
        [](const auto& o) { return o.headless && o.frames == 600; }},

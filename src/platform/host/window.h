@@ -41,8 +41,8 @@ class Window {
     bool gles = false;
   };
 
-  /// nullptr, with `*whyNot` set to one line, when no window with a usable OpenGL 3.3 core (or ES 3.0) context
-  /// can be opened.
+  /// nullptr, with `*whyNot` set to one line, when no window with a usable OpenGL 3.3 core (or ES 3.0)
+  /// context can be opened.
   static std::unique_ptr<Window> Open(const Options& options, std::string* whyNot = nullptr);
   ~Window();
   Window(const Window&) = delete;

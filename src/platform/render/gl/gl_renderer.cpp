@@ -74,8 +74,7 @@ int SupportedSamples(bool gles) {
       GLint count = 0;
       glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &count);
       std::vector<GLint> counts(static_cast<std::size_t>(std::max(count, 0)));
-      if (!counts.empty())
-        glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, count, counts.data());
+      if (!counts.empty()) glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, count, counts.data());
       // Listed from the most down; none listed means the format has no multisampling.
       most = std::min(most, counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end()));
     }
