@@ -327,3 +327,25 @@ TEST_F(GlRender, DrawsOnTheKindOfContextAskedForWithFourSamples) {
   EXPECT_EQ(version.find("OpenGL ES") != std::string::npos, gles) << version;
   EXPECT_EQ(renderer().samples(), 4);
 }
+
+// Multisampling works on both kinds of context: a slanted edge gets blended pixels with four
+// samples and none with one.
+TEST_F(GlRender, FourSamplesSmoothASlantedEdgeAndOneLeavesItHard) {
+  Scene3D scene(true);
+  scene.list.view.background = Color::Black();
+  scene.list.meshes.push_back(
+      Item("Quad", Placement({0, 0, 0}, {0, 0, 0.5f}, {1.5f, 1.5f, 1}), Unlit(Color::White())));
+  auto blended = [&](int samples) {
+    renderer().SetSamples(samples);
+    const PixelImage image = Draw(scene.list, kWidth, kHeight);
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (const float r = image.Pixel(x, y).r; r > 0.1f && r < 0.9f) ++count;
+    return image.width == kWidth ? count : -1;
+  };
+  const int hard = blended(1), smooth = blended(4);
+  EXPECT_EQ(renderer().samples(), 4);
+  EXPECT_EQ(hard, 0);
+  EXPECT_GT(smooth, 20) << "the edge is some 200 pixels long";
+}
