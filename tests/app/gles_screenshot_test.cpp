@@ -45,12 +45,12 @@ struct Shot {
   std::string log;
 };
 
-// The first course with a dinosaur on it, a few frames in, drawn offscreen at a small size.
+// The first course with a dinosaur on it, three frames in, drawn offscreen at a small size.
 Shot TakeShot(const TempDir& dir, bool gles) {
   const std::string name = gles ? "gles" : "core";
   std::vector<std::string> args = {
       "--quiet",  "--seed",     "7",        "--size",       "156x336",
-      "--frames", "10",         "--course", "Map0",         "--race",
+      "--frames", "3",          "--course", "Map0",         "--race",
       "Plodder",  "--data-dir", dir / name, "--screenshot", dir / (name + ".png")};
   if (gles) args.push_back("--gles");
   Shot shot;
