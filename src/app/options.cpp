@@ -92,6 +92,11 @@ const std::vector<OptionDef>& OptionTable() {
        }},
       {"--screenshot", "FILE", "write the last frame's picture to FILE (PNG)",
        [](RunOptions& o, std::string_view v) { return NeedPath(o.screenshot, v); }},
+      {"--gles", "", "draw with OpenGL ES 3.0, as on a phone (also STRANDSAUR_GLES=1)",
+       [](RunOptions& o, std::string_view) {
+         o.gles = true;
+         return std::optional<std::string>();
+       }},
       {"--course", "NAME", "development: play the level template Maps/NAME (as TestWalls)",
        [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
          if (v.empty()) return "needs a level template name";

@@ -29,6 +29,7 @@ struct RunOptions {
   std::optional<std::string> raceCourse;
   std::optional<std::string> raceDino;
   bool roster = false;  // print the rule and the roster, exit
+  bool gles = false;    // draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3 core
 };
 
 struct ParsedCommandLine {

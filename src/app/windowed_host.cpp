@@ -107,12 +107,14 @@ std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
     o.fitToScreen = false;
     o.highDpi = false;
   }
+  o.gles = context.options.gles;
   std::string whyNot;
   std::unique_ptr<platform::Window> window = platform::Window::Open(o, &whyNot);
   if (!window) {
     platform::LogLine(offscreen ? "--screenshot: no picture can be drawn here: " : "no window: ", whyNot);
     return nullptr;
   }
+  platform::LogLine("drawing with ", window->glVersion());
   return std::make_unique<WindowedHost>(std::move(window), context);
 }
 

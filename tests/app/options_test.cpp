@@ -17,7 +17,9 @@ TEST(CommandLine, GoodLinesSetTheirOptions) {
     std::function<bool(const app::RunOptions&)> check;
   };
   const std::vector<Case> cases = {
-      {{}, Action::Run, [](const auto& o) { return !o.headless && !o.frames && !o.seed && !o.size; }},
+      {{},
+       Action::Run,
+       [](const auto& o) { return !o.headless && !o.frames && !o.seed && !o.size && !o.gles; }},
       {{"--headless", "--frames", "600"},
        Action::Run,
        [](const auto& o) { return o.headless && o.frames == 600; }},
@@ -39,6 +41,8 @@ TEST(CommandLine, GoodLinesSetTheirOptions) {
        Action::Run,
        [](const auto& o) { return o.raceCourse == "TestAir" && o.raceDino == "Skyfin"; }},
       {{"--race", ""}, Action::Error, nullptr},
+      {{"--gles", "--quiet"}, Action::Run, [](const auto& o) { return o.gles && o.quiet; }},
+      {{"--gles=1"}, Action::Error, nullptr},
       {{"--frames", "5", "--frames", "7"}, Action::Run, [](const auto& o) { return o.frames == 7; }},
       {{"--help"}, Action::Help, nullptr},
       {{"--frames", "x", "--help"}, Action::Error, nullptr},
@@ -108,7 +112,7 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   const std::string usage = testing::internal::GetCapturedStdout();
   for (const char* option :
        {"--headless", "--frames N", "--seed S", "--data-dir DIR", "--content DIR", "--size WxH",
-        "--input FILE", "--quiet", "--check-content", "--screenshot FILE", "--version"})
+        "--input FILE", "--quiet", "--check-content", "--screenshot FILE", "--gles", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 
   std::vector<char*> version = {const_cast<char*>("strandsaur"), const_cast<char*>("--version")};

@@ -26,6 +26,7 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   co.highDpi = o.highDpi;
   co.vsync = o.vsync;
   co.requireDisplay = o.requireDisplay;
+  co.gles = o.gles;
   std::unique_ptr<Window> w(new Window());
   w->context_ = gl::GlContext::Create(co, whyNot);
   if (!w->context_) return nullptr;
@@ -57,6 +58,9 @@ Vec2 Window::drawableSize() const {
 }
 const std::string& Window::videoDriver() const {
   return context_->videoDriver();
+}
+const std::string& Window::glVersion() const {
+  return context_->versionText();
 }
 bool Window::vsync() const {
   return context_->vsync() && refreshWatch_.waits();

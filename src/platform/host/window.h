@@ -37,10 +37,12 @@ class Window {
     bool vsync = true;
     /// Fail when SDL found no display and fell back to a stand-in driver by itself.
     bool requireDisplay = true;
+    /// An OpenGL ES 3.0 context in place of OpenGL 3.3 core (STRANDSAUR_GLES=1 also asks).
+    bool gles = false;
   };
 
-  /// nullptr, with `*whyNot` set to one line, when no window with a usable OpenGL 3.3 context
-  /// can be opened.
+  /// nullptr, with `*whyNot` set to one line, when no window with a usable OpenGL 3.3 core (or ES 3.0)
+  /// context can be opened.
   static std::unique_ptr<Window> Open(const Options& options, std::string* whyNot = nullptr);
   ~Window();
   Window(const Window&) = delete;
@@ -49,6 +51,8 @@ class Window {
   /// Drawable size in pixels.
   Vec2 drawableSize() const;
   const std::string& videoDriver() const;
+  /// The OpenGL driver's version text, as in "OpenGL ES 3.2 Mesa 22.3.6".
+  const std::string& glVersion() const;
   /// Whether presenting waits for the display's refresh: asked for, granted, and not seen to
   /// run faster than the display refreshes (when it does, the caller keeps the pace).
   bool vsync() const;

@@ -38,6 +38,15 @@
 
 #include "platform/core/math.h"
 
+// The x86 lane instructions, unless the build asks for the portable code that other targets (ARM
+// phones) run: STRANDSAUR_SCALAR_LANES, set for the whole build by the CMake option of that name
+// and always for the scalar test program.
+#if defined(__SSE__) && !defined(STRANDSAUR_SCALAR_LANES)
+#define STRANDSAUR_RAY_TREE_SSE 1
+#else
+#define STRANDSAUR_RAY_TREE_SSE 0
+#endif
+
 namespace platform {
 
 struct BuildNode;
@@ -87,6 +96,8 @@ class RayTree {
   /// where the target has them, or portably, as every other target (an ARM phone) does. Both
   /// are compiled everywhere, so that the tests walk the portable path on a desktop too.
   enum class Lanes { kNative, kPortable };
+  /// Whether kNative uses the target's lane instructions (else it is the portable code too).
+  static constexpr bool kNativeLaneInstructions = STRANDSAUR_RAY_TREE_SSE;
 
   /// Calls visit(item, enter) for the items the ray from `origin` along the unit vector
   /// `direction` enters before `best`, roughly nearest first, with where it enters them: the
@@ -164,7 +175,7 @@ class RayTree {
   /// Bit i set when lane i of the comparison result is.
   template <Lanes kLanes>
   static unsigned LanesSet(I4 lanes) {
-#if defined(__SSE__)
+#if STRANDSAUR_RAY_TREE_SSE
     if constexpr (kLanes == Lanes::kNative)
       return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<F4>(lanes)));
 #endif
@@ -173,7 +184,7 @@ class RayTree {
 
   template <Lanes kLanes>
   static F4 Sqrt(F4 v) {
-#if defined(__SSE__)
+#if STRANDSAUR_RAY_TREE_SSE
     if constexpr (kLanes == Lanes::kNative) return __builtin_ia32_sqrtps(v);
 #endif
     return F4{__builtin_sqrtf(v[0]), __builtin_sqrtf(v[1]), __builtin_sqrtf(v[2]), __builtin_sqrtf(v[3])};

@@ -412,3 +412,13 @@ TEST(RayTree, GroupsItemsIntoTheNodesOfLeastSummedArea) {
     EXPECT_NEAR(tree.builtCost(), expected, 1e-4 * expected) << f.clusters << " x " << f.perCluster;
   }
 }
+
+// A build for a target without the x86 lane instructions, or one that asks for the portable code
+// (the scalar test program), walks with the portable code alone.
+TEST(RayTree, NativeLanesUseTheLaneInstructionsOnlyWhereTheBuildHasThem) {
+#if defined(__SSE__) && !defined(STRANDSAUR_SCALAR_LANES)
+  EXPECT_TRUE(RayTree::kNativeLaneInstructions);
+#else
+  EXPECT_FALSE(RayTree::kNativeLaneInstructions);
+#endif
+}

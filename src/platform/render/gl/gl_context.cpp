@@ -37,6 +37,11 @@ bool DisplayAvailable() {
   return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+bool GlesAskedByEnvironment() {
+  const char* v = std::getenv("STRANDSAUR_GLES");
+  return v && *v && std::string_view(v) != "0";
+}
+
 void PreferOffscreenDriver() {
   const char* current = std::getenv("SDL_VIDEODRIVER");
   if (!current || !*current) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -64,9 +69,13 @@ std::unique_ptr<GlContext> GlContext::Create(const Options& o, std::string* whyN
     return nullptr;
   }
 
+  // The attributes are global to SDL: set every one, so that a context made after one of the
+  // other kind (the tests make both in one process) gets what it asks for.
+  c->gles_ = o.gles || GlesAskedByEnvironment();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, c->gles_ ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      c->gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   // The renderer draws into its own multisampled target and copies the result to the window, so
@@ -91,17 +100,23 @@ std::unique_ptr<GlContext> GlContext::Create(const Options& o, std::string* whyN
     SetReason(whyNot, std::string("no window: ") + SDL_GetError());
     return nullptr;
   }
+  const char* wanted = c->gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
   c->context_ = SDL_GL_CreateContext(c->window_);
   if (!c->context_) {
-    SetReason(whyNot, std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    SetReason(whyNot, std::string("no ") + wanted + " context: " + SDL_GetError());
     return nullptr;
   }
   SDL_GL_MakeCurrent(c->window_, c->context_);
   PinLoadedLibraries();
-  if (epoxy_gl_version() < 33) {
-    SetReason(whyNot, "OpenGL 3.3 is not available");
+  // A driver may hand out the other kind than asked for; the shaders are chosen by what it is.
+  const bool desktop = epoxy_is_desktop_gl();
+  if (desktop == c->gles_ || epoxy_gl_version() < (c->gles_ ? 30 : 33)) {
+    SetReason(whyNot, std::string(wanted) + " is not available");
     return nullptr;
   }
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  // ES names itself ("OpenGL ES 3.2 Mesa ..."), desktop OpenGL gives the number alone.
+  c->version_ = std::string(c->gles_ ? "" : "OpenGL ") + (version ? version : "?");
   c->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!c->vsync_) SDL_GL_SetSwapInterval(0);
   return c;

@@ -1,7 +1,8 @@
 #pragma once
-// GlContext: an SDL window with an OpenGL 3.3 core context made current on it. The window may be
-// hidden (tests, screenshots, benchmarks) and the video driver may be SDL's "offscreen" one,
-// which gives a real context without any display.
+// GlContext: an SDL window with an OpenGL context made current on it: OpenGL 3.3 core on a desktop,
+// or OpenGL ES 3.0 (what phones have) when asked for with `Options::gles` or STRANDSAUR_GLES=1.
+// The window may be hidden (tests, screenshots, benchmarks) and the video driver may be SDL's
+// "offscreen" one, which gives a real context of either kind without any display.
 
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ class GlContext {
     /// Refuse to run on a stand-in driver ("offscreen", "dummy") that SDL picked by itself
     /// because no display was found; an explicit SDL_VIDEODRIVER is always honoured.
     bool requireDisplay = false;
+    /// An OpenGL ES 3.0 context instead of OpenGL 3.3 core (STRANDSAUR_GLES=1 asks for it too).
+    bool gles = false;
   };
 
   /// nullptr, with `*whyNot` set to a one-line reason, when no window or context can be made.
@@ -41,6 +44,10 @@ class GlContext {
   /// Size of the window in window units.
   Vec2 windowSize() const;
   const std::string& videoDriver() const { return driver_; }
+  /// Whether the context is OpenGL ES (else desktop OpenGL core).
+  bool gles() const { return gles_; }
+  /// The driver's version text, as in "OpenGL ES 3.2 Mesa 22.3.6" or "OpenGL 4.5 (Core Profile) ...".
+  const std::string& versionText() const { return version_; }
   /// Whether a swap interval of one was asked for and granted (some drivers grant it and still
   /// return from every swap at once).
   bool vsync() const { return vsync_; }
@@ -52,13 +59,18 @@ class GlContext {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   std::string driver_;
+  std::string version_;
   bool ownsVideo_ = false;
+  bool gles_ = false;
   bool vsync_ = false;
 };
 
 /// False when no video driver was chosen (SDL_VIDEODRIVER) and the environment names no display
 /// (DISPLAY, WAYLAND_DISPLAY): there is nothing to open a visible window on.
 bool DisplayAvailable();
+
+/// Whether the environment asks for OpenGL ES: STRANDSAUR_GLES set to anything but "" or "0".
+bool GlesAskedByEnvironment();
 
 /// Sets SDL_VIDEODRIVER to "offscreen" unless the caller's environment already chose a driver
 /// (tests and --screenshot runs draw without a display).

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/gl/shaders.h"
@@ -62,6 +64,24 @@ auto BatchKey(const MeshItem& m) {
                          StateKey(s.state), alone);
 }
 
+// The most samples the renderer's targets (RGBA8 colour, 24-bit depth with stencil) can have.
+// OpenGL ES may allow fewer for a format than GL_MAX_SAMPLES says, so there each format is asked.
+int SupportedSamples(bool gles) {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  if (gles) {
+    for (GLenum format : {GL_RGBA8, GL_DEPTH24_STENCIL8}) {
+      GLint count = 0;
+      glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &count);
+      std::vector<GLint> counts(static_cast<std::size_t>(std::max(count, 0)));
+      if (!counts.empty()) glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, count, counts.data());
+      // Listed from the most down; none listed means the format has no multisampling.
+      most = std::min(most, counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end()));
+    }
+  }
+  return most;
+}
+
 Vec3 MeshCentre(const MeshItem& m) {
   const Vec3 local = (m.mesh->boundsMin + m.mesh->boundsMax) * 0.5f;
   return Vec3(m.model * Vec4(local, 1.0f));
@@ -107,9 +127,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init() {
-  if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
-      !strip_.Build("strip", shaders::kStripVertex, shaders::kStripFragment) ||
-      !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment))
+  gles_ = !epoxy_is_desktop_gl();
+  const char* preamble = shaders::Preamble(gles_);
+  if (!mesh_.Build("mesh", preamble, shaders::kMeshVertex, shaders::kMeshFragment) ||
+      !strip_.Build("strip", preamble, shaders::kStripVertex, shaders::kStripFragment) ||
+      !sky_.Build("sky", preamble, shaders::kSkyVertex, shaders::kSkyFragment))
     return false;
   emptyVao_ = MakeVertexArray();
   instanceBuffer_ = MakeBuffer();
@@ -128,10 +150,11 @@ bool GlRenderer::Init() {
                         reinterpret_cast<void*>(offsetof(StripVertex, color)));
   glBindVertexArray(0);
 
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  maxSamples_ = std::max(1, static_cast<int>(maxSamples));
+  maxSamples_ = std::max(1, SupportedSamples(gles_));
   samples_ = std::min(kWantedSamples, maxSamples_);
+  if (samples_ < kWantedSamples)
+    LogLine("Renderer: ", kWantedSamples, "x multisampling is not available; drawing with ",
+            samples_ > 1 ? std::to_string(samples_) + "x" : std::string("none"));
   white_ = Texture::White();
   mesh_.Use();
   mesh_.Set("u_texture", 0);

@@ -1,5 +1,6 @@
 #pragma once
-// GlRenderer: draws a DrawList with OpenGL 3.3 core into its own multisampled target, then copies
+// GlRenderer: draws a DrawList with OpenGL 3.3 core or OpenGL ES 3.0 (the same shaders and calls;
+// only the shaders' version line differs) into its own multisampled target, then copies
 // the result to the window. Owns every GL object it makes (programs, meshes and textures uploaded
 // from their CPU assets, targets); needs a current context for its whole life.
 //
@@ -59,6 +60,8 @@ class GlRenderer {
   PixelImage ReadPixels();
 
   int samples() const { return samples_; }
+  /// Whether the context it draws with is OpenGL ES.
+  bool gles() const { return gles_; }
   /// Multisampling of the target: 4 by default where the context allows it, 1 for none.
   void SetSamples(int samples);
   const Stats& stats() const { return stats_; }
@@ -108,7 +111,8 @@ class GlRenderer {
   bool resolved_ = false;
   bool reportedError_ = false;
   bool targetsComplete_ = false;
-  bool frameDrawn_ = false;  // the last Render ended without an OpenGL error on complete targets
+  bool frameDrawn_ = false;
+  bool gles_ = false;  // the last Render ended without an OpenGL error on complete targets
 
   Program mesh_, strip_, sky_;
   VertexArray emptyVao_;

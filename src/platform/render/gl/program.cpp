@@ -8,9 +8,10 @@
 
 namespace platform::gl {
 namespace {
-ShaderName Compile(const char* name, GLenum stage, const char* source) {
+ShaderName Compile(const char* name, GLenum stage, const char* preamble, const char* source) {
   ShaderName shader(glCreateShader(stage));
-  glShaderSource(shader.id(), 1, &source, nullptr);
+  const char* const parts[] = {preamble, source};
+  glShaderSource(shader.id(), 2, parts, nullptr);
   glCompileShader(shader.id());
   GLint ok = 0;
   glGetShaderiv(shader.id(), GL_COMPILE_STATUS, &ok);
@@ -27,11 +28,12 @@ ShaderName Compile(const char* name, GLenum stage, const char* source) {
 }
 }  // namespace
 
-bool Program::Build(const char* name, const char* vertexSource, const char* fragmentSource) {
+bool Program::Build(const char* name, const char* preamble, const char* vertexSource,
+                    const char* fragmentSource) {
   program_.Reset();
   locations_.clear();
-  ShaderName vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
-  ShaderName fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+  ShaderName vs = Compile(name, GL_VERTEX_SHADER, preamble, vertexSource);
+  ShaderName fs = Compile(name, GL_FRAGMENT_SHADER, preamble, fragmentSource);
   if (!vs || !fs) return false;
   ProgramName program(glCreateProgram());
   glAttachShader(program.id(), vs.id());

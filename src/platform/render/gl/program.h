@@ -10,8 +10,9 @@ namespace platform::gl {
 
 class Program {
  public:
-  /// Compiles and links; on failure logs the compiler's message with `name` and stays empty.
-  bool Build(const char* name, const char* vertexSource, const char* fragmentSource);
+  /// Compiles `preamble` (the version line) followed by each source and links; on failure logs
+  /// the compiler's message with `name` and stays empty.
+  bool Build(const char* name, const char* preamble, const char* vertexSource, const char* fragmentSource);
   explicit operator bool() const { return static_cast<bool>(program_); }
   void Use() const { glUseProgram(program_.id()); }
 

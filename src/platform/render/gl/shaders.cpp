@@ -2,8 +2,13 @@
 
 namespace platform::gl::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* Preamble(bool gles) {
+  // GLSL ES 3.00 and GLSL 3.30 share everything the programs use; ES wants the precision of
+  // floats in fragment shaders stated (highp: what desktop computes, so both draw alike).
+  return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
+const char* const kMeshVertex = R"(layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 i_model0;
@@ -48,8 +53,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 v_world;
+const char* const kMeshFragment = R"(in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
@@ -85,8 +89,7 @@ void main() {
 }
 )";
 
-const char* const kStripVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* const kStripVertex = R"(layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_matrix;
@@ -99,8 +102,7 @@ void main() {
 }
 )";
 
-const char* const kStripFragment = R"(#version 330 core
-in vec2 v_uv;
+const char* const kStripFragment = R"(in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 o_color;
@@ -110,8 +112,7 @@ void main() {
 }
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
-out vec2 v_ndc;
+const char* const kSkyVertex = R"(out vec2 v_ndc;
 void main() {
   // One triangle that covers the screen: (-1,-1), (3,-1), (-1,3).
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -120,8 +121,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 v_ndc;
+const char* const kSkyFragment = R"(in vec2 v_ndc;
 uniform mat4 u_inverseViewProjection;
 uniform vec3 u_top;
 uniform vec3 u_horizon;

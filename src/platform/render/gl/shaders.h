@@ -1,7 +1,11 @@
 #pragma once
-// GLSL sources of the renderer's programs (OpenGL 3.3 core).
+// GLSL sources of the renderer's programs, one set for OpenGL 3.3 core and OpenGL ES 3.0: each
+// source starts after the version line, which Preamble gives for the context at hand.
 
 namespace platform::gl::shaders {
+
+/// The version line (and for ES the default precisions) that goes before every source.
+const char* Preamble(bool gles);
 
 /// Meshes, instanced: per instance a model matrix, a normal matrix, a colour and an emission.
 /// Lit by one directional light and a hemisphere ambient, fogged by distance, or unlit.

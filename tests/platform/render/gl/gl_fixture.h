@@ -1,6 +1,8 @@
 #pragma once
 // A hidden window with an OpenGL context on SDL's offscreen driver, shared by the tests of one
 // suite, and a renderer on it. Tests skip, saying why, only when no context can be made at all.
+// The context is OpenGL 3.3 core, or OpenGL ES 3.0 under STRANDSAUR_GLES=1: CTest runs the
+// renderer's suites once each way (the ES runs are named "Gles.<suite>.<test>").
 
 #include <gtest/gtest.h>
 

@@ -315,3 +315,37 @@ TEST_F(GlRender, AFrameThatFailsToDrawGivesNoPictureAndTheNextFrameDrawsAgain) {
   ASSERT_EQ(drawn.width, 8);
   EXPECT_TRUE(ColorNear(drawn.Pixel(4, 4), kBackground));
 }
+
+// The suite runs once on OpenGL core and once with STRANDSAUR_GLES=1 on OpenGL ES: each run must
+// really draw on the kind it names, with the 4x multisampling both APIs promise for its targets.
+TEST_F(GlRender, DrawsOnTheKindOfContextAskedForWithFourSamples) {
+  const bool gles = GlesAskedByEnvironment();
+  EXPECT_EQ(context_->gles(), gles);
+  EXPECT_EQ(renderer().gles(), gles);
+  const std::string& version = context_->versionText();
+  EXPECT_EQ(version.rfind(gles ? "OpenGL ES 3." : "OpenGL ", 0), 0u) << version;
+  EXPECT_EQ(version.find("OpenGL ES") != std::string::npos, gles) << version;
+  EXPECT_EQ(renderer().samples(), 4);
+}
+
+// Multisampling works on both kinds of context: a slanted edge gets blended pixels with four
+// samples and none with one.
+TEST_F(GlRender, FourSamplesSmoothASlantedEdgeAndOneLeavesItHard) {
+  Scene3D scene(true);
+  scene.list.view.background = Color::Black();
+  scene.list.meshes.push_back(
+      Item("Quad", Placement({0, 0, 0}, {0, 0, 0.5f}, {1.5f, 1.5f, 1}), Unlit(Color::White())));
+  auto blended = [&](int samples) {
+    renderer().SetSamples(samples);
+    const PixelImage image = Draw(scene.list, kWidth, kHeight);
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (const float r = image.Pixel(x, y).r; r > 0.1f && r < 0.9f) ++count;
+    return image.width == kWidth ? count : -1;
+  };
+  const int hard = blended(1), smooth = blended(4);
+  EXPECT_EQ(renderer().samples(), 4);
+  EXPECT_EQ(hard, 0);
+  EXPECT_GT(smooth, 20) << "the edge is some 200 pixels long";
+}
