@@ -5,6 +5,7 @@
 #include "frame/resources_manager.h"
 #include "platform/content/resources.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "presentation/menu_game.h"
 #include "run/cam.h"
@@ -78,7 +79,8 @@ bool DevRace::Summon() {
   }
   g->SetState(States::Playing);
   // The strand is not painted: it goes as if it had burst.
-  if (Dna* strand = summon->currentDna.Get()) strand->sceneObject().SetActive(false);
+  // The strand may have been spawned this very frame, before its start has registered it.
+  for (Dna* strand : scene().FindComponents<Dna>(true)) strand->sceneObject().SetActive(false);
   const bool forced = summon->forceDino;
   const std::int32_t forcedIndex = summon->summonIndex;
   summon->forceDino = true;
