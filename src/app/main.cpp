@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "app/windowed_host.h"
 #include "dna/dna_components.h"
+#include "frame/game.h"
+#include "frame/kv_behaviour.h"
 #include "frame/registration.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
@@ -11,6 +13,7 @@
 #include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
 #include "platform/content/resources.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/fx/fx_module.h"
 #include "platform/physics/ground_probe.h"
@@ -23,8 +26,11 @@
 #include "platform/ui/ui_components.h"
 #include "platform/view/view_module.h"
 #include "presentation/presentation_components.h"
+#include "publisher/kv_manager.h"
 #include "publisher/registration.h"
+#include "publisher/sound_manager.h"
 #include "run/dev_race.h"
+#include "run/player.h"
 #include "run/run_components.h"
 #include "summon/roster_table.h"
 #include "summon/summon_components.h"
@@ -87,6 +93,30 @@ int main(int argc, char** argv) {
     // Sound goes to the sound card only with a window; headless runs (tests, autoplay) stay silent.
     platform::AudioSystem::SetDefaultOutput(platform::AudioOutput::Device);
     return app::MakeWindowedHost(context);
+  };
+  hooks.appLife = [](platform::Scene& /*scene*/) {
+    app::AppLifeHooks life;
+    auto sound = [] {
+      game::KVManager* root = game::KVBehaviour::KVMANAGER.Get();
+      return root ? root->soundManager.Get() : nullptr;
+    };
+    // The music stops with the app and comes back with it (if the music switch still allows it).
+    life.background = [sound] {
+      if (game::SoundManager* s = sound()) s->PauseMusic();
+    };
+    life.foreground = [sound] {
+      if (game::SoundManager* s = sound()) s->ResumeMusic();
+    };
+    // Whatever the store can read again from the content folder goes.
+    life.lowMemory = [] {
+      platform::LogLine("low memory: ", platform::Resources::UnloadUnusedAssets(), " cached assets released");
+    };
+    life.resumeNeedsTouch = [] {
+      game::Game* g = game::KVBehaviour::GAME.Get();
+      game::Player* p = game::KVBehaviour::PLAYER.Get();
+      return g && g->state() == game::States::Playing && p && p->isAlive && !p->runEnded();
+    };
+    return life;
   };
   return app::Main(argc, argv, hooks);
 }

@@ -94,7 +94,11 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
       paused_ = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (!paused_ && onSuspend) onSuspend();
+      if (!paused_ && !focusLost_ && onSuspend) onSuspend();
+      focusLost_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focusLost_ = false;
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
@@ -109,6 +113,75 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
   return true;
 }
 
+void Window::HandleAppEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      // Either may come alone; the first one suspends.
+      if (background_) return;
+      background_ = true;
+      awaitingTouch_ = false;
+      LogLine("[Window] the app goes to the background: game paused");
+      if (onSuspend) onSuspend();
+      if (onBackground) onBackground();
+      return;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (!background_) return;
+      background_ = false;
+      resumed_ = true;
+      awaitingTouch_ = resumeNeedsTouch && resumeNeedsTouch();
+      LogLine("[Window] the app is back in the foreground",
+              awaitingTouch_ ? ": game paused until the next touch" : "");
+      if (onForeground) onForeground();
+      return;
+    case SDL_APP_LOWMEMORY:
+      LogLine("[Window] the system is low on memory");
+      if (onLowMemory) onLowMemory();
+      return;
+    case SDL_APP_TERMINATING:
+      LogLine("[Window] the system ends the app");
+      closed_ = true;
+      return;
+    case SDL_FINGERDOWN:
+      awaitingTouch_ = false;
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID) awaitingTouch_ = false;
+      return;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+      return;
+    default:
+      return;
+  }
+}
+
+void Window::Handle(const SDL_Event& e) {
+  input_.Handle(e);
+  HandleTextEvent(e);
+  HandleWindowEvent(e);
+  HandleAppEvent(e);
+}
+
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(context_->window()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::ToggleFullscreen() {
+  const bool to = !fullscreen();
+  if (SDL_SetWindowFullscreen(context_->window(), to ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    LogLine("[Window] cannot switch full screen ", to ? "on" : "off", ": ", SDL_GetError());
+    return;
+  }
+  // Some drivers resize without an event of their own.
+  RefreshSizes();
+}
+
+SDL_Window* Window::sdlWindow() const {
+  return context_->window();
+}
+
 void Window::HandleTextEvent(const SDL_Event& e) {
   if (e.type == SDL_TEXTINPUT) Keyboard::TypeText(e.text.text);
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && Keyboard::current())
@@ -121,18 +194,11 @@ bool Window::PollEvents() {
   if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) typing ? SDL_StartTextInput() : SDL_StopTextInput();
   SDL_Event e;
   while (!closed_) {
-    while (SDL_PollEvent(&e)) {
-      input_.Handle(e);
-      HandleTextEvent(e);
-      HandleWindowEvent(e);
-    }
-    if (!paused_ || closed_) break;
-    // Hidden or minimised: nothing to show and nothing to play until it comes back.
-    if (SDL_WaitEventTimeout(&e, 250)) {
-      input_.Handle(e);
-      HandleTextEvent(e);
-      HandleWindowEvent(e);
-    }
+    while (SDL_PollEvent(&e)) Handle(e);
+    if ((!paused_ && !background_) || closed_) break;
+    // Hidden, minimised or in the background: nothing to show and nothing to play until it comes
+    // back.
+    if (SDL_WaitEventTimeout(&e, 250)) Handle(e);
   }
   return !closed_;
 }
