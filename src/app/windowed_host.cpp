@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
+#include "platform/host/touch_targets.h"
 #include "platform/host/window.h"
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/render_system.h"
@@ -68,6 +69,10 @@ class WindowedHost final : public Host {
     window_->Present();
     if (!fixedDelta_ && !window_->vsync()) pacer_.Wait();
     ++frames_;
+    // Once the first screen is laid out: how its buttons fare on this screen.
+    if (frames_ == 2 && scene_)
+      platform::LogLine(platform::DescribeTouchTargets(
+          platform::CheckTouchTargets(*scene_, window_->dpi(), window_->safeArea()), window_->dpi()));
     if (screenshot_ && frames_ >= screenshotFrame_) {
       if (window_->SaveScreenshot(*screenshot_))
         platform::LogLine("screenshot of frame ", frames_, " written to ", *screenshot_);

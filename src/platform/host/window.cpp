@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -71,8 +74,38 @@ void Window::DetachFrom(Scene& scene) {
 }
 
 void Window::RefreshSizes() {
-  input_.SetSizes(context_->windowSize(), context_->drawableSize());
-  Input::SetScreenSize(context_->drawableSize());
+  const Vec2 units = context_->windowSize(), pixels = context_->drawableSize();
+  input_.SetSizes(units, pixels);
+  Input::SetScreenSize(pixels);
+  // STRANDSAUR_DPI pretends a density (a phone's on a desktop: 460 for a 6.1" 1248 x 2688 screen).
+  if (const char* pretend = std::getenv("STRANDSAUR_DPI")) {
+    const float value = std::strtof(pretend, nullptr);
+    if (value > 0) {
+      dpi_ = value;
+      return;
+    }
+  }
+  // The system gives the density in window units; the interface draws in drawable pixels.
+  float diagonal = 0;
+  const int display = SDL_GetWindowDisplayIndex(context_->window());
+  if (display >= 0 && SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) == 0 && diagonal > 0 &&
+      units.x > 0)
+    dpi_ = diagonal * pixels.x / units.x;
+  else
+    dpi_ = 0;
+}
+
+Rect Window::safeArea() const {
+  const Vec2 size = drawableSize();
+  return {insets_[0], insets_[1], std::max(0.0f, size.x - insets_[0] - insets_[2]),
+          std::max(0.0f, size.y - insets_[1] - insets_[3])};
+}
+
+void Window::SetSafeInsets(float left, float bottom, float right, float top) {
+  insets_[0] = std::max(0.0f, left);
+  insets_[1] = std::max(0.0f, bottom);
+  insets_[2] = std::max(0.0f, right);
+  insets_[3] = std::max(0.0f, top);
 }
 
 bool Window::HandleWindowEvent(const SDL_Event& e) {
@@ -86,6 +119,7 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
       closed_ = true;
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       RefreshSizes();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:

@@ -21,6 +21,7 @@
 #include "platform/core/math.h"
 #include "platform/host/refresh_watch.h"
 #include "platform/host/sdl_input.h"
+#include "platform/ui/rect.h"
 
 namespace platform {
 
@@ -92,6 +93,14 @@ class Window {
   /// Between a window and the display's full screen (F11 does this).
   void ToggleFullscreen();
   SDL_Window* sdlWindow() const;
+  /// The screen's density in drawable pixels per inch; 0 when the system does not tell.
+  float dpi() const { return dpi_; }
+  /// The part of the drawable clear of notches, rounded corners and system strips (pixels,
+  /// origin bottom left). SDL 2.26 reports no such insets, so this is the whole drawable until a
+  /// phone port fills it in from the system (SetSafeInsets).
+  Rect safeArea() const;
+  /// Pixels kept clear at each edge of the drawable.
+  void SetSafeInsets(float left, float bottom, float right, float top);
   /// Shows the frame drawn last.
   void Present();
   /// Writes the frame drawn last as a PNG; false (with a log line) when it cannot.
@@ -114,6 +123,8 @@ class Window {
   bool focusLost_ = false;
   bool background_ = false;
   bool awaitingTouch_ = false;
+  float dpi_ = 0;
+  float insets_[4] = {0, 0, 0, 0};  // left, bottom, right, top
   RefreshWatch refreshWatch_{std::chrono::microseconds(16667)};
 };
 
