@@ -76,13 +76,6 @@ bool SdlInput::Handle(const SDL_Event& e) {
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return true;
-      if ((e.motion.state & SDL_BUTTON_LMASK) == 0) {
-        // The button came up where the window did not see it (outside it, with no capture):
-        // the press ends here rather than dragging on with no button held.
-        mouseDown_ = false;
-        Push(PointerPhase::Up, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        return true;
-      }
       Push(PointerPhase::Move, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return true;
     case SDL_MOUSEBUTTONUP:

@@ -3,9 +3,10 @@
 // the first finger on a touch screen make one pointer stream (in drawable pixels, origin bottom
 // left; SDL's origin is top left); while one of them is down the other is ignored, and so are
 // the other fingers: they neither move nor end the first one's drag. A finger lifted outside the
-// window ends where the window's edge is. Keys feed the key-down queries. Losing the window's
-// focus, the app going to the background, or a mouse button seen released without its own event
-// lifts a pressed pointer, so that no press is left hanging. Game controllers are opened as they are plugged
+// window ends where the window's edge is (a mouse button released outside still reports its
+// release: SDL captures the mouse while a button is down). Keys feed the key-down queries.
+// Losing the window's focus or the app going to the background lifts a pressed pointer, so that
+// no press is left hanging. Game controllers are opened as they are plugged
 // in and closed as they go; the left stick of the latest one moved feeds the gamepad stick.
 
 #include <optional>

@@ -8,14 +8,11 @@ using namespace platform;
 using testing_support::TestWorld;
 
 namespace {
-// Motion events carry the buttons held: the left one unless told otherwise.
-SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT,
-                Uint32 held = SDL_BUTTON_LMASK) {
+SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
   SDL_Event e{};
   e.type = type;
   if (type == SDL_MOUSEMOTION) {
     e.motion.which = which;
-    e.motion.state = held;
     e.motion.x = x;
     e.motion.y = y;
   } else {
@@ -135,10 +132,10 @@ TEST(SdlInput, PressesEndingOutsideTheWindowOrUnseenStillEnd) {
        {Finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f), Finger(SDL_FINGERMOTION, 4, 1.3f, -0.2f),
         Finger(SDL_FINGERUP, 4, 1.4f, -0.5f)},
        {{PointerPhase::Down, {50, 100}}, {PointerPhase::Move, {100, 200}}, {PointerPhase::Up, {100, 200}}}},
-      {"a mouse button released outside, seen only as a motion with no button held, ends the press",
+      {"a mouse button released outside the window (SDL holds the capture) ends the press there",
        {Mouse(SDL_MOUSEBUTTONDOWN, 10, 10), Mouse(SDL_MOUSEMOTION, 20, 10),
-        Mouse(SDL_MOUSEMOTION, 30, 10, 0, 0, 0), Mouse(SDL_MOUSEMOTION, 40, 10, 0, 0, 0)},
-       {{PointerPhase::Down, {10, 190}}, {PointerPhase::Move, {20, 190}}, {PointerPhase::Up, {30, 190}}}},
+        Mouse(SDL_MOUSEBUTTONUP, -30, 250)},
+       {{PointerPhase::Down, {10, 190}}, {PointerPhase::Move, {20, 190}}, {PointerPhase::Up, {-30, -50}}}},
       {"a touch the system takes away as the app goes to the background ends where it was",
        {Finger(SDL_FINGERDOWN, 5, 0.1f, 0.5f), Finger(SDL_FINGERMOTION, 5, 0.2f, 0.5f),
         [] {
