@@ -54,7 +54,9 @@ log="$work/data/strandsaur.log"
 await() {
   local line="$1" count="${2:-1}"
   for _ in $(seq 200); do
-    [ "$(grep -cF -- "$line" "$log" 2>/dev/null || true)" -ge "$count" ] && return 0
+    local seen
+    seen=$(grep -cF -- "$line" "$log" 2>/dev/null)
+    [ "${seen:-0}" -ge "$count" ] && return 0
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for: $line"
     sleep 0.05
   done
