@@ -12,7 +12,10 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/view/camera.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
@@ -325,10 +328,21 @@ TEST(Window, AResizeIsTheGamesNewScreenSize) {
   std::string whyNot;
   auto window = OpenOffscreen(32, 64, whyNot);
   if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
-  SDL_SetWindowSize(window->sdlWindow(), 60, 130);
+  // A canvas laid out for a 32 x 64 screen, matched on the width.
+  SceneObject* ui = world.scene().CreateObjectWith<RectTransform>("Canvas");
+  auto* canvas = ui->AddComponent<Canvas>();
+  auto* scaler = ui->AddComponent<CanvasScaler>();
+  scaler->referenceResolution = {32, 64};
+  scaler->matchWidthOrHeight = 0;
+  world.Step();
+  EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-4f);
+
+  SDL_SetWindowSize(window->sdlWindow(), 64, 130);
   ASSERT_TRUE(window->PollEvents());
-  EXPECT_EQ(window->drawableSize(), Vec2(60, 130));
-  EXPECT_EQ(Input::screenSize(), Vec2(60, 130)) << "the canvas scaler reads this";
+  EXPECT_EQ(window->drawableSize(), Vec2(64, 130));
+  EXPECT_EQ(Input::screenSize(), Vec2(64, 130));
+  world.Step();
+  EXPECT_NEAR(canvas->scaleFactor(), 2.0f, 1e-4f) << "the layout grows with the window";
 }
 
 TEST(Window, F11TogglesFullScreen) {
