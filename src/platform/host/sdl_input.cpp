@@ -10,6 +10,7 @@ Key KeyFromSdl(SDL_Keycode code) {
     case SDLK_SPACE:
       return Key::Space;
     case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back button
       return Key::Escape;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:

@@ -19,6 +19,9 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   // Touches arrive as finger events only, mouse clicks as mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // A phone's back button comes to the game as a key (the back button of its menus), not as the
+  // system's own back that would close the app.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   gl::GlContext::Options co;
   co.title = o.title;
   co.width = o.width;

@@ -188,9 +188,14 @@ TEST(SdlInput, KeysFeedTheKeyQueriesAndRepeatsAreNotNewPresses) {
   Input::BeginFrame();
   EXPECT_FALSE(Input::GetKey(Key::Keypad5));
 
-  const std::pair<SDL_Keycode, Key> table[] = {
-      {SDLK_a, Key::A},          {SDLK_z, Key::Z},       {SDLK_SPACE, Key::Space}, {SDLK_ESCAPE, Key::Escape},
-      {SDLK_KP_0, Key::Keypad0}, {SDLK_LEFT, Key::Left}, {SDLK_F1, Key::Unknown}};
+  const std::pair<SDL_Keycode, Key> table[] = {{SDLK_a, Key::A},
+                                               {SDLK_z, Key::Z},
+                                               {SDLK_SPACE, Key::Space},
+                                               {SDLK_ESCAPE, Key::Escape},
+                                               {SDLK_AC_BACK, Key::Escape},
+                                               {SDLK_KP_0, Key::Keypad0},
+                                               {SDLK_LEFT, Key::Left},
+                                               {SDLK_F1, Key::Unknown}};
   for (const auto& [code, key] : table) EXPECT_EQ(KeyFromSdl(code), key) << SDL_GetKeyName(code);
 }
 
