@@ -1,10 +1,9 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/game_life.h"
 #include "app/windowed_host.h"
 #include "dna/dna_components.h"
-#include "frame/game.h"
-#include "frame/kv_behaviour.h"
 #include "frame/registration.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
@@ -13,7 +12,6 @@
 #include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
 #include "platform/content/resources.h"
-#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/fx/fx_module.h"
 #include "platform/physics/ground_probe.h"
@@ -26,11 +24,8 @@
 #include "platform/ui/ui_components.h"
 #include "platform/view/view_module.h"
 #include "presentation/presentation_components.h"
-#include "publisher/kv_manager.h"
 #include "publisher/registration.h"
-#include "publisher/sound_manager.h"
 #include "run/dev_race.h"
-#include "run/player.h"
 #include "run/run_components.h"
 #include "summon/roster_table.h"
 #include "summon/summon_components.h"
@@ -94,29 +89,6 @@ int main(int argc, char** argv) {
     platform::AudioSystem::SetDefaultOutput(platform::AudioOutput::Device);
     return app::MakeWindowedHost(context);
   };
-  hooks.appLife = [](platform::Scene& /*scene*/) {
-    app::AppLifeHooks life;
-    auto sound = [] {
-      game::KVManager* root = game::KVBehaviour::KVMANAGER.Get();
-      return root ? root->soundManager.Get() : nullptr;
-    };
-    // The music stops with the app and comes back with it (if the music switch still allows it).
-    life.background = [sound] {
-      if (game::SoundManager* s = sound()) s->PauseMusic();
-    };
-    life.foreground = [sound] {
-      if (game::SoundManager* s = sound()) s->ResumeMusic();
-    };
-    // Whatever the store can read again from the content folder goes.
-    life.lowMemory = [] {
-      platform::LogLine("low memory: ", platform::Resources::UnloadUnusedAssets(), " cached assets released");
-    };
-    life.resumeNeedsTouch = [] {
-      game::Game* g = game::KVBehaviour::GAME.Get();
-      game::Player* p = game::KVBehaviour::PLAYER.Get();
-      return g && g->state() == game::States::Playing && p && p->isAlive && !p->runEnded();
-    };
-    return life;
-  };
+  hooks.appLife = [](platform::Scene& /*scene*/) { return app::GameAppLife(); };
   return app::Main(argc, argv, hooks);
 }
