@@ -4,6 +4,7 @@
 #include "frame/kv_behaviour.h"
 #include "platform/content/resources.h"
 #include "platform/core/log.h"
+#include "publisher/ads_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 #include "run/player.h"
@@ -24,6 +25,11 @@ AppLifeHooks GameAppLife() {
     if (game::SoundManager* s = Sound()) s->PauseMusic();
   };
   life.foreground = [] {
+    // An advert still on screen keeps the music paused; its close brings it back.
+    game::KVManager* root = game::KVBehaviour::KVMANAGER.Get();
+    if (const game::AdsManager* ads = root ? root->adsManager.Get() : nullptr;
+        ads && ads->IsInterstitialOrRewardedVisible())
+      return;
     if (game::SoundManager* s = Sound()) s->ResumeMusic();
   };
   life.lowMemory = [] {

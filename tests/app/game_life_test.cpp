@@ -15,6 +15,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/resources.h"
+#include "publisher/ads_manager.h"
 #include "publisher/kv_data_manager.h"
 #include "publisher/sound_manager.h"
 #include "run/player.h"
@@ -49,8 +50,11 @@ std::string SilentWav() {
 struct LifeWorld : GameWorld {
   AudioSource* music = nullptr;
   game::Player* player = nullptr;
-  LifeWorld() {
+  explicit LifeWorld(bool adverts = false) {
+    if (adverts) config->adverts = ConfiguredAdverts();
+    config->InterstitialInterval = 0;
     config->SoundMusic = true;
+    services().SetHeadless(true);
     content.Write("Resources/Sounds/Musics/Loop.wav", SilentWav());
     Build();
     music = world.Create("Music")->AddComponent<AudioSource>();
@@ -78,6 +82,23 @@ TEST(GameAppLife, TheMusicLeavesWithTheAppAndComesBackWhereTheSwitchAllowsIt) {
   w.kvData->ToggleSoundMusic();
   life.foreground();
   EXPECT_FALSE(w.music->isPlaying());
+}
+
+TEST(GameAppLife, BackFromTheBackgroundUnderAnAdvertTheMusicWaitsForItsClose) {
+  LifeWorld w(true);
+  const app::AppLifeHooks life = app::GameAppLife();
+  w.ads->ShowInterstitial([] {});  // the gate's first request never shows: it arms
+  w.world.StepSeconds(1);
+  w.ads->ShowInterstitial([] {});
+  w.world.Step();
+  ASSERT_TRUE(w.ads->IsInterstitialOrRewardedVisible());
+  ASSERT_FALSE(w.music->isPlaying()) << "the advert pauses the music";
+  life.background();
+  life.foreground();
+  EXPECT_FALSE(w.music->isPlaying()) << "not under the advert";
+  w.world.StepSeconds(1.5f);
+  ASSERT_FALSE(w.ads->IsInterstitialOrRewardedVisible());
+  EXPECT_TRUE(w.music->isPlaying()) << "the advert's close brings it back";
 }
 
 TEST(GameAppLife, OnlyARunningRaceWaitsForATouch) {
