@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  xvfb xdotool
 )
 
 missing=()

@@ -166,6 +166,7 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
                                                    : platform::PreferenceStore::Access::ReadOnly);
     host->Attach(scene, context);
     if (hooks.setupScene) hooks.setupScene(scene, context);
+    if (hooks.appLife) host->SetAppLife(hooks.appLife(scene));
 
     ScriptPlayer player(std::move(script));
     g_playing = 1;

@@ -52,6 +52,8 @@ struct AppHooks {
   /// The windowed host; returns nullptr when no display can be opened (the run then goes on
   /// headless). Unset: every run is headless.
   std::function<std::unique_ptr<Host>(const RunContext&)> makeWindowedHost;
+  /// The game's answers to the app's life events, given to the host once the scene is set up.
+  std::function<AppLifeHooks(platform::Scene&)> appLife;
 };
 
 inline constexpr float kHeadlessFrameDelta = 1.0f / 60.0f;

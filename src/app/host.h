@@ -6,6 +6,7 @@
 // the picture in EndFrame; the headless host does neither.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,16 @@ namespace app {
 
 struct RunContext;
 
+/// What the game does as a phone moves it between foreground and background (a desktop window
+/// delivers the same for minimising where SDL reports it so). Each may be unset.
+struct AppLifeHooks {
+  std::function<void()> background;  // after the preferences were saved
+  std::function<void()> foreground;
+  std::function<void()> lowMemory;
+  /// True when, back from the background, the game should wait for a touch before going on.
+  std::function<bool()> resumeNeedsTouch;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -33,6 +44,8 @@ class Host {
   virtual bool PollEvents() = 0;
   /// Real seconds the next frame covers.
   virtual float NextFrameDelta() = 0;
+  /// The game's answers to the app's life events (after the game's scene setup).
+  virtual void SetAppLife(AppLifeHooks /*hooks*/) {}
   /// After each frame: present the picture, keep the pace.
   virtual void EndFrame() {}
   /// After the scene has quit, before it is destroyed.

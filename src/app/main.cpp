@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/game_life.h"
 #include "app/windowed_host.h"
 #include "dna/dna_components.h"
 #include "frame/registration.h"
@@ -88,5 +89,6 @@ int main(int argc, char** argv) {
     platform::AudioSystem::SetDefaultOutput(platform::AudioOutput::Device);
     return app::MakeWindowedHost(context);
   };
+  hooks.appLife = [](platform::Scene& /*scene*/) { return app::GameAppLife(); };
   return app::Main(argc, argv, hooks);
 }

@@ -1,5 +1,8 @@
 #include "app/windowed_host.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -8,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
+#include "platform/host/touch_targets.h"
 #include "platform/host/window.h"
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/render_system.h"
@@ -33,7 +37,20 @@ class WindowedHost final : public Host {
     scene.System<platform::RenderSystem>().settings.fontDirectory = context.contentDir + "/Resources/Fonts";
   }
 
-  bool PollEvents() override { return !done_ && window_->PollEvents(); }
+  void SetAppLife(AppLifeHooks hooks) override {
+    window_->onBackground = std::move(hooks.background);
+    window_->onForeground = std::move(hooks.foreground);
+    window_->onLowMemory = std::move(hooks.lowMemory);
+    window_->resumeNeedsTouch = std::move(hooks.resumeNeedsTouch);
+  }
+
+  bool PollEvents() override {
+    if (done_ || !window_->PollEvents()) return false;
+    const bool paused = !fixedDelta_ && window_->gamePaused();
+    if (paused != paused_) platform::LogLine(paused ? "game paused" : "game resumed");
+    paused_ = paused;
+    return true;
+  }
 
   float NextFrameDelta() override {
     if (fixedDelta_) return kHeadlessFrameDelta;
@@ -42,13 +59,20 @@ class WindowedHost final : public Host {
     const bool fresh = !last_ || window_->TakeResumed();
     const float delta = fresh ? kHeadlessFrameDelta : std::chrono::duration<float>(now - *last_).count();
     last_ = now;
-    return delta;
+    // Paused, the frames still draw (the window stays painted) but no time passes in them. The
+    // time scale is left alone: the advert step saves and restores it around its own pauses, and
+    // a second hand on it would undo the one or the other.
+    return paused_ ? 0.0f : delta;
   }
 
   void EndFrame() override {
     window_->Present();
     if (!fixedDelta_ && !window_->vsync()) pacer_.Wait();
     ++frames_;
+    // Once the first screen is laid out: how its buttons fare on this screen.
+    if (frames_ == 2 && scene_)
+      platform::LogLine(platform::DescribeTouchTargets(
+          platform::CheckTouchTargets(*scene_, window_->dpi(), window_->safeArea()), window_->dpi()));
     if (screenshot_ && frames_ >= screenshotFrame_) {
       if (window_->SaveScreenshot(*screenshot_))
         platform::LogLine("screenshot of frame ", frames_, " written to ", *screenshot_);
@@ -63,6 +87,7 @@ class WindowedHost final : public Host {
 
   void Detach() override {
     window_->onSuspend = nullptr;
+    SetAppLife({});
     if (scene_) window_->DetachFrom(*scene_);
     scene_ = nullptr;
   }
@@ -77,6 +102,7 @@ class WindowedHost final : public Host {
   std::int64_t screenshotFrame_;
   std::int64_t frames_ = 0;
   bool done_ = false;
+  bool paused_ = false;
   int exitCode_ = 0;
   std::optional<Clock::time_point> last_;
   // Without the display's refresh to wait for (none asked for, or swaps seen to return at once),
@@ -85,6 +111,21 @@ class WindowedHost final : public Host {
 };
 
 }  // namespace
+
+std::optional<ScreenSize> WindowSizeForDisplay(ScreenSize shape, int usableWidth, int usableHeight) {
+  if (usableWidth <= 0 || usableHeight <= 0 || shape.width <= 0 || shape.height <= 0) return std::nullopt;
+  // Nine tenths of the usable area: the window's frame and title bar come on top of it.
+  const double fit = std::min(usableHeight * 0.9 / shape.height, usableWidth * 0.9 / shape.width);
+  return ScreenSize{std::max(1, static_cast<int>(shape.width * fit)),
+                    std::max(1, static_cast<int>(shape.height * fit))};
+}
+
+std::optional<ScreenSize> FitToDisplay(ScreenSize shape) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::nullopt;
+  return WindowSizeForDisplay(shape, usable.w, usable.h);
+}
 
 std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
   const bool offscreen = context.options.screenshot.has_value();
@@ -100,7 +141,14 @@ std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
     o.requireDisplay = false;
     o.width = context.screen.width;
     o.height = context.screen.height;
-  } else if (context.options.size) {
+  } else if (!context.options.size) {
+    // Portrait, as tall as the display's usable height leaves room for (the title bar and the
+    // task bar stay visible), in the reference screen's shape.
+    if (const auto fit = FitToDisplay(context.screen)) {
+      o.width = fit->width;
+      o.height = fit->height;
+    }
+  } else {
     // --size is the screen in pixels: neither shrunk to fit the display nor scaled for its DPI.
     o.width = context.options.size->width;
     o.height = context.options.size->height;

@@ -24,6 +24,16 @@ void MenuLose::OnStart() {
                            [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Home)); });
 }
 
+void MenuLose::OnUpdate() {
+  if (!BackPressed(*this)) return;
+  if (platform::Button* b = bRetry.Get()) b->Press();
+}
+
+void MenuWin::OnUpdate() {
+  if (!BackPressed(*this)) return;
+  if (platform::Button* b = bNext.Get()) b->Press();
+}
+
 void MenuWin::OnStart() {
   if (platform::Button* b = bNext.Get())
     b->onClick.AddListener(*this,

@@ -1,6 +1,7 @@
 #pragma once
 // MenuLose and MenuWin: the screens at the end of a run. Their one button goes home through the
 // interstitial step, which loads the same level after a loss and the next one after a win.
+// Escape (the back button) presses it.
 
 #include "frame/kv_behaviour.h"
 #include "platform/core/object.h"
@@ -18,6 +19,7 @@ class MenuLose : public AMenu {
   platform::Ref<platform::Button> bRetry;
   void Reflect(platform::FieldVisitor& v) override;
   void OnStart() override;
+  void OnUpdate() override;
 };
 
 class MenuWin : public AMenu {
@@ -26,6 +28,7 @@ class MenuWin : public AMenu {
   platform::Ref<platform::Button> bNext;
   void Reflect(platform::FieldVisitor& v) override;
   void OnStart() override;
+  void OnUpdate() override;
 };
 
 }  // namespace game

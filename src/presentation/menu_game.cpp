@@ -40,6 +40,11 @@ void MenuGame::OnStart() {
   if (platform::Button* b = bRace.Get()) b->onClick.AddListener(*this, [this] { OnRace(); });
 }
 
+void MenuGame::OnUpdate() {
+  if (!BackPressed(*this)) return;
+  if (platform::Button* b = bBack.Get()) b->Press();  // nothing while it is hidden or disabled
+}
+
 void MenuGame::HideJoystickImages() {
   Joystick* stick = joystick.Get();
   if (!stick || stick->transform().children().empty()) return;

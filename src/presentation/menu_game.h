@@ -40,6 +40,8 @@ class MenuGame : public AMenu {
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnStart() override;
+  /// Escape (the back button) does what the back button on screen does, while it is shown.
+  void OnUpdate() override;
   void Display() override;
 
   void ShowCreateDinoButton();

@@ -2,6 +2,7 @@
 
 #include "frame/game.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "presentation/joystick.h"
 #include "presentation/menu_game.h"
@@ -33,6 +34,18 @@ void MenuHome::OnStart() {
             "[MenuHome] no settings panel under the services root: the settings button opens nothing");
     });
   }
+}
+
+void MenuHome::OnUpdate() {
+  if (!BackPressed(*this)) return;
+  KVManager* root = kvManager().Get();
+  SettingManager* settings = root ? root->settingManager.Get() : nullptr;
+  if (settings && settings->sceneObject().activeInHierarchy()) {
+    if (platform::Button* close = settings->bClose.Get()) close->Press();
+    return;
+  }
+  platform::LogLine("[MenuHome] back on the home screen: quitting");
+  scene().RequestQuit();
 }
 
 void MenuHome::OnLateUpdate() {

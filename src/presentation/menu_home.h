@@ -21,6 +21,8 @@ class MenuHome : public AMenu {
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnStart() override;
+  /// Escape (the back button) closes the settings panel when it is open, else quits the game.
+  void OnUpdate() override;
   void OnLateUpdate() override;
   void Display() override;
 };

@@ -1,11 +1,22 @@
 #include "presentation/menu_step.h"
 
 #include "frame/game.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/ui/keyboard.h"
 #include "publisher/ads_manager.h"
 #include "publisher/kv_manager.h"
 
 namespace game {
+
+bool BackPressed(const KVBehaviour& menu) {
+  if (!platform::Input::GetKeyDown(platform::Key::Escape) || platform::Keyboard::current()) return false;
+  KVManager* root = menu.kvManager().Get();
+  if (AdsManager* ads = root ? root->adsManager.Get() : nullptr;
+      ads && ads->IsInterstitialOrRewardedVisible())
+    return false;
+  return platform::Input::TakeKeyDown(platform::Key::Escape);
+}
 
 void InterstitialStep(const KVBehaviour& menu, const char* menuName, std::function<void()> continuation) {
   KVManager* root = menu.kvManager().Get();

@@ -18,4 +18,9 @@ void InterstitialStep(const KVBehaviour& menu, const char* menuName, std::functi
 /// A continuation that writes `state` on the registered game, if it is still alive then.
 std::function<void()> GoToState(const KVBehaviour& menu, States state);
 
+/// The back button (Escape on a desktop, the back key on a phone) went down this frame, and
+/// nothing else has a claim on it: no text keyboard is open, no advert is on screen, and no
+/// other menu has taken this press already (a press is acted on once).
+bool BackPressed(const KVBehaviour& menu);
+
 }  // namespace game

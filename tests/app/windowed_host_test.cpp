@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "app/app.h"
+#include "platform/core/time.h"
 #include "platform/host/refresh_watch.h"
 #include "platform/render/gl/gl_context.h"
 
@@ -62,4 +65,57 @@ TEST_F(OffscreenWindow, SwapsThatNeverWaitAreHeldToTheClock) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < platform::RefreshWatch::kGroup + kPaced; ++i) host->EndFrame();
   EXPECT_GE(std::chrono::steady_clock::now() - start, kPaced * std::chrono::microseconds(16667));
+}
+
+TEST_F(OffscreenWindow, FramesGetNoTimeWhileTheFocusIsElsewhereAndAppEventsReachTheGame) {
+  const auto host = Open({32, 64});
+  ASSERT_TRUE(host);
+  int lowMemory = 0;
+  app::AppLifeHooks life;
+  life.lowMemory = [&] { ++lowMemory; };
+  host->SetAppLife(life);
+  auto push = [](Uint32 type, Uint8 windowEvent = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = windowEvent;
+    SDL_PushEvent(&e);
+  };
+  ASSERT_TRUE(host->PollEvents());
+  EXPECT_GT(host->NextFrameDelta(), 0.0f);
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(host->PollEvents());
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(host->NextFrameDelta(), 0.0f) << "frame " << frame;
+    host->EndFrame();  // the picture is still presented
+    ASSERT_TRUE(host->PollEvents());
+  }
+  EXPECT_EQ(platform::Time::timeScale(), 1.0f) << "the time scale is the game's and the advert step's";
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  push(SDL_APP_LOWMEMORY);
+  ASSERT_TRUE(host->PollEvents());
+  EXPECT_GT(host->NextFrameDelta(), 0.0f);
+  EXPECT_EQ(lowMemory, 1);
+  push(SDL_APP_TERMINATING);
+  EXPECT_FALSE(host->PollEvents()) << "the run ends as it does on a closed window";
+}
+
+TEST(WindowSize, FitsThePortraitShapeIntoTheDisplaysUsableArea) {
+  struct Case {
+    int usableWidth, usableHeight;
+    std::optional<app::ScreenSize> expected;
+  };
+  const app::ScreenSize shape{1248, 2688};
+  for (const Case& c : {Case{1920, 1040, app::ScreenSize{434, 936}},   // a wide desktop: the height decides
+                        Case{3840, 2120, app::ScreenSize{885, 1908}},  // larger screens get larger windows
+                        Case{400, 2000, app::ScreenSize{359, 775}},    // a narrow one: the width decides
+                        Case{0, 1080, std::nullopt}}) {
+    SCOPED_TRACE(std::to_string(c.usableWidth) + "x" + std::to_string(c.usableHeight));
+    const auto size = app::WindowSizeForDisplay(shape, c.usableWidth, c.usableHeight);
+    ASSERT_EQ(size.has_value(), c.expected.has_value());
+    if (!size) continue;
+    EXPECT_EQ(size->width, c.expected->width);
+    EXPECT_EQ(size->height, c.expected->height);
+    EXPECT_LE(size->height, c.usableHeight);
+    EXPECT_NEAR(static_cast<double>(size->width) / size->height, 1248.0 / 2688.0, 0.005);
+  }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/game_world_fixture.h"
+#include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/services/device_facts.h"
@@ -491,4 +492,62 @@ TEST(MenuGame, HideJoystickHidesItsImagesButKeepsItWorking) {
       EXPECT_EQ(image->enabled(), !hide) << image->sceneObject().name;
     EXPECT_TRUE(w.play->joystick->enabled());
   }
+}
+
+namespace {
+void PressBack(MenuWorld& w) {
+  Input::PressKey(Key::Escape);
+  w.world.Step();
+}
+}  // namespace
+
+TEST(Menus, EscapeIsEachScreensBackButtonAndOnePressIsOneStep) {
+  struct Case {
+    const char* label;
+    States from;
+    States to;
+    bool quits;
+  };
+  for (const Case& c : {Case{"in a level: home", States::Playing, States::Home, false},
+                        Case{"after a loss: home", States::Lose, States::Home, false},
+                        Case{"after a win: home", States::Win, States::Home, false},
+                        Case{"on the home screen: the game ends", States::Home, States::Home, true}}) {
+    SCOPED_TRACE(c.label);
+    MenuWorld w;
+    w.game->SetState(c.from);
+    w.world.Step();  // the menu's start step wires its button
+    PressBack(w);
+    EXPECT_EQ(w.game->state(), c.to);
+    EXPECT_EQ(w.world.scene().quitRequested(), c.quits)
+        << "the home screen it opened saw no press of its own";
+  }
+}
+
+TEST(Menus, EscapeWaitsOutAnAdvertAndClosesTheSettingsPanelBeforeQuitting) {
+  MenuWorld w(true);
+  SceneObject* panelObject = w.world.Create("Settings", &w.servicesObject->transform());
+  panelObject->SetActive(false);
+  auto* panel = panelObject->AddComponent<SettingManager>();
+  panel->bClose = w.AddButton("Close", panelObject);
+  w.kv->settingManager = panel;
+  w.game->SetState(States::Playing);
+  w.world.Step();
+  w.ArmAdverts();
+  w.play->bBack->Press();
+  w.world.Step();
+  ASSERT_TRUE(w.ads->interstitialVisible());
+  PressBack(w);
+  EXPECT_EQ(w.game->state(), States::Playing) << "the advert is on screen: the press is not for the menus";
+  EXPECT_FALSE(w.world.scene().quitRequested());
+  w.world.StepSeconds(1.2f);
+  ASSERT_EQ(w.game->state(), States::Home);
+
+  w.home->bSetting->Press();
+  w.world.Step(2);  // the panel's first opening: its creation, then its bindings
+  ASSERT_TRUE(panelObject->activeSelf());
+  PressBack(w);
+  EXPECT_FALSE(panelObject->activeSelf()) << "the panel closes first";
+  EXPECT_FALSE(w.world.scene().quitRequested());
+  PressBack(w);
+  EXPECT_TRUE(w.world.scene().quitRequested());
 }

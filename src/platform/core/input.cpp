@@ -48,6 +48,12 @@ std::string_view KeyName(Key key) {
 bool Input::GetKeyDown(Key key) {
   return std::find(frameKeys_.begin(), frameKeys_.end(), key) != frameKeys_.end();
 }
+bool Input::TakeKeyDown(Key key) {
+  const auto it = std::find(frameKeys_.begin(), frameKeys_.end(), key);
+  if (it == frameKeys_.end()) return false;
+  frameKeys_.erase(it);
+  return true;
+}
 bool Input::GetKey(Key key) {
   return GetKeyDown(key) || std::find(held_.begin(), held_.end(), key) != held_.end();
 }

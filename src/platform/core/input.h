@@ -65,6 +65,9 @@ class Input {
  public:
   /// True during the frame in which the key went down.
   static bool GetKeyDown(Key key);
+  /// GetKeyDown for one reader: true at most once a frame for each press, so that a press that
+  /// changed the screen is not acted on again by the screen it opened in the same frame.
+  static bool TakeKeyDown(Key key);
   /// True while the key is held (windowed hosts report releases).
   static bool GetKey(Key key);
   static bool pointerDown() { return pointerDown_; }

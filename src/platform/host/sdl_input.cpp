@@ -10,6 +10,7 @@ Key KeyFromSdl(SDL_Keycode code) {
     case SDLK_SPACE:
       return Key::Space;
     case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back button
       return Key::Escape;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -57,6 +58,13 @@ void SdlInput::Push(PointerPhase phase, Vec2 position) {
   Input::PushPointer({phase, position});
 }
 
+void SdlInput::Lift() {
+  if (!pointerDown()) return;
+  mouseDown_ = false;
+  finger_.reset();
+  Push(PointerPhase::Up, last_);
+}
+
 bool SdlInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -68,8 +76,8 @@ bool SdlInput::Handle(const SDL_Event& e) {
       }
       return true;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
-        Push(PointerPhase::Move, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return true;
+      Push(PointerPhase::Move, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return true;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
@@ -127,11 +135,11 @@ bool SdlInput::Handle(const SDL_Event& e) {
       return true;
     }
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointerDown()) {
-        mouseDown_ = false;
-        finger_.reset();
-        Push(PointerPhase::Up, last_);
-      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Lift();
+      return false;
+    case SDL_APP_WILLENTERBACKGROUND:
+      // The system takes the touches away with the app: the one in progress is over.
+      Lift();
       return false;
     default:
       return false;

@@ -1,10 +1,13 @@
 #pragma once
 // SdlInput: SDL's mouse, touch and key events as the engine's input. The left mouse button and
 // the first finger on a touch screen make one pointer stream (in drawable pixels, origin bottom
-// left; SDL's origin is top left); while one of them is down the other is ignored. Keys feed the
-// key-down queries. Losing the window's focus lifts a pressed pointer, so that no press is left
-// hanging. Game controllers are opened as they are plugged in and closed as they go; the left
-// stick of the latest one moved feeds the gamepad stick.
+// left; SDL's origin is top left); while one of them is down the other is ignored, and so are
+// the other fingers: they neither move nor end the first one's drag. A finger lifted outside the
+// window ends where the window's edge is (a mouse button released outside still reports its
+// release: SDL captures the mouse while a button is down). Keys feed the key-down queries.
+// Losing the window's focus or the app going to the background lifts a pressed pointer, so that
+// no press is left hanging. Game controllers are opened as they are plugged
+// in and closed as they go; the left stick of the latest one moved feeds the gamepad stick.
 
 #include <optional>
 #include <vector>
@@ -33,6 +36,8 @@ class SdlInput {
   /// Feeds the event to platform::Input when it is a pointer or key event; true if it was.
   bool Handle(const SDL_Event& e);
   bool pointerDown() const { return mouseDown_ || finger_.has_value(); }
+  /// Ends a press in progress where it last was (nothing when none is).
+  void Lift();
 
  private:
   Vec2 FromWindow(float x, float y) const;

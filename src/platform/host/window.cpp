@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -16,6 +19,9 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   // Touches arrive as finger events only, mouse clicks as mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // A phone's back button comes to the game as a key (the back button of its menus), not as the
+  // system's own back that would close the app.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   gl::GlContext::Options co;
   co.title = o.title;
   co.width = o.width;
@@ -75,8 +81,38 @@ void Window::DetachFrom(Scene& scene) {
 }
 
 void Window::RefreshSizes() {
-  input_.SetSizes(context_->windowSize(), context_->drawableSize());
-  Input::SetScreenSize(context_->drawableSize());
+  const Vec2 units = context_->windowSize(), pixels = context_->drawableSize();
+  input_.SetSizes(units, pixels);
+  Input::SetScreenSize(pixels);
+  // STRANDSAUR_DPI pretends a density (a phone's on a desktop: 460 for a 6.1" 1248 x 2688 screen).
+  if (const char* pretend = std::getenv("STRANDSAUR_DPI")) {
+    const float value = std::strtof(pretend, nullptr);
+    if (value > 0) {
+      dpi_ = value;
+      return;
+    }
+  }
+  // The system gives the density in window units; the interface draws in drawable pixels.
+  float diagonal = 0;
+  const int display = SDL_GetWindowDisplayIndex(context_->window());
+  if (display >= 0 && SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) == 0 && diagonal > 0 &&
+      units.x > 0)
+    dpi_ = diagonal * pixels.x / units.x;
+  else
+    dpi_ = 0;
+}
+
+Rect Window::safeArea() const {
+  const Vec2 size = drawableSize();
+  return {insets_[0], insets_[1], std::max(0.0f, size.x - insets_[0] - insets_[2]),
+          std::max(0.0f, size.y - insets_[1] - insets_[3])};
+}
+
+void Window::SetSafeInsets(float left, float bottom, float right, float top) {
+  insets_[0] = std::max(0.0f, left);
+  insets_[1] = std::max(0.0f, bottom);
+  insets_[2] = std::max(0.0f, right);
+  insets_[3] = std::max(0.0f, top);
 }
 
 bool Window::HandleWindowEvent(const SDL_Event& e) {
@@ -90,6 +126,7 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
       closed_ = true;
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       RefreshSizes();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -98,7 +135,11 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
       paused_ = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (!paused_ && onSuspend) onSuspend();
+      if (!paused_ && !focusLost_ && onSuspend) onSuspend();
+      focusLost_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focusLost_ = false;
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
@@ -113,6 +154,75 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
   return true;
 }
 
+void Window::HandleAppEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      // Either may come alone; the first one suspends.
+      if (background_) return;
+      background_ = true;
+      awaitingTouch_ = false;
+      LogLine("[Window] the app goes to the background: game paused");
+      if (onSuspend) onSuspend();
+      if (onBackground) onBackground();
+      return;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (!background_) return;
+      background_ = false;
+      resumed_ = true;
+      awaitingTouch_ = resumeNeedsTouch && resumeNeedsTouch();
+      LogLine("[Window] the app is back in the foreground",
+              awaitingTouch_ ? ": game paused until the next touch" : "");
+      if (onForeground) onForeground();
+      return;
+    case SDL_APP_LOWMEMORY:
+      LogLine("[Window] the system is low on memory");
+      if (onLowMemory) onLowMemory();
+      return;
+    case SDL_APP_TERMINATING:
+      LogLine("[Window] the system ends the app");
+      closed_ = true;
+      return;
+    case SDL_FINGERDOWN:
+      awaitingTouch_ = false;
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID) awaitingTouch_ = false;
+      return;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+      return;
+    default:
+      return;
+  }
+}
+
+void Window::Handle(const SDL_Event& e) {
+  input_.Handle(e);
+  HandleTextEvent(e);
+  HandleWindowEvent(e);
+  HandleAppEvent(e);
+}
+
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(context_->window()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::ToggleFullscreen() {
+  const bool to = !fullscreen();
+  if (SDL_SetWindowFullscreen(context_->window(), to ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    LogLine("[Window] cannot switch full screen ", to ? "on" : "off", ": ", SDL_GetError());
+    return;
+  }
+  // Some drivers resize without an event of their own.
+  RefreshSizes();
+}
+
+SDL_Window* Window::sdlWindow() const {
+  return context_->window();
+}
+
 void Window::HandleTextEvent(const SDL_Event& e) {
   if (e.type == SDL_TEXTINPUT) Keyboard::TypeText(e.text.text);
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && Keyboard::current())
@@ -125,18 +235,11 @@ bool Window::PollEvents() {
   if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) typing ? SDL_StartTextInput() : SDL_StopTextInput();
   SDL_Event e;
   while (!closed_) {
-    while (SDL_PollEvent(&e)) {
-      input_.Handle(e);
-      HandleTextEvent(e);
-      HandleWindowEvent(e);
-    }
-    if (!paused_ || closed_) break;
-    // Hidden or minimised: nothing to show and nothing to play until it comes back.
-    if (SDL_WaitEventTimeout(&e, 250)) {
-      input_.Handle(e);
-      HandleTextEvent(e);
-      HandleWindowEvent(e);
-    }
+    while (SDL_PollEvent(&e)) Handle(e);
+    if ((!paused_ && !background_) || closed_) break;
+    // Hidden, minimised or in the background: nothing to show and nothing to play until it comes
+    // back.
+    if (SDL_WaitEventTimeout(&e, 250)) Handle(e);
   }
   return !closed_;
 }

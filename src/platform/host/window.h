@@ -3,15 +3,25 @@
 // engine's input (SdlInput), tells when the window is closed, waits while the window is hidden or
 // minimised, follows resizes (the screen size the game reads is the drawable size in pixels),
 // runs SDL's text input while the game's text keyboard is open (typed text goes to it; losing the
-// focus closes it), and presents the frame the scene's render phase drew.
+// focus closes it), toggles full screen on F11, and presents the frame the scene's render phase
+// drew.
+//
+// The game is paused (gamePaused(): the host gives its frames no time) while the window has lost
+// the focus, is minimised, or the app is in the background. A phone's app events: going to the
+// background suspends (onSuspend, onBackground) and waits, like a minimised window, until the
+// app comes back (onForeground; when resumeNeedsTouch says so, the game stays paused until the
+// next touch or click); low memory calls onLowMemory; terminating closes the window.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include <SDL_video.h>
+
 #include "platform/core/math.h"
 #include "platform/host/refresh_watch.h"
 #include "platform/host/sdl_input.h"
+#include "platform/ui/rect.h"
 
 namespace platform {
 
@@ -72,6 +82,29 @@ class Window {
   /// the wait for its return): the moment to store what must survive a game that the system may
   /// end while it is in the background.
   std::function<void()> onSuspend;
+  /// The app moves to the background (after onSuspend) / comes back to the foreground / the
+  /// system runs short of memory.
+  std::function<void()> onBackground;
+  std::function<void()> onForeground;
+  std::function<void()> onLowMemory;
+  /// Asked as the app comes back: true to keep the game paused until the next touch or click
+  /// (a race was running, and the player may not be looking yet).
+  std::function<bool()> resumeNeedsTouch;
+  /// True while the game must not advance: focus lost, minimised, in the background, or back
+  /// from it and waiting for a touch.
+  bool gamePaused() const { return focusLost_ || paused_ || background_ || awaitingTouch_; }
+  bool fullscreen() const;
+  /// Between a window and the display's full screen (F11 does this).
+  void ToggleFullscreen();
+  SDL_Window* sdlWindow() const;
+  /// The screen's density in drawable pixels per inch; 0 when the system does not tell.
+  float dpi() const { return dpi_; }
+  /// The part of the drawable clear of notches, rounded corners and system strips (pixels,
+  /// origin bottom left). SDL 2.26 reports no such insets, so this is the whole drawable until a
+  /// phone port fills it in from the system (SetSafeInsets).
+  Rect safeArea() const;
+  /// Pixels kept clear at each edge of the drawable.
+  void SetSafeInsets(float left, float bottom, float right, float top);
   /// Shows the frame drawn last.
   void Present();
   /// Writes the frame drawn last as a PNG; false (with a log line) when it cannot.
@@ -80,6 +113,8 @@ class Window {
  private:
   Window() = default;
   bool HandleWindowEvent(const SDL_Event& e);
+  void HandleAppEvent(const SDL_Event& e);
+  void Handle(const SDL_Event& e);
   void HandleTextEvent(const SDL_Event& e);
   void RefreshSizes();
 
@@ -89,6 +124,11 @@ class Window {
   bool closed_ = false;
   bool paused_ = false;
   bool resumed_ = false;
+  bool focusLost_ = false;
+  bool background_ = false;
+  bool awaitingTouch_ = false;
+  float dpi_ = 0;
+  float insets_[4] = {0, 0, 0, 0};  // left, bottom, right, top
   RefreshWatch refreshWatch_{std::chrono::microseconds(16667)};
 };
 

@@ -98,6 +98,65 @@ TEST(SdlInput, FirstFingerIsThePointerAndOtherFingersAndTouchMiceAreIgnored) {
   ExpectEvents(NextFrame(), {{PointerPhase::Down, {0, 600}}});
 }
 
+TEST(SdlInput, ExtraFingersNeverTakeOverOrEndTheFirstFingersDrag) {
+  TestWorld world;
+  SdlInput input;
+  input.SetSizes({100, 200}, {100, 200});
+  // Second and third fingers come and go in the middle of the first one's drag.
+  input.Handle(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+  input.Handle(Finger(SDL_FINGERDOWN, 2, 0.2f, 0.2f));
+  input.Handle(Finger(SDL_FINGERMOTION, 1, 0.6f, 0.5f));
+  input.Handle(Finger(SDL_FINGERUP, 2, 0.2f, 0.2f));
+  input.Handle(Finger(SDL_FINGERDOWN, 3, 0.9f, 0.1f));
+  input.Handle(Finger(SDL_FINGERMOTION, 1, 0.7f, 0.5f));
+  ExpectEvents(
+      NextFrame(),
+      {{PointerPhase::Down, {50, 100}}, {PointerPhase::Move, {60, 100}}, {PointerPhase::Move, {70, 100}}});
+  EXPECT_TRUE(input.pointerDown());
+  // The first finger lifts while the third stays down: the third's moves are no drag of their own.
+  input.Handle(Finger(SDL_FINGERUP, 1, 0.7f, 0.5f));
+  input.Handle(Finger(SDL_FINGERMOTION, 3, 0.8f, 0.2f));
+  input.Handle(Finger(SDL_FINGERUP, 3, 0.8f, 0.2f));
+  ExpectEvents(NextFrame(), {{PointerPhase::Up, {70, 100}}});
+  EXPECT_FALSE(input.pointerDown());
+}
+
+TEST(SdlInput, PressesEndingOutsideTheWindowOrUnseenStillEnd) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    std::vector<Expected> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a finger dragged off the top right and lifted there ends on the window's edge",
+       {Finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f), Finger(SDL_FINGERMOTION, 4, 1.3f, -0.2f),
+        Finger(SDL_FINGERUP, 4, 1.4f, -0.5f)},
+       {{PointerPhase::Down, {50, 100}}, {PointerPhase::Move, {100, 200}}, {PointerPhase::Up, {100, 200}}}},
+      {"a mouse button released outside the window (SDL holds the capture) ends the press there",
+       {Mouse(SDL_MOUSEBUTTONDOWN, 10, 10), Mouse(SDL_MOUSEMOTION, 20, 10),
+        Mouse(SDL_MOUSEBUTTONUP, -30, 250)},
+       {{PointerPhase::Down, {10, 190}}, {PointerPhase::Move, {20, 190}}, {PointerPhase::Up, {-30, -50}}}},
+      {"a touch the system takes away as the app goes to the background ends where it was",
+       {Finger(SDL_FINGERDOWN, 5, 0.1f, 0.5f), Finger(SDL_FINGERMOTION, 5, 0.2f, 0.5f),
+        [] {
+          SDL_Event e{};
+          e.type = SDL_APP_WILLENTERBACKGROUND;
+          return e;
+        }(),
+        Finger(SDL_FINGERUP, 5, 0.3f, 0.5f)},
+       {{PointerPhase::Down, {10, 100}}, {PointerPhase::Move, {20, 100}}, {PointerPhase::Up, {20, 100}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld world;
+    SdlInput input;
+    input.SetSizes({100, 200}, {100, 200});
+    for (const SDL_Event& e : c.events) input.Handle(e);
+    ExpectEvents(NextFrame(), c.expected);
+    EXPECT_FALSE(input.pointerDown());
+  }
+}
+
 TEST(SdlInput, LosingFocusLiftsAPressedPointerWhereItWas) {
   TestWorld world;
   SdlInput input;
@@ -129,9 +188,14 @@ TEST(SdlInput, KeysFeedTheKeyQueriesAndRepeatsAreNotNewPresses) {
   Input::BeginFrame();
   EXPECT_FALSE(Input::GetKey(Key::Keypad5));
 
-  const std::pair<SDL_Keycode, Key> table[] = {
-      {SDLK_a, Key::A},          {SDLK_z, Key::Z},       {SDLK_SPACE, Key::Space}, {SDLK_ESCAPE, Key::Escape},
-      {SDLK_KP_0, Key::Keypad0}, {SDLK_LEFT, Key::Left}, {SDLK_F1, Key::Unknown}};
+  const std::pair<SDL_Keycode, Key> table[] = {{SDLK_a, Key::A},
+                                               {SDLK_z, Key::Z},
+                                               {SDLK_SPACE, Key::Space},
+                                               {SDLK_ESCAPE, Key::Escape},
+                                               {SDLK_AC_BACK, Key::Escape},
+                                               {SDLK_KP_0, Key::Keypad0},
+                                               {SDLK_LEFT, Key::Left},
+                                               {SDLK_F1, Key::Unknown}};
   for (const auto& [code, key] : table) EXPECT_EQ(KeyFromSdl(code), key) << SDL_GetKeyName(code);
 }
 
@@ -186,4 +250,22 @@ TEST(SdlInput, TheGamepadsLeftStickIsReadWithUpPositiveAndGoesWithItsPad) {
   EXPECT_TRUE(input.Handle(removed));
   EXPECT_EQ(Input::gamepadStick(), Vec2(0, 0)) << "a pad pulled out leaves no stick held";
   Input::Reset();
+}
+
+TEST(SdlInput, AKeyPressTakenByOneReaderIsGoneForTheRestOfTheFrame) {
+  TestWorld world;
+  SdlInput input;
+  input.Handle(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+  EXPECT_FALSE(Input::TakeKeyDown(Key::Space)) << "only keys that went down can be taken";
+  EXPECT_TRUE(Input::TakeKeyDown(Key::Escape));
+  EXPECT_FALSE(Input::TakeKeyDown(Key::Escape)) << "one press, one taker";
+  EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+  EXPECT_TRUE(Input::GetKey(Key::Escape)) << "the key is still held";
+  Input::EndFrame();
+  input.Handle(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));
+  input.Handle(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::TakeKeyDown(Key::Escape)) << "a new press is new";
 }

@@ -12,7 +12,10 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/view/camera.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
@@ -187,4 +190,179 @@ TEST(Window, TypedTextGoesToTheOpenKeyboardAndLosingFocusClosesIt) {
   ASSERT_TRUE(window->PollEvents());
   EXPECT_FALSE(SDL_IsTextInputActive());
   Keyboard::Reset();
+}
+
+namespace {
+void PushEventOfType(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  SDL_PushEvent(&e);
+}
+
+// Brings the app back to the foreground from SDL's timer thread after `ms`, as a phone does
+// (both foreground events), setting `back` just before.
+struct ForegroundLater {
+  SDL_TimerID timer = 0;
+  ForegroundLater(Uint32 ms, std::atomic<bool>& back) {
+    back = false;
+    SDL_Init(SDL_INIT_TIMER);
+    timer = SDL_AddTimer(
+        ms,
+        [](Uint32, void* flag) -> Uint32 {
+          *static_cast<std::atomic<bool>*>(flag) = true;
+          PushEventOfType(SDL_APP_WILLENTERFOREGROUND);
+          PushEventOfType(SDL_APP_DIDENTERFOREGROUND);
+          return 0;
+        },
+        &back);
+  }
+  ~ForegroundLater() {
+    SDL_RemoveTimer(timer);
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+  }
+};
+
+struct LifeCounts {
+  int suspends = 0, backgrounds = 0, foregrounds = 0, lowMemory = 0;
+  bool suspendedBeforeTheReturn = false;
+};
+
+void CountLife(Window& window, LifeCounts& counts, const std::atomic<bool>& back, bool raceRunning) {
+  window.onSuspend = [&counts, &back] {
+    ++counts.suspends;
+    counts.suspendedBeforeTheReturn = !back.load();
+  };
+  window.onBackground = [&counts] { ++counts.backgrounds; };
+  window.onForeground = [&counts] { ++counts.foregrounds; };
+  window.onLowMemory = [&counts] { ++counts.lowMemory; };
+  window.resumeNeedsTouch = [raceRunning] { return raceRunning; };
+}
+}  // namespace
+
+TEST(Window, TheBackgroundSuspendsOnceAndWaitsForTheForeground) {
+  struct Case {
+    const char* what;
+    bool raceRunning;
+    bool pausedAfterTheReturn;
+  };
+  for (const Case c : {Case{"on a menu the game goes on at once", false, false},
+                       Case{"in a race the game waits for a touch", true, true}}) {
+    SCOPED_TRACE(c.what);
+    TestWorld world;
+    std::string whyNot;
+    auto window = OpenOffscreen(32, 64, whyNot);
+    if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+    std::atomic<bool> back{false};
+    LifeCounts counts;
+    CountLife(*window, counts, back, c.raceRunning);
+    PushEventOfType(SDL_APP_WILLENTERBACKGROUND);
+    PushEventOfType(SDL_APP_DIDENTERBACKGROUND);
+    {
+      ForegroundLater foreground(100, back);
+      EXPECT_TRUE(window->PollEvents()) << "comes back with the app";
+      EXPECT_TRUE(back.load()) << "no frame runs while the app is in the background";
+    }
+    EXPECT_EQ(counts.suspends, 1);
+    EXPECT_EQ(counts.backgrounds, 1) << "two background events, one suspension";
+    EXPECT_EQ(counts.foregrounds, 1);
+    EXPECT_TRUE(counts.suspendedBeforeTheReturn);
+    EXPECT_TRUE(window->TakeResumed());
+    EXPECT_EQ(window->gamePaused(), c.pausedAfterTheReturn);
+
+    // A second finger's lift or a mouse copy of a touch is no new touch; a finger going down is.
+    SDL_Event touch{};
+    touch.type = SDL_MOUSEBUTTONDOWN;
+    touch.button.which = SDL_TOUCH_MOUSEID;
+    touch.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&touch);
+    ASSERT_TRUE(window->PollEvents());
+    EXPECT_EQ(window->gamePaused(), c.pausedAfterTheReturn);
+    touch = {};
+    touch.type = SDL_FINGERDOWN;
+    touch.tfinger.x = touch.tfinger.y = 0.5f;
+    SDL_PushEvent(&touch);
+    ASSERT_TRUE(window->PollEvents());
+    EXPECT_FALSE(window->gamePaused());
+    EXPECT_EQ(counts.suspends, 1);
+  }
+}
+
+TEST(Window, LowMemoryIsPassedOnAndTerminatingCloses) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(32, 64, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  std::atomic<bool> back{false};
+  LifeCounts counts;
+  CountLife(*window, counts, back, false);
+  PushEventOfType(SDL_APP_LOWMEMORY);
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_EQ(counts.lowMemory, 1);
+  EXPECT_FALSE(window->gamePaused()) << "low memory is no pause";
+  PushEventOfType(SDL_APP_TERMINATING);
+  EXPECT_FALSE(window->PollEvents());
+  EXPECT_EQ(counts.backgrounds, 0);
+}
+
+TEST(Window, TheGameIsPausedWhileTheFocusIsElsewhere) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(32, 64, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  int suspends = 0;
+  window->onSuspend = [&] { ++suspends; };
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_FALSE(window->gamePaused());
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_TRUE(window->gamePaused());
+  EXPECT_EQ(suspends, 1);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_FALSE(window->gamePaused());
+}
+
+TEST(Window, AResizeIsTheGamesNewScreenSize) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(32, 64, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  // A canvas laid out for a 32 x 64 screen, matched on the width.
+  SceneObject* ui = world.scene().CreateObjectWith<RectTransform>("Canvas");
+  auto* canvas = ui->AddComponent<Canvas>();
+  auto* scaler = ui->AddComponent<CanvasScaler>();
+  scaler->referenceResolution = {32, 64};
+  scaler->matchWidthOrHeight = 0;
+  world.Step();
+  EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-4f);
+
+  SDL_SetWindowSize(window->sdlWindow(), 64, 130);
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_EQ(window->drawableSize(), Vec2(64, 130));
+  EXPECT_EQ(Input::screenSize(), Vec2(64, 130));
+  world.Step();
+  EXPECT_NEAR(canvas->scaleFactor(), 2.0f, 1e-4f) << "the layout grows with the window";
+}
+
+TEST(Window, F11TogglesFullScreen) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(32, 64, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  auto pressF11 = [] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+  };
+  ASSERT_FALSE(window->fullscreen());
+  pressF11();
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_TRUE(window->fullscreen());
+  pressF11();
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_FALSE(window->fullscreen());
 }

@@ -1,0 +1,46 @@
+#include "app/game_life.h"
+
+#include "frame/game.h"
+#include "frame/kv_behaviour.h"
+#include "platform/content/resources.h"
+#include "platform/core/log.h"
+#include "publisher/ads_manager.h"
+#include "publisher/kv_manager.h"
+#include "publisher/sound_manager.h"
+#include "run/player.h"
+
+namespace app {
+namespace {
+
+game::SoundManager* Sound() {
+  game::KVManager* root = game::KVBehaviour::KVMANAGER.Get();
+  return root ? root->soundManager.Get() : nullptr;
+}
+
+}  // namespace
+
+AppLifeHooks GameAppLife() {
+  AppLifeHooks life;
+  life.background = [] {
+    if (game::SoundManager* s = Sound()) s->PauseMusic();
+  };
+  life.foreground = [] {
+    // An advert still on screen keeps the music paused; its close brings it back.
+    game::KVManager* root = game::KVBehaviour::KVMANAGER.Get();
+    if (const game::AdsManager* ads = root ? root->adsManager.Get() : nullptr;
+        ads && ads->IsInterstitialOrRewardedVisible())
+      return;
+    if (game::SoundManager* s = Sound()) s->ResumeMusic();
+  };
+  life.lowMemory = [] {
+    platform::LogLine("low memory: ", platform::Resources::UnloadUnusedAssets(), " cached assets released");
+  };
+  life.resumeNeedsTouch = [] {
+    const game::Game* g = game::KVBehaviour::GAME.Get();
+    const game::Player* p = game::KVBehaviour::PLAYER.Get();
+    return g && g->state() == game::States::Playing && p && p->isAlive && !p->runEnded();
+  };
+  return life;
+}
+
+}  // namespace app
