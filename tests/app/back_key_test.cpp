@@ -44,12 +44,7 @@ TEST(BackKey, GoesHomeFromALevelAndQuitsFromHome) {
                                        "--frames", "400", "--input", script}),
               0);
     const std::string log = ReadText(dir / "strandsaur.log");
-    std::size_t at = 0;
-    for (const std::string& line : c.inOrder) {
-      const std::size_t found = log.find(line, at);
-      ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << log;
-      at = found + line.size();
-    }
+    ASSERT_TRUE(app_test::LogHasInOrder(log, c.inOrder));
     for (const std::string& line : c.never)
       EXPECT_EQ(log.find(line), std::string::npos) << line << "\n" << log;
   }

@@ -42,12 +42,7 @@ TEST_P(RaceScripts, TheScriptedRaceEndsAsTheCourseWasBuilt) {
                                      "--course", c.course, "--race", c.dino, "--input", script}),
             0);
   const std::string log = ReadText(dir / "strandsaur.log");
-  std::size_t at = 0;
-  for (const std::string& line : c.inOrder) {
-    const std::size_t found = log.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << log;
-    at = found + line.size();
-  }
+  ASSERT_TRUE(app_test::LogHasInOrder(log, c.inOrder));
   for (const std::string& line : c.never) EXPECT_EQ(log.find(line), std::string::npos) << line;
 }
 
@@ -132,15 +127,9 @@ TEST(HomeToRace, APlayFromTheHomeScreenPaintsSummonsRacesAndGoesOn) {
                 {"--headless", "--quiet", "--seed", "7", "--data-dir", dir.path(), "--input", script}),
             0);
   const std::string log = ReadText(dir / "strandsaur.log");
-  std::size_t at = 0;
-  for (const std::string& line : {std::string("[Game] state Home"), std::string("[Game] state Playing"),
-                                  std::string("summon: key resistance="), std::string("starting the run"),
-                                  std::string("[Game] state Win"), std::string("[Game] state Home"),
-                                  std::string("[Game] level Map1 loaded")}) {
-    const std::size_t found = log.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << log;
-    at = found + line.size();
-  }
+  ASSERT_TRUE(app_test::LogHasInOrder(
+      log, {"[Game] state Home", "[Game] state Playing", "summon: key resistance=", "starting the run",
+            "[Game] state Win", "[Game] state Home", "[Game] level Map1 loaded"}));
   const std::size_t key = log.find("summon: key ");
   EXPECT_EQ(log.find("[Game] state Lose"), std::string::npos);
   // The win is stored: the next start plays the second level.

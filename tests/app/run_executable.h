@@ -1,8 +1,11 @@
 #pragma once
-// Starts the real executable (STRANDSAUR_EXECUTABLE) as a child process and waits for it.
+// Starts the real executable (STRANDSAUR_EXECUTABLE) as a child process and waits for it, and
+// reads what its log says.
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -27,6 +30,19 @@ inline int RunExecutable(const std::vector<std::string>& args, const std::string
   int status = 0;
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+/// Success when every entry of `lines` starts a match in `log`, each after the one before.
+inline ::testing::AssertionResult LogHasInOrder(const std::string& log,
+                                                const std::vector<std::string>& lines) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = log.find(line, at);
+    if (found == std::string::npos)
+      return ::testing::AssertionFailure() << "missing, or out of order: " << line << "\n" << log;
+    at = found + line.size();
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace app_test
