@@ -8,8 +8,43 @@
 
 namespace platform {
 
+namespace {
+
+/// `from` + t of the signed shorter way to `to`, in degrees.
+float BlendAngle(float from, float to, float t) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180) d -= 360;
+  if (d < -180) d += 360;
+  return from + d * t;
+}
+
+/// True when the rotation's forward axis is within 10 degrees of straight up or down, where
+/// heading and roll stop meaning anything.
+bool LooksVertical(const Quat& q) {
+  return std::abs((q * axis::Forward).y) > 0.985f;
+}
+
+}  // namespace
+
 CameraState BlendStates(const CameraState& a, const CameraState& b, float t) {
-  return {a.position + (b.position - a.position) * t, glm::normalize(glm::slerp(a.rotation, b.rotation, t))};
+  CameraState out;
+  if (LooksVertical(a.rotation) || LooksVertical(b.rotation)) {
+    out.rotation = glm::normalize(glm::slerp(a.rotation, b.rotation, t));
+  } else {
+    const Vec3 ea = EulerFromQuat(a.rotation), eb = EulerFromQuat(b.rotation);
+    out.rotation =
+        QuatFromEuler({BlendAngle(ea.x, eb.x, t), BlendAngle(ea.y, eb.y, t), BlendAngle(ea.z, eb.z, t)});
+  }
+  if (a.focusDistance > 0 && b.focusDistance > 0) {
+    const Vec3 pivotA = a.position + a.rotation * axis::Forward * a.focusDistance;
+    const Vec3 pivotB = b.position + b.rotation * axis::Forward * b.focusDistance;
+    const Vec3 pivot = pivotA + (pivotB - pivotA) * t;
+    out.focusDistance = a.focusDistance + (b.focusDistance - a.focusDistance) * t;
+    out.position = pivot - out.rotation * axis::Forward * out.focusDistance;
+  } else {
+    out.position = a.position + (b.position - a.position) * t;
+  }
+  return out;
 }
 
 // ---- VirtualCamera ----------------------------------------------------------------------------
@@ -32,9 +67,15 @@ void VirtualCamera::SetPriority(int priority) {
   if (CameraBrainSystem* brains = scene().FindSystem<CameraBrainSystem>()) raisedAt_ = brains->NextRaise();
 }
 
+float VirtualCamera::SubjectDistance() const {
+  const FramingBody* body = sceneObject().GetComponent<FramingBody>();
+  if (body && body->isActiveAndEnabled() && follow) return body->cameraDistance;
+  return focusDistance > 0 ? focusDistance : 0;
+}
+
 CameraState VirtualCamera::state() const {
   if (updated_) return state_;
-  return {transform().position(), transform().rotation()};
+  return {transform().position(), transform().rotation(), SubjectDistance()};
 }
 
 void VirtualCamera::UpdateState(float deltaTime, const Lens& lens) {
@@ -57,7 +98,7 @@ void VirtualCamera::UpdateState(float deltaTime, const Lens& lens) {
     }
   }
 
-  state_ = {position, rotation};
+  state_ = {position, rotation, SubjectDistance()};
   PerlinNoise* noise = sceneObject().GetComponent<PerlinNoise>();
   if (noise && noise->isActiveAndEnabled()) {
     noise->Advance(deltaTime);

@@ -35,9 +35,15 @@ struct Lens {
 struct CameraState {
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
+  /// How far ahead, along its forward axis, lies what the camera frames; 0 when nothing.
+  float focusDistance = 0;
 };
 
-/// The state `t` of the way from `a` to `b` (position straight, rotation the shorter way).
+/// The state `t` of the way from `a` to `b`. The camera stays upright: heading, pitch and roll
+/// each go the shorter way (a turn about the view axis only when one end looks straight up or
+/// down). When both ends frame something, the camera swings round the point between their
+/// framed points, at a distance between theirs, instead of cutting straight through it; else
+/// the position goes straight.
 CameraState BlendStates(const CameraState& a, const CameraState& b, float t);
 
 class VirtualCamera : public Component {
@@ -48,12 +54,16 @@ class VirtualCamera : public Component {
   Ref<Transform> follow;
   /// What the camera turns to face; none keeps the camera's own rotation.
   Ref<Transform> lookAt;
+  /// How far ahead the camera's subject lies, for blends that swing round it; a framing body's
+  /// camera distance takes its place, and 0 means no subject.
+  float focusDistance = 0;
 
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
     Field(v, "priority", priority_);
     Field(v, "follow", follow);
     Field(v, "lookAt", lookAt);
+    Field(v, "focusDistance", focusDistance);
   }
   void OnEnable() override;
   void OnDisable() override;
@@ -71,6 +81,8 @@ class VirtualCamera : public Component {
   CameraState state() const;
   /// The next update places the camera at once, without damping.
   void SnapNextUpdate() { snap_ = true; }
+  /// The framing body's camera distance while it frames a target, else `focusDistance`.
+  float SubjectDistance() const;
 
  private:
   std::int32_t priority_ = 10;

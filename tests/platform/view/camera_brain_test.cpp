@@ -233,3 +233,31 @@ TEST(PerlinNoise, IsSmoothBoundedAndRepeatable) {
   EXPECT_GT(largest, 0.3f) << "it does wander";
   EXPECT_NE(Perlin1D(3.5, 7), Perlin1D(3.5, 8)) << "seeds give other sequences";
 }
+
+// From the DNA view to the follow view the two cameras face each other across the strand and
+// the dinosaur: the blend swings round them at the framing distance and keeps the horizon level,
+// where a straight line would cut through the subject and a shortest-arc turn would roll.
+TEST(CameraBlend, CamerasFacingEachOtherSwingRoundTheirSubjectUpright) {
+  const CameraState dna{{0, 3, 10}, QuatFromEuler({0, 180, 0}), 10};
+  const CameraState follow{{0, 5, -12}, QuatFromEuler({22, 0, 0}), 12};
+  for (const float t : {0.25f, 0.5f, 0.75f}) {
+    SCOPED_TRACE(t);
+    const CameraState s = BlendStates(dna, follow, t);
+    const Vec3 pivotDna = dna.position + dna.rotation * axis::Forward * 10.0f;
+    const Vec3 pivotFollow = follow.position + follow.rotation * axis::Forward * 12.0f;
+    const Vec3 pivot = pivotDna + (pivotFollow - pivotDna) * t;
+    EXPECT_NEAR(glm::length(s.position - pivot), 10 + 2 * t, 1e-3f) << "keeps its distance from the subject";
+    EXPECT_TRUE(Near(s.position + s.rotation * axis::Forward * s.focusDistance, pivot, 1e-3f)) << "faces it";
+    EXPECT_NEAR((s.rotation * axis::Right).y, 0, 1e-4f) << "no roll";
+  }
+  EXPECT_TRUE(Near(BlendStates(dna, follow, 0).position, dna.position, 1e-3f));
+  EXPECT_TRUE(Near(BlendStates(dna, follow, 1).position, follow.position, 1e-3f));
+}
+
+TEST(CameraBlend, WithoutASubjectThePositionGoesStraight) {
+  const CameraState a{{0, 0, 0}, QuatFromEuler({0, 0, 0})};
+  const CameraState b{{10, 2, 0}, QuatFromEuler({0, 90, 0}), 8};
+  const CameraState s = BlendStates(a, b, 0.5f);
+  EXPECT_TRUE(Near(s.position, {5, 1, 0}, 1e-4f));
+  EXPECT_NEAR(EulerFromQuat(s.rotation).y, 45, 1e-2f);
+}
