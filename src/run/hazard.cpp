@@ -21,12 +21,18 @@ DeathCause DeathCauseOf(const platform::SceneObject& deadly) {
 
 const char* DeathCauseKey(DeathCause cause) {
   switch (cause) {
-    case DeathCause::Drowned: return "LOSE_DROWNED";
-    case DeathCause::HitWall: return "LOSE_HIT_WALL";
-    case DeathCause::FellOff: return "LOSE_FELL_OFF";
-    case DeathCause::HitObstacle: return "LOSE_HIT_OBSTACLE";
-    case DeathCause::Burnt: return "LOSE_BURNT";
-    case DeathCause::None: break;
+    case DeathCause::Drowned:
+      return "LOSE_DROWNED";
+    case DeathCause::HitWall:
+      return "LOSE_HIT_WALL";
+    case DeathCause::FellOff:
+      return "LOSE_FELL_OFF";
+    case DeathCause::HitObstacle:
+      return "LOSE_HIT_OBSTACLE";
+    case DeathCause::Burnt:
+      return "LOSE_BURNT";
+    case DeathCause::None:
+      break;
   }
   return "LOSE_SUBTITLE";
 }

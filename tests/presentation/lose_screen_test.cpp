@@ -81,8 +81,7 @@ void PrintTo(const LoseCase& c, std::ostream* os) {
 /// The deadly volume under the level's course, as loaded with the level.
 Collider* LevelDeadlyVolume(ShippedLose& g) {
   for (Collider* c : g.world.scene().FindComponents<Collider>())
-    if (c->isActiveAndEnabled() && c->CompareTag("Obstacle") &&
-        c->sceneObject().GetComponent<Hazard>())
+    if (c->isActiveAndEnabled() && c->CompareTag("Obstacle") && c->sceneObject().GetComponent<Hazard>())
       return c;
   return nullptr;
 }
@@ -121,7 +120,9 @@ TEST_P(LoseScreen, TheSubtitleTellsTheCauseInTheCurrentLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, LoseScreen, ::testing::ValuesIn(kLoseCases),
-                         [](const ::testing::TestParamInfo<LoseCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<LoseCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST(LoseScreenAgain, ASecondLossWithoutAReasonDoesNotRepeatTheFirstCause) {
   ShippedLose g;

@@ -48,7 +48,7 @@ struct DeadlyCase {
   const char* name;
   const char* piece;
   Vec3 at;
-  float ground;  // length of the ground from z = -20
+  float ground;      // length of the ground from z = -20
   DeathCause cause;  // what the lose screen is told
 };
 void PrintTo(const DeadlyCase& c, std::ostream* os) {

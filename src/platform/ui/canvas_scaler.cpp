@@ -5,8 +5,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/ui/button.h"
 #include "platform/core/transform.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 
 namespace platform {
