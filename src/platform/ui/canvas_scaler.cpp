@@ -23,6 +23,8 @@ void CanvasScaler::Reflect(FieldVisitor& v) {
 
 namespace {
 float gScreenDpi = 0;
+// A grown panel keeps a margin of 2.5 % of the screen on either side.
+constexpr float kPanelRoom = 0.95f;
 }  // namespace
 
 void CanvasScaler::SetScreenDpi(float dpi) {
@@ -64,7 +66,7 @@ float CanvasScaler::LargestFittingFactor(Vec2 screenSize) const {
       if (rt->anchorMin()[axis] != rt->anchorMax()[axis]) continue;
       const float units = rt->sizeDelta()[axis] * scale[axis];
       if (!(units > 0)) continue;
-      const float fits = screenSize[axis] / units;
+      const float fits = kPanelRoom * screenSize[axis] / units;
       if (largest == 0 || fits < largest) largest = fits;
     }
   }

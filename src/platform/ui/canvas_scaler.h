@@ -9,7 +9,8 @@
 // On a screen whose density is known, the factor then grows (by at most `maxTouchScale` times) until
 // the smallest button of the canvas is `touchTargetMillimetres` across: a finger needs about 9 mm.
 // Only a button's fixed sides count; a side stretched with its parent grows with the screen anyway.
-// The floor never grows a fixed-size panel of the canvas (a direct child) past the screen's edges.
+// The floor never grows a fixed-size panel of the canvas (a direct child) into the screen's edges:
+// it keeps 95 % of the screen at most.
 
 #include <cstdint>
 
@@ -46,7 +47,7 @@ class CanvasScaler : public Component {
   /// The smallest fixed side among the buttons of this canvas, shown or hidden, enabled or not (so
   /// that the factor stays the same from screen to screen), in canvas units; 0 when none has one.
   float SmallestButtonSide() const;
-  /// The largest factor at which every fixed-size direct child still fits `screenSize`; 0 when no
+  /// The largest factor at which every fixed-size direct child still fits 95 % of `screenSize`; 0 when no
   /// child has a fixed size.
   float LargestFittingFactor(Vec2 screenSize) const;
 

@@ -114,7 +114,7 @@ TEST(CanvasTouchFloorTable, GrowsTheFactorUntilTheSmallestButtonIsAFingerWideWit
        1,
        false,
        {1150, 800},
-       1248.0f / 1150},
+       0.95f * 1248.0f / 1150},
       {"half the phone's pixels",
        kPhone * 0.5f,
        kPhoneDpi,
