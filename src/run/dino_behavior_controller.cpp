@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/collider.h"
+#include "run/hazard.h"
 #include "run/player.h"
 
 namespace game {
@@ -23,7 +24,7 @@ void DinoBehaviorController::OnTriggerEnter(platform::Collider& other) {
   if (!p) return;
   if (p->isAlive && !p->runEnded())
     platform::LogLine("[DinoBehaviorController] ", other.sceneObject().name, " is deadly: the run ends");
-  p->Die();
+  p->Die(DeathCauseOf(other.sceneObject()));
 }
 
 }  // namespace game

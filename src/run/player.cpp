@@ -126,6 +126,7 @@ void Player::SetUpPlayerDinoStats(Dino& dino) {
 void Player::SetPlayerAlive() {
   platform::LogLine("starting the run");
   isAlive = true;
+  _deathCause = DeathCause::None;
   MvtController* c = playerMvtController.Get();
   if (c) c->canMove = true;
   Dino* dino = CurrentDino(game());
@@ -136,9 +137,10 @@ void Player::EndRun() {
   _runEnded = true;
 }
 
-void Player::Die() {
+void Player::Die(DeathCause cause) {
   if (!isAlive || _runEnded) return;
   isAlive = false;
+  _deathCause = cause;
   PlayEffect(kvManager(), sounds::Death);
   MvtController* c = playerMvtController.Get();
   if (c) {

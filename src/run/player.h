@@ -12,6 +12,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
+#include "run/hazard.h"
 
 namespace platform {
 class ContentChecks;
@@ -51,8 +52,11 @@ class Player : public KVBehaviour {
   platform::Color GetCurrentColor() const { return currentColor; }
   void SetPlayerAlive();
   /// Ends the run once: the "Die" trigger now; the body made kinematic and the level lost 0.5 s
-  /// of game time later, unless a level start came in between.
-  void Die();
+  /// of game time later, unless a level start came in between. `cause` is kept for the lose
+  /// screen (None: no reason given).
+  void Die(DeathCause cause = DeathCause::None);
+  /// What ended the last run; None from the start of a run until its death.
+  DeathCause deathCause() const { return _deathCause; }
   /// The finish has stopped the run: from now until the next level start no death is taken, so a
   /// hazard touched while the win is on its way cannot turn it into a loss.
   void EndRun();
@@ -73,6 +77,7 @@ class Player : public KVBehaviour {
   /// Counts level starts: a death's closing step applies to the level it was asked in only.
   unsigned _levelStarts = 0;
   bool _runEnded = false;
+  DeathCause _deathCause = DeathCause::None;
 };
 
 }  // namespace game

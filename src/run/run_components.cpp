@@ -7,6 +7,7 @@
 #include "run/dino_behavior_controller.h"
 #include "run/finish_line.h"
 #include "run/flame_cycle.h"
+#include "run/hazard.h"
 #include "run/hoop.h"
 #include "run/mvt_controller.h"
 #include "run/obstacle.h"
@@ -29,6 +30,7 @@ void RegisterRunComponents() {
   platform::ComponentRegistry::Register<SpikeBall>();
   platform::ComponentRegistry::Register<BreakableObject>();
   platform::ComponentRegistry::Register<Water>();
+  platform::ComponentRegistry::Register<Hazard>();
   platform::ComponentRegistry::Register<Hoop>();
   platform::ComponentRegistry::Register<FinishLine>();
 }

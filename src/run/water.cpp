@@ -22,7 +22,7 @@ void Water::OnTriggerEnter(platform::Collider& other) {
   Dino* dino = summon ? summon->currentDino.Get() : nullptr;
   if (dino && dino->dinoType == DinoType::Swim) return;
   _isTriggered = true;
-  if (Player* p = player().Get()) p->Die();
+  if (Player* p = player().Get()) p->Die(DeathCause::Drowned);
 }
 
 }  // namespace game

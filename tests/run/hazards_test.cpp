@@ -10,6 +10,7 @@
 #include "race_world.h"
 #include "run/breakable_object.h"
 #include "run/flame_cycle.h"
+#include "run/hazard.h"
 #include "run/obstacle.h"
 #include "run/turret_flame.h"
 #include "run/water.h"
@@ -47,7 +48,8 @@ struct DeadlyCase {
   const char* name;
   const char* piece;
   Vec3 at;
-  float ground;  // length of the ground from z = -20
+  float ground;      // length of the ground from z = -20
+  DeathCause cause;  // what the lose screen is told
 };
 void PrintTo(const DeadlyCase& c, std::ostream* os) {
   *os << c.name;
@@ -56,7 +58,8 @@ void PrintTo(const DeadlyCase& c, std::ostream* os) {
 class HazardDeadly : public ::testing::TestWithParam<DeadlyCase> {};
 
 // A walker running down +Z through the piece meets exactly one deadly ("Obstacle") contact:
-// one collider of the piece kills, nothing of it kills twice, and the level is lost once.
+// one collider of the piece kills, nothing of it kills twice, and the level is lost once, with
+// the piece's own cause of death.
 TEST_P(HazardDeadly, AWalkerRunningThroughMeetsExactlyOneDeadlyContact) {
   const DeadlyCase& c = GetParam();
   RaceWorld r(c.ground);
@@ -72,14 +75,16 @@ TEST_P(HazardDeadly, AWalkerRunningThroughMeetsExactlyOneDeadlyContact) {
   EXPECT_TRUE(r.rb->isKinematic) << "frozen where it died";
   EXPECT_EQ(Losses(r), 1);
   EXPECT_EQ(r.w.game->state(), States::Lose);
+  EXPECT_EQ(r.player->deathCause(), c.cause);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, HazardDeadly,
-    ::testing::Values(DeadlyCase{"Obstacle", "Course/Obstacle", {0, 0, 6}, 400},
-                      DeadlyCase{"SpikeBall", "Course/SpikeBall", {0, 0, 6}, 400},
-                      DeadlyCase{"BurningFlame", "Course/FlameTurret", {0, 0, 6}, 400},
-                      DeadlyCase{"FallingOffTheCourse", "Course/DeadlyVolume", {0, -12, 0}, 28}),
+    ::testing::Values(
+        DeadlyCase{"Obstacle", "Course/Obstacle", {0, 0, 6}, 400, DeathCause::HitObstacle},
+        DeadlyCase{"SpikeBall", "Course/SpikeBall", {0, 0, 6}, 400, DeathCause::HitObstacle},
+        DeadlyCase{"BurningFlame", "Course/FlameTurret", {0, 0, 6}, 400, DeathCause::Burnt},
+        DeadlyCase{"FallingOffTheCourse", "Course/DeadlyVolume", {0, -12, 0}, 28, DeathCause::FellOff}),
     [](const ::testing::TestParamInfo<DeadlyCase>& i) { return std::string(i.param.name); });
 
 TEST(Hazard, AFlameThatIsOutKillsNobodyAndBurnsAgainOnItsCycle) {
@@ -129,6 +134,7 @@ TEST(Hazard, WaterDrownsEveryKindButASwimmerAndLogsEveryCollider) {
     r.StepSeconds(1.0f);
     EXPECT_EQ(r.player->isAlive, !c.drowns);
     EXPECT_EQ(Losses(r), c.drowns ? 1 : 0);
+    EXPECT_EQ(r.player->deathCause(), c.drowns ? DeathCause::Drowned : DeathCause::None);
   }
 }
 
@@ -199,9 +205,11 @@ TEST_P(HazardWall, ABreakerBurstsTheWallUnharmedAndAnyoneElseDiesOnIt) {
   if (c.breaker) {
     EXPECT_GT(r.Position().z, 13.0f) << "ran on through the gap";
     EXPECT_TRUE(r.player->isAlive);
+    EXPECT_EQ(r.player->deathCause(), DeathCause::None);
   } else {
     EXPECT_LT(r.Position().z, 13.0f) << "stopped at the wall";
     EXPECT_FALSE(r.player->isAlive);
+    EXPECT_EQ(r.player->deathCause(), DeathCause::HitWall);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/render_system.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/keyboard.h"
 
 namespace platform {
@@ -89,6 +90,7 @@ void Window::RefreshSizes() {
     const float value = std::strtof(pretend, nullptr);
     if (value > 0) {
       dpi_ = value;
+      CanvasScaler::SetScreenDpi(dpi_);
       return;
     }
   }
@@ -100,6 +102,7 @@ void Window::RefreshSizes() {
     dpi_ = diagonal * pixels.x / units.x;
   else
     dpi_ = 0;
+  CanvasScaler::SetScreenDpi(dpi_);
 }
 
 Rect Window::safeArea() const {

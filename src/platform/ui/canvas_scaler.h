@@ -5,6 +5,12 @@
 // portrait 1248 x 2688 pixels by default): the factor is blended between the width ratio
 // (matchWidthOrHeight 0) and the height ratio (1) in log space, so that a screen twice as wide
 // and half as high at 0.5 keeps the factor 1. ConstantPixelSize uses `scaleFactor` as it is.
+//
+// On a screen whose density is known, the factor then grows (by at most `maxTouchScale` times) until
+// the smallest button of the canvas is `touchTargetMillimetres` across: a finger needs about 9 mm.
+// Only a button's fixed sides count; a side stretched with its parent grows with the screen anyway.
+// The floor never grows a fixed-size panel of the canvas (a direct child) into the screen's edges:
+// it keeps 95 % of the screen at most.
 
 #include <cstdint>
 
@@ -27,14 +33,32 @@ class CanvasScaler : public Component {
   Vec2 referenceResolution{1248, 2688};
   float matchWidthOrHeight = 0;
   float scaleFactor = 1;
+  /// The least side of a button on the screen; 0 leaves the factor to the screen size alone.
+  float touchTargetMillimetres = 9;
+  /// The most the touch-target floor multiplies the screen-size factor by.
+  float maxTouchScale = 1.5f;
 
   void Reflect(FieldVisitor& v) override;
 
+  /// The screen's density in pixels per inch, for every canvas (the window tells it; 0: unknown).
+  static void SetScreenDpi(float dpi);
+  static float screenDpi();
+
+  /// The smallest fixed side among the buttons of this canvas, shown or hidden, enabled or not (so
+  /// that the factor stays the same from screen to screen), in canvas units; 0 when none has one.
+  float SmallestButtonSide() const;
+  /// The largest factor at which every fixed-size direct child still fits 95 % of `screenSize`; 0 when no
+  /// child has a fixed size.
+  float LargestFittingFactor(Vec2 screenSize) const;
+
   /// The canvas scale factor for a screen (or camera viewport) of `screenSize` pixels, always
-  /// positive. A reference resolution without area (broken content) gives 1, logged once.
+  /// positive. A reference resolution without area (broken content) gives 1, logged once. With a
+  /// known density the factor is raised for the touch-target size (see above).
   float ScaleFactorFor(Vec2 screenSize);
 
  private:
+  float ScreenSizeFactor(Vec2 screenSize);
+
   bool warned_ = false;
 };
 
