@@ -61,6 +61,16 @@ struct PointerEvent {
   Vec2 position{0, 0};
 };
 
+/// Sees every event as it enters the game's queue, whoever sent it (the window, an input script,
+/// a bot): what a recording of the play is made from.
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void OnPointer(const PointerEvent& /*e*/) {}
+  virtual void OnKey(Key /*key*/, bool /*down*/) {}
+  virtual void OnText(std::string_view /*utf8*/) {}
+};
+
 class Input {
  public:
   /// True during the frame in which the key went down.
@@ -84,6 +94,10 @@ class Input {
   static void PushPointer(const PointerEvent& e);
   static void PressKey(Key key);
   static void ReleaseKey(Key key);
+  /// Text typed into the on-screen keyboard (platform::Keyboard::TypeText reports it here).
+  static void NoteText(std::string_view utf8);
+  /// At most one observer; nullptr removes it. The observer must outlive its registration.
+  static void SetObserver(InputObserver* observer) { observer_ = observer; }
   /// The pointer events of this frame, in arrival order (read by the input systems).
   static const std::vector<PointerEvent>& FramePointerEvents() { return frame_; }
 
@@ -110,6 +124,7 @@ class Input {
   static inline Vec2 pointerPosition_{0, 0};
   static inline Vec2 gamepadStick_{0, 0};
   static inline Vec2 screenSize_{1248, 2688};
+  static inline InputObserver* observer_ = nullptr;
 };
 
 }  // namespace platform
