@@ -97,4 +97,12 @@ void InputRecorder::OnText(std::string_view utf8) {
   pending_.push_back(s);
 }
 
+void InputRecorder::OnStick(platform::Vec2 stick) {
+  ScriptEvent s;
+  s.frame = frame_;
+  s.kind = ScriptEvent::Kind::Stick;
+  s.position = stick;
+  pending_.push_back(s);
+}
+
 }  // namespace app

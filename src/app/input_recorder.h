@@ -37,6 +37,7 @@ class InputRecorder final : public platform::InputObserver {
   void OnPointer(const platform::PointerEvent& e) override;
   void OnKey(platform::Key key, bool down) override;
   void OnText(std::string_view utf8) override;
+  void OnStick(platform::Vec2 stick) override;
 
  private:
   void Write(const ScriptEvent& e);

@@ -43,7 +43,7 @@ constexpr KindName kKinds[] = {{ScriptEvent::Kind::Down, "down"}, {ScriptEvent::
                                {ScriptEvent::Kind::Up, "up"},     {ScriptEvent::Kind::Key, "key"},
                                {ScriptEvent::Kind::Quit, "quit"}, {ScriptEvent::Kind::Text, "text"},
                                {ScriptEvent::Kind::Hold, "hold"}, {ScriptEvent::Kind::Release, "release"},
-                               {ScriptEvent::Kind::Dt, "dt"}};
+                               {ScriptEvent::Kind::Dt, "dt"},     {ScriptEvent::Kind::Stick, "stick"}};
 
 // The text of a `text` line: everything after the event word up to a comment, without the
 // spaces around it, with \n, \s (a space), \# and \\ unescaped.
@@ -131,7 +131,7 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
       if (k.name == tokens[1]) kind = &k;
     if (!kind)
       return fail("unknown event " + Quote(tokens[1]) +
-                  " (expected down, move, up, key, hold, release, text, dt or quit)");
+                  " (expected down, move, up, key, hold, release, text, stick, dt or quit)");
     e.kind = kind->kind;
 
     std::size_t used = 2;
@@ -143,6 +143,16 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
         for (int axis = 0; axis < 2; ++axis)
           if (std::string wrong = ParseCoordinate(tokens[2 + axis], e.position[axis]); !wrong.empty())
             return fail(std::move(wrong));
+        used = 4;
+        break;
+      case ScriptEvent::Kind::Stick:
+        if (tokens.size() < 4) return fail("'stick' needs <x> <y>, each from -1 to 1");
+        for (int axis = 0; axis < 2; ++axis) {
+          if (std::string wrong = ParseCoordinate(tokens[2 + axis], e.position[axis]); !wrong.empty())
+            return fail(std::move(wrong));
+          if (e.position[axis] < -1 || e.position[axis] > 1)
+            return fail("the stick axis " + Quote(tokens[2 + axis]) + " is outside -1 to 1");
+        }
         used = 4;
         break;
       case ScriptEvent::Kind::Key:
@@ -196,6 +206,7 @@ std::string FormatScriptEvent(const ScriptEvent& e) {
     case ScriptEvent::Kind::Down:
     case ScriptEvent::Kind::Move:
     case ScriptEvent::Kind::Up:
+    case ScriptEvent::Kind::Stick:
       text += " " + number(e.position.x) + " " + number(e.position.y);
       break;
     case ScriptEvent::Kind::Key:
@@ -244,6 +255,9 @@ bool ScriptPlayer::BeforeFrame(std::int64_t frame) {
         break;
       case ScriptEvent::Kind::Quit:
         quit = true;
+        break;
+      case ScriptEvent::Kind::Stick:
+        platform::Input::SetGamepadStick(e.position);
         break;
       case ScriptEvent::Kind::Dt:
         if (e.frame == frame) delta_ = e.seconds;  // a passed frame's step is of no use now

@@ -12,6 +12,7 @@
 //   <frame> text <string>     text typed into the open on-screen keyboard (the rest of the
 //                             line; \n a line break, \# a hash, \\ a backslash)
 //   <frame> quit              the run ends after this frame
+//   <frame> stick <x> <y>     the gamepad's left stick from this frame on, each axis -1 to 1
 //   <frame> dt <seconds>      the frame's time step, where it is not the headless 1/60 s (at
 //                             most one a frame; recordings of a windowed play write them)
 // `#` starts a comment; blank lines are skipped. Frames count from 1 (platform::Time::frameCount
@@ -30,10 +31,10 @@
 namespace app {
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Key, Quit, Text, Hold, Release, Dt };
+  enum class Kind { Down, Move, Up, Key, Quit, Text, Hold, Release, Dt, Stick };
   std::int64_t frame = 1;
   Kind kind = Kind::Down;
-  platform::Vec2 position{0, 0};               // Down, Move, Up
+  platform::Vec2 position{0, 0};               // Down, Move, Up; Stick: its axes
   platform::Key key = platform::Key::Unknown;  // Key, Hold, Release
   std::string text;                            // Text
   float seconds = 0;                           // Dt: finite, not negative

@@ -51,6 +51,8 @@ TEST_F(InputRecorderTest, EventsLandInTheFrameThatSeesThem) {
   RunFrame(recorder, 1, app::kScriptFrameDelta);
   Input::PushPointer({platform::PointerPhase::Move, {11.5f, 21}});
   Input::PressKey(platform::Key::Space);
+  Input::SetGamepadStick({0.25f, -1});
+  Input::SetGamepadStick({0.25f, -1});  // a pad reporting where it already is: no new line
   RunFrame(recorder, 2, 0.0217f);
   // Pushed while frame 3 runs (a bot acting from inside it): the game sees it in frame 4.
   recorder.FrameStarts(3, app::kScriptFrameDelta);
@@ -70,9 +72,9 @@ TEST_F(InputRecorderTest, EventsLandInTheFrameThatSeesThem) {
     std::int64_t frame;
     Kind kind;
   };
-  const std::vector<Expected> expected = {{1, Kind::Down}, {2, Kind::Dt},   {2, Kind::Move},
-                                          {2, Kind::Hold}, {4, Kind::Dt},   {4, Kind::Release},
-                                          {4, Kind::Up},   {4, Kind::Text}, {4, Kind::Quit}};
+  const std::vector<Expected> expected = {
+      {1, Kind::Down}, {2, Kind::Dt},      {2, Kind::Move}, {2, Kind::Hold}, {2, Kind::Stick},
+      {4, Kind::Dt},   {4, Kind::Release}, {4, Kind::Up},   {4, Kind::Text}, {4, Kind::Quit}};
   ASSERT_EQ(script.events.size(), expected.size()) << text;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(text);
@@ -83,9 +85,10 @@ TEST_F(InputRecorderTest, EventsLandInTheFrameThatSeesThem) {
   EXPECT_EQ(script.events[1].seconds, 0.0217f);
   EXPECT_EQ(script.events[2].position, platform::Vec2(11.5f, 21));
   EXPECT_EQ(script.events[3].key, platform::Key::Space);
-  EXPECT_EQ(script.events[4].seconds, 0.0f);
-  EXPECT_EQ(script.events[5].key, platform::Key::Space);
-  EXPECT_EQ(script.events[7].text, " hi ");
+  EXPECT_EQ(script.events[4].position, platform::Vec2(0.25f, -1));
+  EXPECT_EQ(script.events[5].seconds, 0.0f);
+  EXPECT_EQ(script.events[6].key, platform::Key::Space);
+  EXPECT_EQ(script.events[8].text, " hi ");
 
   // Finished, the recorder no longer listens.
   Input::PushPointer({platform::PointerPhase::Down, {1, 1}});
@@ -98,6 +101,7 @@ TEST_F(InputRecorderTest, ARecordingReplaysIntoTheSameFrameInput) {
     std::vector<platform::PointerEvent> pointer;
     bool spaceDown = false;
     bool spaceHeld = false;
+    platform::Vec2 stick{0, 0};
     std::optional<float> delta;
   };
   auto takeFrame = [] {
@@ -106,15 +110,16 @@ TEST_F(InputRecorderTest, ARecordingReplaysIntoTheSameFrameInput) {
     s.pointer = Input::FramePointerEvents();
     s.spaceDown = Input::GetKeyDown(platform::Key::Space);
     s.spaceHeld = Input::GetKey(platform::Key::Space);
+    s.stick = Input::gamepadStick();
     Input::EndFrame();
     return s;
   };
   InputScript original;
   app::ScriptError error;
-  ASSERT_TRUE(
-      app::ParseInputScript("1 down 5 5\n2 key space\n2 dt 0.04\n3 hold space\n3 move 6 6\n"
-                            "5 release space\n5 up 6 6\n",
-                            original, error));
+  ASSERT_TRUE(app::ParseInputScript(
+      "1 down 5 5\n2 key space\n2 dt 0.04\n3 hold space\n3 move 6 6\n3 stick 0.5 -0.25\n"
+      "5 release space\n5 up 6 6\n",
+      original, error));
   std::vector<Seen> recorded;
   {
     app::InputRecorder recorder;
@@ -143,6 +148,7 @@ TEST_F(InputRecorderTest, ARecordingReplaysIntoTheSameFrameInput) {
     EXPECT_EQ(delta, *want.delta);
     EXPECT_EQ(seen.spaceDown, want.spaceDown);
     EXPECT_EQ(seen.spaceHeld, want.spaceHeld);
+    EXPECT_EQ(seen.stick, want.stick);
     ASSERT_EQ(seen.pointer.size(), want.pointer.size());
     for (std::size_t i = 0; i < seen.pointer.size(); ++i) {
       EXPECT_EQ(seen.pointer[i].phase, want.pointer[i].phase);
@@ -154,6 +160,7 @@ TEST_F(InputRecorderTest, ARecordingReplaysIntoTheSameFrameInput) {
   EXPECT_TRUE(recorded[1].spaceDown);
   EXPECT_TRUE(recorded[3].spaceHeld);
   EXPECT_FALSE(recorded[4].spaceHeld);
+  EXPECT_EQ(recorded[5].stick, platform::Vec2(0.5f, -0.25f));
   EXPECT_EQ(*recorded[1].delta, 0.04f);
   EXPECT_EQ(*recorded[5].delta, 0.5f);
 }

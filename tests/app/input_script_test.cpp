@@ -135,6 +135,11 @@ TEST(InputScript, MalformedLinesAreReportedWithTheirLineNumber) {
       {"7 key f13", "unknown key 'f13'"},
       {"7 key space bar", "unexpected 'bar'"},
       {"7 quit now", "unexpected 'now'"},
+      {"7 stick 0.5", "'stick' needs <x> <y>"},
+      {"7 stick 0 1.5", "'1.5' is outside -1 to 1"},
+      {"7 stick -1.01 0", "'-1.01' is outside -1 to 1"},
+      {"7 stick nan 0", "'nan' is not a finite number"},
+      {"7 stick 0 0 0", "unexpected '0'"},
       {"7 dt", "needs the frame's time step"},
       {"7 dt -0.01", "'-0.01' is not a number of seconds from 0 up"},
       {"7 dt nan", "'nan' is not a number"},
@@ -283,11 +288,12 @@ TEST(InputScript, HeldKeysStayDownUntilTheirRelease) {
   platform::Input::Reset();
 }
 
-TEST(InputScript, PlayerGivesEachScriptedFrameItsTimeStep) {
+TEST(InputScript, PlayerGivesEachScriptedFrameItsTimeStepAndStick) {
   platform::Input::Reset();
   InputScript script;
   ScriptError error;
-  ASSERT_TRUE(ParseInputScript("2 dt 0.25\n3 down 1 1\n4 dt 0\n4 up 1 1\n", script, error));
+  ASSERT_TRUE(ParseInputScript("2 dt 0.25\n3 down 1 1\n3 stick 0.5 -1\n4 dt 0\n4 up 1 1\n4 stick 0 0\n",
+                               script, error));
   app::ScriptPlayer player(std::move(script));
   struct Frame {
     std::int64_t frame;
@@ -303,6 +309,9 @@ TEST(InputScript, PlayerGivesEachScriptedFrameItsTimeStep) {
     SCOPED_TRACE(f.frame);
     player.BeforeFrame(f.frame);
     EXPECT_EQ(player.frameDelta(), f.delta);
+    // The stick is where the script put it, from its frame until it moves it again.
+    EXPECT_EQ(platform::Input::gamepadStick(),
+              f.frame == 3 ? platform::Vec2(0.5f, -1) : platform::Vec2(0, 0));
     platform::Input::BeginFrame();
     platform::Input::EndFrame();
     player.AfterFrame();

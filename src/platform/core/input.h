@@ -69,6 +69,8 @@ class InputObserver {
   virtual void OnPointer(const PointerEvent& /*e*/) {}
   virtual void OnKey(Key /*key*/, bool /*down*/) {}
   virtual void OnText(std::string_view /*utf8*/) {}
+  /// The gamepad stick moved (reported only when it changes).
+  virtual void OnStick(Vec2 /*stick*/) {}
 };
 
 class Input {
@@ -85,7 +87,10 @@ class Input {
   /// without a gamepad. Raw: no dead zone applied.
   static Vec2 gamepadStick() { return gamepadStick_; }
   /// Host side: the stick's latest position (it takes effect at once).
-  static void SetGamepadStick(Vec2 stick) { gamepadStick_ = stick; }
+  static void SetGamepadStick(Vec2 stick) {
+    if (observer_ && stick != gamepadStick_) observer_->OnStick(stick);
+    gamepadStick_ = stick;
+  }
   static Vec2 pointerPosition() { return pointerPosition_; }
 
   /// Host side: queue events for the next frame's input phase. Key presses and releases take
