@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < script.events.size(); ++i) {
     const auto& a = script.events[i];
     const auto& b = again.events[i];
-    if (a.frame != b.frame || a.kind != b.kind || a.position != b.position || a.key != b.key) std::abort();
+    if (a.frame != b.frame || a.kind != b.kind || a.position != b.position || a.key != b.key ||
+        a.seconds != b.seconds || a.text != b.text)
+      std::abort();
   }
   return 0;
 }

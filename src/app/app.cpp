@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/input_recorder.h"
 #include "app/input_script.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -157,6 +158,23 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   platform::Input::SetScreenSize(host->screenSize());
   platform::LogLine("host ", host->name(), ", screen ", host->screenSize().x, "x", host->screenSize().y);
 
+  // Opened before the first frame, so that a recording that cannot be written stops the run
+  // at once rather than losing the play at its end.
+  static_assert(kScriptFrameDelta == kHeadlessFrameDelta);
+  InputRecorder recorder;
+  if (options.recordFile) {
+    std::string error;
+    const std::string header =
+        "strandsaur " + std::string(AppVersion()) + " recording: seed " + std::to_string(context.seed) +
+        ", screen " + std::to_string(static_cast<int>(host->screenSize().x)) + "x" +
+        std::to_string(static_cast<int>(host->screenSize().y)) + "\nreplay with: --input " +
+        *options.recordFile + " --seed " + std::to_string(context.seed);
+    if (!recorder.Open(*options.recordFile, header, error)) {
+      platform::LogLine("--record: cannot write ", *options.recordFile, ": ", error);
+      return kExitUsage;
+    }
+  }
+
   int framesRun = 0;
   {
     platform::Scene scene;
@@ -173,7 +191,10 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     for (std::int64_t frame = 1; !options.frames || frame <= *options.frames; ++frame) {
       if (g_stopSignal || !host->PollEvents()) break;
       const bool scriptQuits = player.BeforeFrame(frame);
-      scene.Frame(host->NextFrameDelta());
+      const float hostDelta = host->NextFrameDelta();
+      const float delta = player.frameDelta().value_or(hostDelta);
+      recorder.FrameStarts(frame, delta);
+      scene.Frame(delta);
       player.AfterFrame();
       host->EndFrame();
       ++framesRun;
@@ -183,6 +204,8 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
       platform::LogLine("input script: ", player.remaining(),
                         player.remaining() == 1 ? " event after the last frame was not played"
                                                 : " events after the last frame were not played");
+    if (recorder.open() && !recorder.Finish(framesRun))
+      platform::LogLine("--record: writing ", *options.recordFile, " failed; the recording is incomplete");
     platform::LogLine("quitting after ", framesRun, " frames", g_stopSignal ? " (stop signal)" : "");
     scene.Quit();
     host->Detach();

@@ -4,7 +4,8 @@
 // Run order: parse the input script (a bad line stops here with exit 2), resolve the data,
 // state and content folders, take the data folder's lock (without it the run writes nothing
 // there), open the log, seed the random generator, pick the host (windowed, or headless when
-// asked or when no display is there), create the scene with its Preferences bound to
+// asked or when no display is there), open the --record file (one that cannot be written
+// stops here with exit 2), create the scene with its Preferences bound to
 // <data>/prefs.json, let the host attach, run the game's scene setup, then the frame
 // loop until --frames, a script quit, scene.RequestQuit(), the host's stop or SIGINT/SIGTERM;
 // then scene.Quit() (every OnQuit, then the preference file is written).

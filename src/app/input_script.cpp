@@ -1,5 +1,6 @@
 #include "app/input_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -41,33 +42,42 @@ struct KindName {
 constexpr KindName kKinds[] = {{ScriptEvent::Kind::Down, "down"}, {ScriptEvent::Kind::Move, "move"},
                                {ScriptEvent::Kind::Up, "up"},     {ScriptEvent::Kind::Key, "key"},
                                {ScriptEvent::Kind::Quit, "quit"}, {ScriptEvent::Kind::Text, "text"},
-                               {ScriptEvent::Kind::Hold, "hold"}, {ScriptEvent::Kind::Release, "release"}};
+                               {ScriptEvent::Kind::Hold, "hold"}, {ScriptEvent::Kind::Release, "release"},
+                               {ScriptEvent::Kind::Dt, "dt"},     {ScriptEvent::Kind::Stick, "stick"}};
 
 // The text of a `text` line: everything after the event word up to a comment, without the
-// spaces around it, with \n, \# and \\ unescaped.
+// spaces around it, with \n, \s (a space), \# and \\ unescaped.
 std::string TextArgument(std::string_view rest) {
+  std::size_t end = 0;
+  while (end < rest.size() && rest[end] != '#') end += rest[end] == '\\' && end + 1 < rest.size() ? 2 : 1;
+  rest = rest.substr(0, std::min(end, rest.size()));
+  const auto first = rest.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  rest = rest.substr(first, rest.find_last_not_of(" \t\r") - first + 1);
   std::string out;
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const char c = rest[i];
-    if (c == '#') break;
-    if (c == '\\' && i + 1 < rest.size() &&
-        (rest[i + 1] == 'n' || rest[i + 1] == '#' || rest[i + 1] == '\\')) {
-      out += rest[i + 1] == 'n' ? '\n' : rest[i + 1];
+    const char next = i + 1 < rest.size() ? rest[i + 1] : '\0';
+    if (c == '\\' && (next == 'n' || next == 's' || next == '#' || next == '\\')) {
+      out += next == 'n' ? '\n' : next == 's' ? ' ' : next;
       ++i;
     } else {
       out += c;
     }
   }
-  const auto first = out.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return out.substr(first, out.find_last_not_of(" \t\r") - first + 1);
+  return out;
 }
 
 std::string EscapeText(std::string_view text) {
   std::string out;
-  for (const char c : text) {
+  const auto first = text.find_first_not_of(' ');
+  const auto last = text.find_last_not_of(' ');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == '\n')
       out += "\\n";
+    else if (c == ' ' && (first == std::string_view::npos || i < first || i > last))
+      out += "\\s";  // spaces at the ends would be trimmed
     else if (c == '#' || c == '\\')
       (out += '\\') += c;
     else
@@ -121,7 +131,7 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
       if (k.name == tokens[1]) kind = &k;
     if (!kind)
       return fail("unknown event " + Quote(tokens[1]) +
-                  " (expected down, move, up, key, hold, release, text or quit)");
+                  " (expected down, move, up, key, hold, release, text, stick, dt or quit)");
     e.kind = kind->kind;
 
     std::size_t used = 2;
@@ -135,6 +145,16 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
             return fail(std::move(wrong));
         used = 4;
         break;
+      case ScriptEvent::Kind::Stick:
+        if (tokens.size() < 4) return fail("'stick' needs <x> <y>, each from -1 to 1");
+        for (int axis = 0; axis < 2; ++axis) {
+          if (std::string wrong = ParseCoordinate(tokens[2 + axis], e.position[axis]); !wrong.empty())
+            return fail(std::move(wrong));
+          if (e.position[axis] < -1 || e.position[axis] > 1)
+            return fail("the stick axis " + Quote(tokens[2 + axis]) + " is outside -1 to 1");
+        }
+        used = 4;
+        break;
       case ScriptEvent::Kind::Key:
       case ScriptEvent::Kind::Hold:
       case ScriptEvent::Kind::Release:
@@ -145,6 +165,20 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
         break;
       case ScriptEvent::Kind::Quit:
         break;
+      case ScriptEvent::Kind::Dt: {
+        if (tokens.size() < 3) return fail("'dt' needs the frame's time step in seconds");
+        const std::string_view v = tokens[2];
+        const auto parsed = std::from_chars(v.data(), v.data() + v.size(), e.seconds);
+        if (parsed.ec != std::errc() || parsed.ptr != v.data() + v.size() || !std::isfinite(e.seconds) ||
+            e.seconds < 0)
+          return fail("the time step " + Quote(v) + " is not a number of seconds from 0 up");
+        for (auto it = out.events.rbegin(); it != out.events.rend() && it->frame == e.frame; ++it)
+          if (it->kind == ScriptEvent::Kind::Dt)
+            return fail("frame " + std::to_string(e.frame) + " already has its time step on line " +
+                        std::to_string(it->line));
+        used = 3;
+        break;
+      }
       case ScriptEvent::Kind::Text:
         e.text = TextArgument(
             line.substr(static_cast<std::size_t>(tokens[1].data() + tokens[1].size() - line.data())));
@@ -172,6 +206,7 @@ std::string FormatScriptEvent(const ScriptEvent& e) {
     case ScriptEvent::Kind::Down:
     case ScriptEvent::Kind::Move:
     case ScriptEvent::Kind::Up:
+    case ScriptEvent::Kind::Stick:
       text += " " + number(e.position.x) + " " + number(e.position.y);
       break;
     case ScriptEvent::Kind::Key:
@@ -180,6 +215,9 @@ std::string FormatScriptEvent(const ScriptEvent& e) {
       text += " " + std::string(platform::KeyName(e.key));
       break;
     case ScriptEvent::Kind::Quit:
+      break;
+    case ScriptEvent::Kind::Dt:
+      text += " " + number(e.seconds);
       break;
     case ScriptEvent::Kind::Text:
       text += " " + EscapeText(e.text);
@@ -190,6 +228,8 @@ std::string FormatScriptEvent(const ScriptEvent& e) {
 
 bool ScriptPlayer::BeforeFrame(std::int64_t frame) {
   bool quit = false;
+  delta_.reset();
+  if (next_ < script_.events.size()) delta_ = kScriptFrameDelta;
   // Events of frames already passed (a run that started late) are played now rather than lost.
   while (next_ < script_.events.size() && script_.events[next_].frame <= frame) {
     const ScriptEvent& e = script_.events[next_++];
@@ -215,6 +255,12 @@ bool ScriptPlayer::BeforeFrame(std::int64_t frame) {
         break;
       case ScriptEvent::Kind::Quit:
         quit = true;
+        break;
+      case ScriptEvent::Kind::Stick:
+        platform::Input::SetGamepadStick(e.position);
+        break;
+      case ScriptEvent::Kind::Dt:
+        if (e.frame == frame) delta_ = e.seconds;  // a passed frame's step is of no use now
         break;
       case ScriptEvent::Kind::Text:
         platform::Keyboard::TypeText(e.text);

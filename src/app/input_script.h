@@ -12,11 +12,15 @@
 //   <frame> text <string>     text typed into the open on-screen keyboard (the rest of the
 //                             line; \n a line break, \# a hash, \\ a backslash)
 //   <frame> quit              the run ends after this frame
+//   <frame> stick <x> <y>     the gamepad's left stick from this frame on, each axis -1 to 1
+//   <frame> dt <seconds>      the frame's time step, where it is not the headless 1/60 s (at
+//                             most one a frame; recordings of a windowed play write them)
 // `#` starts a comment; blank lines are skipped. Frames count from 1 (platform::Time::frameCount
 // of the frame that sees the event) and never go down from one line to the next. Positions are
 // screen pixels, origin at the bottom left.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +31,13 @@
 namespace app {
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Key, Quit, Text, Hold, Release };
+  enum class Kind { Down, Move, Up, Key, Quit, Text, Hold, Release, Dt, Stick };
   std::int64_t frame = 1;
   Kind kind = Kind::Down;
-  platform::Vec2 position{0, 0};               // Down, Move, Up
+  platform::Vec2 position{0, 0};               // Down, Move, Up; Stick: its axes
   platform::Key key = platform::Key::Unknown;  // Key, Hold, Release
   std::string text;                            // Text
+  float seconds = 0;                           // Dt: finite, not negative
   int line = 0;                                // where it was written, for messages
 };
 
@@ -51,12 +56,19 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
 /// The text of one event, as ParseInputScript reads it back (recordings write these).
 std::string FormatScriptEvent(const ScriptEvent& e);
 
+/// The time step of a scripted frame without a `dt` line (the headless host's).
+inline constexpr float kScriptFrameDelta = 1.0f / 60.0f;
+
 /// Feeds a script's events to platform::Input at their frames.
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}
   /// Before frame `frame` runs: queues its events. True when the script quits after it.
   bool BeforeFrame(std::int64_t frame);
+  /// The time step of the frame BeforeFrame last prepared: its `dt` line, else
+  /// kScriptFrameDelta while the script still had events to play. Once the script is played
+  /// out, nullopt: the host's clock takes over.
+  std::optional<float> frameDelta() const { return delta_; }
   /// After the frame: keys pressed by the script are released (a script key is one tap).
   void AfterFrame();
   /// Events never played (beyond the last frame run).
@@ -66,6 +78,7 @@ class ScriptPlayer {
   InputScript script_;
   std::size_t next_ = 0;
   std::vector<platform::Key> pressed_;
+  std::optional<float> delta_;
 };
 
 }  // namespace app

@@ -75,6 +75,8 @@ const std::vector<OptionDef>& OptionTable() {
        }},
       {"--input", "FILE", "replay the input script FILE (see README.md)",
        [](RunOptions& o, std::string_view v) { return NeedPath(o.inputFile, v); }},
+      {"--record", "FILE", "write the play's input as an input script to FILE (replay with --input)",
+       [](RunOptions& o, std::string_view v) { return NeedPath(o.recordFile, v); }},
       {"--quiet", "", "write the log to its file only, not to standard error",
        [](RunOptions& o, std::string_view) {
          o.quiet = true;

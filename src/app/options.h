@@ -22,6 +22,7 @@ struct RunOptions {
   std::optional<std::string> contentDir;
   std::optional<ScreenSize> size;  // headless default 1248x2688
   std::optional<std::string> inputFile;
+  std::optional<std::string> recordFile;  // write the play's input script here
   std::optional<std::string> screenshot;
   bool quiet = false;
   bool checkContent = false;

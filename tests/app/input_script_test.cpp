@@ -22,11 +22,13 @@ TEST(InputScript, ReadsEveryEventKindWithCommentsAndBlankLines) {
       "3 up 630 1290\n"
       "5 key space\n"
       "5 key A\n"
+      "6 dt 0.05\n"
+      "7 dt 0\n"
       "600 quit";
   InputScript script;
   ScriptError error;
   ASSERT_TRUE(ParseInputScript(text, script, error)) << error.line << ": " << error.message;
-  ASSERT_EQ(script.events.size(), 7u);
+  ASSERT_EQ(script.events.size(), 9u);
   const auto& e = script.events;
   EXPECT_EQ(e[0].frame, 1);
   EXPECT_EQ(e[0].kind, Kind::Down);
@@ -38,9 +40,13 @@ TEST(InputScript, ReadsEveryEventKindWithCommentsAndBlankLines) {
   EXPECT_EQ(e[3].kind, Kind::Up);
   EXPECT_EQ(e[4].key, platform::Key::Space);
   EXPECT_EQ(e[5].key, platform::Key::A);
-  EXPECT_EQ(e[6].kind, Kind::Quit);
-  EXPECT_EQ(e[6].frame, 600);
-  EXPECT_EQ(e[6].line, 9);
+  EXPECT_EQ(e[6].kind, Kind::Dt);
+  EXPECT_EQ(e[6].frame, 6);
+  EXPECT_EQ(e[6].seconds, 0.05f);
+  EXPECT_EQ(e[7].seconds, 0.0f);
+  EXPECT_EQ(e[8].kind, Kind::Quit);
+  EXPECT_EQ(e[8].frame, 600);
+  EXPECT_EQ(e[8].line, 11);
 
   // What a recording writes reads back as the same events.
   std::string written;
@@ -53,6 +59,53 @@ TEST(InputScript, ReadsEveryEventKindWithCommentsAndBlankLines) {
     EXPECT_EQ(again.events[i].kind, e[i].kind);
     EXPECT_EQ(again.events[i].position, e[i].position);
     EXPECT_EQ(again.events[i].key, e[i].key);
+    EXPECT_EQ(again.events[i].seconds, e[i].seconds);
+  }
+}
+
+TEST(InputScript, TimeStepsAndTextsReadBackExactlyAsWritten) {
+  // A window's time steps are arbitrary floats and typed text may start or end with spaces: a
+  // recording must give back the very same values.
+  auto event = [](std::int64_t frame, Kind kind) {
+    ScriptEvent e;
+    e.frame = frame;
+    e.kind = kind;
+    return e;
+  };
+  auto step = [&](std::int64_t frame, float seconds) {
+    ScriptEvent e = event(frame, Kind::Dt);
+    e.seconds = seconds;
+    return e;
+  };
+  auto text = [&](std::int64_t frame, std::string typed) {
+    ScriptEvent e = event(frame, Kind::Text);
+    e.text = std::move(typed);
+    return e;
+  };
+  ScriptEvent move = event(7, Kind::Move);
+  move.position = {0.1f, 2687.9999f};
+  const std::vector<ScriptEvent> events = {
+      step(3, 0.016713f),
+      step(4, 1.0f / 3.0f),
+      step(5, 1e-7f),
+      text(5, " "),
+      text(6, "  two  spaces # and \\ back\nslash "),
+      move,
+  };
+  std::string written;
+  for (const auto& e : events) written += app::FormatScriptEvent(e) + "  # after\n";
+  InputScript script;
+  ScriptError error;
+  ASSERT_TRUE(ParseInputScript(written, script, error)) << error.line << ": " << error.message << "\n"
+                                                        << written;
+  ASSERT_EQ(script.events.size(), events.size()) << written;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(written);
+    EXPECT_EQ(script.events[i].kind, events[i].kind);
+    EXPECT_EQ(script.events[i].frame, events[i].frame);
+    EXPECT_EQ(script.events[i].seconds, events[i].seconds);
+    EXPECT_EQ(script.events[i].text, events[i].text);
+    EXPECT_EQ(script.events[i].position, events[i].position);
   }
 }
 
@@ -82,10 +135,22 @@ TEST(InputScript, MalformedLinesAreReportedWithTheirLineNumber) {
       {"7 key f13", "unknown key 'f13'"},
       {"7 key space bar", "unexpected 'bar'"},
       {"7 quit now", "unexpected 'now'"},
+      {"7 stick 0.5", "'stick' needs <x> <y>"},
+      {"7 stick 0 1.5", "'1.5' is outside -1 to 1"},
+      {"7 stick -1.01 0", "'-1.01' is outside -1 to 1"},
+      {"7 stick nan 0", "'nan' is not a finite number"},
+      {"7 stick 0 0 0", "unexpected '0'"},
+      {"7 dt", "needs the frame's time step"},
+      {"7 dt -0.01", "'-0.01' is not a number of seconds from 0 up"},
+      {"7 dt nan", "'nan' is not a number"},
+      {"7 dt inf", "'inf' is not a number"},
+      {"7 dt 1/60", "'1/60' is not a number"},
+      {"7 dt 0.02 0.03", "unexpected '0.03'"},
+      {"4 dt 0.02", "frame 4 already has its time step on line 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.badLine);
-    const std::string text = std::string("# header\n4 down 10 10\n\n") + c.badLine + "\n9 quit\n";
+    const std::string text = std::string("# header\n4 dt 0.1\n4 down 10 10\n") + c.badLine + "\n9 quit\n";
     InputScript script;
     ScriptError error;
     EXPECT_FALSE(ParseInputScript(text, script, error));
@@ -220,5 +285,36 @@ TEST(InputScript, HeldKeysStayDownUntilTheirRelease) {
   EXPECT_FALSE(ParseInputScript("1 hold\n", none, bad));
   EXPECT_EQ(bad.message, "'hold' needs a key name");
   EXPECT_FALSE(ParseInputScript("1 release warp\n", none, bad));
+  platform::Input::Reset();
+}
+
+TEST(InputScript, PlayerGivesEachScriptedFrameItsTimeStepAndStick) {
+  platform::Input::Reset();
+  InputScript script;
+  ScriptError error;
+  ASSERT_TRUE(ParseInputScript("2 dt 0.25\n3 down 1 1\n3 stick 0.5 -1\n4 dt 0\n4 up 1 1\n4 stick 0 0\n",
+                               script, error));
+  app::ScriptPlayer player(std::move(script));
+  struct Frame {
+    std::int64_t frame;
+    std::optional<float> delta;
+  };
+  // Frames without a dt line keep the headless step while the script has events left; once it
+  // is played out the host's clock decides again.
+  for (const Frame& f : std::vector<Frame>{{1, app::kScriptFrameDelta},
+                                           {2, 0.25f},
+                                           {3, app::kScriptFrameDelta},
+                                           {4, 0.0f},
+                                           {5, std::nullopt}}) {
+    SCOPED_TRACE(f.frame);
+    player.BeforeFrame(f.frame);
+    EXPECT_EQ(player.frameDelta(), f.delta);
+    // The stick is where the script put it, from its frame until it moves it again.
+    EXPECT_EQ(platform::Input::gamepadStick(),
+              f.frame == 3 ? platform::Vec2(0.5f, -1) : platform::Vec2(0, 0));
+    platform::Input::BeginFrame();
+    platform::Input::EndFrame();
+    player.AfterFrame();
+  }
   platform::Input::Reset();
 }

@@ -34,8 +34,12 @@ TEST(CommandLine, GoodLinesSetTheirOptions) {
        Action::Run,
        [](const auto& o) {
          return o.dataDir == "/d" && o.contentDir == "/c" && o.inputFile == "s.txt" &&
-                o.screenshot == "p.png";
+                o.screenshot == "p.png" && !o.recordFile;
        }},
+      {{"--record", "play.txt", "--input=s.txt"},
+       Action::Run,
+       [](const auto& o) { return o.recordFile == "play.txt" && o.inputFile == "s.txt"; }},
+      {{"--record="}, Action::Error, nullptr},
       {{"--quiet", "--check-content"}, Action::Run, [](const auto& o) { return o.quiet && o.checkContent; }},
       {{"--course", "TestAir", "--race=Skyfin"},
        Action::Run,
@@ -110,9 +114,9 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(app::Main(2, help.data(), {}), 0);
   const std::string usage = testing::internal::GetCapturedStdout();
-  for (const char* option :
-       {"--headless", "--frames N", "--seed S", "--data-dir DIR", "--content DIR", "--size WxH",
-        "--input FILE", "--quiet", "--check-content", "--screenshot FILE", "--gles", "--version"})
+  for (const char* option : {"--headless", "--frames N", "--seed S", "--data-dir DIR", "--content DIR",
+                             "--size WxH", "--input FILE", "--record FILE", "--quiet", "--check-content",
+                             "--screenshot FILE", "--gles", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 
   std::vector<char*> version = {const_cast<char*>("strandsaur"), const_cast<char*>("--version")};

@@ -46,7 +46,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # A 360 x 776 window (the reference screen's shape): the play button sits at (624, 560) of
 # 1248 x 2688 from the bottom left, that is (180, 614) from the window's top left.
-timeout 30 "$game" --quiet --seed 7 --size 360x776 --data-dir "$work/data" &
+timeout 30 "$game" --quiet --seed 7 --size 360x776 --data-dir "$work/data" --record "$work/play.txt" &
 game_pid=$!
 log="$work/data/strandsaur.log"
 
@@ -87,5 +87,16 @@ status=$?
 game_pid=""
 [ "$status" -eq 0 ] || fail "the game exited with status $status"
 grep -qF "quitting after" "$log" || fail "no clean quit in the log"
-echo "x_window_test: window opened, play clicked, Escape went home and quit"
+
+# The recording of the play, replayed headless, goes through the same game: the same log but for
+# the lines of the window itself (the host, the drawing, its buttons' sizes).
+grep -q " dt " "$work/play.txt" || fail "the recording has no time steps of the window"
+timeout 30 "$game" --headless --quiet --seed 7 --size 360x776 --data-dir "$work/replay" \
+  --input "$work/play.txt" || fail "the replay of the recording failed"
+game_lines() { grep -vE '^(strandsaur |host |drawing with |touch targets|game (paused|resumed))' "$1"; }
+if ! diff <(game_lines "$log") <(game_lines "$work/replay/strandsaur.log") >"$work/replay.diff"; then
+  cat "$work/replay.diff"
+  fail "the replayed recording did not play the same"
+fi
+echo "x_window_test: window opened, play clicked, Escape went home and quit; the recording replays the same"
 exit 0

@@ -59,13 +59,19 @@ bool Input::GetKey(Key key) {
 }
 
 void Input::PushPointer(const PointerEvent& e) {
+  if (observer_) observer_->OnPointer(e);
   queued_.push_back(e);
 }
 void Input::PressKey(Key key) {
+  if (observer_) observer_->OnKey(key, true);
   queuedKeys_.push_back({key, true});
 }
 void Input::ReleaseKey(Key key) {
+  if (observer_) observer_->OnKey(key, false);
   queuedKeys_.push_back({key, false});
+}
+void Input::NoteText(std::string_view utf8) {
+  if (observer_) observer_->OnText(utf8);
 }
 
 void Input::BeginFrame() {
@@ -103,6 +109,7 @@ void Input::Reset() {
   pointerPosition_ = {0, 0};
   gamepadStick_ = {0, 0};
   screenSize_ = {1248, 2688};
+  observer_ = nullptr;
 }
 
 }  // namespace platform

@@ -61,6 +61,18 @@ struct PointerEvent {
   Vec2 position{0, 0};
 };
 
+/// Sees every event as it enters the game's queue, whoever sent it (the window, an input script,
+/// a bot): what a recording of the play is made from.
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void OnPointer(const PointerEvent& /*e*/) {}
+  virtual void OnKey(Key /*key*/, bool /*down*/) {}
+  virtual void OnText(std::string_view /*utf8*/) {}
+  /// The gamepad stick moved (reported only when it changes).
+  virtual void OnStick(Vec2 /*stick*/) {}
+};
+
 class Input {
  public:
   /// True during the frame in which the key went down.
@@ -75,7 +87,10 @@ class Input {
   /// without a gamepad. Raw: no dead zone applied.
   static Vec2 gamepadStick() { return gamepadStick_; }
   /// Host side: the stick's latest position (it takes effect at once).
-  static void SetGamepadStick(Vec2 stick) { gamepadStick_ = stick; }
+  static void SetGamepadStick(Vec2 stick) {
+    if (observer_ && stick != gamepadStick_) observer_->OnStick(stick);
+    gamepadStick_ = stick;
+  }
   static Vec2 pointerPosition() { return pointerPosition_; }
 
   /// Host side: queue events for the next frame's input phase. Key presses and releases take
@@ -84,6 +99,10 @@ class Input {
   static void PushPointer(const PointerEvent& e);
   static void PressKey(Key key);
   static void ReleaseKey(Key key);
+  /// Text typed into the on-screen keyboard (platform::Keyboard::TypeText reports it here).
+  static void NoteText(std::string_view utf8);
+  /// At most one observer; nullptr removes it. The observer must outlive its registration.
+  static void SetObserver(InputObserver* observer) { observer_ = observer; }
   /// The pointer events of this frame, in arrival order (read by the input systems).
   static const std::vector<PointerEvent>& FramePointerEvents() { return frame_; }
 
@@ -110,6 +129,7 @@ class Input {
   static inline Vec2 pointerPosition_{0, 0};
   static inline Vec2 gamepadStick_{0, 0};
   static inline Vec2 screenSize_{1248, 2688};
+  static inline InputObserver* observer_ = nullptr;
 };
 
 }  // namespace platform

@@ -73,6 +73,7 @@ TextKeyboard* Keyboard::current() {
 }
 
 void Keyboard::TypeText(std::string_view utf8) {
+  Input::NoteText(utf8);
   if (TextKeyboard* k = current()) k->Type(utf8);
 }
 
