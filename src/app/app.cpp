@@ -158,6 +158,7 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   platform::LogLine("host ", host->name(), ", screen ", host->screenSize().x, "x", host->screenSize().y);
 
   int framesRun = 0;
+  int driverExit = 0;
   {
     platform::Scene scene;
     scene.System<platform::Preferences>().Open(context.directories.data + "/prefs.json",
@@ -169,26 +170,35 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     if (hooks.appLife) host->SetAppLife(hooks.appLife(scene));
 
     ScriptPlayer player(std::move(script));
+    std::unique_ptr<InputDriver> driver;
+    if (options.autoplay) {
+      if (hooks.makeInputDriver) driver = hooks.makeInputDriver(scene, context);
+      if (!driver) platform::LogLine("--autoplay: this build has no bot");
+    }
     g_playing = 1;
     for (std::int64_t frame = 1; !options.frames || frame <= *options.frames; ++frame) {
       if (g_stopSignal || !host->PollEvents()) break;
       const bool scriptQuits = player.BeforeFrame(frame);
+      const bool driverQuits = driver && driver->BeforeFrame(frame);
       scene.Frame(host->NextFrameDelta());
       player.AfterFrame();
+      if (driver) driver->AfterFrame();
       host->EndFrame();
       ++framesRun;
-      if (scriptQuits || scene.quitRequested()) break;
+      if (scriptQuits || driverQuits || scene.quitRequested()) break;
     }
     if (player.remaining() > 0)
       platform::LogLine("input script: ", player.remaining(),
                         player.remaining() == 1 ? " event after the last frame was not played"
                                                 : " events after the last frame were not played");
     platform::LogLine("quitting after ", framesRun, " frames", g_stopSignal ? " (stop signal)" : "");
+    if (driver) driverExit = driver->exitCode();
+    driver.reset();
     scene.Quit();
     host->Detach();
   }
   g_playing = 0;
-  return host->exitCode();
+  return host->exitCode() != 0 ? host->exitCode() : driverExit;
 }
 
 void InstallStopSignals() {
