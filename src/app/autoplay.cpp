@@ -38,13 +38,13 @@ namespace app {
 namespace {
 
 constexpr int kSlots = 5;
-constexpr std::size_t kLeft = 0, kRight = 1, kUp = 2, kDown = 3;
 constexpr platform::Key kKeys[4] = {platform::Key::Left, platform::Key::Right, platform::Key::Up,
                                     platform::Key::Down};
 
 /// Every way of sharing `balls` among the open slots, each handed to `visit` (which returns true
 /// to stop).
-bool ForEachCounts(int balls, const std::vector<bool>& open, const std::function<bool(const std::vector<int>&)>& visit) {
+bool ForEachCounts(int balls, const std::vector<bool>& open,
+                   const std::function<bool(const std::vector<int>&)>& visit) {
   std::vector<int> counts(kSlots, 0);
   std::function<bool(int, int)> fill = [&](int slot, int left) -> bool {
     if (slot == kSlots - 1) {
@@ -69,7 +69,8 @@ std::vector<platform::Vec3> RacingLine(const platform::SceneObject& course) {
   for (platform::Transform* t : course.transform().children())
     if (t->sceneObject().name == "RacingLine")
       for (platform::Transform* p : t->children()) points.push_back(p->position());
-  std::sort(points.begin(), points.end(), [](const platform::Vec3& a, const platform::Vec3& b) { return a.z < b.z; });
+  std::sort(points.begin(), points.end(),
+            [](const platform::Vec3& a, const platform::Vec3& b) { return a.z < b.z; });
   return points;
 }
 
@@ -106,8 +107,8 @@ bool FitsKind(const game::Dino& d, game::MapKind kind) {
 
 }  // namespace
 
-std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted, int balls,
-                             const std::vector<bool>& open, bool openOnly) {
+std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted,
+                             int balls, const std::vector<bool>& open, bool openOnly) {
   std::vector<int> found;
   if (balls <= 0) return found;
   auto search = [&](const std::vector<bool>& slots) {
@@ -176,7 +177,8 @@ void Autoplay::Report(const char* outcome, const std::string& cause) {
   ReleaseKeys();
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", platform::Time::time() - levelTime_);
-  out_ << "level " << level_ << " " << planFor_ << " " << (dinoName_.empty() ? "-" : dinoName_) << " " << outcome;
+  out_ << "level " << level_ << " " << planFor_ << " " << (dinoName_.empty() ? "-" : dinoName_) << " "
+       << outcome;
   if (!cause.empty()) out_ << " " << cause;
   out_ << " frames " << (frame_ - levelFrame_) << " seconds " << seconds << std::endl;
   reported_ = true;
@@ -250,10 +252,10 @@ void Autoplay::Steer() {
     const float wantY = std::clamp(0.5f * (target.y - p.y), -clamp, clamp);
     const float errX = (wantX - v.x / forward) * across;
     const float errY = wantY - v.y / forward;
-    SetKeys(errX < -0.05f, errX > 0.05f, errY > 0.05f, errY < -0.05f);
+    SetKeys(errX<-0.05f, errX> 0.05f, errY > 0.05f, errY < -0.05f);
   } else {
     const float steer = (0.6f * (target.x - p.x) - 2.5f * mover->transform().forward().x) * across;
-    SetKeys(steer < -0.25f, steer > 0.25f, false, false);
+    SetKeys(steer<-0.25f, steer> 0.25f, false, false);
   }
 }
 
@@ -443,4 +445,3 @@ bool Autoplay::BeforeFrame(std::int64_t frame) {
 void Autoplay::AfterFrame() {}
 
 }  // namespace app
-

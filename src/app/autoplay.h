@@ -41,8 +41,8 @@ struct AutoplayOptions {
 /// The colour counts per palette slot (resistance, speed, health, stamina, force) that summon
 /// `wanted` from a strand of `balls` balls by the roster's matching, using only the `open` slots
 /// when that can be done (only them with `openOnly`); empty when no painting summons it.
-std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted, int balls,
-                             const std::vector<bool>& open, bool openOnly);
+std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted,
+                             int balls, const std::vector<bool>& open, bool openOnly);
 
 class Autoplay : public InputDriver {
  public:

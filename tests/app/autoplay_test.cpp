@@ -63,7 +63,8 @@ struct BotRun {
 };
 
 BotRun RunBot(const TempDir& data, std::vector<std::string> extra) {
-  std::vector<std::string> args = {"--headless", "--quiet", "--seed", "7", "--data-dir", data.path(), "--autoplay"};
+  std::vector<std::string> args = {"--headless", "--quiet",   "--seed",    "7",
+                                   "--data-dir", data.path(), "--autoplay"};
   args.insert(args.end(), extra.begin(), extra.end());
   const std::filesystem::path out = data / "bot.txt";
   BotRun run;
@@ -139,4 +140,33 @@ TEST(Autoplay, AimsForTheNamedDinosaur) {
   ASSERT_EQ(run.levels.size(), 1u) << run.log;
   EXPECT_EQ(run.levels[0].dino, "Gustwing") << run.lines[0];
   EXPECT_TRUE(app_test::LogHasInOrder(run.log, {"-> Gustwing #"}));
+}
+
+// A dinosaur that cannot move never ends its level: after 5 minutes of game time the level is
+// printed as stuck, the bot goes back home and plays on, and the run exits with status 1.
+TEST(Autoplay, ReportsAStuckLevelMovesOnAndFailsTheRun) {
+  TempDir data;
+  const std::filesystem::path content = data / "content";
+  std::filesystem::copy(STRANDSAUR_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
+  const std::filesystem::path dino = content / "Resources/Dinos/Sicklefoot.json";
+  std::string text = ReadText(dino.string());
+  const std::string field = "\"dino_Speed\":";
+  const std::size_t at = text.find(field);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = text.find_first_of(",}", at);
+  text.replace(at, end - at, field + " 0");
+  testing_support::WriteText(dino.string(), text);
+
+  const BotRun run =
+      RunBot(data, {"--content", content.string(), "--autoplay-dino", "Sicklefoot", "--levels", "2"});
+  EXPECT_EQ(run.status, 1) << run.log;
+  ASSERT_EQ(run.levels.size(), 2u) << run.log;
+  for (const LevelLine& l : run.levels) {
+    EXPECT_EQ(l.outcome, "stuck");
+    EXPECT_EQ(l.dino, "Sicklefoot");
+    EXPECT_EQ(l.map, "Map0");
+    EXPECT_GE(l.frames, 300 * 60);
+  }
+  EXPECT_TRUE(app_test::LogHasInOrder(run.log,
+                                      {"[Game] state Playing", "[Game] state Home", "[Game] state Playing"}));
 }
