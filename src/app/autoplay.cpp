@@ -140,7 +140,9 @@ bool Autoplay::Usable(const platform::Button* button) const {
 void Autoplay::Tap(platform::Vec2 at) {
   pending_.push_back({frame_, platform::PointerPhase::Down, at});
   pending_.push_back({frame_ + 1, platform::PointerPhase::Up, at});
-  waitFrames_ = 6;
+  // Half a second for what the press brings up (a menu's change waits out its advert step):
+  // a second press on a screen not yet changed could land on the next one's buttons.
+  waitFrames_ = 30;
 }
 
 bool Autoplay::TapButton(platform::Button* button) {
@@ -379,10 +381,13 @@ void Autoplay::Decide() {
     case game::States::Win:
     case game::States::Lose: {
       if (inLevel_ && !reported_) {
-        if (g->state() == game::States::Win)
+        if (g->state() == game::States::Win) {
           Report("won", "");
-        else
+          lossesInARow_ = 0;
+        } else {
           Report("lost", LossCause());
+          ++lossesInARow_;
+        }
       }
       inLevel_ = false;
       if (done_) return;
@@ -408,6 +413,7 @@ void Autoplay::Decide() {
     levelClock_ = platform::Time::unscaledTime();
     plan_.clear();
     advertTries_ = 0;
+    raceDelay_ = 23 * (lossesInARow_ % 8);
     dinoName_.clear();
     const game::Map* map = g->map().Get();
     planFor_ = map ? map->sceneObject().name : "-";
@@ -421,6 +427,12 @@ void Autoplay::Decide() {
   }
   auto* menu = dynamic_cast<game::MenuGame*>(g->menuGame.Get());
   if (!menu) return;
+  // After losses in a row, the race starts a little later each time: the turning and firing
+  // obstacles are then met at another moment.
+  if (Usable(menu->bRace.Get()) && raceDelay_ > 0) {
+    --raceDelay_;
+    return;
+  }
   if (TapButton(menu->bRace.Get()) || TapButton(menu->bCreateDino.Get())) return;
   if (!dino) Paint();
 }

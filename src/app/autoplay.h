@@ -87,6 +87,8 @@ class Autoplay : public InputDriver {
   double levelTime_ = 0;
   double levelClock_ = 0;  // unscaled: a paused game still runs out its time
   int advertTries_ = 0;
+  int lossesInARow_ = 0;
+  int raceDelay_ = 0;  // frames to wait before pressing race
   bool inLevel_ = false;
   bool reported_ = false;
   std::vector<int> plan_;
