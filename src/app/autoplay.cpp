@@ -454,6 +454,4 @@ bool Autoplay::BeforeFrame(std::int64_t frame) {
   return false;
 }
 
-void Autoplay::AfterFrame() {}
-
 }  // namespace app

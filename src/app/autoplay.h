@@ -2,10 +2,11 @@
 // The autoplay bot: plays the game as a person would, through pointer and key events queued into
 // platform::Input before each frame. It reads the scene to decide (which screen is up, where the
 // buttons and the strand's balls are on screen, the level's kind and its racing line) and never
-// calls the game's components. One line a level on its output:
-//   level 3 Raptorex won frames 812 seconds 13.5
-//   level 4 Raptorex lost Curtain frames 640 seconds 10.7
-//   level 5 Raptorex stuck frames 18000 seconds 300.0
+// calls the game's components. One line a level on its output (the count of levels played, the
+// level, the dinosaur, the outcome, the frames and the game seconds the level took):
+//   level 3 Map2 Sicklefoot won frames 1246 seconds 17.3
+//   level 6 Map5 Sicklefoot lost water frames 592 seconds 4.9
+//   level 7 Map5 Sicklefoot stuck frames 18000 seconds 300.0
 
 #include <cstdint>
 #include <deque>
@@ -48,7 +49,6 @@ class Autoplay : public InputDriver {
  public:
   Autoplay(platform::Scene& scene, AutoplayOptions options, std::ostream& out);
   bool BeforeFrame(std::int64_t frame) override;
-  void AfterFrame() override;
   /// 1 when a level was stuck, else 0.
   int exitCode() const override { return stuck_ ? 1 : 0; }
   int levelsPlayed() const { return static_cast<int>(levelsPlayed_); }
