@@ -86,10 +86,6 @@ platform::Vec3 LineAt(const std::vector<platform::Vec3>& points, float z) {
   return points.back();
 }
 
-game::Game* FindGame(const platform::Scene& scene) {
-  return scene.FindComponent<game::Game>();
-}
-
 /// The roster entry a level of `kind` asks for: a swimmer for water, a flyer for the air, a wall
 /// breaker for walls, a walker that breaks nothing for the open ground.
 bool FitsKind(const game::Dino& d, game::MapKind kind) {
@@ -154,7 +150,7 @@ bool Autoplay::TapButton(platform::Button* button) {
 
 std::vector<const game::Dino*> Autoplay::Targets() const {
   std::vector<const game::Dino*> out;
-  game::Game* g = FindGame(scene_);
+  game::Game* g = Find(game_);
   game::SummonManager* summon = g ? g->summonManager.Get() : nullptr;
   if (!summon) return out;
   const game::Map* map = g->map().Get();
@@ -189,12 +185,12 @@ void Autoplay::Report(const char* outcome, const std::string& cause) {
 }
 
 std::string Autoplay::LossCause() const {
-  game::Game* g = FindGame(scene_);
+  game::Game* g = Find(game_);
   const game::Map* map = g ? g->map().Get() : nullptr;
   if (!map) return "unknown";
   for (const game::Water* w : map->sceneObject().GetComponentsInChildren<game::Water>())
     if (w->isTriggered()) return "water";
-  const game::MvtController* mover = scene_.FindComponent<game::MvtController>();
+  const game::MvtController* mover = Find(mover_);
   if (!mover) return "unknown";
   const platform::Vec3 at = mover->transform().position();
   const game::Obstacle* nearest = nullptr;
@@ -230,18 +226,22 @@ void Autoplay::ReleaseKeys() {
 }
 
 void Autoplay::Steer() {
-  game::Game* g = FindGame(scene_);
+  game::Game* g = Find(game_);
   const game::Map* map = g ? g->map().Get() : nullptr;
-  const game::MvtController* mover = scene_.FindComponent<game::MvtController>();
+  const game::MvtController* mover = Find(mover_);
   game::SummonManager* summon = g ? g->summonManager.Get() : nullptr;
   const game::Dino* dino = summon ? summon->currentDino.Get() : nullptr;
   if (!map || !mover || !dino) return;
-  const std::vector<platform::Vec3> line = RacingLine(map->sceneObject());
+  if (lineOf_.Get() != map) {
+    lineOf_ = platform::Ref<const game::Map>(map);
+    line_ = RacingLine(map->sceneObject());
+  }
+  const std::vector<platform::Vec3>& line = line_;
   const platform::Vec3 p = mover->transform().position();
   const platform::Vec3 target = LineAt(line, p.z + 3);
   // Keys steer across the camera's view: right is the camera's right.
   float across = 1;
-  if (const game::Cam* rig = scene_.FindComponent<game::Cam>())
+  if (const game::Cam* rig = Find(cam_))
     if (const platform::Camera* camera = rig->kvCamera.Get())
       across = camera->transform().right().x < 0 ? -1.0f : 1.0f;
   if (dino->dinoType == game::DinoType::Fly) {
@@ -262,10 +262,10 @@ void Autoplay::Steer() {
 }
 
 void Autoplay::Paint() {
-  game::Game* g = FindGame(scene_);
+  game::Game* g = Find(game_);
   game::SummonManager* summon = g ? g->summonManager.Get() : nullptr;
   game::Dna* dna = summon ? summon->currentDna.Get() : nullptr;
-  game::Player* player = scene_.FindComponent<game::Player>();
+  game::Player* player = Find(player_);
   auto* menu = g ? dynamic_cast<game::MenuGame*>(g->menuGame.Get()) : nullptr;
   if (!dna || !player || !menu || player->availableColors.size() < kSlots) return;
   const int balls = static_cast<int>(dna->dnaBalls.size());
@@ -328,7 +328,7 @@ void Autoplay::Paint() {
     return;
   }
   // A ball not yet counted towards the plan that faces the camera: drag the finger onto it.
-  const game::Cam* rig = scene_.FindComponent<game::Cam>();
+  const game::Cam* rig = Find(cam_);
   const platform::Camera* camera = rig ? rig->kvCamera.Get() : nullptr;
   const game::InputController* input = g->inputController.Get();
   if (!camera || !input || !input->canClick) return;
@@ -353,7 +353,7 @@ void Autoplay::Paint() {
 }
 
 void Autoplay::Decide() {
-  game::Game* g = FindGame(scene_);
+  game::Game* g = Find(game_);
   if (!g) return;
   // The service cards first: they lie over everything.
   auto& services = scene_.System<platform::Services>();
@@ -418,7 +418,7 @@ void Autoplay::Decide() {
     const game::Map* map = g->map().Get();
     planFor_ = map ? map->sceneObject().name : "-";
   }
-  const game::Player* player = scene_.FindComponent<game::Player>();
+  const game::Player* player = Find(player_);
   const game::Dino* dino = summon ? summon->currentDino.Get() : nullptr;
   if (dino) dinoName_ = dino->dinoName;
   if (dino && player && player->isAlive) {

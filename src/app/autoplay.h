@@ -18,15 +18,21 @@
 #include "app/app.h"
 #include "platform/core/input.h"
 #include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class Button;
-class Scene;
 }  // namespace platform
 
 namespace game {
+class Cam;
 class Dino;
-}
+class Game;
+class Map;
+class MvtController;
+class Player;
+}  // namespace game
 
 namespace app {
 
@@ -73,7 +79,22 @@ class Autoplay : public InputDriver {
   std::vector<const game::Dino*> Targets() const;
   static constexpr int kAdvertTries = 3;
 
+  /// The scene's one `T`, found once and again only after it is gone.
+  template <class T>
+  T* Find(platform::Ref<T>& cached) const {
+    if (T* t = cached.Get()) return t;
+    T* found = scene_.FindComponent<T>();
+    cached = platform::Ref<T>(found);
+    return found;
+  }
+
   platform::Scene& scene_;
+  mutable platform::Ref<game::Game> game_;
+  mutable platform::Ref<game::Player> player_;
+  mutable platform::Ref<game::Cam> cam_;
+  mutable platform::Ref<game::MvtController> mover_;
+  platform::Ref<const game::Map> lineOf_;
+  std::vector<platform::Vec3> line_;
   AutoplayOptions options_;
   std::ostream& out_;
   std::deque<Pending> pending_;
