@@ -176,6 +176,7 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   }
 
   int framesRun = 0;
+  int driverExit = 0;
   {
     platform::Scene scene;
     scene.System<platform::Preferences>().Open(context.directories.data + "/prefs.json",
@@ -187,18 +188,25 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     if (hooks.appLife) host->SetAppLife(hooks.appLife(scene));
 
     ScriptPlayer player(std::move(script));
+    std::unique_ptr<InputDriver> driver;
+    if (options.autoplay) {
+      if (hooks.makeInputDriver) driver = hooks.makeInputDriver(scene, context);
+      if (!driver) platform::LogLine("--autoplay: this build has no bot");
+    }
     g_playing = 1;
     for (std::int64_t frame = 1; !options.frames || frame <= *options.frames; ++frame) {
       if (g_stopSignal || !host->PollEvents()) break;
       const bool scriptQuits = player.BeforeFrame(frame);
+      const bool driverQuits = driver && driver->BeforeFrame(frame);
       const float hostDelta = host->NextFrameDelta();
       const float delta = player.frameDelta().value_or(hostDelta);
       recorder.FrameStarts(frame, delta);
       scene.Frame(delta);
       player.AfterFrame();
+      if (driver) driver->AfterFrame();
       host->EndFrame();
       ++framesRun;
-      if (scriptQuits || scene.quitRequested()) break;
+      if (scriptQuits || driverQuits || scene.quitRequested()) break;
     }
     if (player.remaining() > 0)
       platform::LogLine("input script: ", player.remaining(),
@@ -207,11 +215,13 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     if (recorder.open() && !recorder.Finish(framesRun))
       platform::LogLine("--record: writing ", *options.recordFile, " failed; the recording is incomplete");
     platform::LogLine("quitting after ", framesRun, " frames", g_stopSignal ? " (stop signal)" : "");
+    if (driver) driverExit = driver->exitCode();
+    driver.reset();
     scene.Quit();
     host->Detach();
   }
   g_playing = 0;
-  return host->exitCode();
+  return host->exitCode() != 0 ? host->exitCode() : driverExit;
 }
 
 void InstallStopSignals() {

@@ -40,6 +40,19 @@ struct RunContext {
   bool ownsDataFolder = true;
 };
 
+/// Something that plays instead of a person (the bot): it queues pointer and key events into
+/// platform::Input before each frame, as the host does for a person's.
+class InputDriver {
+ public:
+  virtual ~InputDriver() = default;
+  /// Before frame `frame` runs: queues its events. True when the run should end after it.
+  virtual bool BeforeFrame(std::int64_t frame) = 0;
+  /// After the frame ran.
+  virtual void AfterFrame() {}
+  /// Its part of the exit status: 0, or non-zero when what it played went wrong.
+  virtual int exitCode() const { return 0; }
+};
+
 struct AppHooks {
   /// Builds the game's scene (the main scene from content). Unset: the scene stays empty.
   std::function<void(platform::Scene&, const RunContext&)> setupScene;
@@ -55,6 +68,8 @@ struct AppHooks {
   std::function<std::unique_ptr<Host>(const RunContext&)> makeWindowedHost;
   /// The game's answers to the app's life events, given to the host once the scene is set up.
   std::function<AppLifeHooks(platform::Scene&)> appLife;
+  /// --autoplay: the bot, made once the scene is set up. Unset: the option does nothing.
+  std::function<std::unique_ptr<InputDriver>(platform::Scene&, const RunContext&)> makeInputDriver;
 };
 
 inline constexpr float kHeadlessFrameDelta = 1.0f / 60.0f;

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/autoplay.h"
 #include "app/game_life.h"
 #include "app/windowed_host.h"
 #include "dna/dna_components.h"
@@ -90,5 +91,12 @@ int main(int argc, char** argv) {
     return app::MakeWindowedHost(context);
   };
   hooks.appLife = [](platform::Scene& /*scene*/) { return app::GameAppLife(); };
+  hooks.makeInputDriver = [](platform::Scene& scene,
+                             const app::RunContext& context) -> std::unique_ptr<app::InputDriver> {
+    app::AutoplayOptions bot;
+    bot.dino = context.options.autoplayDino.value_or("");
+    bot.levels = context.options.levels.value_or(0);
+    return std::make_unique<app::Autoplay>(scene, std::move(bot), std::cout);
+  };
   return app::Main(argc, argv, hooks);
 }

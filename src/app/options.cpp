@@ -111,6 +111,24 @@ const std::vector<OptionDef>& OptionTable() {
          o.raceDino = std::string(v);
          return std::nullopt;
        }},
+      {"--autoplay", "", "let the bot play: one line a level on standard output",
+       [](RunOptions& o, std::string_view) {
+         o.autoplay = true;
+         return std::optional<std::string>();
+       }},
+      {"--autoplay-dino", "NAME", "the bot paints towards the roster entry NAME on every level",
+       [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
+         if (v.empty()) return "needs a roster entry name";
+         o.autoplay = true;
+         o.autoplayDino = std::string(v);
+         return std::nullopt;
+       }},
+      {"--levels", "N", "the bot stops after N levels",
+       [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
+         o.levels = ParseWhole<std::int64_t>(v);
+         if (!o.levels || *o.levels < 1) return "needs a whole number of levels (1 or more)";
+         return std::nullopt;
+       }},
   };
   return table;
 }

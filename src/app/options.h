@@ -31,6 +31,10 @@ struct RunOptions {
   std::optional<std::string> raceDino;
   bool roster = false;  // print the rule and the roster, exit
   bool gles = false;    // draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3 core
+  // The bot: plays through the input queue, aiming for `autoplayDino` when set, for `levels` levels.
+  bool autoplay = false;
+  std::optional<std::string> autoplayDino;
+  std::optional<std::int64_t> levels;
 };
 
 struct ParsedCommandLine {

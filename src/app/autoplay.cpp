@@ -1,0 +1,457 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "dna/dna.h"
+#include "dna/dna_ball.h"
+#include "dna/dna_element_bt.h"
+#include "dna/input_controller.h"
+#include "frame/game.h"
+#include "frame/resources_manager.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/services/service_popups.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/view/camera.h"
+#include "presentation/menu_end.h"
+#include "presentation/menu_game.h"
+#include "presentation/menu_home.h"
+#include "run/cam.h"
+#include "run/mvt_controller.h"
+#include "run/obstacle.h"
+#include "run/player.h"
+#include "run/water.h"
+#include "summon/dino.h"
+#include "summon/matching.h"
+#include "summon/summon_manager.h"
+
+namespace app {
+namespace {
+
+constexpr int kSlots = 5;
+constexpr platform::Key kKeys[4] = {platform::Key::Left, platform::Key::Right, platform::Key::Up,
+                                    platform::Key::Down};
+
+/// Every way of sharing `balls` among the open slots, each handed to `visit` (which returns true
+/// to stop).
+bool ForEachCounts(int balls, const std::vector<bool>& open,
+                   const std::function<bool(const std::vector<int>&)>& visit) {
+  std::vector<int> counts(kSlots, 0);
+  std::function<bool(int, int)> fill = [&](int slot, int left) -> bool {
+    if (slot == kSlots - 1) {
+      if (left > 0 && !open[slot]) return false;
+      counts[slot] = left;
+      return visit(counts);
+    }
+    const int most = open[slot] ? left : 0;
+    for (int n = most; n >= 0; --n) {
+      counts[slot] = n;
+      if (fill(slot + 1, left - n)) return true;
+    }
+    counts[slot] = 0;
+    return false;
+  };
+  return fill(0, balls);
+}
+
+/// The racing line of `course`: the markers' points by z.
+std::vector<platform::Vec3> RacingLine(const platform::SceneObject& course) {
+  std::vector<platform::Vec3> points;
+  for (platform::Transform* t : course.transform().children())
+    if (t->sceneObject().name == "RacingLine")
+      for (platform::Transform* p : t->children()) points.push_back(p->position());
+  std::sort(points.begin(), points.end(),
+            [](const platform::Vec3& a, const platform::Vec3& b) { return a.z < b.z; });
+  return points;
+}
+
+platform::Vec3 LineAt(const std::vector<platform::Vec3>& points, float z) {
+  if (points.empty()) return {0, 0, z};
+  if (z <= points.front().z) return points.front();
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (z <= points[i].z) {
+      const float span = points[i].z - points[i - 1].z;
+      const float t = span > 0 ? (z - points[i - 1].z) / span : 1;
+      return points[i - 1] + (points[i] - points[i - 1]) * t;
+    }
+  return points.back();
+}
+
+/// The roster entry a level of `kind` asks for: a swimmer for water, a flyer for the air, a wall
+/// breaker for walls, a walker that breaks nothing for the open ground.
+bool FitsKind(const game::Dino& d, game::MapKind kind) {
+  switch (kind) {
+    case game::MapKind::Water:
+      return d.dinoType == game::DinoType::Swim;
+    case game::MapKind::Air:
+      return d.dinoType == game::DinoType::Fly;
+    case game::MapKind::Walls:
+      return d.dinoType == game::DinoType::Walk && d.canDestroyWall;
+    default:
+      return d.dinoType == game::DinoType::Walk && !d.canDestroyWall;
+  }
+}
+
+}  // namespace
+
+std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted,
+                             int balls, const std::vector<bool>& open, bool openOnly) {
+  std::vector<int> found;
+  if (balls <= 0) return found;
+  auto search = [&](const std::vector<bool>& slots) {
+    ForEachCounts(balls, slots, [&](const std::vector<int>& counts) {
+      const auto outcome = game::MatchKey(roster, game::KeyFromCounts(counts, balls));
+      if (outcome.dino != &wanted) return false;
+      found = counts;
+      return true;
+    });
+  };
+  search(open);
+  if (found.empty() && !openOnly) search(std::vector<bool>(kSlots, true));
+  return found;
+}
+
+Autoplay::Autoplay(platform::Scene& scene, AutoplayOptions options, std::ostream& out)
+    : scene_(scene), options_(std::move(options)), out_(out) {}
+
+bool Autoplay::Usable(const platform::Button* button) const {
+  if (!button || !button->enabled() || !button->sceneObject().activeInHierarchy() || !button->interactable())
+    return false;
+  // A button scaled away (hidden between its uses) is not there to press.
+  const platform::RectTransform* rect = button->rectTransform();
+  if (!rect) return false;
+  const platform::Rect r = rect->screenRect();
+  return r.width > 2 && r.height > 2;
+}
+
+void Autoplay::Tap(platform::Vec2 at) {
+  pending_.push_back({frame_, platform::PointerPhase::Down, at});
+  pending_.push_back({frame_ + 1, platform::PointerPhase::Up, at});
+  // Half a second for what the press brings up (a menu's change waits out its advert step):
+  // a second press on a screen not yet changed could land on the next one's buttons.
+  waitFrames_ = 30;
+}
+
+bool Autoplay::TapButton(platform::Button* button) {
+  if (!Usable(button)) return false;
+  const platform::Rect r = button->rectTransform()->screenRect();
+  Tap({r.x + r.width / 2, r.y + r.height / 2});
+  return true;
+}
+
+std::vector<const game::Dino*> Autoplay::Targets() const {
+  std::vector<const game::Dino*> out;
+  game::Game* g = Find(game_);
+  game::SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  if (!summon) return out;
+  const game::Map* map = g->map().Get();
+  const game::MapKind kind = map ? map->kind : game::MapKind::Walk;
+  for (const auto& ref : summon->allDinos)
+    if (const game::Dino* d = ref.Get(); d && (options_.dino.empty() || d->dinoName == options_.dino))
+      out.push_back(d);
+  // The entries that fit the level's kind first, the fastest first; then a walker, then the rest.
+  auto rank = [kind](const game::Dino* d) {
+    if (FitsKind(*d, kind)) return 0;
+    if (FitsKind(*d, game::MapKind::Walk)) return 1;
+    return 2;
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const game::Dino* a, const game::Dino* b) {
+    if (rank(a) != rank(b)) return rank(a) < rank(b);
+    return a->dino_Speed > b->dino_Speed;
+  });
+  return out;
+}
+
+void Autoplay::Report(const char* outcome, const std::string& cause) {
+  ReleaseKeys();
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", platform::Time::time() - levelTime_);
+  out_ << "level " << level_ << " " << planFor_ << " " << (dinoName_.empty() ? "-" : dinoName_) << " "
+       << outcome;
+  if (!cause.empty()) out_ << " " << cause;
+  out_ << " frames " << (frame_ - levelFrame_) << " seconds " << seconds << std::endl;
+  reported_ = true;
+  ++levelsPlayed_;
+  if (options_.levels > 0 && levelsPlayed_ >= options_.levels) done_ = true;
+}
+
+std::string Autoplay::LossCause() const {
+  game::Game* g = Find(game_);
+  const game::Map* map = g ? g->map().Get() : nullptr;
+  if (!map) return "unknown";
+  for (const game::Water* w : map->sceneObject().GetComponentsInChildren<game::Water>())
+    if (w->isTriggered()) return "water";
+  const game::MvtController* mover = Find(mover_);
+  if (!mover) return "unknown";
+  const platform::Vec3 at = mover->transform().position();
+  const game::Obstacle* nearest = nullptr;
+  float nearestDistance = 0;
+  for (const game::Obstacle* o : map->sceneObject().GetComponentsInChildren<game::Obstacle>()) {
+    const float d = glm::length(o->transform().position() - at);
+    if (!nearest || d < nearestDistance) {
+      nearest = o;
+      nearestDistance = d;
+    }
+  }
+  if (!nearest) return "unknown";
+  const std::string& name = nearest->sceneObject().name;
+  if (name == "DeadlyVolume") return "fall";
+  if (name == "Solid") return "wall";
+  return name;
+}
+
+void Autoplay::SetKeys(bool left, bool right, bool up, bool down) {
+  const bool want[4] = {left, right, up, down};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (want[i] == held_[i]) continue;
+    if (want[i])
+      platform::Input::PressKey(kKeys[i]);
+    else
+      platform::Input::ReleaseKey(kKeys[i]);
+    held_[i] = want[i];
+  }
+}
+
+void Autoplay::ReleaseKeys() {
+  SetKeys(false, false, false, false);
+}
+
+void Autoplay::Steer() {
+  game::Game* g = Find(game_);
+  const game::Map* map = g ? g->map().Get() : nullptr;
+  const game::MvtController* mover = Find(mover_);
+  game::SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  const game::Dino* dino = summon ? summon->currentDino.Get() : nullptr;
+  if (!map || !mover || !dino) return;
+  if (lineOf_.Get() != map) {
+    lineOf_ = platform::Ref<const game::Map>(map);
+    line_ = RacingLine(map->sceneObject());
+  }
+  const std::vector<platform::Vec3>& line = line_;
+  const platform::Vec3 p = mover->transform().position();
+  const platform::Vec3 target = LineAt(line, p.z + 3);
+  // Keys steer across the camera's view: right is the camera's right.
+  float across = 1;
+  if (const game::Cam* rig = Find(cam_))
+    if (const platform::Camera* camera = rig->kvCamera.Get())
+      across = camera->transform().right().x < 0 ? -1.0f : 1.0f;
+  if (dino->dinoType == game::DinoType::Fly) {
+    // The flyer's heading leans by its offset: steer its velocity's lean towards the line.
+    const platform::Rigidbody* body = mover->sceneObject().GetComponent<platform::Rigidbody>();
+    const platform::Vec3 v = body ? body->velocity() : platform::Vec3{0, 0, 1};
+    const float forward = std::max(0.1f, v.z);
+    const float clamp = std::abs(mover->clampMultiplier);
+    const float wantX = std::clamp(0.5f * (target.x - p.x), -clamp, clamp);
+    const float wantY = std::clamp(0.5f * (target.y - p.y), -clamp, clamp);
+    const float errX = (wantX - v.x / forward) * across;
+    const float errY = wantY - v.y / forward;
+    SetKeys(errX<-0.05f, errX> 0.05f, errY > 0.05f, errY < -0.05f);
+  } else {
+    const float steer = (0.6f * (target.x - p.x) - 2.5f * mover->transform().forward().x) * across;
+    SetKeys(steer<-0.25f, steer> 0.25f, false, false);
+  }
+}
+
+void Autoplay::Paint() {
+  game::Game* g = Find(game_);
+  game::SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  game::Dna* dna = summon ? summon->currentDna.Get() : nullptr;
+  game::Player* player = Find(player_);
+  auto* menu = g ? dynamic_cast<game::MenuGame*>(g->menuGame.Get()) : nullptr;
+  if (!dna || !player || !menu || player->availableColors.size() < kSlots) return;
+  const int balls = static_cast<int>(dna->dnaBalls.size());
+  // The bar's elements by slot; a locked one shows its advert button.
+  std::vector<game::DnaElementBt*> elements(kSlots, nullptr);
+  std::vector<bool> open(kSlots, false);
+  for (const auto& ref : menu->dnaElementsBt)
+    if (game::DnaElementBt* e = ref.Get(); e && e->index >= 0 && e->index < kSlots) {
+      elements[e->index] = e;
+      open[e->index] = !Usable(e->bAds.Get());
+    }
+  if (plan_.empty()) {
+    std::vector<const game::Dino*> roster;
+    for (const auto& ref : summon->allDinos)
+      if (const game::Dino* d = ref.Get()) roster.push_back(d);
+    const std::vector<const game::Dino*> targets = Targets();
+    // The first choice even behind a locked colour while its advert may still open it; after
+    // that, the first choice the open colours can summon.
+    const bool mayUnlock = advertTries_ < kAdvertTries;
+    for (std::size_t i = 0; i < targets.size() && plan_.empty(); ++i)
+      plan_ = PaintingFor(roster, *targets[i], balls, open, !(mayUnlock && i == 0));
+    if (plan_.empty()) {
+      // Nothing summons it: paint the first colour all over and race what comes.
+      plan_.assign(kSlots, 0);
+      plan_[0] = balls;
+    }
+  }
+  // A locked colour the plan needs: its advert button, as a player would.
+  for (int s = 0; s < kSlots; ++s)
+    if (plan_[s] > 0 && !open[s]) {
+      if (advertTries_ >= kAdvertTries) {
+        // The advert never opened it: plan again with the colours there are.
+        plan_.clear();
+        return;
+      }
+      if (elements[s] && TapButton(elements[s]->bAds.Get())) {
+        ++advertTries_;
+        waitFrames_ = 60;
+      }
+      return;
+    }
+  // What is still to paint per slot: the plan less the balls already of its colour.
+  std::vector<int> need = plan_;
+  std::vector<int> ballSlot(dna->dnaBalls.size(), -1);
+  for (std::size_t i = 0; i < dna->dnaBalls.size(); ++i) {
+    const game::DnaBall* b = dna->dnaBalls[i].Get();
+    if (!b || !b->hasInteracted) continue;
+    const int slot = game::PaletteSlotIn(player->availableColors, b->innerColor);
+    if (slot >= 0 && need[slot] > 0) {
+      --need[slot];
+      ballSlot[i] = slot;
+    }
+  }
+  int colour = game::PaletteSlotIn(player->availableColors, player->currentColor);
+  if (colour < 0 || need[colour] <= 0) {
+    for (int s = 0; s < kSlots; ++s)
+      if (need[s] > 0) {
+        if (elements[s] && TapButton(elements[s]->bElement.Get())) return;
+      }
+    return;
+  }
+  // A ball not yet counted towards the plan that faces the camera: drag the finger onto it.
+  const game::Cam* rig = Find(cam_);
+  const platform::Camera* camera = rig ? rig->kvCamera.Get() : nullptr;
+  const game::InputController* input = g->inputController.Get();
+  if (!camera || !input || !input->canClick) return;
+  auto& physics = scene_.System<platform::PhysicsWorld>();
+  for (std::size_t i = 0; i < dna->dnaBalls.size(); ++i) {
+    const game::DnaBall* b = dna->dnaBalls[i].Get();
+    if (!b || ballSlot[i] >= 0) continue;
+    const platform::Vec3 screen = camera->WorldToScreenPoint(b->transform().position());
+    if (screen.z <= 0) continue;
+    const platform::Ray ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
+    platform::RaycastHit hit;
+    if (!physics.Raycast(ray, hit, platform::PhysicsWorld::kUnlimited, input->collidables)) continue;
+    if (&hit.collider->sceneObject() != &b->sceneObject()) continue;
+    const platform::Vec2 at{screen.x, screen.y};
+    pending_.push_back({frame_, platform::PointerPhase::Down, at + platform::Vec2{-4, 0}});
+    pending_.push_back({frame_ + 1, platform::PointerPhase::Move, at + platform::Vec2{-2, 0}});
+    pending_.push_back({frame_ + 2, platform::PointerPhase::Move, at});
+    pending_.push_back({frame_ + 3, platform::PointerPhase::Up, at});
+    waitFrames_ = 1;
+    return;
+  }
+}
+
+void Autoplay::Decide() {
+  game::Game* g = Find(game_);
+  if (!g) return;
+  // The service cards first: they lie over everything.
+  auto& services = scene_.System<platform::Services>();
+  if (platform::ServicePopups* popups = services.popups()) {
+    if (TapButton(popups->consentButton(0)) || TapButton(popups->advertCloseButton()) ||
+        TapButton(popups->ratingButton(5)))
+      return;
+    // An advert counting down: wait for its close control.
+    if (const platform::SceneObject* card = popups->advertCard(); card && card->activeInHierarchy()) return;
+  }
+  // A level that has not ended in its time: stuck. On the course the back button takes the bot
+  // home to play on; anywhere else there is nothing more a player could do.
+  if (inLevel_ && !reported_ && platform::Time::unscaledTime() - levelClock_ > options_.stuckSeconds) {
+    Report("stuck", "");
+    stuck_ = true;
+    auto* menu = dynamic_cast<game::MenuGame*>(g->menuGame.Get());
+    inLevel_ = false;
+    if (g->state() != game::States::Playing || !menu || !TapButton(menu->bBack.Get())) done_ = true;
+    return;
+  }
+  switch (g->state()) {
+    case game::States::Home:
+      if (auto* home = dynamic_cast<game::MenuHome*>(g->menuHome.Get())) TapButton(home->bPlay.Get());
+      return;
+    case game::States::Win:
+    case game::States::Lose: {
+      if (inLevel_ && !reported_) {
+        if (g->state() == game::States::Win) {
+          Report("won", "");
+          lossesInARow_ = 0;
+        } else {
+          Report("lost", LossCause());
+          ++lossesInARow_;
+        }
+      }
+      inLevel_ = false;
+      if (done_) return;
+      if (g->state() == game::States::Win) {
+        if (auto* win = dynamic_cast<game::MenuWin*>(g->menuWin.Get())) TapButton(win->bNext.Get());
+      } else if (auto* lose = dynamic_cast<game::MenuLose*>(g->menuLose.Get())) {
+        TapButton(lose->bRetry.Get());
+      }
+      return;
+    }
+    case game::States::Playing:
+      break;
+    default:
+      return;
+  }
+  game::SummonManager* summon = g->summonManager.Get();
+  if (!inLevel_) {
+    inLevel_ = true;
+    reported_ = false;
+    ++level_;
+    levelFrame_ = frame_;
+    levelTime_ = platform::Time::time();
+    levelClock_ = platform::Time::unscaledTime();
+    plan_.clear();
+    advertTries_ = 0;
+    raceDelay_ = 23 * (lossesInARow_ % 8);
+    dinoName_.clear();
+    const game::Map* map = g->map().Get();
+    planFor_ = map ? map->sceneObject().name : "-";
+  }
+  const game::Player* player = Find(player_);
+  const game::Dino* dino = summon ? summon->currentDino.Get() : nullptr;
+  if (dino) dinoName_ = dino->dinoName;
+  if (dino && player && player->isAlive) {
+    Steer();
+    return;
+  }
+  auto* menu = dynamic_cast<game::MenuGame*>(g->menuGame.Get());
+  if (!menu) return;
+  // After losses in a row, the race starts a little later each time: the turning and firing
+  // obstacles are then met at another moment.
+  if (Usable(menu->bRace.Get()) && raceDelay_ > 0) {
+    --raceDelay_;
+    return;
+  }
+  if (TapButton(menu->bRace.Get()) || TapButton(menu->bCreateDino.Get())) return;
+  if (!dino) Paint();
+}
+
+bool Autoplay::BeforeFrame(std::int64_t frame) {
+  frame_ = frame;
+  while (!pending_.empty() && pending_.front().frame <= frame) {
+    const Pending p = pending_.front();
+    pending_.pop_front();
+    platform::Input::PushPointer({p.phase, p.position});
+  }
+  if (!pending_.empty()) return false;
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    return false;
+  }
+  if (done_) return true;
+  Decide();
+  return false;
+}
+
+}  // namespace app

@@ -1,0 +1,122 @@
+#pragma once
+// The autoplay bot: plays the game as a person would, through pointer and key events queued into
+// platform::Input before each frame. It reads the scene to decide (which screen is up, where the
+// buttons and the strand's balls are on screen, the level's kind and its racing line) and never
+// calls the game's components. One line a level on its output (the count of levels played, the
+// level, the dinosaur, the outcome, the frames and the game seconds the level took):
+//   level 3 Map2 Sicklefoot won frames 1246 seconds 17.3
+//   level 6 Map5 Sicklefoot lost water frames 592 seconds 4.9
+//   level 7 Map5 Sicklefoot stuck frames 18000 seconds 300.0
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+
+namespace platform {
+class Button;
+}  // namespace platform
+
+namespace game {
+class Cam;
+class Dino;
+class Game;
+class Map;
+class MvtController;
+class Player;
+}  // namespace game
+
+namespace app {
+
+struct AutoplayOptions {
+  /// The roster entry to aim for on every level; empty: the one the level's kind asks for.
+  std::string dino;
+  /// Levels to play before the run ends; 0 plays on.
+  std::int64_t levels = 0;
+  /// Game seconds after which a race still running counts as stuck.
+  double stuckSeconds = 300;
+};
+
+/// The colour counts per palette slot (resistance, speed, health, stamina, force) that summon
+/// `wanted` from a strand of `balls` balls by the roster's matching, using only the `open` slots
+/// when that can be done (only them with `openOnly`); empty when no painting summons it.
+std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted,
+                             int balls, const std::vector<bool>& open, bool openOnly);
+
+class Autoplay : public InputDriver {
+ public:
+  Autoplay(platform::Scene& scene, AutoplayOptions options, std::ostream& out);
+  bool BeforeFrame(std::int64_t frame) override;
+  /// 1 when a level was stuck, else 0.
+  int exitCode() const override { return stuck_ ? 1 : 0; }
+  int levelsPlayed() const { return static_cast<int>(levelsPlayed_); }
+
+ private:
+  struct Pending {
+    std::int64_t frame;
+    platform::PointerPhase phase;
+    platform::Vec2 position;
+  };
+  void Tap(platform::Vec2 at);
+  bool TapButton(platform::Button* button);
+  bool Usable(const platform::Button* button) const;
+  void Decide();
+  void Paint();
+  void Steer();
+  void SetKeys(bool left, bool right, bool up, bool down);
+  void ReleaseKeys();
+  void Report(const char* outcome, const std::string& cause);
+  std::string LossCause() const;
+  /// The roster entries to aim for, best first.
+  std::vector<const game::Dino*> Targets() const;
+  static constexpr int kAdvertTries = 3;
+
+  /// The scene's one `T`, found once and again only after it is gone.
+  template <class T>
+  T* Find(platform::Ref<T>& cached) const {
+    if (T* t = cached.Get()) return t;
+    T* found = scene_.FindComponent<T>();
+    cached = platform::Ref<T>(found);
+    return found;
+  }
+
+  platform::Scene& scene_;
+  mutable platform::Ref<game::Game> game_;
+  mutable platform::Ref<game::Player> player_;
+  mutable platform::Ref<game::Cam> cam_;
+  mutable platform::Ref<game::MvtController> mover_;
+  platform::Ref<const game::Map> lineOf_;
+  std::vector<platform::Vec3> line_;
+  AutoplayOptions options_;
+  std::ostream& out_;
+  std::deque<Pending> pending_;
+  std::int64_t frame_ = 0;
+  std::int64_t levelsPlayed_ = 0;
+  bool stuck_ = false;
+  bool done_ = false;
+  // The level being played: its number, its first frame and game second, its painting plan.
+  int level_ = 0;
+  std::int64_t levelFrame_ = 0;
+  double levelTime_ = 0;
+  double levelClock_ = 0;  // unscaled: a paused game still runs out its time
+  int advertTries_ = 0;
+  int lossesInARow_ = 0;
+  int raceDelay_ = 0;  // frames to wait before pressing race
+  bool inLevel_ = false;
+  bool reported_ = false;
+  std::vector<int> plan_;
+  std::string planFor_;
+  std::string dinoName_;
+  int waitFrames_ = 0;
+  bool held_[4] = {false, false, false, false};
+};
+
+}  // namespace app

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "run_executable.h"
+#include "support/temp_dir.h"
+
+using testing_support::ReadText;
+using testing_support::TempDir;
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+/// One level line: "level K MAP DINO won|lost CAUSE|stuck frames F seconds S".
+struct LevelLine {
+  int level = 0;
+  std::string map, dino, outcome, cause;
+  long frames = 0;
+  double seconds = 0;
+};
+
+::testing::AssertionResult ParseLevelLine(const std::string& line, LevelLine& out) {
+  const std::vector<std::string> w = Words(line);
+  if (w.size() < 9 || w[0] != "level") return ::testing::AssertionFailure() << "not a level line: " << line;
+  out.level = std::stoi(w[1]);
+  out.map = w[2];
+  out.dino = w[3];
+  out.outcome = w[4];
+  std::size_t at = 5;
+  if (out.outcome == "lost") out.cause = w[at++];
+  if (out.outcome != "won" && out.outcome != "lost" && out.outcome != "stuck")
+    return ::testing::AssertionFailure() << "no outcome: " << line;
+  if (w.size() != at + 4 || w[at] != "frames" || w[at + 2] != "seconds")
+    return ::testing::AssertionFailure() << "no frames and seconds: " << line;
+  out.frames = std::stol(w[at + 1]);
+  out.seconds = std::stod(w[at + 3]);
+  return ::testing::AssertionSuccess();
+}
+
+struct BotRun {
+  int status = -1;
+  std::vector<LevelLine> levels;
+  std::vector<std::string> lines;
+  std::string log;
+};
+
+BotRun RunBot(const TempDir& data, std::vector<std::string> extra) {
+  std::vector<std::string> args = {"--headless", "--quiet",   "--seed",    "7",
+                                   "--data-dir", data.path(), "--autoplay"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const std::filesystem::path out = data / "bot.txt";
+  BotRun run;
+  run.status = app_test::RunExecutable(args, out);
+  run.lines = Lines(ReadText(out));
+  for (const std::string& l : run.lines) {
+    LevelLine level;
+    EXPECT_TRUE(ParseLevelLine(l, level));
+    run.levels.push_back(level);
+  }
+  run.log = ReadText(data / "strandsaur.log");
+  return run;
+}
+
+}  // namespace
+
+TEST(AutoplayOptions, ParseAndShowInTheUsage) {
+  using app::ParseCommandLine;
+  EXPECT_TRUE(ParseCommandLine({"--autoplay"}).options.autoplay);
+  EXPECT_FALSE(ParseCommandLine({}).options.autoplay);
+  const auto dino = ParseCommandLine({"--autoplay-dino", "Gustwing"});
+  EXPECT_TRUE(dino.options.autoplay) << "aiming for a dinosaur is an autoplay";
+  EXPECT_EQ(dino.options.autoplayDino.value_or(""), "Gustwing");
+  EXPECT_EQ(ParseCommandLine({"--levels", "3"}).options.levels.value_or(0), 3);
+  for (const char* bad : {"0", "-2", "three", ""})
+    EXPECT_EQ(ParseCommandLine({"--levels", bad}).action, app::ParsedCommandLine::Action::Error) << bad;
+  EXPECT_EQ(ParseCommandLine({"--autoplay-dino="}).action, app::ParsedCommandLine::Action::Error);
+  for (const char* option : {"--autoplay ", "--autoplay-dino", "--levels"})
+    EXPECT_NE(app::UsageText().find(option), std::string::npos) << option;
+}
+
+// Three levels from a fresh save: one line each, numbered in order, the first level (open ground,
+// which a walker wins) won; each line's dinosaur is the one the log shows summoned, each won level a
+// win in the log, and the game seconds no more than the frames' 1/60 s each.
+TEST(Autoplay, PlaysThreeLevelsAndPrintsALineForEach) {
+  TempDir data;
+  const BotRun run = RunBot(data, {"--levels", "3"});
+  ASSERT_EQ(run.status, 0) << run.log;
+  ASSERT_EQ(run.levels.size(), 3u) << run.log;
+  EXPECT_EQ(run.levels[0].map, "Map0");
+  EXPECT_EQ(run.levels[0].outcome, "won") << run.lines[0];
+  std::vector<std::string> expected;
+  int wins = 0;
+  for (std::size_t i = 0; i < run.levels.size(); ++i) {
+    const LevelLine& l = run.levels[i];
+    EXPECT_EQ(l.level, static_cast<int>(i) + 1);
+    EXPECT_NE(l.outcome, "stuck") << run.lines[i];
+    EXPECT_GT(l.frames, 60) << run.lines[i];
+    // Game time runs at most at the frames' pace (the summon's slow motion holds it back).
+    EXPECT_GT(l.seconds, 1.0) << run.lines[i];
+    EXPECT_LE(l.seconds, static_cast<double>(l.frames) / 60.0 + 0.1) << run.lines[i];
+    expected.push_back("[Game] level " + l.map + " loaded");
+    expected.push_back("-> " + l.dino + " #");
+    expected.push_back(l.outcome == "won" ? "[Game] state Win" : "[Game] state Lose");
+    wins += l.outcome == "won";
+  }
+  EXPECT_TRUE(app_test::LogHasInOrder(run.log, expected));
+  // Each win moves the save on a level: the next line is the next map.
+  for (std::size_t i = 1; i < run.levels.size(); ++i) {
+    const int before = std::stoi(run.levels[i - 1].map.substr(3));
+    const int now = std::stoi(run.levels[i].map.substr(3));
+    EXPECT_EQ(now, run.levels[i - 1].outcome == "won" ? before + 1 : before) << run.lines[i];
+  }
+  EXPECT_GE(wins, 2);
+  EXPECT_TRUE(app_test::LogHasInOrder(run.log, {"quitting after"}));
+}
+
+// Aimed at one roster entry, the bot paints towards it: the flyer is summoned on open ground too.
+TEST(Autoplay, AimsForTheNamedDinosaur) {
+  TempDir data;
+  const BotRun run = RunBot(data, {"--autoplay-dino", "Gustwing", "--levels", "1"});
+  ASSERT_EQ(run.status, 0) << run.log;
+  ASSERT_EQ(run.levels.size(), 1u) << run.log;
+  EXPECT_EQ(run.levels[0].dino, "Gustwing") << run.lines[0];
+  EXPECT_TRUE(app_test::LogHasInOrder(run.log, {"-> Gustwing #"}));
+}
+
+// A dinosaur that cannot move never ends its level: after 5 minutes of game time the level is
+// printed as stuck, the bot goes back home and plays on, and the run exits with status 1.
+TEST(Autoplay, ReportsAStuckLevelMovesOnAndFailsTheRun) {
+  TempDir data;
+  const std::filesystem::path content = data / "content";
+  std::filesystem::copy(STRANDSAUR_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
+  const std::filesystem::path dino = content / "Resources/Dinos/Sicklefoot.json";
+  std::string text = ReadText(dino.string());
+  const std::string field = "\"dino_Speed\":";
+  const std::size_t at = text.find(field);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = text.find_first_of(",}", at);
+  text.replace(at, end - at, field + " 0");
+  testing_support::WriteText(dino.string(), text);
+
+  const BotRun run =
+      RunBot(data, {"--content", content.string(), "--autoplay-dino", "Sicklefoot", "--levels", "2"});
+  EXPECT_EQ(run.status, 1) << run.log;
+  ASSERT_EQ(run.levels.size(), 2u) << run.log;
+  for (const LevelLine& l : run.levels) {
+    EXPECT_EQ(l.outcome, "stuck");
+    EXPECT_EQ(l.dino, "Sicklefoot");
+    EXPECT_EQ(l.map, "Map0");
+    EXPECT_GE(l.frames, 300 * 60);
+  }
+  EXPECT_TRUE(app_test::LogHasInOrder(run.log,
+                                      {"[Game] state Playing", "[Game] state Home", "[Game] state Playing"}));
+}
