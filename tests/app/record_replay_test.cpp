@@ -71,6 +71,18 @@ TEST(RecordReplay, AScriptedPlayFromHomeToTheRaceReplaysFromItsRecording) {
   EXPECT_EQ(second, recording);
 }
 
+// The bot's play is recorded like a person's: three levels of autoplay replay from the
+// recording alone.
+TEST(RecordReplay, ThreeLevelsOfAutoplayReplayFromTheirRecording) {
+  TempDir dir;
+  const PlayedRun original =
+      Play(dir, "original", {"--autoplay", "--levels", "3", "--record", dir / "bot.txt"});
+  ASSERT_TRUE(app_test::LogHasInOrder(
+      original.log, {"[Game] level Map0 loaded", "[Game] level Map1 loaded", "[Game] level Map2 loaded"}));
+  const PlayedRun replay = Play(dir, "replay", {"--input", dir / "bot.txt"});
+  ExpectSameRun(original, replay);
+}
+
 TEST(RecordReplay, VariedTimeStepsReplayTheSameAndCountInTheRace) {
   // The swimmer crosses the pool with forward held. At 1/60 s a frame it is still swimming
   // when the script quits at frame 200; at the longer steps of this script it arrives.
