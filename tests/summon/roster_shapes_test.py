@@ -2,15 +2,13 @@
 """The roster tool's animals: at least eight body shapes, no two animals alike in both shape and
 proportions, every template in the content written from the tool's table as it stands."""
 
-import importlib.util
 import json
 import os
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-spec = importlib.util.spec_from_file_location("make_roster", os.path.join(ROOT, "tools", "make_roster.py"))
-roster = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(roster)
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import make_roster as roster  # noqa: E402
 
 failures = []
 
