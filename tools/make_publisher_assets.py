@@ -4,26 +4,12 @@ one for each language of content/Resources/I18n.json. Standard library only; the
 same on every run."""
 
 import os
-import struct
 import sys
-import zlib
+
+from png_writer import write_png
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources")
 W, H = 96, 64  # flag size in pixels, 3:2
-
-
-def write_png(path, pixels):
-    """pixels: rows of (r, g, b) tuples, top row first."""
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def stripes(colours, vertical):

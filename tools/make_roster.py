@@ -24,9 +24,9 @@ Standard library only; the output is the same on every run:
 import json
 import math
 import os
-import struct
 import sys
-import zlib
+
+from png_writer import write_png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources", "Dinos")
 
@@ -811,21 +811,6 @@ def skin_pixels(base, pattern_colour, belly, pattern, seed):
             row.append(c)
         rows.append(row)
     return rows
-
-
-def write_png(path, pixels):
-    """pixels: rows of (r, g, b) tuples, top row first."""
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-    h, w = len(pixels), len(pixels[0])
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
-           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 # ---------------------------------------------------------------------------------------------

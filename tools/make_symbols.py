@@ -10,8 +10,8 @@ anywhere: python3 tools/make_symbols.py
 
 import math
 import os
-import struct
-import zlib
+
+from png_writer import write_png
 
 SIZE = 128
 SUPER = 4  # samples per pixel along each axis
@@ -126,19 +126,6 @@ def render(points):
             row.append((v, v, v, int(round(255 * a))))
         rows.append(row)
     return rows
-
-
-def write_png(path, pixels):
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-    h, w = len(pixels), len(pixels[0])
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def main():
