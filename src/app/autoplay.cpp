@@ -29,6 +29,7 @@
 #include "run/mvt_controller.h"
 #include "run/obstacle.h"
 #include "run/player.h"
+#include "run/racing_line.h"
 #include "run/water.h"
 #include "summon/dino.h"
 #include "summon/matching.h"
@@ -61,29 +62,6 @@ bool ForEachCounts(int balls, const std::vector<bool>& open,
     return false;
   };
   return fill(0, balls);
-}
-
-/// The racing line of `course`: the markers' points by z.
-std::vector<platform::Vec3> RacingLine(const platform::SceneObject& course) {
-  std::vector<platform::Vec3> points;
-  for (platform::Transform* t : course.transform().children())
-    if (t->sceneObject().name == "RacingLine")
-      for (platform::Transform* p : t->children()) points.push_back(p->position());
-  std::sort(points.begin(), points.end(),
-            [](const platform::Vec3& a, const platform::Vec3& b) { return a.z < b.z; });
-  return points;
-}
-
-platform::Vec3 LineAt(const std::vector<platform::Vec3>& points, float z) {
-  if (points.empty()) return {0, 0, z};
-  if (z <= points.front().z) return points.front();
-  for (std::size_t i = 1; i < points.size(); ++i)
-    if (z <= points[i].z) {
-      const float span = points[i].z - points[i - 1].z;
-      const float t = span > 0 ? (z - points[i - 1].z) / span : 1;
-      return points[i - 1] + (points[i] - points[i - 1]) * t;
-    }
-  return points.back();
 }
 
 /// The roster entry a level of `kind` asks for: a swimmer for water, a flyer for the air, a wall
@@ -234,11 +212,11 @@ void Autoplay::Steer() {
   if (!map || !mover || !dino) return;
   if (lineOf_.Get() != map) {
     lineOf_ = platform::Ref<const game::Map>(map);
-    line_ = RacingLine(map->sceneObject());
+    line_ = game::RacingLinePoints(map->sceneObject());
   }
   const std::vector<platform::Vec3>& line = line_;
   const platform::Vec3 p = mover->transform().position();
-  const platform::Vec3 target = LineAt(line, p.z + 3);
+  const platform::Vec3 target = game::RacingLineAt(line, p.z + 3);
   // Keys steer across the camera's view: right is the camera's right.
   float across = 1;
   if (const game::Cam* rig = Find(cam_))

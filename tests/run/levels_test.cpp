@@ -11,6 +11,7 @@
 #include "race_world.h"
 #include "run/breakable_object.h"
 #include "run/finish_line.h"
+#include "run/racing_line.h"
 #include "run/water.h"
 
 using namespace platform;
@@ -38,29 +39,6 @@ std::string Name(const LevelCase& c) {
   return "Map" + std::to_string(c.level) + (c.breaker ? "Breaker" : type) + (*c.loss ? "Loses" : "Wins");
 }
 
-/// The course's racing line: where to be at each z, from its "RacingLine" markers.
-struct RacingLine {
-  std::vector<Vec3> points;
-  explicit RacingLine(SceneObject& course) {
-    for (Transform* t : course.transform().children())
-      if (t->sceneObject().name == "RacingLine")
-        for (Transform* p : t->children()) points.push_back(p->position());
-    std::sort(points.begin(), points.end(), [](const Vec3& a, const Vec3& b) { return a.z < b.z; });
-  }
-  /// Where to be at `z`: x across, y the flying height.
-  Vec3 At(float z) const {
-    if (points.empty()) return {0, 0, z};
-    if (z <= points.front().z) return points.front();
-    for (std::size_t i = 1; i < points.size(); ++i)
-      if (z <= points[i].z) {
-        const float span = points[i].z - points[i - 1].z;
-        const float t = span > 0 ? (z - points[i - 1].z) / span : 1;
-        return points[i - 1] + (points[i] - points[i - 1]) * t;
-      }
-    return points.back();
-  }
-};
-
 class Level : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(Level, RacedAlongItsLineItEndsAsDesigned) {
@@ -70,8 +48,8 @@ TEST_P(Level, RacedAlongItsLineItEndsAsDesigned) {
   SceneObject* course = r.StartCourse(path, c.type, c.speed, c.breaker);
   ASSERT_NE(course, nullptr) << path;
   ASSERT_NE(course->GetComponent<Map>(), nullptr);
-  const RacingLine line(*course);
-  ASSERT_GE(line.points.size(), 2u) << "a racing line to follow";
+  const std::vector<Vec3> line = game::RacingLinePoints(*course);
+  ASSERT_GE(line.size(), 2u) << "a racing line to follow";
   r.Race();
   // A flyer's finger keeps it at the line's height (the controller turns each drag into a
   // climb or dive offset, kept within its clamp); a walker's or swimmer's thumb keeps it on the
@@ -80,7 +58,7 @@ TEST_P(Level, RacedAlongItsLineItEndsAsDesigned) {
   const float clamp = std::abs(r.mc->clampMultiplier);
   for (int frame = 0; frame < 50 * 40 && r.w.game->state() == States::Playing; ++frame) {
     const Vec3 p = r.Position();
-    const Vec3 target = line.At(p.z + 3);
+    const Vec3 target = game::RacingLineAt(line, p.z + 3);
     if (c.type == DinoType::Fly) {
       const Vec2 want{std::clamp(0.5f * (target.x - p.x), -clamp, clamp),
                       std::clamp(0.5f * (target.y - p.y), -clamp, clamp)};
