@@ -15,7 +15,7 @@ Beside each mesh it writes the model template (<Name>.json: the skinned renderer
 and the bones placed) and its material (<Name>.mat, skin A).
 
 Each template also carries the animal's Dino component (profile, race stats, skins, decors) from
-the DINOS table, which follows the RULE that `strandsaur --roster` prints.
+the DINOS table, which follows the rule that `strandsaur --roster` prints (src/summon/roster_table.cpp).
 
 Standard library only; the output is the same on every run:
   python3 tools/make_roster.py [--json-only] [NAME...]
@@ -675,15 +675,7 @@ ROSTER = [
 #
 # The rule a player learns from the colour bar: the colour painted most decides the family,
 # the way the animal moves and what it can break; the second colour picks within the family.
-RULE = [
-    "Paint mostly one colour to choose the family; the other colours pick the animal in it.",
-    "  resistance (blue)        -> heavy walkers, slow and steady",
-    "  health (reddish purple)  -> quick walkers",
-    "  force (vermillion)       -> walkers that smash breakable walls",
-    "  speed (yellow)           -> flyers, the fastest",
-    "  stamina (sky blue)       -> swimmers, at home in water",
-    "The second colour painted most chooses among the family; the later ones settle what is left.",
-]
+# `strandsaur --roster` prints it in the words a player reads (src/summon/roster_table.cpp).
 
 # Profiles in sixteenths (the shipped strand has 16 balls), in palette order:
 # resistance, speed, health, stamina, force. Each sums to 16: the dominant stat 8, the one that
