@@ -13,6 +13,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/view/camera.h"
 #include "render/gl/gl_fixture.h"
+#include "roster_models.h"
 #include "summon/dino.h"
 #include "support/test_world.h"
 
@@ -25,15 +26,6 @@ namespace {
 constexpr int kWidth = 624, kHeight = 1344;
 constexpr int kTileWidth = 360, kTileHeight = 420;  // the middle of each picture, on the sheet
 const Color kSky{0.55f, 0.75f, 0.95f, 1};
-
-std::vector<std::string> RosterModels() {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(STRANDSAUR_SOURCE_DIR) /
-                                                           "content/Resources/Dinos"))
-    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 bool IsSky(const Color& c) {
   return std::fabs(c.r - kSky.r) + std::fabs(c.g - kSky.g) + std::fabs(c.b - kSky.b) < 0.03f;
@@ -111,7 +103,7 @@ using RosterLook = gl_testing::GlTest;
 // portrait frame. With STRANDSAUR_TEST_PNG_DIR set each picture is kept.
 TEST_F(RosterLook, EveryAnimalIsWholeAndReadableAtTheRaceCamerasDistance) {
   game_test::UseShippedContent();
-  const std::vector<std::string> names = RosterModels();
+  const std::vector<std::string> names = summon_test::RosterModels();
   constexpr int kColumns = 5;
   PixelImage sheet = Sheet(kColumns, static_cast<int>((names.size() + kColumns - 1) / kColumns));
   int tile = 0;

@@ -7,22 +7,13 @@
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/render/mesh_renderer.h"
+#include "roster_models.h"
 #include "summon/dino.h"
 #include "support/test_world.h"
 
 using namespace platform;
 
 namespace {
-
-// Every model the roster tool wrote: content/Resources/Dinos/<Name>.json.
-std::vector<std::string> RosterModels() {
-  std::vector<std::string> names;
-  const auto dir = std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content/Resources/Dinos";
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 float LargestMove(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
   float most = 0;
@@ -39,7 +30,7 @@ float LargestMove(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
 // reads them.
 TEST(RosterModels, EveryModelIsASkinnedBodyThatStandsAndMovesWithItsAnimator) {
   game_test::UseShippedContent();
-  const std::vector<std::string> names = RosterModels();
+  const std::vector<std::string> names = summon_test::RosterModels();
   ASSERT_GE(names.size(), 15u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
