@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
@@ -73,16 +74,26 @@ float CanvasScaler::LargestFittingFactor(Vec2 screenSize) const {
   return largest;
 }
 
+float CanvasScaler::TouchGrowth(Vec2 screenSize, float base, float dpi) const {
+  const float side = SmallestButtonSide() * base;
+  if (!(side > 0)) return 1;
+  const float needed = touchTargetMillimetres * dpi / 25.4f;
+  float factor = base * std::clamp(needed / side, 1.0f, maxTouchScale);
+  if (const float fits = LargestFittingFactor(screenSize); fits > 0) factor = std::min(factor, fits);
+  return std::max(factor, base) / base;
+}
+
 float CanvasScaler::ScaleFactorFor(Vec2 screenSize) {
   const float base = ScreenSizeFactor(screenSize);
   const float dpi = screenDpi();
   if (!(dpi > 0 && touchTargetMillimetres > 0 && maxTouchScale > 1)) return base;
-  const float side = SmallestButtonSide() * base;
-  if (!(side > 0)) return base;
-  const float needed = touchTargetMillimetres * dpi / 25.4f;
-  float factor = base * std::clamp(needed / side, 1.0f, maxTouchScale);
-  if (const float fits = LargestFittingFactor(screenSize); fits > 0) factor = std::min(factor, fits);
-  return std::max(factor, base);
+  if (touchMeasured_ && touchScreen_ == screenSize && touchDpi_ == dpi) return base * touchGrowth_;
+  touchGrowth_ = TouchGrowth(screenSize, base, dpi);
+  // While the scene loads its buttons may not all be there yet: measure again in the first frame.
+  touchMeasured_ = Time::frameCount() > 0;
+  touchScreen_ = screenSize;
+  touchDpi_ = dpi;
+  return base * touchGrowth_;
 }
 
 float CanvasScaler::ScreenSizeFactor(Vec2 screenSize) {

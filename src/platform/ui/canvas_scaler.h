@@ -10,7 +10,9 @@
 // the smallest button of the canvas is `touchTargetMillimetres` across: a finger needs about 9 mm.
 // Only a button's fixed sides count; a side stretched with its parent grows with the screen anyway.
 // The floor never grows a fixed-size panel of the canvas (a direct child) into the screen's edges:
-// it keeps 95 % of the screen at most.
+// it keeps 95 % of the screen at most. The buttons are measured once the game runs, and again
+// only when the screen, its density or the scaler's enabling changes: the layout at rest decides,
+// not a button popping in or a bar folding away in the middle of a scale tween.
 
 #include <cstdint>
 
@@ -39,6 +41,7 @@ class CanvasScaler : public Component {
   float maxTouchScale = 1.5f;
 
   void Reflect(FieldVisitor& v) override;
+  void OnEnable() override { touchMeasured_ = false; }
 
   /// The screen's density in pixels per inch, for every canvas (the window tells it; 0: unknown).
   static void SetScreenDpi(float dpi);
@@ -58,8 +61,15 @@ class CanvasScaler : public Component {
 
  private:
   float ScreenSizeFactor(Vec2 screenSize);
+  /// The touch-target factor over `base` for the layout as it stands now (1 when none is needed).
+  float TouchGrowth(Vec2 screenSize, float base, float dpi) const;
 
   bool warned_ = false;
+  // The last measure of the buttons, and the screen and density it was made for.
+  bool touchMeasured_ = false;
+  Vec2 touchScreen_{0, 0};
+  float touchDpi_ = 0;
+  float touchGrowth_ = 1;
 };
 
 }  // namespace platform

@@ -167,6 +167,22 @@ TEST_F(CanvasTouchFloor, AfterTheFloorTheTouchTargetCheckFindsNoSmallButton) {
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
 }
 
+// A button popping in from nothing, or a bar folding away, passes through tiny sizes: the
+// interface keeps the size its resting layout asked for rather than growing for a few frames.
+TEST_F(CanvasTouchFloor, AButtonInTheMiddleOfAScaleTweenLeavesTheFactorAsItWas) {
+  AddButton("Back", canvas->transform(), {300, 166});
+  Button* race = AddButton("Race", canvas->transform(), {600, 200});
+  race->transform().SetLocalScale({0, 0, 0});  // hidden until its time, as the race button is
+  CanvasScaler::SetScreenDpi(kPhoneDpi);
+  world.Step();
+  const float resting = canvas->scaleFactor();
+  for (const float popping : {0.02f, 0.1f, 0.5f, 1.25f, 1.0f}) {
+    race->transform().SetLocalScale({popping, popping, 1});
+    world.Step();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), resting) << popping;
+  }
+}
+
 TEST_F(CanvasTouchFloor, ANonsenseDensityIsUnknown) {
   AddButton("Back", canvas->transform(), {260, 130});
   for (const float dpi :
