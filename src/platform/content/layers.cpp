@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/content_file.h"
 #include "platform/content/resource_store.h"
 #include "platform/content/resources.h"
 
@@ -11,8 +12,10 @@ void LayerTable::Load(const std::filesystem::path& file, const std::string& disp
                       std::vector<ContentError>& errors) {
   names_ = {};
   names_[0] = "Default";
-  const auto text = AssetFile{file, "", display, nullptr}.ReadAll();
-  if (text) Parse(*text, display, errors);
+  // The table is optional: without the file every layer but Default is unnamed.
+  std::string text, why;
+  if (ReadContentFile(file.string(), text, why, kContentFileCap, WhenMissing::Quiet) == ReadStatus::Ok)
+    Parse(text, display, errors);
 }
 
 void LayerTable::Parse(std::string_view text, const std::string& display, std::vector<ContentError>& errors) {

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
+#include "platform/content/content_file.h"
 #include "platform/content/registration.h"
 #include "platform/content/resource_store.h"
 #include "platform/content/text_asset.h"
 #include "platform/core/log.h"
-#include "platform/core/read_file.h"
 
 namespace platform {
 namespace {
@@ -59,7 +59,7 @@ std::unique_ptr<ResourceStore>& StoreSlot() {
 
 std::optional<std::string> AssetFile::ReadAll(std::string* error) const {
   std::string text, why;
-  if (ReadRegularFile(file.string(), kContentFileCap, text, why) == ReadStatus::Ok) return text;
+  if (ReadContentFile(file.string(), text, why) == ReadStatus::Ok) return text;
   if (error) *error = std::move(why);
   return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "platform/core/read_file.h"
+#include "platform/content/content_file.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,7 +11,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "platform/core/log.h"
 #include "support/temp_dir.h"
 
 using platform::ReadStatus;
@@ -26,9 +30,15 @@ struct Outcome {
   bool hung = false;
 };
 
+using Reader = ReadStatus (*)(const std::string& path, std::size_t cap, std::string& out, std::string& error);
+
+ReadStatus ReadAsContent(const std::string& path, std::size_t cap, std::string& out, std::string& error) {
+  return platform::ReadContentFile(path, out, error, cap);
+}
+
 /// Reads in a child process, so that a read that blocks or never ends shows as a failed case
 /// (the child is stopped after a few seconds, and its memory is bounded) instead of a stuck run.
-Outcome ReadInChild(const std::string& path, std::size_t cap) {
+Outcome ReadInChild(Reader reader, const std::string& path, std::size_t cap) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const pid_t child = ::fork();
@@ -42,7 +52,7 @@ Outcome ReadInChild(const std::string& path, std::size_t cap) {
     std::string text, error;
     std::string report;
     try {
-      const ReadStatus s = platform::ReadRegularFile(path, cap, text, error);
+      const ReadStatus s = reader(path, cap, text, error);
       report = std::to_string(static_cast<int>(s)) + "\n" + error + "\n" + text;
     } catch (const std::bad_alloc&) {
       report = "9\nout of memory\n";
@@ -78,12 +88,13 @@ Outcome ReadInChild(const std::string& path, std::size_t cap) {
   return o;
 }
 
-}  // namespace
-
-TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheirCap) {
+/// The same files for every whole-file reader: what a content file, a preference file or an
+/// input script may turn out to be.
+void ExpectReadsOnlyRegularFilesWithinTheirCap(Reader reader) {
   TempDir dir;
   constexpr std::size_t kCap = 64;
   WriteText(dir / "small.txt", "hello");
+  WriteText(dir / "empty.txt", "");
   WriteText(dir / "exact.txt", std::string(kCap, 'e'));
   std::filesystem::create_directory(dir / "folder");
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
@@ -105,8 +116,10 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheirCap) {
   };
   const Case cases[] = {
       {"small.txt", ReadStatus::Ok, "hello", ""},
+      {"empty.txt", ReadStatus::Ok, "", ""},
       {"link.txt", ReadStatus::Ok, "hello", ""},
       {"missing.txt", ReadStatus::Missing, "", "No such file or directory"},
+      {"small.txt/below", ReadStatus::Missing, "", "Not a directory"},
       {"folder", ReadStatus::Failed, "", "not a regular file (a folder)"},
       {"fifo", ReadStatus::Failed, "", "not a regular file (a FIFO)"},
       {"zero", ReadStatus::Failed, "", "not a regular file (a character device)"},
@@ -115,7 +128,7 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheirCap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome o = ReadInChild(dir / c.name, kCap);
+    const Outcome o = ReadInChild(reader, dir / c.name, kCap);
     if (o.hung) {
       ADD_FAILURE() << "the read never came back";
       continue;
@@ -124,7 +137,52 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheirCap) {
     EXPECT_EQ(o.text, c.text);
     EXPECT_NE(o.error.find(c.says), std::string::npos) << o.error;
   }
-  const Outcome exact = ReadInChild(dir / "exact.txt", kCap);
+  const Outcome exact = ReadInChild(reader, dir / "exact.txt", kCap);
   EXPECT_EQ(exact.status, ReadStatus::Ok) << "a file of exactly the cap is read";
   EXPECT_EQ(exact.text.size(), kCap);
+}
+
+}  // namespace
+
+TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheirCap) {
+  ExpectReadsOnlyRegularFilesWithinTheirCap(&platform::ReadRegularFile);
+}
+
+// Content goes through SDL's file streams (which also read inside a phone's app package); on the
+// desktop they must read exactly what the plain reader reads.
+TEST(ReadContentFile, ReadsOnlyRegularFilesWithinTheirCap) {
+  ExpectReadsOnlyRegularFilesWithinTheirCap(&ReadAsContent);
+}
+
+TEST(ReadContentFile, ReadsAWholeFileAndNamesTheOneItCannotRead) {
+  TempDir dir;
+  // Every byte value, and more than one read's worth of them.
+  std::string bytes;
+  for (int i = 0; i < 40000; ++i) bytes += static_cast<char>((i * 7 + i / 256) & 0xff);
+  {
+    std::ofstream out(dir / "whole.bin", std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::string> lines;
+  const int sink = platform::Log::AddSink([&lines](std::string_view line) { lines.emplace_back(line); });
+  std::string out = "left over", error;
+  EXPECT_EQ(platform::ReadContentFile(dir / "whole.bin", out, error), ReadStatus::Ok) << error;
+  EXPECT_EQ(out, bytes);
+  EXPECT_TRUE(lines.empty()) << lines.front();
+
+  const std::string missing = dir / "Gone.wav";
+  EXPECT_EQ(platform::ReadContentFile(missing, out, error), ReadStatus::Missing);
+  EXPECT_TRUE(out.empty());
+  // A file the content may leave out is missed quietly; what is there but unreadable never is.
+  EXPECT_EQ(
+      platform::ReadContentFile(missing, out, error, platform::kContentFileCap, platform::WhenMissing::Quiet),
+      ReadStatus::Missing);
+  std::filesystem::create_directory(dir / "Folder.json");
+  EXPECT_EQ(platform::ReadContentFile(dir / "Folder.json", out, error, platform::kContentFileCap,
+                                      platform::WhenMissing::Quiet),
+            ReadStatus::Failed);
+  platform::Log::RemoveSink(sink);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], missing + ": cannot be read: No such file or directory");
+  EXPECT_EQ(lines[1], dir / "Folder.json" + ": cannot be read: not a regular file (a folder)");
 }
