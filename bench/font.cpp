@@ -1,5 +1,5 @@
 // The interface font at start-up and per frame:
-//  - collecting the letters of every string of the shipped content (the first text drawn pays it);
+//  - collecting the letters of the shipped content's shown texts (the first text drawn pays it);
 //  - baking the shipped font's atlas with those letters, and with the base letters only;
 //  - laying out a Russian and an English label, as every interface frame does for each text.
 
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "frame/shown_texts.h"
 #include "platform/render/gl/font.h"
 
 using namespace platform;
@@ -22,22 +23,27 @@ std::vector<unsigned char> FontBytes() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Arg 1: the files the game bakes its atlas from (what start-up pays); arg 0: every JSON file.
 void BM_ContentCodePoints(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(gl::ContentCodePoints(kContent));
+  const std::span<const std::string> sources =
+      state.range(0) ? std::span<const std::string>(game::ShownTextSources()) : gl::kEveryTextSource;
+  for (auto _ : state) benchmark::DoNotOptimize(gl::ContentCodePoints(kContent, sources));
+  state.SetLabel(state.range(0) ? "shown-text sources" : "every JSON file");
 }
-BENCHMARK(BM_ContentCodePoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContentCodePoints)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_BakeAtlas(benchmark::State& state) {
   const std::vector<unsigned char> bytes = FontBytes();
   const std::vector<char32_t> letters =
-      state.range(0) ? gl::ContentCodePoints(kContent) : std::vector<char32_t>{};
+      state.range(0) ? gl::ContentCodePoints(kContent, game::ShownTextSources()) : std::vector<char32_t>{};
   for (auto _ : state) benchmark::DoNotOptimize(gl::Font::FromBytes(bytes, "bench", letters));
   state.SetLabel(state.range(0) ? "base + content letters" : "base letters");
 }
 BENCHMARK(BM_BakeAtlas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LayOutLabel(benchmark::State& state) {
-  auto font = gl::Font::FromBytes(FontBytes(), "bench", gl::ContentCodePoints(kContent));
+  auto font =
+      gl::Font::FromBytes(FontBytes(), "bench", gl::ContentCodePoints(kContent, game::ShownTextSources()));
   const char* text =
       state.range(0) ? "Раскрась цепочку, призови динозавра" : "Paint the strand, summon a dinosaur";
   gl::TextStyle style;

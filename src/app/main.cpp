@@ -6,6 +6,7 @@
 #include "app/windowed_host.h"
 #include "dna/dna_components.h"
 #include "frame/registration.h"
+#include "frame/shown_texts.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_system.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     // Blob shadows lie on the colliders below the bodies, or on the flat ground of a scene
     // without any.
     if (auto* render = scene.FindSystem<platform::RenderSystem>()) {
+      render->settings.textSources = game::ShownTextSources();
       render->groundProbe = [&scene, render](const platform::Vec3& point) -> std::optional<float> {
         auto* physics = scene.FindSystem<platform::PhysicsWorld>();
         if (!physics || physics->colliderCount() == 0) return render->settings.groundHeight;

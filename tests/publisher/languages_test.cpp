@@ -2,12 +2,14 @@
 // for them, and the main scene's labels in every language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 
 #include "frame/game_world_fixture.h"
+#include "frame/shown_texts.h"
 #include "platform/content/content_check.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
@@ -150,7 +152,7 @@ TEST(Languages, TheShippedFontsAtlasCoversEveryLetterOfTheTables) {
   testing_support::TestWorld world;
   const std::string bytes = ReadFile(kContent / "Resources" / (std::string(gl::Font::kContentFont) + ".ttf"));
   auto font = gl::Font::FromBytes(std::vector<unsigned char>(bytes.begin(), bytes.end()), "shipped font",
-                                  gl::ContentCodePoints(kContent));
+                                  gl::ContentCodePoints(kContent, ShownTextSources()));
   ASSERT_TRUE(font);
   EXPECT_TRUE(world.log().empty()) << world.log().front();
   const I18nTables tables = ShippedTables();
@@ -166,6 +168,16 @@ TEST(Languages, TheShippedFontsAtlasCoversEveryLetterOfTheTables) {
       }
   }
   EXPECT_GT(letters, 0u);
+}
+
+// The atlas reads only the content that holds shown texts; every letter beyond ASCII anywhere in
+// the shipped JSON files is among them, so no text elsewhere would draw as '?'.
+TEST(Languages, TheShownTextSourcesHoldEveryLetterOfTheContent) {
+  const std::vector<char32_t> shown = gl::ContentCodePoints(kContent, ShownTextSources());
+  const std::vector<char32_t> everywhere = gl::ContentCodePoints(kContent);
+  EXPECT_EQ(std::u32string(shown.begin(), shown.end()), std::u32string(everywhere.begin(), everywhere.end()));
+  EXPECT_TRUE(std::binary_search(shown.begin(), shown.end(), char32_t{0x418}))
+      << "the Russian table's capital I";
 }
 
 // Started on a device set to each language, the main scene stores that language and its labels

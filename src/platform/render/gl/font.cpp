@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/content_file.h"
 #include "platform/core/log.h"
 
 namespace platform::gl {
@@ -40,6 +39,17 @@ void CollectStrings(const nlohmann::json& j, std::vector<char32_t>& out) {
     for (const auto& item : j) CollectStrings(item, out);
   }
 }
+bool MayHoldWideLetters(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x80) return true;
+    if (b == '\\' && i + 1 < text.size()) {
+      if (text[i + 1] == 'u') return true;
+      ++i;  // an escaped backslash is no escape of the letter after it
+    }
+  }
+  return false;
+}
 }  // namespace
 
 struct Font::Baked {
@@ -68,20 +78,29 @@ std::vector<char32_t> Font::BaseCodePoints() {
   return out;
 }
 
-std::vector<char32_t> ContentCodePoints(const std::filesystem::path& root) {
+std::vector<char32_t> ContentCodePoints(const std::filesystem::path& root,
+                                        std::span<const std::string> sources) {
   std::vector<char32_t> out;
+  auto collect = [&out](const std::filesystem::path& file) {
+    std::string text, error;
+    if (ReadContentFile(file.string(), text, error) != ReadStatus::Ok) return;
+    // Only letters above ASCII are collected, and a JSON text holds one either as such (a byte
+    // of 0x80 or more) or as a \u escape: a file with neither needs no parse.
+    if (!MayHoldWideLetters(text)) return;
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (!doc.is_discarded()) CollectStrings(doc, out);
+  };
   std::error_code ec;
-  for (const char* folder : {"scenes", "Resources"}) {
-    const std::filesystem::path dir = root / folder;
-    if (!std::filesystem::is_directory(dir, ec)) continue;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-      std::ifstream in(it->path(), std::ios::binary);
-      // A broken file is the content checker's to report; its letters are simply not collected.
-      const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-      if (!doc.is_discarded()) CollectStrings(doc, out);
+  for (const std::string& source : sources) {
+    const std::filesystem::path path = root / source;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      collect(path);
+      continue;
     }
+    if (!std::filesystem::is_directory(path, ec)) continue;
+    for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->path().extension() == ".json" && it->is_regular_file(ec)) collect(it->path());
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -117,13 +136,9 @@ std::vector<char32_t> DecodeUtf8(std::string_view s) {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, std::span<const char32_t> extra) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LogLine("Font ", path, ": cannot be read");
-    return nullptr;
-  }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromBytes(std::move(bytes), path, extra);
+  std::string text, error;
+  if (ReadContentFile(path, text, error) != ReadStatus::Ok) return nullptr;  // the reader says why
+  return FromBytes(std::vector<unsigned char>(text.begin(), text.end()), path, extra);
 }
 
 std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::string_view fileForLog,

@@ -69,10 +69,16 @@ class Font {
   std::shared_ptr<Texture> atlas_;
 };
 
-/// Every code point above ASCII in the strings of the content's JSON files (scenes, language
-/// tables, templates) under content root `root`, sorted and without repeats: what the atlas must
-/// bake beyond the base letters.
-std::vector<char32_t> ContentCodePoints(const std::filesystem::path& root);
+/// Where shown texts are read from when nothing narrower is given: every JSON file of the scenes
+/// and of the resources.
+inline const std::vector<std::string> kEveryTextSource = {"scenes", "Resources"};
+
+/// Every code point above ASCII in the strings of the JSON files under content root `root` that
+/// `sources` names (content-relative files, and folders read with their subfolders), sorted and
+/// without repeats: what the atlas must bake beyond the base letters. Sources that are not there
+/// are skipped; so is a broken file (the content checker reports it).
+std::vector<char32_t> ContentCodePoints(const std::filesystem::path& root,
+                                        std::span<const std::string> sources = kEveryTextSource);
 
 /// Decodes UTF-8; malformed bytes become U+FFFD.
 std::vector<char32_t> DecodeUtf8(std::string_view text);

@@ -327,7 +327,7 @@ void RenderSystem::AddTrail(gl::DrawList& out, const TrailRenderer& r, const Vec
 }
 
 const std::vector<char32_t>& RenderSystem::ContentGlyphs() {
-  if (!contentGlyphs_) contentGlyphs_ = gl::ContentCodePoints(Resources::contentRoot());
+  if (!contentGlyphs_) contentGlyphs_ = gl::ContentCodePoints(Resources::contentRoot(), settings.textSources);
   return *contentGlyphs_;
 }
 

@@ -48,6 +48,10 @@ struct RenderSettings {
   std::string fontPath;
   /// Where named fonts are looked for: <fontDirectory>/<name>.ttf.
   std::string fontDirectory;
+  /// The content's JSON files and folders (relative to the content root) whose strings can be
+  /// shown: every font atlas bakes their letters (see gl::ContentCodePoints). Read once, with
+  /// the first text drawn.
+  std::vector<std::string> textSources = gl::kEveryTextSource;
   /// Darkness of a blob shadow right under its body (0 to 1).
   float shadowOpacity = 0.45f;
   /// Height above the ground at which a blob shadow has faded out, world units.

@@ -221,6 +221,56 @@ TEST(Font, ContentCodePointsAreTheLettersOfEveryJsonStringUnderScenesAndResource
   EXPECT_EQ(std::u32string(got.begin(), got.end()), (std::u32string{0xC9, 0xD1, 0xE9, 0x416, 0x20AC}));
 }
 
+TEST(Font, ContentCodePointsReadOnlyTheNamedFilesAndFolders) {
+  testing_support::TempDir dir;
+  const std::filesystem::path root = dir.path();
+  std::filesystem::create_directories(root / "Resources" / "Roster" / "Deep");
+  std::filesystem::create_directories(root / "Resources" / "Maps");
+  testing_support::WriteText(root / "Resources" / "Tables.json", R"({"ru": "\u0416", "de": "\\u00fc"})");
+  testing_support::WriteText(root / "Resources" / "Roster" / "Deep" / "One.json", "{\"name\": \"Ñ\"}");
+  testing_support::WriteText(root / "Resources" / "Roster" / "Notes.txt", "Щ");
+  testing_support::WriteText(root / "Resources" / "Maps" / "Course.json", "{\"name\": \"Ю\"}");
+  struct Case {
+    const char* what;
+    std::vector<std::string> sources;
+    std::u32string letters;
+  };
+  const Case cases[] = {
+      // An escaped backslash before a 'u' is two letters of text, no escape.
+      {"a file", {"Resources/Tables.json"}, {0x416}},
+      {"a folder with its subfolders, JSON files only", {"Resources/Roster"}, {0xD1}},
+      {"both, and one that is not there",
+       {"Resources/Roster", "Resources/None.json", "Resources/Tables.json"},
+       {0xD1, 0x416}},
+      {"the whole of the resources", {"Resources"}, {0xD1, 0x416, 0x42E}},
+      {"nothing", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<char32_t> got = ContentCodePoints(root, c.sources);
+    EXPECT_EQ(std::u32string(got.begin(), got.end()), c.letters);
+  }
+}
+
+TEST(Font, TheRenderSystemBakesTheLettersOfItsTextSourcesOnly) {
+  TestWorld world;
+  testing_support::TempDir dir;
+  const std::filesystem::path root = dir.path();
+  std::filesystem::create_directories(root / "Resources" / "Fonts");
+  std::filesystem::copy_file(ShippedFontFile(),
+                             root / "Resources" / (std::string(Font::kContentFont) + ".ttf"));
+  testing_support::WriteText(root / "Resources" / "Shown.json", "[\"Я\"]");
+  testing_support::WriteText(root / "Resources" / "Hidden.json", "[\"Ж\"]");
+  Resources::SetContentRoot(root);
+  RenderSystem& system = world.scene().System<RenderSystem>();
+  system.settings.textSources = {"Resources/Shown.json"};
+  const Font* font = system.FontNamed("");
+  ASSERT_NE(font, nullptr);
+  EXPECT_TRUE(font->Covers(0x42F));
+  EXPECT_FALSE(font->Covers(0x416)) << "a file outside the sources is not read";
+  Resources::SetContentRoot(kContent);
+}
+
 TEST(Font, TheRenderSystemDrawsWithTheContentsFontAndItsLetters) {
   TestWorld world;
   Resources::SetContentRoot(kContent);
