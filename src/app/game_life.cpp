@@ -17,21 +17,28 @@ game::SoundManager* Sound() {
   return root ? root->soundManager.Get() : nullptr;
 }
 
+void PauseMusic() {
+  if (game::SoundManager* s = Sound()) s->PauseMusic();
+}
+
+void ResumeMusic() {
+  // An advert still on screen keeps the music paused; its close brings it back.
+  game::KVManager* root = game::KVBehaviour::KVMANAGER.Get();
+  if (const game::AdsManager* ads = root ? root->adsManager.Get() : nullptr;
+      ads && ads->IsInterstitialOrRewardedVisible())
+    return;
+  if (game::SoundManager* s = Sound()) s->ResumeMusic();
+}
+
 }  // namespace
 
 AppLifeHooks GameAppLife() {
   AppLifeHooks life;
-  life.background = [] {
-    if (game::SoundManager* s = Sound()) s->PauseMusic();
-  };
-  life.foreground = [] {
-    // An advert still on screen keeps the music paused; its close brings it back.
-    game::KVManager* root = game::KVBehaviour::KVMANAGER.Get();
-    if (const game::AdsManager* ads = root ? root->adsManager.Get() : nullptr;
-        ads && ads->IsInterstitialOrRewardedVisible())
-      return;
-    if (game::SoundManager* s = Sound()) s->ResumeMusic();
-  };
+  life.background = &PauseMusic;
+  life.foreground = &ResumeMusic;
+  // A minimised or unfocused window pauses the game; the music pauses with it.
+  life.pause = &PauseMusic;
+  life.resume = &ResumeMusic;
   life.lowMemory = [] {
     platform::LogLine("low memory: ", platform::Resources::UnloadUnusedAssets(), " cached assets released");
   };

@@ -27,6 +27,10 @@ struct AppLifeHooks {
   std::function<void()> background;  // after the preferences were saved
   std::function<void()> foreground;
   std::function<void()> lowMemory;
+  /// The game pauses / goes on while the app stays in the foreground: a desktop window minimised,
+  /// hidden or out of focus, and back.
+  std::function<void()> pause;
+  std::function<void()> resume;
   /// True when, back from the background, the game should wait for a touch before going on.
   std::function<bool()> resumeNeedsTouch;
 };

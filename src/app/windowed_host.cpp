@@ -41,6 +41,8 @@ class WindowedHost final : public Host {
     window_->onBackground = std::move(hooks.background);
     window_->onForeground = std::move(hooks.foreground);
     window_->onLowMemory = std::move(hooks.lowMemory);
+    window_->onPause = std::move(hooks.pause);
+    window_->onResume = std::move(hooks.resume);
     window_->resumeNeedsTouch = std::move(hooks.resumeNeedsTouch);
   }
 

@@ -1,12 +1,13 @@
 // The game's answers to the app's life events, on a game world with its services root: the music
-// stops as the app leaves and comes back with it, a race that was running asks for a touch before
-// it goes on, and low memory releases the cached assets nothing holds.
+// stops as the app leaves (or its window is put away) and comes back with it, a race that was running asks
+// for a touch before it goes on, and low memory releases the cached assets nothing holds.
 
 #include "app/game_life.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,36 +70,53 @@ struct LifeWorld : GameWorld {
 };
 }  // namespace
 
+// The two ways the game stops while the music would play on: the app goes to the background (a
+// phone), the window is minimised or loses the focus (a desktop).
+struct Away {
+  const char* what;
+  std::function<void()> app::AppLifeHooks::*leave;
+  std::function<void()> app::AppLifeHooks::*back;
+};
+const Away kAways[] = {
+    {"the app in the background", &app::AppLifeHooks::background, &app::AppLifeHooks::foreground},
+    {"the window put away", &app::AppLifeHooks::pause, &app::AppLifeHooks::resume}};
+
 TEST(GameAppLife, TheMusicLeavesWithTheAppAndComesBackWhereTheSwitchAllowsIt) {
-  LifeWorld w;
-  const app::AppLifeHooks life = app::GameAppLife();
-  ASSERT_TRUE(w.music->isPlaying());
-  life.background();
-  EXPECT_FALSE(w.music->isPlaying());
-  life.foreground();
-  EXPECT_TRUE(w.music->isPlaying());
-  // Switched off while away: it stays off.
-  life.background();
-  w.kvData->ToggleSoundMusic();
-  life.foreground();
-  EXPECT_FALSE(w.music->isPlaying());
+  for (const Away& away : kAways) {
+    SCOPED_TRACE(away.what);
+    LifeWorld w;
+    const app::AppLifeHooks life = app::GameAppLife();
+    ASSERT_TRUE(w.music->isPlaying());
+    (life.*away.leave)();
+    EXPECT_FALSE(w.music->isPlaying());
+    (life.*away.back)();
+    EXPECT_TRUE(w.music->isPlaying());
+    // Switched off while away: it stays off.
+    (life.*away.leave)();
+    w.kvData->ToggleSoundMusic();
+    (life.*away.back)();
+    EXPECT_FALSE(w.music->isPlaying());
+  }
 }
 
 TEST(GameAppLife, BackFromTheBackgroundUnderAnAdvertTheMusicWaitsForItsClose) {
-  LifeWorld w(true);
-  const app::AppLifeHooks life = app::GameAppLife();
-  w.ads->ShowInterstitial([] {});  // the gate's first request never shows: it arms
-  w.world.StepSeconds(1);
-  w.ads->ShowInterstitial([] {});
-  w.world.Step();
-  ASSERT_TRUE(w.ads->IsInterstitialOrRewardedVisible());
-  ASSERT_FALSE(w.music->isPlaying()) << "the advert pauses the music";
-  life.background();
-  life.foreground();
-  EXPECT_FALSE(w.music->isPlaying()) << "not under the advert";
-  w.world.StepSeconds(1.5f);
-  ASSERT_FALSE(w.ads->IsInterstitialOrRewardedVisible());
-  EXPECT_TRUE(w.music->isPlaying()) << "the advert's close brings it back";
+  for (const Away& away : kAways) {
+    SCOPED_TRACE(away.what);
+    LifeWorld w(true);
+    const app::AppLifeHooks life = app::GameAppLife();
+    w.ads->ShowInterstitial([] {});  // the gate's first request never shows: it arms
+    w.world.StepSeconds(1);
+    w.ads->ShowInterstitial([] {});
+    w.world.Step();
+    ASSERT_TRUE(w.ads->IsInterstitialOrRewardedVisible());
+    ASSERT_FALSE(w.music->isPlaying()) << "the advert pauses the music";
+    (life.*away.leave)();
+    (life.*away.back)();
+    EXPECT_FALSE(w.music->isPlaying()) << "not under the advert";
+    w.world.StepSeconds(1.5f);
+    ASSERT_FALSE(w.ads->IsInterstitialOrRewardedVisible());
+    EXPECT_TRUE(w.music->isPlaying()) << "the advert's close brings it back";
+  }
 }
 
 TEST(GameAppLife, OnlyARunningRaceWaitsForATouch) {

@@ -70,9 +70,11 @@ TEST_F(OffscreenWindow, SwapsThatNeverWaitAreHeldToTheClock) {
 TEST_F(OffscreenWindow, FramesGetNoTimeWhileTheFocusIsElsewhereAndAppEventsReachTheGame) {
   const auto host = Open({32, 64});
   ASSERT_TRUE(host);
-  int lowMemory = 0;
+  int lowMemory = 0, pauses = 0, resumes = 0;
   app::AppLifeHooks life;
   life.lowMemory = [&] { ++lowMemory; };
+  life.pause = [&] { ++pauses; };
+  life.resume = [&] { ++resumes; };
   host->SetAppLife(life);
   auto push = [](Uint32 type, Uint8 windowEvent = 0) {
     SDL_Event e{};
@@ -90,11 +92,15 @@ TEST_F(OffscreenWindow, FramesGetNoTimeWhileTheFocusIsElsewhereAndAppEventsReach
     ASSERT_TRUE(host->PollEvents());
   }
   EXPECT_EQ(platform::Time::timeScale(), 1.0f) << "the time scale is the game's and the advert step's";
+  EXPECT_EQ(pauses, 1) << "the game's music pauses with the frames";
+  EXPECT_EQ(resumes, 0);
   push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
   push(SDL_APP_LOWMEMORY);
   ASSERT_TRUE(host->PollEvents());
   EXPECT_GT(host->NextFrameDelta(), 0.0f);
   EXPECT_EQ(lowMemory, 1);
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(resumes, 1);
   push(SDL_APP_TERMINATING);
   EXPECT_FALSE(host->PollEvents()) << "the run ends as it does on a closed window";
 }

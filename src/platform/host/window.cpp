@@ -124,6 +124,7 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
     return true;
   }
   if (e.type != SDL_WINDOWEVENT) return false;
+  const bool wasAway = away();
   switch (e.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
       closed_ = true;
@@ -154,6 +155,10 @@ bool Window::HandleWindowEvent(const SDL_Event& e) {
     default:
       break;
   }
+  // The app's own background and foreground stop and restart what plays on; a window brought
+  // back while the app is still away starts nothing.
+  if (!wasAway && away() && onPause) onPause();
+  if (wasAway && !away() && !background_ && onResume) onResume();
   return true;
 }
 

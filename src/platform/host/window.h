@@ -10,7 +10,8 @@
 // the focus, is minimised, or the app is in the background. A phone's app events: going to the
 // background suspends (onSuspend, onBackground) and waits, like a minimised window, until the
 // app comes back (onForeground; when resumeNeedsTouch says so, the game stays paused until the
-// next touch or click); low memory calls onLowMemory; terminating closes the window.
+// next touch or click); low memory calls onLowMemory; terminating closes the window. A desktop
+// window put away and brought back calls onPause and onResume.
 
 #include <functional>
 #include <memory>
@@ -87,6 +88,12 @@ class Window {
   std::function<void()> onBackground;
   std::function<void()> onForeground;
   std::function<void()> onLowMemory;
+  /// The window is put away (minimised, hidden or out of focus; after onSuspend, before the wait
+  /// for its return) / is back (restored and focused again) while the app stays in the
+  /// foreground: the game is paused in between, and what plays on by itself (the music) should
+  /// pause with it.
+  std::function<void()> onPause;
+  std::function<void()> onResume;
   /// Asked as the app comes back: true to keep the game paused until the next touch or click
   /// (a race was running, and the player may not be looking yet).
   std::function<bool()> resumeNeedsTouch;
@@ -113,6 +120,7 @@ class Window {
  private:
   Window() = default;
   bool HandleWindowEvent(const SDL_Event& e);
+  bool away() const { return paused_ || focusLost_; }
   void HandleAppEvent(const SDL_Event& e);
   void Handle(const SDL_Event& e);
   void HandleTextEvent(const SDL_Event& e);

@@ -366,3 +366,68 @@ TEST(Window, F11TogglesFullScreen) {
   ASSERT_TRUE(window->PollEvents());
   EXPECT_FALSE(window->fullscreen());
 }
+
+// What plays on by itself (the music) pauses with the game when the window is put away, and
+// comes back only once the window is both restored and focused, with the app in the foreground.
+TEST(Window, PuttingTheWindowAwayPausesAndBringingItBackResumes) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(32, 64, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  std::atomic<bool> restored{false};
+  int suspends = 0, pauses = 0, resumes = 0;
+  bool pausedAfterTheSuspension = false, pausedBeforeTheRestore = false;
+  window->onSuspend = [&] { ++suspends; };
+  window->onPause = [&] {
+    ++pauses;
+    pausedAfterTheSuspension = suspends > 0;
+    pausedBeforeTheRestore = !restored.load();
+  };
+  window->onResume = [&] { ++resumes; };
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_EQ(pauses, 0);
+
+  // Minimised, then restored from the timer thread: the pause comes before the wait.
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  {
+    RestoreLater restore(100, restored);
+    ASSERT_TRUE(window->PollEvents());
+  }
+  EXPECT_EQ(pauses, 1);
+  EXPECT_TRUE(pausedAfterTheSuspension);
+  EXPECT_TRUE(pausedBeforeTheRestore);
+  EXPECT_EQ(resumes, 1);
+
+  // Out of focus, then minimised as well: one pause; restored but still out of focus: no resume.
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_EQ(pauses, 2);
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  {
+    RestoreLater restore(100, restored);
+    ASSERT_TRUE(window->PollEvents());
+  }
+  EXPECT_EQ(pauses, 2) << "already paused";
+  EXPECT_EQ(resumes, 1) << "the focus is still elsewhere";
+  EXPECT_TRUE(window->gamePaused());
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(window->PollEvents());
+  EXPECT_EQ(resumes, 2);
+  EXPECT_FALSE(window->gamePaused());
+
+  // Focus lost and found again while the app is in the background: the foreground brings the
+  // game back, not the window.
+  int foregrounds = 0;
+  window->onForeground = [&] { ++foregrounds; };
+  std::atomic<bool> back{false};
+  PushEventOfType(SDL_APP_WILLENTERBACKGROUND);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  {
+    ForegroundLater foreground(100, back);
+    ASSERT_TRUE(window->PollEvents());
+  }
+  EXPECT_EQ(foregrounds, 1);
+  EXPECT_EQ(pauses, 3);
+  EXPECT_EQ(resumes, 2) << "no resume while the app was in the background";
+}
