@@ -81,9 +81,9 @@ std::vector<char32_t> Font::BaseCodePoints() {
 std::vector<char32_t> ContentCodePoints(const std::filesystem::path& root,
                                         std::span<const std::string> sources) {
   std::vector<char32_t> out;
-  auto collect = [&out](const std::filesystem::path& file) {
+  auto collect = [&out](const std::filesystem::path& file, WhenMissing missing) {
     std::string text, error;
-    if (ReadContentFile(file.string(), text, error) != ReadStatus::Ok) return;
+    if (ReadContentFile(file.string(), text, error, kContentFileCap, missing) != ReadStatus::Ok) return;
     // Only letters above ASCII are collected, and a JSON text holds one either as such (a byte
     // of 0x80 or more) or as a \u escape: a file with neither needs no parse.
     if (!MayHoldWideLetters(text)) return;
@@ -93,14 +93,14 @@ std::vector<char32_t> ContentCodePoints(const std::filesystem::path& root,
   std::error_code ec;
   for (const std::string& source : sources) {
     const std::filesystem::path path = root / source;
-    if (std::filesystem::is_regular_file(path, ec)) {
-      collect(path);
+    if (!std::filesystem::is_directory(path, ec)) {
+      // Read, not looked for: a file packed in a phone's app is not on the file system.
+      collect(path, WhenMissing::Quiet);
       continue;
     }
-    if (!std::filesystem::is_directory(path, ec)) continue;
     for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      if (it->path().extension() == ".json" && it->is_regular_file(ec)) collect(it->path());
+      if (it->path().extension() == ".json" && it->is_regular_file(ec)) collect(it->path(), WhenMissing::Log);
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
