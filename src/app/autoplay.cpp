@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "dna/dna.h"
 #include "dna/dna_ball.h"
@@ -162,10 +163,40 @@ void Autoplay::Report(const char* outcome, const std::string& cause) {
   if (options_.levels > 0 && levelsPlayed_ >= options_.levels) done_ = true;
 }
 
+std::string CauseName(game::DeathCause cause, const std::string& by) {
+  switch (cause) {
+    case game::DeathCause::Drowned:
+      return "water";
+    case game::DeathCause::HitWall:
+      return "wall";
+    case game::DeathCause::FellOff:
+      return "fall";
+    case game::DeathCause::Burnt:
+      return "flame";
+    case game::DeathCause::HitObstacle:
+    case game::DeathCause::None:
+      break;
+  }
+  // The course pieces' deadly parts, by the name of the piece.
+  static const std::pair<const char*, const char*> kParts[] = {
+      {"Curtain", "roof"},      {"Weight", "swing"},
+      {"SpikeBall", "spike"},   {"Obstacle", "rock"},
+      {"Solid", "wall"},        {"FlameZone", "flame"},
+      {"DeadlyVolume", "fall"}, {"SwingingObstacle", "swing"},
+      {"FlameTurret", "flame"}};
+  for (const auto& [part, name] : kParts)
+    if (by == part) return name;
+  if (!by.empty()) return by;
+  return cause == game::DeathCause::HitObstacle ? "obstacle" : "";
+}
+
 std::string Autoplay::LossCause() const {
   game::Game* g = Find(game_);
   const game::Map* map = g ? g->map().Get() : nullptr;
   if (!map) return "unknown";
+  // What the player says ended its run, when it says it.
+  if (const game::Player* player = Find(player_))
+    if (std::string said = CauseName(player->deathCause(), player->deathBy()); !said.empty()) return said;
   for (const game::Water* w : map->sceneObject().GetComponentsInChildren<game::Water>())
     if (w->isTriggered()) return "water";
   const game::MvtController* mover = Find(mover_);
@@ -181,10 +212,7 @@ std::string Autoplay::LossCause() const {
     }
   }
   if (!nearest) return "unknown";
-  const std::string& name = nearest->sceneObject().name;
-  if (name == "DeadlyVolume") return "fall";
-  if (name == "Solid") return "wall";
-  return name;
+  return CauseName(game::DeathCause::None, nearest->sceneObject().name);
 }
 
 void Autoplay::SetKeys(bool left, bool right, bool up, bool down) {

@@ -20,6 +20,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "run/hazard.h"
 
 namespace platform {
 class Button;
@@ -50,6 +51,11 @@ struct AutoplayOptions {
 /// when that can be done (only them with `openOnly`); empty when no painting summons it.
 std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted,
                              int balls, const std::vector<bool>& open, bool openOnly);
+
+/// The word a level line gives for a loss of `cause` on the deadly object named `by`: "water",
+/// "wall", "fall", "flame", or the course piece ("roof", "swing", "spike", "rock"); `by` itself
+/// for an object of no known piece; "" when neither says anything.
+std::string CauseName(game::DeathCause cause, const std::string& by);
 
 class Autoplay : public InputDriver {
  public:
