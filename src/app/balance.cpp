@@ -189,6 +189,116 @@ std::string BalanceTsv(const std::vector<BalanceRow>& rows) {
   return out;
 }
 
+std::vector<BalanceRow> ParseBalanceTsv(const std::string& text) {
+  std::vector<BalanceRow> rows;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string v; std::getline(fields, v, '\t');) f.push_back(v);
+    if (f.size() != 9) continue;
+    BalanceRow r;
+    r.level = f[0];
+    r.kind = f[1];
+    r.dino = f[2];
+    r.type = f[3];
+    r.breaker = f[4] == "yes";
+    r.outcome = f[5];
+    r.cause = f[6] == "-" ? "" : f[6];
+    try {
+      r.seconds = std::stod(f[7]);
+      r.frames = std::stoll(f[8]);
+    } catch (const std::exception&) {
+      continue;
+    }
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+namespace {
+
+/// The cause the level's kind gives a loss of this dinosaur, or "" when it gives none.
+std::string DesignedLoss(const BalanceRow& r) {
+  const bool flyer = r.type == "Fly", swimmer = r.type == "Swim";
+  if (r.kind == "Air") return flyer ? "" : "fall";
+  if (flyer) return "roof";
+  if (r.kind == "Water" && !swimmer) return "water";
+  if (r.kind == "Walls" && !r.breaker) return "wall";
+  return "";
+}
+
+int LevelNumber(const std::string& level) {
+  if (level.rfind("Map", 0) != 0) return -1;
+  try {
+    return std::stoi(level.substr(3));
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> BalanceProblems(const std::vector<BalanceRow>& rows) {
+  std::vector<std::string> problems;
+  std::vector<std::string> order;
+  std::map<std::string, std::pair<int, int>> tally;  // won, lost
+  for (const BalanceRow& r : rows) {
+    if (!tally.contains(r.level)) order.push_back(r.level);
+    auto& [won, lost] = tally[r.level];
+    const std::string race =
+        r.level + " (" + r.kind + "), " + r.dino + " (" + r.type + (r.breaker ? ", breaker" : "") + "): ";
+    if (r.outcome == "won") {
+      ++won;
+      continue;
+    }
+    if (r.outcome != "lost") {
+      problems.push_back(race + r.outcome + (r.cause.empty() ? "" : " " + r.cause));
+      continue;
+    }
+    ++lost;
+    if (LevelNumber(r.level) >= 0 && LevelNumber(r.level) < 2) {
+      problems.push_back(race + "lost (" + r.cause + ") a level every dinosaur must win");
+      continue;
+    }
+    const std::string designed = DesignedLoss(r);
+    if (designed.empty() || r.cause != designed)
+      problems.push_back(race + "lost to " + r.cause + ", which the level's kind does not explain" +
+                         (designed.empty() ? "" : " (it explains " + designed + ")"));
+  }
+  for (const std::string& level : order) {
+    if (LevelNumber(level) < 2) continue;
+    const auto [won, lost] = tally[level];
+    if (won == 0) problems.push_back(level + ": won by no dinosaur");
+    if (lost == 0) problems.push_back(level + ": lost by no dinosaur");
+  }
+  return problems;
+}
+
+std::vector<std::string> BalanceDifferences(const std::vector<BalanceRow>& a,
+                                            const std::vector<BalanceRow>& b) {
+  std::vector<std::string> out;
+  std::map<std::pair<std::string, std::string>, const BalanceRow*> second;
+  for (const BalanceRow& r : b) second[{r.level, r.dino}] = &r;
+  for (const BalanceRow& r : a) {
+    const auto it = second.find({r.level, r.dino});
+    if (it == second.end()) {
+      out.push_back(r.level + ", " + r.dino + ": raced in one table only");
+      continue;
+    }
+    const BalanceRow& o = *it->second;
+    if (o.outcome != r.outcome || o.cause != r.cause)
+      out.push_back(r.level + ", " + r.dino + ": " + r.outcome + (r.cause.empty() ? "" : " " + r.cause) +
+                    " against " + o.outcome + (o.cause.empty() ? "" : " " + o.cause));
+    second.erase(it);
+  }
+  for (const auto& [key, row] : second)
+    out.push_back(key.first + ", " + key.second + ": raced in one table only");
+  return out;
+}
+
 std::string HeatMapPathFor(const std::string& tsvPath) {
   std::filesystem::path p(tsvPath);
   if (p.extension() == ".tsv") return p.replace_extension(".png").string();

@@ -62,6 +62,20 @@ std::string BalanceTsv(const std::vector<BalanceRow>& rows);
 /// Where the heat map of the table at `tsvPath` goes: the same path with ".png" for ".tsv".
 std::string HeatMapPathFor(const std::string& tsvPath);
 
+/// The rows of a table written by BalanceTsv; rows that do not parse are left out.
+std::vector<BalanceRow> ParseBalanceTsv(const std::string& text);
+
+/// What the table says is wrong, a line each, naming the level: Map0 and Map1 must be won by every
+/// dinosaur; from Map2 on a level must be won by one and lost by one; a loss must have a cause
+/// the level's kind explains (the roof for flyers on ground and water and wall levels, the water
+/// for non-swimmers on water levels, a wall for non-breakers on wall levels, a fall for walkers
+/// and swimmers on air levels); a race that did not end, or raced another dinosaur, is wrong.
+std::vector<std::string> BalanceProblems(const std::vector<BalanceRow>& rows);
+
+/// The races whose outcome or cause differs between two tables of the same content, a line each.
+std::vector<std::string> BalanceDifferences(const std::vector<BalanceRow>& a,
+                                            const std::vector<BalanceRow>& b);
+
 /// Runs the whole table, with "balance: level k of N" on `progress` as each level starts, and
 /// writes it to `tsvPath` and its heat map; returns the exit status (0; 1 when a race did not
 /// end, a file could not be written or the content holds nothing to race).
