@@ -241,7 +241,7 @@ constexpr float kBodyHalfWidth = 0.6f, kBodyHalfLength = 0.8f, kBodyHeight = 2.0
 constexpr float kFlameHalfDepth = 0.8f;
 // How far ahead, in seconds of running, the bot looks for hazards, and the slack it leaves
 // either side of a pass.
-constexpr float kLookAhead = 3.0f, kSlack = 0.06f;
+constexpr float kLookAhead = 3.0f, kSlack = 0.1f;
 
 platform::Transform* FindPart(platform::Transform& root, const std::string& name) {
   for (platform::Transform* c : root.children()) {
@@ -427,15 +427,27 @@ void Autoplay::Steer() {
     // run along the course, until running on passes it; when it is too close to turn away from,
     // run on.
     float clear = 0;
-    if (!PassIsSafe(p, std::abs(mover->speedPlayer), clear) && clear > 0.5f) {
+    // Steering along the line costs a little of the run's speed: the pass is judged a little slow.
+    const bool dbgSafe = PassIsSafe(p, 0.85f * std::abs(mover->speedPlayer), clear);
+    if (!dbgSafe && clear > 0.5f) {
       const float off = p.x - game::RacingLineAt(line, p.z).x;
       if (off * static_cast<float>(weaveSide_) > 1.0f) weaveSide_ = -weaveSide_;
       constexpr float kWeave = 1.35f;  // radians off the course's direction
       HeadTowards({std::sin(kWeave) * static_cast<float>(weaveSide_), 0, std::cos(kWeave)});
       return;
     }
-    const float steer = (0.6f * (target.x - p.x) - 2.5f * mover->transform().forward().x) * across;
-    SetKeys(steer<-0.25f, steer> 0.25f, false, false);
+    // A held key turns the body by a whole step of its turning speed: aim for a heading towards
+    // the line and press only when the body is off it by more than half such a step, so that a
+    // press does not swing it as far the other way.
+    const platform::Vec3 forward = mover->transform().forward();
+    const float heading = std::atan2(forward.x, forward.z);
+    const float wanted = std::atan(std::clamp(0.35f * (target.x - p.x), -0.7f, 0.7f));
+    const float half = 0.5f * glm::radians(std::abs(mover->SPEED_ROTATION));
+    const float error = heading - wanted;
+    const bool towardsPlusX = error<-half, towardsMinusX = error> half;
+    // Right is the camera's right.
+    SetKeys(across > 0 ? towardsMinusX : towardsPlusX, across > 0 ? towardsPlusX : towardsMinusX, false,
+            false);
   }
 }
 
