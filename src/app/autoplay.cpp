@@ -241,7 +241,7 @@ constexpr float kBodyHalfWidth = 0.6f, kBodyHalfLength = 0.8f, kBodyHeight = 2.0
 constexpr float kFlameHalfDepth = 0.8f;
 // How far ahead, in seconds of running, the bot looks for hazards, and the slack it leaves
 // either side of a pass.
-constexpr float kLookAhead = 3.0f, kSlack = 0.1f;
+constexpr float kLookAhead = 3.0f, kSlack = 0.12f;
 
 platform::Transform* FindPart(platform::Transform& root, const std::string& name) {
   for (platform::Transform* c : root.children()) {
@@ -428,7 +428,7 @@ void Autoplay::Steer() {
     // run on.
     float clear = 0;
     // Steering along the line costs a little of the run's speed: the pass is judged a little slow.
-    const bool dbgSafe = PassIsSafe(p, 0.85f * std::abs(mover->speedPlayer), clear);
+    const bool dbgSafe = PassIsSafe(p, 0.78f * std::abs(mover->speedPlayer), clear);
     if (!dbgSafe && clear > 0.5f) {
       const float off = p.x - game::RacingLineAt(line, p.z).x;
       if (off * static_cast<float>(weaveSide_) > 1.0f) weaveSide_ = -weaveSide_;
