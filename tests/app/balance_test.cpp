@@ -219,8 +219,8 @@ TEST(HeatMap, DrawsEachRaceInItsCellWithLabelsAndWritesAPng) {
 
 // The whole table over the shipped levels, twice, through the real executable: every level keeps
 // the design's rules and both seeds give the same outcomes. Disabled while the bot still loses
-// some races to swinging weights, flames and rocks on Map4, Map8, Map13, Map16, Map17 and Map19
-// (run it with --gtest_also_run_disabled_tests to see them named).
+// a few races to swinging weights and flames (on Map4, Map16, Map17 and Map19): run it with
+// --gtest_also_run_disabled_tests to see them named.
 TEST(BalanceTable, DISABLED_EveryShippedLevelPlaysAsDesignedUnderTwoSeeds) {
   TempDir data;
   std::vector<std::vector<BalanceRow>> tables;
