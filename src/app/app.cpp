@@ -143,6 +143,12 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     return 1;
   }
 
+  if (options.balance) {
+    if (hooks.balance) return hooks.balance(context);
+    platform::LogLine("--balance: this build has no balance table");
+    return 1;
+  }
+
   if (hooks.contentProblem) {
     if (const auto problem = hooks.contentProblem(context)) {
       platform::LogLine(*problem);

@@ -60,6 +60,8 @@ struct AppHooks {
   std::function<int(const RunContext&)> checkContent;
   /// --roster: prints the colour rule and the roster table, returns the exit code.
   std::function<int(const RunContext&)> printRoster;
+  /// --balance: races the balance table and writes it, returns the exit code.
+  std::function<int(const RunContext&)> balance;
   /// Why the content folder cannot be played at all (one line naming it), or nullopt. A run
   /// with such a folder logs the line and exits 1 before its first frame. Unset: not checked.
   std::function<std::optional<std::string>(const RunContext&)> contentProblem;

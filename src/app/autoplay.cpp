@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "dna/dna.h"
 #include "dna/dna_ball.h"
@@ -11,6 +12,7 @@
 #include "dna/input_controller.h"
 #include "frame/game.h"
 #include "frame/resources_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -26,6 +28,7 @@
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
 #include "run/cam.h"
+#include "run/flame_cycle.h"
 #include "run/mvt_controller.h"
 #include "run/obstacle.h"
 #include "run/player.h"
@@ -162,10 +165,40 @@ void Autoplay::Report(const char* outcome, const std::string& cause) {
   if (options_.levels > 0 && levelsPlayed_ >= options_.levels) done_ = true;
 }
 
+std::string CauseName(game::DeathCause cause, const std::string& by) {
+  switch (cause) {
+    case game::DeathCause::Drowned:
+      return "water";
+    case game::DeathCause::HitWall:
+      return "wall";
+    case game::DeathCause::FellOff:
+      return "fall";
+    case game::DeathCause::Burnt:
+      return "flame";
+    case game::DeathCause::HitObstacle:
+    case game::DeathCause::None:
+      break;
+  }
+  // The course pieces' deadly parts, by the name of the piece.
+  static const std::pair<const char*, const char*> kParts[] = {
+      {"Curtain", "roof"},      {"Weight", "swing"},
+      {"SpikeBall", "spike"},   {"Obstacle", "rock"},
+      {"Solid", "wall"},        {"FlameZone", "flame"},
+      {"DeadlyVolume", "fall"}, {"SwingingObstacle", "swing"},
+      {"FlameTurret", "flame"}};
+  for (const auto& [part, name] : kParts)
+    if (by == part) return name;
+  if (!by.empty()) return by;
+  return cause == game::DeathCause::HitObstacle ? "obstacle" : "";
+}
+
 std::string Autoplay::LossCause() const {
   game::Game* g = Find(game_);
   const game::Map* map = g ? g->map().Get() : nullptr;
   if (!map) return "unknown";
+  // What the player says ended its run, when it says it.
+  if (const game::Player* player = Find(player_))
+    if (std::string said = CauseName(player->deathCause(), player->deathBy()); !said.empty()) return said;
   for (const game::Water* w : map->sceneObject().GetComponentsInChildren<game::Water>())
     if (w->isTriggered()) return "water";
   const game::MvtController* mover = Find(mover_);
@@ -181,10 +214,7 @@ std::string Autoplay::LossCause() const {
     }
   }
   if (!nearest) return "unknown";
-  const std::string& name = nearest->sceneObject().name;
-  if (name == "DeadlyVolume") return "fall";
-  if (name == "Solid") return "wall";
-  return name;
+  return CauseName(game::DeathCause::None, nearest->sceneObject().name);
 }
 
 void Autoplay::SetKeys(bool left, bool right, bool up, bool down) {
@@ -203,6 +233,163 @@ void Autoplay::ReleaseKeys() {
   SetKeys(false, false, false, false);
 }
 
+namespace {
+
+// A walking body as the hazards meet it: half its width and length, and its height.
+constexpr float kBodyHalfWidth = 0.6f, kBodyHalfLength = 0.8f, kBodyHeight = 2.0f;
+// Half the depth of a flame's zone along the course, and its height above the turret.
+constexpr float kFlameHalfDepth = 0.8f;
+// How far ahead, in seconds of running, the bot looks for hazards, and the slack it leaves
+// either side of a pass.
+constexpr float kLookAhead = 3.0f, kSlack = 0.12f;
+
+platform::Transform* FindPart(platform::Transform& root, const std::string& name) {
+  for (platform::Transform* c : root.children()) {
+    if (c->sceneObject().name == name) return c;
+    if (platform::Transform* found = FindPart(*c, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Autoplay::WatchHazards(const game::Map& map) {
+  flames_.clear();
+  swings_.clear();
+  for (game::FlameCycle* f : map.sceneObject().GetComponentsInChildren<game::FlameCycle>()) {
+    FlameWatch w;
+    w.cycle = platform::Ref<game::FlameCycle>(f);
+    w.z = f->transform().position().z;
+    w.burning = f->burning();
+    flames_.push_back(w);
+  }
+  for (platform::Animator* a : map.sceneObject().GetComponentsInChildren<platform::Animator>()) {
+    platform::Transform* pivot = FindPart(a->transform(), "Pivot");
+    platform::Transform* weight = pivot ? FindPart(*pivot, "Weight") : nullptr;
+    if (!weight || a->motions.empty()) continue;
+    const platform::AnimMotion& m = a->motions.front();
+    float degrees = 0;
+    for (const platform::AnimChannel& c : m.channels)
+      if (c.part == "Pivot") degrees = std::abs(c.rotation.z);
+    if (degrees <= 0) continue;
+    SwingWatch w;
+    w.pivot = platform::Ref<platform::Transform>(pivot);
+    w.weight = platform::Ref<platform::Transform>(weight);
+    w.amplitude = glm::radians(degrees);
+    w.omega = 2.0f * glm::pi<float>() * m.frequency;
+    w.length = glm::length(weight->position() - pivot->position());
+    float radius = 0.5f;
+    if (const auto* sphere = weight->sceneObject().GetComponent<platform::SphereCollider>())
+      radius = sphere->radius;
+    w.radius = radius * std::abs(weight->lossyScale().x);
+    swings_.push_back(w);
+  }
+}
+
+void Autoplay::ObserveHazards() {
+  const double now = platform::Time::time();
+  for (FlameWatch& f : flames_) {
+    const game::FlameCycle* cycle = f.cycle.Get();
+    if (!cycle) continue;
+    if (cycle->burning() && !f.burning) f.litAt = now;
+    f.burning = cycle->burning();
+  }
+  for (SwingWatch& w : swings_) {
+    const platform::Transform* pivot = w.pivot.Get();
+    const platform::Transform* weight = w.weight.Get();
+    if (!pivot || !weight) continue;
+    const platform::Vec3 d = weight->position() - pivot->position();
+    const float angle = std::atan2(d.x, -d.y);
+    // Where in its swing it is: the angle tells the sine, its change the way it goes.
+    float phase = std::asin(std::clamp(angle / w.amplitude, -1.0f, 1.0f));
+    if (w.seen && angle < w.angle) phase = glm::pi<float>() - phase;
+    w.phase = phase;
+    w.angle = angle;
+    w.seen = true;
+  }
+}
+
+bool Autoplay::PassIsSafe(platform::Vec3 at, float speed, float& clear) const {
+  clear = 1e9f;
+  if (speed <= 0) return true;
+  const double now = platform::Time::time();
+  constexpr float kStep = 1.0f / 60.0f;
+  bool safe = true;
+  for (const FlameWatch& f : flames_) {
+    const game::FlameCycle* cycle = f.cycle.Get();
+    if (!cycle) continue;
+    const float from = f.z - kFlameHalfDepth - kBodyHalfLength, to = f.z + kFlameHalfDepth + kBodyHalfLength;
+    if (at.z > to) continue;
+    const float tIn = std::max(0.0f, (from - at.z) / speed) - kSlack, tOut = (to - at.z) / speed + kSlack;
+    if (tIn > kLookAhead) continue;
+    const float on = std::max(0.0f, cycle->onSeconds), period = on + std::max(0.0f, cycle->offSeconds);
+    for (float t = std::max(0.0f, tIn); t <= tOut; t += kStep) {
+      bool burning = f.burning;
+      if (f.litAt >= 0 && period > 0)
+        burning = std::fmod(now + t - f.litAt, static_cast<double>(period)) < on;
+      if (burning) {
+        safe = false;
+        clear = std::min(clear, from - at.z);
+        break;
+      }
+    }
+  }
+  for (const SwingWatch& w : swings_) {
+    const platform::Transform* pivot = w.pivot.Get();
+    if (!pivot || !w.seen) continue;
+    const platform::Vec3 p = pivot->position();
+    const float reach = w.radius + kBodyHalfLength;
+    if (at.z > p.z + reach) continue;
+    const float tIn = std::max(0.0f, (p.z - reach - at.z) / speed) - kSlack;
+    const float tOut = (p.z + reach - at.z) / speed + kSlack;
+    if (tIn > kLookAhead) continue;
+    for (float t = std::max(0.0f, tIn); t <= tOut; t += kStep) {
+      const float angle = w.amplitude * std::sin(w.phase + w.omega * t);
+      const float x = p.x + w.length * std::sin(angle), y = p.y - w.length * std::cos(angle);
+      const platform::Vec3 body = game::RacingLineAt(line_, at.z + speed * t);
+      const float floor = body.y - 2.5f;  // the line runs at a flyer's height above the floor
+      if (std::abs(x - body.x) < w.radius + kBodyHalfWidth && y - w.radius < floor + kBodyHeight) {
+        safe = false;
+        clear = std::min(clear, p.z - reach - at.z);
+        break;
+      }
+    }
+  }
+  return safe;
+}
+
+void Autoplay::HeadTowards(platform::Vec3 want) {
+  const game::MvtController* mover = Find(mover_);
+  if (!mover) return;
+  platform::Vec3 camForward = platform::axis::Forward, camRight = platform::axis::Right;
+  if (const game::Cam* rig = Find(cam_))
+    if (const platform::Camera* camera = rig->kvCamera.Get()) {
+      camForward = camera->transform().forward();
+      camRight = camera->transform().right();
+    }
+  const platform::Vec3 forward = mover->transform().forward();
+  // The direction each hold of keys gives, as the controller adds it up.
+  float best = -2;
+  int bestH = 0, bestV = 0;
+  for (int h = -1; h <= 1; ++h)
+    for (int v = -1; v <= 1; ++v) {
+      const float n = (h != 0 && v != 0) ? 0.70710678f : 1.0f;
+      platform::Vec3 d = camForward * (static_cast<float>(v) * n) + camRight * (static_cast<float>(h) * n);
+      d.y = 0;
+      d += forward;
+      d.y = 0;
+      const float length = glm::length(d);
+      if (length < 1e-4f) continue;
+      const float score = glm::dot(d / length, want);
+      if (score > best + 1e-4f) {
+        best = score;
+        bestH = h;
+        bestV = v;
+      }
+    }
+  SetKeys(bestH<0, bestH> 0, bestV > 0, bestV < 0);
+}
+
 void Autoplay::Steer() {
   game::Game* g = Find(game_);
   const game::Map* map = g ? g->map().Get() : nullptr;
@@ -213,7 +400,9 @@ void Autoplay::Steer() {
   if (lineOf_.Get() != map) {
     lineOf_ = platform::Ref<const game::Map>(map);
     line_ = game::RacingLinePoints(map->sceneObject());
+    WatchHazards(*map);
   }
+  ObserveHazards();
   const std::vector<platform::Vec3>& line = line_;
   const platform::Vec3 p = mover->transform().position();
   const platform::Vec3 target = game::RacingLineAt(line, p.z + 3);
@@ -234,8 +423,31 @@ void Autoplay::Steer() {
     const float errY = wantY - v.y / forward;
     SetKeys(errX<-0.05f, errX> 0.05f, errY > 0.05f, errY < -0.05f);
   } else {
-    const float steer = (0.6f * (target.x - p.x) - 2.5f * mover->transform().forward().x) * across;
-    SetKeys(steer<-0.25f, steer> 0.25f, false, false);
+    // A flame or a weight that running on would meet: weave across the line, which slows the
+    // run along the course, until running on passes it; when it is too close to turn away from,
+    // run on.
+    float clear = 0;
+    // Steering along the line costs a little of the run's speed: the pass is judged a little slow.
+    const bool dbgSafe = PassIsSafe(p, 0.78f * std::abs(mover->speedPlayer), clear);
+    if (!dbgSafe && clear > 0.5f) {
+      const float off = p.x - game::RacingLineAt(line, p.z).x;
+      if (off * static_cast<float>(weaveSide_) > 1.0f) weaveSide_ = -weaveSide_;
+      constexpr float kWeave = 1.35f;  // radians off the course's direction
+      HeadTowards({std::sin(kWeave) * static_cast<float>(weaveSide_), 0, std::cos(kWeave)});
+      return;
+    }
+    // A held key turns the body by a whole step of its turning speed: aim for a heading towards
+    // the line and press only when the body is off it by more than half such a step, so that a
+    // press does not swing it as far the other way.
+    const platform::Vec3 forward = mover->transform().forward();
+    const float heading = std::atan2(forward.x, forward.z);
+    const float wanted = std::atan(std::clamp(0.35f * (target.x - p.x), -0.7f, 0.7f));
+    const float half = 0.5f * glm::radians(std::abs(mover->SPEED_ROTATION));
+    const float error = heading - wanted;
+    const bool towardsPlusX = error<-half, towardsMinusX = error> half;
+    // Right is the camera's right.
+    SetKeys(across > 0 ? towardsMinusX : towardsPlusX, across > 0 ? towardsPlusX : towardsMinusX, false,
+            false);
   }
 }
 

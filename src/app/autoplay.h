@@ -20,6 +20,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "run/hazard.h"
 
 namespace platform {
 class Button;
@@ -28,6 +29,7 @@ class Button;
 namespace game {
 class Cam;
 class Dino;
+class FlameCycle;
 class Game;
 class Map;
 class MvtController;
@@ -51,6 +53,11 @@ struct AutoplayOptions {
 std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted,
                              int balls, const std::vector<bool>& open, bool openOnly);
 
+/// The word a level line gives for a loss of `cause` on the deadly object named `by`: "water",
+/// "wall", "fall", "flame", or the course piece ("roof", "swing", "spike", "rock"); `by` itself
+/// for an object of no known piece; "" when neither says anything.
+std::string CauseName(game::DeathCause cause, const std::string& by);
+
 class Autoplay : public InputDriver {
  public:
   Autoplay(platform::Scene& scene, AutoplayOptions options, std::ostream& out);
@@ -72,6 +79,15 @@ class Autoplay : public InputDriver {
   void Paint();
   void Steer();
   void SetKeys(bool left, bool right, bool up, bool down);
+  /// Walkers and swimmers: the keys that turn the body most towards the world direction `want`.
+  void HeadTowards(platform::Vec3 want);
+  /// The moving hazards of the level on screen, found when its line is read.
+  void WatchHazards(const game::Map& map);
+  /// Updates what is seen of each moving hazard's cycle.
+  void ObserveHazards();
+  /// True when running on along the line at `speed` from `at` meets no burning flame or
+  /// swinging weight; `clear` is then the distance to the first hazard that would be met.
+  bool PassIsSafe(platform::Vec3 at, float speed, float& clear) const;
   void ReleaseKeys();
   void Report(const char* outcome, const std::string& cause);
   std::string LossCause() const;
@@ -117,6 +133,25 @@ class Autoplay : public InputDriver {
   std::string dinoName_;
   int waitFrames_ = 0;
   bool held_[4] = {false, false, false, false};
+
+  // A flame turret's cycle as seen: when it last lit.
+  struct FlameWatch {
+    platform::Ref<game::FlameCycle> cycle;
+    float z = 0;
+    bool burning = false;
+    double litAt = -1;  // game time it was last seen lighting; < 0 before that
+  };
+  // A swinging weight: its pivot, its swing (amplitude in radians, angular frequency) and the
+  // angle it was last seen at.
+  struct SwingWatch {
+    platform::Ref<platform::Transform> pivot, weight;
+    float amplitude = 0, omega = 0, length = 0, radius = 0;
+    float angle = 0, phase = 0;
+    bool seen = false;
+  };
+  std::vector<FlameWatch> flames_;
+  std::vector<SwingWatch> swings_;
+  int weaveSide_ = 1;
 };
 
 }  // namespace app

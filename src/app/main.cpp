@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "app/app.h"
 #include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/game_life.h"
 #include "app/windowed_host.h"
 #include "dna/dna_components.h"
@@ -82,6 +86,15 @@ int main(int argc, char** argv) {
   hooks.printRoster = [](const app::RunContext& context) {
     platform::Resources::SetContentRoot(context.contentDir);
     return game::PrintRoster(std::cout);
+  };
+  hooks.balance = [](const app::RunContext& context) {
+    platform::Resources::SetContentRoot(context.contentDir);
+    app::BalanceSetup setup;
+    setup.executable = std::filesystem::read_symlink("/proc/self/exe").string();
+    setup.contentDir = context.contentDir;
+    setup.seed = context.seed;
+    setup.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u));
+    return app::RunBalance(setup, *context.options.balance, std::cerr);
   };
   hooks.contentProblem = [](const app::RunContext& context) -> std::optional<std::string> {
     if (auto bad = platform::CheckContentRoot(context.contentDir)) return bad->ToString();

@@ -129,6 +129,10 @@ const std::vector<OptionDef>& OptionTable() {
          if (!o.levels || *o.levels < 1) return "needs a whole number of levels (1 or more)";
          return std::nullopt;
        }},
+      {"--balance", "FILE.tsv",
+       "race every level with every summonable dinosaur (the bot, headless, one attempt each); "
+       "write the table to FILE.tsv and its heat map to FILE.png, exit",
+       [](RunOptions& o, std::string_view v) { return NeedPath(o.balance, v); }},
   };
   return table;
 }

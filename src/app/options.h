@@ -35,6 +35,9 @@ struct RunOptions {
   bool autoplay = false;
   std::optional<std::string> autoplayDino;
   std::optional<std::int64_t> levels;
+  /// The balance table: every level raced by every summonable dinosaur, written here (and a heat
+  /// map beside it).
+  std::optional<std::string> balance;
 };
 
 struct ParsedCommandLine {

@@ -24,7 +24,7 @@ void DinoBehaviorController::OnTriggerEnter(platform::Collider& other) {
   if (!p) return;
   if (p->isAlive && !p->runEnded())
     platform::LogLine("[DinoBehaviorController] ", other.sceneObject().name, " is deadly: the run ends");
-  p->Die(DeathCauseOf(other.sceneObject()));
+  p->Die(DeathCauseOf(other.sceneObject()), other.sceneObject().name);
 }
 
 }  // namespace game

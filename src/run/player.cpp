@@ -1,6 +1,7 @@
 #include "run/player.h"
 
 #include <string>
+#include <utility>
 
 #include "frame/game.h"
 #include "platform/anim/animator.h"
@@ -127,6 +128,7 @@ void Player::SetPlayerAlive() {
   platform::LogLine("starting the run");
   isAlive = true;
   _deathCause = DeathCause::None;
+  _deathBy.clear();
   MvtController* c = playerMvtController.Get();
   if (c) c->canMove = true;
   Dino* dino = CurrentDino(game());
@@ -137,10 +139,11 @@ void Player::EndRun() {
   _runEnded = true;
 }
 
-void Player::Die(DeathCause cause) {
+void Player::Die(DeathCause cause, std::string by) {
   if (!isAlive || _runEnded) return;
   isAlive = false;
   _deathCause = cause;
+  _deathBy = std::move(by);
   PlayEffect(kvManager(), sounds::Death);
   MvtController* c = playerMvtController.Get();
   if (c) {

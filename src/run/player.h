@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "frame/kv_behaviour.h"
@@ -54,9 +55,13 @@ class Player : public KVBehaviour {
   /// Ends the run once: the "Die" trigger now; the body made kinematic and the level lost 0.5 s
   /// of game time later, unless a level start came in between. `cause` is kept for the lose
   /// screen (None: no reason given).
-  void Die(DeathCause cause = DeathCause::None);
+  /// `by` names the deadly object that was touched ("" when none was: a pool, say).
+  void Die(DeathCause cause = DeathCause::None, std::string by = "");
   /// What ended the last run; None from the start of a run until its death.
   DeathCause deathCause() const { return _deathCause; }
+  /// The name of the deadly object that ended the last run; "" from the start of a run, and
+  /// when the death named none.
+  const std::string& deathBy() const { return _deathBy; }
   /// The finish has stopped the run: from now until the next level start no death is taken, so a
   /// hazard touched while the win is on its way cannot turn it into a loss.
   void EndRun();
@@ -78,6 +83,7 @@ class Player : public KVBehaviour {
   unsigned _levelStarts = 0;
   bool _runEnded = false;
   DeathCause _deathCause = DeathCause::None;
+  std::string _deathBy;
 };
 
 }  // namespace game

@@ -50,6 +50,7 @@ struct DeadlyCase {
   Vec3 at;
   float ground;      // length of the ground from z = -20
   DeathCause cause;  // what the lose screen is told
+  const char* by;    // the deadly object the player names
 };
 void PrintTo(const DeadlyCase& c, std::ostream* os) {
   *os << c.name;
@@ -76,15 +77,21 @@ TEST_P(HazardDeadly, AWalkerRunningThroughMeetsExactlyOneDeadlyContact) {
   EXPECT_EQ(Losses(r), 1);
   EXPECT_EQ(r.w.game->state(), States::Lose);
   EXPECT_EQ(r.player->deathCause(), c.cause);
+  EXPECT_EQ(r.player->deathBy(), c.by);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, HazardDeadly,
     ::testing::Values(
-        DeadlyCase{"Obstacle", "Course/Obstacle", {0, 0, 6}, 400, DeathCause::HitObstacle},
-        DeadlyCase{"SpikeBall", "Course/SpikeBall", {0, 0, 6}, 400, DeathCause::HitObstacle},
-        DeadlyCase{"BurningFlame", "Course/FlameTurret", {0, 0, 6}, 400, DeathCause::Burnt},
-        DeadlyCase{"FallingOffTheCourse", "Course/DeadlyVolume", {0, -12, 0}, 28, DeathCause::FellOff}),
+        DeadlyCase{"Obstacle", "Course/Obstacle", {0, 0, 6}, 400, DeathCause::HitObstacle, "Obstacle"},
+        DeadlyCase{"SpikeBall", "Course/SpikeBall", {0, 0, 6}, 400, DeathCause::HitObstacle, "SpikeBall"},
+        DeadlyCase{"BurningFlame", "Course/FlameTurret", {0, 0, 6}, 400, DeathCause::Burnt, "FlameZone"},
+        DeadlyCase{"FallingOffTheCourse",
+                   "Course/DeadlyVolume",
+                   {0, -12, 0},
+                   28,
+                   DeathCause::FellOff,
+                   "DeadlyVolume"}),
     [](const ::testing::TestParamInfo<DeadlyCase>& i) { return std::string(i.param.name); });
 
 TEST(Hazard, AFlameThatIsOutKillsNobodyAndBurnsAgainOnItsCycle) {
@@ -210,6 +217,7 @@ TEST_P(HazardWall, ABreakerBurstsTheWallUnharmedAndAnyoneElseDiesOnIt) {
     EXPECT_LT(r.Position().z, 13.0f) << "stopped at the wall";
     EXPECT_FALSE(r.player->isAlive);
     EXPECT_EQ(r.player->deathCause(), DeathCause::HitWall);
+    EXPECT_EQ(r.player->deathBy(), "Solid");
   }
 }
 
