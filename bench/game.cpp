@@ -291,11 +291,12 @@ BENCHMARK(BM_StartupToFirstFrame)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of a run of the bot. Headless it plays 20 levels. The offscreen window
-// draws every frame in software at 1248x2688, some 70 ms a frame at the normal pace of the
-// windowed game, so that 20 levels there take many minutes: by default it plays the first
-// STRANDSAUR_BENCH_WINDOWED_FRAMES frames (120: home and the first painting);
-// STRANDSAUR_BENCH_WINDOWED_FRAMES=0 plays the 20 levels.
+// Peak resident memory of a run of the bot. Headless it plays 20 levels. In the offscreen window
+// every frame is drawn in software at 1248x2688 (some 60 ms a frame on four cores) and the game
+// keeps the clock's pace, so that 20 levels there take several minutes: by default the window
+// plays its first STRANDSAUR_BENCH_WINDOWED_FRAMES frames (120: home and the first painting,
+// with every shader, texture and target made); STRANDSAUR_BENCH_WINDOWED_FRAMES=0 plays the 20
+// levels.
 void BM_PeakMemoryOfAutoplay(benchmark::State& state) {
   const Host host = static_cast<Host>(state.range(0));
   std::vector<std::string> args = {"--autoplay", "--levels", "20"};
