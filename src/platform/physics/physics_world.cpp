@@ -125,6 +125,7 @@ void PhysicsWorld::Register(Collider& c) {
   c.home_ = Collider::Home::None;
   c.body_ = nullptr;
   c.transform().SetWatcher(this);
+  watched_[&c.transform()].push_back(&c);
   MarkPending(c);
 }
 
@@ -137,17 +138,22 @@ void PhysicsWorld::QueueCollider(Collider& c) {
 void PhysicsWorld::OnTransformMoved(Transform& moved) {
   // The step's own write-back of bodies is already in line with Bullet (see FinishStep).
   if (writingBack_) return;
-  for (const auto& comp : moved.sceneObject().components())
-    if (auto* c = dynamic_cast<Collider*>(comp.get())) QueueCollider(*c);
+  // A moved strand or course marks dozens of transforms a frame: the registered colliders are
+  // looked up, not searched for among each object's components.
+  const auto found = watched_.find(&moved);
+  if (found == watched_.end()) return;
+  for (Collider* c : found->second) QueueCollider(*c);
 }
 
 void PhysicsWorld::Unwatch(Collider& c) {
   Transform& t = c.transform();
-  if (t.watcher() != this) return;
-  for (const auto& comp : t.sceneObject().components())
-    if (auto* other = dynamic_cast<Collider*>(comp.get()); other && other != &c && other->world_ == this)
-      return;  // another collider of this object still needs it
-  t.SetWatcher(nullptr);
+  const auto found = watched_.find(&t);
+  if (found != watched_.end()) {
+    std::erase(found->second, &c);
+    if (!found->second.empty()) return;  // another collider of this object still needs it
+    watched_.erase(found);
+  }
+  if (t.watcher() == this) t.SetWatcher(nullptr);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {

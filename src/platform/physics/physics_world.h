@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -142,6 +143,8 @@ class PhysicsWorld final : public SceneSystem, private TransformWatcher {
   std::vector<Collider*> pending_;
   // Colliders whose transforms moved since the last Sync, each once.
   std::vector<Collider*> moved_;
+  // The registered colliders of each transform this world watches, in the order they joined.
+  std::unordered_map<const Transform*, std::vector<Collider*>> watched_;
   // While the step writes bodies back to their transforms: those moves are the world's own.
   bool writingBack_ = false;
   bool structureDirty_ = false;

@@ -13,11 +13,24 @@ Value EvaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Get
   const Key* above = nullptr;  // earliest key after t
   const Key* first = &keys[0];
   const Key* last = &keys[0];
-  for (const Key& k : keys) {
-    if (k.time < first->time) first = &k;
-    if (k.time >= last->time) last = &k;
-    if (k.time <= t && (!below || k.time >= below->time)) below = &k;
-    if (k.time > t && (!above || k.time < above->time)) above = &k;
+  const std::size_t n = keys.size();
+  bool sorted = true;
+  for (std::size_t i = 1; i < n && sorted; ++i) sorted = keys[i - 1].time <= keys[i].time;
+  if (sorted) {
+    // Keys in time order, as authored: the pair around t is where the times pass t. Every
+    // particle of an effect asks this every frame.
+    std::size_t i = 0;
+    while (i < n && keys[i].time <= t) ++i;
+    if (i > 0) below = &keys[i - 1];
+    if (i < n) above = &keys[i];
+    last = &keys[n - 1];
+  } else {
+    for (const Key& k : keys) {
+      if (k.time < first->time) first = &k;
+      if (k.time >= last->time) last = &k;
+      if (k.time <= t && (!below || k.time >= below->time)) below = &k;
+      if (k.time > t && (!above || k.time < above->time)) above = &k;
+    }
   }
   if (!below) return get(*first);
   if (!above) return get(*last);

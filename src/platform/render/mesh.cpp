@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -269,6 +270,210 @@ bool CheckSkin(Mesh& m, const std::vector<glm::u16vec4>& indices, std::string& e
   return true;
 }
 
+// A sub-mesh as read: fractions are cut off; a negative, huge or infinite number (or NaN) reads
+// as past the end, which the check on the indices refuses.
+SubMesh SubMeshOf(const float* v) {
+  auto count = [](float x) {
+    return x >= 0 && x < 4.0e9f ? static_cast<std::uint32_t>(x) : std::numeric_limits<std::uint32_t>::max();
+  };
+  return {count(v[0]), count(v[1])};
+}
+
+// What every mesh read goes through once its arrays are in: the indices against the sub-meshes,
+// the uvs, the skin, then normals and bounds.
+std::shared_ptr<Mesh> FinishMesh(std::shared_ptr<Mesh> m, const std::vector<glm::u16vec4>& boneIndices,
+                                 std::string& error) {
+  for (const SubMesh& sm : m->subMeshes)
+    if (static_cast<std::uint64_t>(sm.indexStart) + sm.indexCount > m->indices.size()) {
+      error = "\"subMeshes\" runs past the indices";
+      return nullptr;
+    }
+  if (!m->uvs.empty() && m->uvs.size() != m->positions.size()) {
+    error = "\"uvs\" must have one entry per position";
+    return nullptr;
+  }
+  if (m->uvs.empty()) m->uvs.assign(m->positions.size(), Vec2(0));
+  if (!CheckSkin(*m, boneIndices, error)) return nullptr;
+  if (m->normals.size() != m->positions.size()) m->RecalculateNormals();
+  m->RecalculateBounds();
+  return m;
+}
+
+// The mesh files as the content tools write them: one object holding only the known arrays of
+// plain numbers, each key once, every index naming a vertex. Read straight from the text to the
+// values the general JSON reader gives, for a dinosaur's mesh holds some 20,000 numbers.
+// Anything else (a built-in, an unknown key, a broken file) is left to the general reader, which
+// also words the errors.
+class PlainMeshReader {
+ public:
+  explicit PlainMeshReader(std::string_view text) : s_(text) {}
+
+  bool Read(Mesh& m, std::vector<glm::u16vec4>& boneIndices) {
+    std::vector<std::uint64_t> indices;
+    unsigned seen = 0;
+    if (!Take('{')) return false;
+    if (!Take('}')) {
+      do {
+        std::string_view key;
+        if (!Key(key) || !Take(':')) return false;
+        const int which = KeyIndex(key);
+        if (which < 0 || (seen & (1u << which)) != 0) return false;
+        seen |= 1u << which;
+        if (!Value(which, m, boneIndices, indices)) return false;
+      } while (Take(','));
+      if (!Take('}')) return false;
+    }
+    SkipSpace();
+    if (pos_ != s_.size() || (seen & (1u << kIndices)) == 0) return false;
+    m.indices.reserve(indices.size());
+    for (std::uint64_t i : indices) {
+      if (i >= m.positions.size()) return false;
+      m.indices.push_back(static_cast<std::uint32_t>(i));
+    }
+    return true;
+  }
+
+ private:
+  static constexpr int kIndices = 6;
+
+  static int KeyIndex(std::string_view key) {
+    static constexpr std::array<std::string_view, 7> kKeys = {
+        "positions", "normals", "uvs", "subMeshes", "boneIndices", "boneWeights", "indices"};
+    for (std::size_t i = 0; i < kKeys.size(); ++i)
+      if (key == kKeys[i]) return static_cast<int>(i);
+    return -1;
+  }
+
+  bool Value(int which, Mesh& m, std::vector<glm::u16vec4>& boneIndices,
+             std::vector<std::uint64_t>& indices) {
+    switch (which) {
+      case 0:
+        return Tuples(3, [&](const float* v) { m.positions.emplace_back(v[0], v[1], v[2]); });
+      case 1:
+        return Tuples(3, [&](const float* v) { m.normals.emplace_back(v[0], v[1], v[2]); });
+      case 2:
+        return Tuples(2, [&](const float* v) { m.uvs.emplace_back(v[0], v[1]); });
+      case 3:
+        return Tuples(2, [&](const float* v) { m.subMeshes.push_back(SubMeshOf(v)); });
+      case 4:
+        return Tuples(4, [&](const float* v) { boneIndices.push_back(BoneIndexOf(v)); });
+      case 5:
+        return Tuples(4, [&](const float* v) { m.boneWeights.emplace_back(v[0], v[1], v[2], v[3]); });
+      default:
+        return Indices(indices);
+    }
+  }
+
+  void SkipSpace() {
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == '\r' || s_[pos_] == '\t'))
+      ++pos_;
+  }
+  bool Take(char c) {
+    SkipSpace();
+    if (pos_ >= s_.size() || s_[pos_] != c) return false;
+    ++pos_;
+    return true;
+  }
+  bool Digit() const { return pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9'; }
+  void Digits() {
+    while (Digit()) ++pos_;
+  }
+  // An integer part as JSON has it: 0, or digits not starting with 0.
+  bool IntegerPart() {
+    if (!Digit()) return false;
+    if (s_[pos_] == '0')
+      ++pos_;
+    else
+      Digits();
+    return true;
+  }
+
+  bool Key(std::string_view& key) {
+    if (!Take('"')) return false;
+    const std::size_t start = pos_;
+    while (pos_ < s_.size() && s_[pos_] != '"') {
+      if (s_[pos_] == '\\' || static_cast<unsigned char>(s_[pos_]) < 0x20) return false;
+      ++pos_;
+    }
+    if (pos_ >= s_.size()) return false;
+    key = s_.substr(start, pos_ - start);
+    ++pos_;
+    return true;
+  }
+
+  // A JSON number converted as the general reader converts it to float: an integer through a
+  // 64-bit integer, any other through a double.
+  bool Number(float& out) {
+    SkipSpace();
+    const std::size_t start = pos_;
+    if (pos_ < s_.size() && s_[pos_] == '-') ++pos_;
+    if (!IntegerPart()) return false;
+    bool integer = true;
+    if (pos_ < s_.size() && s_[pos_] == '.') {
+      integer = false;
+      ++pos_;
+      if (!Digit()) return false;
+      Digits();
+    }
+    if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+      integer = false;
+      ++pos_;
+      if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
+      if (!Digit()) return false;
+      Digits();
+    }
+    const char* first = s_.data() + start;
+    const char* last = s_.data() + pos_;
+    if (integer) {
+      std::int64_t v = 0;
+      const auto r = std::from_chars(first, last, v);
+      if (pos_ - start > 18 || r.ec != std::errc() || r.ptr != last) return false;
+      out = static_cast<float>(v);
+      return true;
+    }
+    double v = 0;
+    const auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last) return false;
+    out = static_cast<float>(v);
+    return true;
+  }
+
+  template <class Emit>
+  bool Tuples(std::size_t n, Emit emit) {
+    if (!Take('[')) return false;
+    if (Take(']')) return true;
+    do {
+      float v[4] = {0, 0, 0, 0};
+      if (!Take('[')) return false;
+      for (std::size_t k = 0; k < n; ++k)
+        if ((k > 0 && !Take(',')) || !Number(v[k])) return false;
+      if (!Take(']')) return false;
+      emit(v);
+    } while (Take(','));
+    return Take(']');
+  }
+
+  bool Indices(std::vector<std::uint64_t>& out) {
+    if (!Take('[')) return false;
+    if (Take(']')) return true;
+    do {
+      SkipSpace();
+      const std::size_t start = pos_;
+      if (!IntegerPart()) return false;
+      // A fraction or an exponent makes the general reader's number a float, which it refuses.
+      if (pos_ < s_.size() && (s_[pos_] == '.' || s_[pos_] == 'e' || s_[pos_] == 'E')) return false;
+      std::uint64_t v = 0;
+      const auto r = std::from_chars(s_.data() + start, s_.data() + pos_, v);
+      if (pos_ - start > 18 || r.ec != std::errc()) return false;
+      out.push_back(v);
+    } while (Take(','));
+    return Take(']');
+  }
+
+  std::string_view s_;
+  std::size_t pos_ = 0;
+};
+
 }  // namespace
 
 std::size_t Mesh::boneCount() const {
@@ -280,6 +485,12 @@ std::size_t Mesh::boneCount() const {
 }
 
 std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
+  {
+    auto plain = std::make_shared<Mesh>();
+    std::vector<glm::u16vec4> boneIndices;
+    if (PlainMeshReader(text).Read(*plain, boneIndices))
+      return FinishMesh(std::move(plain), boneIndices, error);
+  }
   using Json = nlohmann::json;
   const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
@@ -319,16 +530,7 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
   if (!tuples("positions", 3, [&](const float* v) { m->positions.emplace_back(v[0], v[1], v[2]); }) ||
       !tuples("normals", 3, [&](const float* v) { m->normals.emplace_back(v[0], v[1], v[2]); }) ||
       !tuples("uvs", 2, [&](const float* v) { m->uvs.emplace_back(v[0], v[1]); }) ||
-      !tuples("subMeshes", 2,
-              [&](const float* v) {
-                // Fractions are cut off; a negative, huge or infinite number (or NaN) reads as past the end,
-                // which the check on the indices below refuses.
-                auto count = [](float x) {
-                  return x >= 0 && x < 4.0e9f ? static_cast<std::uint32_t>(x)
-                                              : std::numeric_limits<std::uint32_t>::max();
-                };
-                m->subMeshes.push_back({count(v[0]), count(v[1])});
-              }) ||
+      !tuples("subMeshes", 2, [&](const float* v) { m->subMeshes.push_back(SubMeshOf(v)); }) ||
       !tuples("boneIndices", 4, [&](const float* v) { boneIndices.push_back(BoneIndexOf(v)); }) ||
       !tuples("boneWeights", 4, [&](const float* v) { m->boneWeights.emplace_back(v[0], v[1], v[2], v[3]); }))
     return nullptr;
@@ -344,20 +546,7 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
     }
     m->indices.push_back(static_cast<std::uint32_t>(i.get<std::uint64_t>()));
   }
-  for (const SubMesh& sm : m->subMeshes)
-    if (static_cast<std::uint64_t>(sm.indexStart) + sm.indexCount > m->indices.size()) {
-      error = "\"subMeshes\" runs past the indices";
-      return nullptr;
-    }
-  if (!m->uvs.empty() && m->uvs.size() != m->positions.size()) {
-    error = "\"uvs\" must have one entry per position";
-    return nullptr;
-  }
-  if (m->uvs.empty()) m->uvs.assign(m->positions.size(), Vec2(0));
-  if (!CheckSkin(*m, boneIndices, error)) return nullptr;
-  if (m->normals.size() != m->positions.size()) m->RecalculateNormals();
-  m->RecalculateBounds();
-  return m;
+  return FinishMesh(std::move(m), boneIndices, error);
 }
 
 }  // namespace platform

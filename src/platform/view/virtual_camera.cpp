@@ -68,7 +68,10 @@ void VirtualCamera::SetPriority(int priority) {
 }
 
 float VirtualCamera::SubjectDistance() const {
-  const FramingBody* body = sceneObject().GetComponent<FramingBody>();
+  return SubjectDistance(sceneObject().GetComponent<FramingBody>());
+}
+
+float VirtualCamera::SubjectDistance(const FramingBody* body) const {
   if (body && body->isActiveAndEnabled() && follow) return body->cameraDistance;
   return focusDistance > 0 ? focusDistance : 0;
 }
@@ -98,7 +101,7 @@ void VirtualCamera::UpdateState(float deltaTime, const Lens& lens) {
     }
   }
 
-  state_ = {position, rotation, SubjectDistance()};
+  state_ = {position, rotation, SubjectDistance(body)};
   PerlinNoise* noise = sceneObject().GetComponent<PerlinNoise>();
   if (noise && noise->isActiveAndEnabled()) {
     noise->Advance(deltaTime);

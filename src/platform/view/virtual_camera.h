@@ -20,6 +20,8 @@
 
 namespace platform {
 
+class FramingBody;
+
 /// What the body needs to know of the scene camera's projection.
 struct Lens {
   bool orthographic = false;
@@ -85,6 +87,8 @@ class VirtualCamera : public Component {
   float SubjectDistance() const;
 
  private:
+  /// The same, with the object's framing body already looked up.
+  float SubjectDistance(const FramingBody* body) const;
   std::int32_t priority_ = 10;
   std::uint64_t raisedAt_ = 0;
   bool snap_ = true;

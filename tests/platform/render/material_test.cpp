@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/scene.h"
 #include "platform/render/gradient.h"
 #include "platform/render/line_renderers.h"
@@ -167,6 +169,28 @@ TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
   EXPECT_EQ(g.Evaluate(0.0f), Color(1, 0, 0, 1));
   EXPECT_EQ(g.Evaluate(0.6f), Color(0, 0, 1, 0));
   EXPECT_EQ(Gradient{}.Evaluate(0.3f), Color::White());
+}
+
+TEST(Gradient, KeysOfOneTimeGiveTheSameColoursInTimeOrderAndOutOfIt) {
+  // Two keys at 0.5: reaching 0.5 the later of them in the list holds, before it the earlier
+  // one is the one blended towards.
+  const GradientColorKey red{Color(1, 0, 0), 0.0f}, green{Color(0, 1, 0), 0.5f}, blue{Color(0, 0, 1), 0.5f},
+      white{Color(1, 1, 1), 1.0f};
+  const std::vector<std::vector<GradientColorKey>> orders = {{red, green, blue, white},
+                                                             {white, red, green, blue}};
+  for (const auto& keys : orders) {
+    Gradient g;
+    g.colorKeys = keys;
+    SCOPED_TRACE(keys[0].time == 0 ? "in time order" : "out of time order");
+    EXPECT_EQ(g.Evaluate(0.25f), Color(0.5f, 0.5f, 0, 1));
+    EXPECT_EQ(g.Evaluate(0.5f), Color(0, 0, 1, 1));
+    EXPECT_EQ(g.Evaluate(0.75f), Color(0.5f, 0.5f, 1, 1));
+    EXPECT_EQ(g.Evaluate(1.0f), Color(1, 1, 1, 1));
+    g.mode = GradientMode::Fixed;
+    EXPECT_EQ(g.Evaluate(0.25f), Color(0, 1, 0, 1));
+    EXPECT_EQ(g.Evaluate(0.5f), Color(0, 0, 1, 1));
+    EXPECT_EQ(g.Evaluate(0.0f), Color(1, 0, 0, 1));
+  }
 }
 
 TEST(RenderComponents, RegisterUnderTheirNamesAndStayDistinct) {

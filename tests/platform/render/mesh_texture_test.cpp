@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/render/mesh.h"
@@ -73,6 +79,113 @@ std::vector<std::uint8_t> EncodePng(int w, int h, int channels, const std::vecto
   return out;
 }
 }  // namespace
+
+namespace {
+
+// The mesh read back through the general JSON reader: a key it does not know sends it there.
+std::shared_ptr<platform::Mesh> ParseThroughJson(std::string text, std::string& error) {
+  text.insert(text.find('{') + 1, R"("note": "read in full",)");
+  return platform::Mesh::Parse(text, error);
+}
+
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+::testing::AssertionResult SameMesh(const platform::Mesh& a, const platform::Mesh& b) {
+  const std::pair<const char*, bool> parts[] = {
+      {"positions", SameBits(a.positions, b.positions)},
+      {"normals", SameBits(a.normals, b.normals)},
+      {"uvs", SameBits(a.uvs, b.uvs)},
+      {"indices", SameBits(a.indices, b.indices)},
+      {"boneIndices", SameBits(a.boneIndices, b.boneIndices)},
+      {"boneWeights", SameBits(a.boneWeights, b.boneWeights)},
+      {"subMeshes", a.subMeshes.size() == b.subMeshes.size() &&
+                        std::equal(a.subMeshes.begin(), a.subMeshes.end(), b.subMeshes.begin(),
+                                   [](const platform::SubMesh& x, const platform::SubMesh& y) {
+                                     return x.indexStart == y.indexStart && x.indexCount == y.indexCount;
+                                   })}};
+  for (const auto& [name, same] : parts)
+    if (!same) return ::testing::AssertionFailure() << name << " differ";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(Mesh, ShippedMeshesReadTheSameAsThroughTheGeneralJsonReader) {
+  int read = 0;
+  const std::filesystem::path root = std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content" / "Resources";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".mesh") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("\"builtin\"") != std::string::npos) continue;
+    SCOPED_TRACE(entry.path().string());
+    std::string error, jsonError;
+    const auto plain = platform::Mesh::Parse(text, error);
+    const auto general = ParseThroughJson(text, jsonError);
+    ASSERT_TRUE(plain && general) << error << " / " << jsonError;
+    EXPECT_TRUE(SameMesh(*plain, *general));
+    ++read;
+  }
+  EXPECT_GT(read, 0) << "no mesh file found under " << root;
+}
+
+TEST(Mesh, NumbersInEveryJsonFormReadAsTheGeneralJsonReaderReadsThem) {
+  const char* numbers[] = {"0", "-0", "7", "-12", "0.1", "-0.0", "1e-3", "2.5E+1", "1E2", "3.4028235e38",
+                           "1e-50", "123456789012345678", "0.30000000000000004", "16777217",
+                           // just above halfway between two floats, but halfway once a double
+                           "1.000000059604644775390625000000001"};
+  for (const char* n : numbers) {
+    SCOPED_TRACE(n);
+    const std::string text = std::string(R"({"positions": [[)") + n + ", 0, 0], [0, 1, 0], [1, 0, " + n +
+                             R"(]], "uvs": [[)" + n + R"(, 1], [0, 0], [1, 1]], "indices": [0, 1, 2]})";
+    std::string error, jsonError;
+    const auto plain = platform::Mesh::Parse(text, error);
+    const auto general = ParseThroughJson(text, jsonError);
+    ASSERT_TRUE(plain && general) << error << " / " << jsonError;
+    EXPECT_TRUE(SameMesh(*plain, *general));
+  }
+}
+
+TEST(Mesh, BrokenMeshFilesAreRefusedWithTheirFault) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"", "not valid JSON"},
+      {"[1, 2]", "expected a JSON object"},
+      {R"({"positions": [[0,0,0]], "indices": [0, 0, 0]} trailing)", "not valid JSON"},
+      {R"({"positions": [[0,0,0], [0,1]], "indices": [0, 0, 0]})", "\"positions\"[1] expects 3 numbers"},
+      {R"({"positions": [[0,0,"x"]], "indices": [0, 0, 0]})", "\"positions\"[0] expects numbers"},
+      {R"({"positions": 3, "indices": [0, 0, 0]})", "\"positions\" expects an array"},
+      {R"({"positions": [[0,0,0]]})", "\"indices\" expects an array of vertex indices, three a triangle"},
+      {R"({"positions": [[0,0,0]], "indices": [0, 0, 1]})",
+       "\"indices\" holds an index that names no vertex"},
+      {R"({"positions": [[0,0,0]], "indices": [0, 0, 0.0]})",
+       "\"indices\" holds an index that names no vertex"},
+      {R"({"positions": [[0,0,0]], "indices": [0, 0, -0]})",
+       "\"indices\" holds an index that names no vertex"},
+      {R"({"positions": [[0,0,0]], "indices": [0, 0, 0], "subMeshes": [[0, 6]]})",
+       "\"subMeshes\" runs past the indices"},
+      {R"({"positions": [[0,0,0]], "uvs": [[0,0],[1,1]], "indices": [0, 0, 0]})",
+       "\"uvs\" must have one entry per position"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_EQ(platform::Mesh::Parse(c.text, error), nullptr);
+    EXPECT_EQ(error, c.error);
+  }
+  // Keys given twice: the general reader keeps the last.
+  std::string error;
+  const auto twice = platform::Mesh::Parse(
+      R"({"positions": [[5,5,5]], "positions": [[1,2,3]], "indices": [0, 0, 0]})", error);
+  ASSERT_NE(twice, nullptr) << error;
+  ASSERT_EQ(twice->positions.size(), 1u);
+  EXPECT_EQ(twice->positions[0], platform::Vec3(1, 2, 3));
+}
 
 TEST(Texture, DecodesPngBottomRowFirstAndRejectsBrokenFiles) {
   testing_support::TestWorld world;
