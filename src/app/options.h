@@ -35,6 +35,12 @@ struct RunOptions {
   bool autoplay = false;
   std::optional<std::string> autoplayDino;
   std::optional<std::int64_t> levels;
+  // The soak: the bot plays while memory and object counts are watched; the last level is
+  // compared with level `soakBaseline`.
+  bool soak = false;
+  std::optional<std::int64_t> soakBaseline;
+  // Random pointer and key events, this many, in bursts on every screen between the bot's moves.
+  std::optional<std::int64_t> randomInput;
 };
 
 struct ParsedCommandLine {
