@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 
@@ -18,7 +19,8 @@
 #endif
 #endif
 #ifdef STRANDSAUR_SOAK_HEAP
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count of the heap in use (its header is not installed everywhere).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__)
 #include <malloc.h>
 #endif

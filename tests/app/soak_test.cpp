@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,6 +31,38 @@ std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
   for (std::string l; std::getline(in, l);) out.push_back(l);
   return out;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+bool WholeNumber(const std::string& w) {
+  return !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;
+}
+
+/// Matches `line` word by word against `pattern`: "#" takes a whole number, "*" any word, "Map#"
+/// a level's name; every other word must stand there as it is. The taken words go to `got`.
+::testing::AssertionResult Matches(const std::string& line, const std::string& pattern,
+                                   std::vector<std::string>& got) {
+  const std::vector<std::string> words = Words(line), want = Words(pattern);
+  got.clear();
+  if (words.size() != want.size())
+    return ::testing::AssertionFailure() << "not " << want.size() << " words: " << line;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    const bool ok = want[i] == "#"      ? WholeNumber(w)
+                    : want[i] == "*"    ? true
+                    : want[i] == "Map#" ? w.rfind("Map", 0) == 0 && WholeNumber(w.substr(3))
+                                        : w == want[i];
+    if (!ok)
+      return ::testing::AssertionFailure() << "word " << i + 1 << " is not " << want[i] << ": " << line;
+    if (want[i] == "#" || want[i] == "*" || want[i] == "Map#") got.push_back(w);
+  }
+  return ::testing::AssertionSuccess();
 }
 
 /// `levels` samples of one map, memory and kept objects steady at the given figures.
@@ -211,22 +242,23 @@ TEST(Soak, ReportsEachLevelAndJudgesTheRun) {
   const std::vector<std::string> played = Starting(run.lines, "level ");
   ASSERT_EQ(samples.size(), static_cast<std::size_t>(levels)) << run.log;
   ASSERT_EQ(played.size(), static_cast<std::size_t>(levels)) << run.log;
-  const std::regex sample(
-      R"(soak level (\d+) (Map\d+) rss_kb (\d+)( heap_kb \d+)? objects (\d+) kept (\d+) live (\d+))");
   std::set<std::string> kept, mapsBeforeBaseline;
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(samples[i], m, sample)) << samples[i];
-    const int level = std::stoi(m[1]);
+    // The heap figure is there where the allocator tells it.
+    std::string line = samples[i];
+    if (const auto heap = line.find(" heap_kb "); heap != std::string::npos)
+      line.erase(heap, line.find(" objects ") - heap);
+    std::vector<std::string> m;
+    ASSERT_TRUE(Matches(line, "soak level # Map# rss_kb # objects # kept # live #", m));
+    const int level = std::stoi(m[0]);
     EXPECT_EQ(level, static_cast<int>(i) + 1) << samples[i];
     // The sample names the map of the level line just before it.
-    EXPECT_EQ(played[i].rfind("level " + m[1].str() + " " + m[2].str() + " ", 0), 0u)
-        << played[i] << " / " << samples[i];
-    EXPECT_GT(std::stol(m[3]), 1000) << samples[i];
-    EXPECT_GT(std::stoul(m[6]), 0u);
-    EXPECT_LT(std::stoul(m[6]), std::stoul(m[5])) << "the level's own objects are part of the scene's";
-    if (level >= baseline) kept.insert(m[6]);
-    if (level < baseline) mapsBeforeBaseline.insert(m[2]);
+    EXPECT_EQ(played[i].rfind("level " + m[0] + " " + m[1] + " ", 0), 0u) << played[i] << " / " << samples[i];
+    EXPECT_GT(std::stol(m[2]), 1000) << samples[i];
+    EXPECT_GT(std::stoul(m[4]), 0u);
+    EXPECT_LT(std::stoul(m[4]), std::stoul(m[3])) << "the level's own objects are part of the scene's";
+    if (level >= baseline) kept.insert(m[4]);
+    if (level < baseline) mapsBeforeBaseline.insert(m[1]);
   }
   ASSERT_EQ(mapsBeforeBaseline.size(), 20u) << "every shipped level is played before the baseline";
   EXPECT_EQ(kept.size(), 1u) << "the objects kept between levels changed after the baseline";
@@ -262,14 +294,15 @@ TEST(RandomInput, EveryScreenGetsItsShareAndTheSaveHolds) {
   const std::vector<std::string> summary = Starting(run.lines, "random input: 1400 events, seed 7:");
   ASSERT_EQ(summary.size(), 1u) << run.log;
   // Shares are 200 each; a burst may play on another screen's share where the bot stalled.
-  const std::regex counts(
-      R"(.*: home (\d+) settings (\d+) painting (\d+) summon (\d+) race (\d+) win (\d+) lose (\d+).*)");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(summary[0], m, counts)) << summary[0];
+  // Everything after the seed: each screen's name and count, then what was played elsewhere.
+  std::vector<std::string> m;
+  const std::string counts = summary[0].substr(summary[0].find(':', summary[0].find("seed")) + 1);
+  ASSERT_TRUE(Matches(counts.substr(0, counts.find('(')),
+                      "home # settings # painting # summon # race # win # lose #", m));
   int total = 0;
-  for (int i = 1; i <= 7; ++i) {
-    EXPECT_GE(std::stoi(m[i]), 100) << summary[0];
-    total += std::stoi(m[i]);
+  for (const std::string& count : m) {
+    EXPECT_GE(std::stoi(count), 100) << summary[0];
+    total += std::stoi(count);
   }
   EXPECT_EQ(total, 1400);
   EXPECT_EQ(Starting(run.lines, "random input: save ok").size(), 1u) << run.lines.back();
@@ -305,22 +338,21 @@ TEST(RandomInput, ARunEndedEarlyFails) {
   const GameRun run = RunGame(data, {"--random-input", "5000", "--frames", "200"});
   EXPECT_EQ(run.status, 1);
   ASSERT_FALSE(run.lines.empty());
-  const std::regex early(R"(random input FAILED: the run ended after (\d+) of 5000 events)");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(run.lines.back(), m, early)) << run.lines.back();
-  EXPECT_GT(std::stoi(m[1]), 0);
-  EXPECT_LT(std::stoi(m[1]), 5000);
+  std::vector<std::string> m;
+  ASSERT_TRUE(Matches(run.lines.back(), "random input FAILED: the run ended after # of 5000 events", m));
+  EXPECT_GT(std::stoi(m[0]), 0);
+  EXPECT_LT(std::stoi(m[0]), 5000);
 }
 
 // The bot plays from a fresh save until every shipped level has been played at least once: no
 // crash, no level stuck, a line a level, each won or lost.
 TEST(AutoplayEveryLevel, EveryShippedLevelIsPlayedWonOrLost) {
   std::set<std::string> shipped;
-  const std::regex mapFile(R"(Map\d+\.json)");
   for (const auto& entry :
        std::filesystem::directory_iterator(STRANDSAUR_SOURCE_DIR "/content/Resources/Maps"))
-    if (std::regex_match(entry.path().filename().string(), mapFile))
-      shipped.insert(entry.path().stem().string());
+    if (const std::string stem = entry.path().stem().string();
+        entry.path().extension() == ".json" && stem.rfind("Map", 0) == 0 && WholeNumber(stem.substr(3)))
+      shipped.insert(stem);
   ASSERT_GE(shipped.size(), 20u);
   TempDir data;
   const int levels = 60;
@@ -329,13 +361,15 @@ TEST(AutoplayEveryLevel, EveryShippedLevelIsPlayedWonOrLost) {
   const std::vector<std::string> lines = Starting(run.lines, "level ");
   EXPECT_EQ(lines.size(), run.lines.size()) << "only level lines on the output";
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(levels)) << run.log;
-  const std::regex line(R"(level (\d+) (Map\d+) \S+ (won|lost \S+) frames \d+ seconds [0-9.]+)");
   std::set<std::string> played;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines[i], m, line)) << lines[i];
-    EXPECT_EQ(std::stoi(m[1]), static_cast<int>(i) + 1);
-    played.insert(m[2]);
+    std::vector<std::string> m;
+    const bool won = Words(lines[i]).size() > 4 && Words(lines[i])[4] == "won";
+    ASSERT_TRUE(Matches(
+        lines[i], won ? "level # Map# * won frames # seconds *" : "level # Map# * lost * frames # seconds *",
+        m));
+    EXPECT_EQ(std::stoi(m[0]), static_cast<int>(i) + 1);
+    played.insert(m[1]);
   }
   for (const std::string& map : shipped) EXPECT_TRUE(played.contains(map)) << map << " was never played";
 }
