@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 20
 # Extra configure arguments, e.g. CMAKE_ARGS=-DSTRANDSAUR_WERROR=ON (CI does this).
 CMAKE_ARGS ?=
 
-.PHONY: all deps play test bench check-content asan-test fuzz build-release lint format clean
+.PHONY: all deps play test bench check-content asan-test fuzz build-release soak lint format clean
 
 all: build-release
 
@@ -31,6 +31,21 @@ bench: build-release
 	  echo "== $$(basename $$b)"; \
 	  "$$b" --benchmark_min_time=0.2 || exit 1; \
 	done
+
+# The long runs, headless on the release build, each from a fresh data folder: 1000 levels of
+# autoplay watching memory and objects, then 10,000 random events over every screen. Either
+# failing fails the target.
+SOAK_LEVELS ?= 1000
+SOAK_EVENTS ?= 10000
+SOAK_SEED ?= 7
+soak: build-release
+	@rm -rf build/soak && mkdir -p build/soak/levels build/soak/random
+	./build/release/strandsaur --headless --quiet --seed $(SOAK_SEED) --data-dir build/soak/levels \
+	  --soak --levels $(SOAK_LEVELS) > build/soak/levels.txt || { tail -n 3 build/soak/levels.txt; exit 1; }
+	@grep -E '^soak level (1|50|$(SOAK_LEVELS)) ' build/soak/levels.txt; tail -n 1 build/soak/levels.txt
+	./build/release/strandsaur --headless --quiet --seed $(SOAK_SEED) --data-dir build/soak/random \
+	  --random-input $(SOAK_EVENTS) > build/soak/random.txt || { grep '^random input' build/soak/random.txt; exit 1; }
+	@grep '^random input' build/soak/random.txt
 
 asan-test: deps
 	@cmake --preset asan $(CMAKE_ARGS) >/dev/null

@@ -65,6 +65,10 @@ class Autoplay : public InputDriver {
   /// 1 when a level was stuck, else 0.
   int exitCode() const override { return stuck_ ? 1 : 0; }
   int levelsPlayed() const { return static_cast<int>(levelsPlayed_); }
+  /// No tap or drag still queued and no wait running: another driver may take the input now.
+  bool idle() const { return pending_.empty() && waitFrames_ == 0; }
+  /// Lets go of the steering keys before another driver takes the input for a while.
+  void LetGo() { ReleaseKeys(); }
 
  private:
   struct Pending {

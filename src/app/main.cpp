@@ -7,6 +7,8 @@
 #include "app/autoplay.h"
 #include "app/balance.h"
 #include "app/game_life.h"
+#include "app/random_input.h"
+#include "app/soak.h"
 #include "app/windowed_host.h"
 #include "dna/dna_components.h"
 #include "frame/registration.h"
@@ -18,6 +20,7 @@
 #include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
 #include "platform/content/resources.h"
+#include "platform/core/read_file.h"
 #include "platform/core/scene.h"
 #include "platform/fx/fx_module.h"
 #include "platform/physics/ground_probe.h"
@@ -30,6 +33,7 @@
 #include "platform/ui/ui_components.h"
 #include "platform/view/view_module.h"
 #include "presentation/presentation_components.h"
+#include "publisher/i18n_manager.h"
 #include "publisher/registration.h"
 #include "run/dev_race.h"
 #include "run/run_components.h"
@@ -111,6 +115,24 @@ int main(int argc, char** argv) {
     app::AutoplayOptions bot;
     bot.dino = context.options.autoplayDino.value_or("");
     bot.levels = context.options.levels.value_or(0);
+    if (context.options.randomInput) {
+      app::RandomInputOptions random;
+      random.events = *context.options.randomInput;
+      random.seed = context.seed;
+      // The languages a stored choice may name: the shipped tables'.
+      std::string text, error;
+      if (platform::ReadRegularFile(context.contentDir + "/Resources/I18n.json", platform::kContentFileCap,
+                                    text, error) == platform::ReadStatus::Ok)
+        if (const auto tables = game::ParseI18nTables(text, error))
+          for (const game::I18nLanguage& l : tables->tables.languages) random.languages.push_back(l.code);
+      bot.levels = 0;
+      return std::make_unique<app::RandomInput>(scene, std::move(bot), std::move(random), std::cout);
+    }
+    if (context.options.soak) {
+      app::SoakOptions soak;
+      soak.baselineLevel = context.options.soakBaseline.value_or(soak.baselineLevel);
+      return std::make_unique<app::Soak>(scene, std::move(bot), soak, std::cout);
+    }
     return std::make_unique<app::Autoplay>(scene, std::move(bot), std::cout);
   };
   return app::Main(argc, argv, hooks);

@@ -133,6 +133,28 @@ const std::vector<OptionDef>& OptionTable() {
        "race every level with every summonable dinosaur (the bot, headless, one attempt each); "
        "write the table to FILE.tsv and its heat map to FILE.png, exit",
        [](RunOptions& o, std::string_view v) { return NeedPath(o.balance, v); }},
+      {"--soak", "",
+       "the bot plays (--levels N) while a line a level gives memory and objects; fails on growth",
+       [](RunOptions& o, std::string_view) {
+         o.autoplay = true;
+         o.soak = true;
+         return std::optional<std::string>();
+       }},
+      {"--soak-baseline", "N", "the soak compares the last level's memory with level N's (default 50)",
+       [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
+         o.soakBaseline = ParseWhole<std::int64_t>(v);
+         if (!o.soakBaseline || *o.soakBaseline < 1) return "needs a whole number of levels (1 or more)";
+         o.autoplay = true;
+         o.soak = true;
+         return std::nullopt;
+       }},
+      {"--random-input", "N", "N random pointer and key events on every screen, the bot moving between",
+       [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
+         o.randomInput = ParseWhole<std::int64_t>(v);
+         if (!o.randomInput || *o.randomInput < 1) return "needs a whole number of events (1 or more)";
+         o.autoplay = true;
+         return std::nullopt;
+       }},
   };
   return table;
 }

@@ -38,6 +38,12 @@ struct RunOptions {
   /// The balance table: every level raced by every summonable dinosaur, written here (and a heat
   /// map beside it).
   std::optional<std::string> balance;
+  // The soak: the bot plays while memory and object counts are watched; the last level is
+  // compared with level `soakBaseline`.
+  bool soak = false;
+  std::optional<std::int64_t> soakBaseline;
+  // Random pointer and key events, this many, in bursts on every screen between the bot's moves.
+  std::optional<std::int64_t> randomInput;
 };
 
 struct ParsedCommandLine {

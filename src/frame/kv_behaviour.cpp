@@ -79,7 +79,11 @@ float KVBehaviour::ScreenScaleH() {
 }
 
 void AMenu::Display() {
+  _displayedFrame = platform::Time::frameCount();
   sceneObject().SetActive(true);
+}
+bool AMenu::DisplayedThisFrame() const {
+  return _displayedFrame == platform::Time::frameCount();
 }
 void AMenu::Hide() {
   sceneObject().SetActive(false);

@@ -96,6 +96,12 @@ class AMenu : public KVBehaviour {
   static constexpr const char* kTypeName = "AMenu";
   virtual void Display();
   virtual void Hide();
+  /// The menu came on screen during the frame running now: what the player pressed in it was
+  /// meant for the screen before.
+  bool DisplayedThisFrame() const;
+
+ private:
+  long _displayedFrame = -1;
 };
 
 struct KVTransformExtensions {

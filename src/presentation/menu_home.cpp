@@ -63,4 +63,11 @@ void MenuHome::Display() {
   if (Joystick* stick = menu ? menu->joystick.Get() : nullptr) stick->sceneObject().SetActive(false);
 }
 
+void MenuHome::Hide() {
+  AMenu::Hide();
+  KVManager* root = kvManager().Get();
+  SettingManager* settings = root ? root->settingManager.Get() : nullptr;
+  if (settings && settings->sceneObject().activeSelf()) settings->sceneObject().SetActive(false);
+}
+
 }  // namespace game

@@ -25,6 +25,9 @@ class MenuHome : public AMenu {
   void OnUpdate() override;
   void OnLateUpdate() override;
   void Display() override;
+  /// Leaving home closes the settings panel: opened while play's advert counted down, it would
+  /// otherwise stay over the level and take the presses meant for the colour bar.
+  void Hide() override;
 };
 
 }  // namespace game

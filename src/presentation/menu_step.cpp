@@ -11,6 +11,13 @@ namespace game {
 
 bool BackPressed(const KVBehaviour& menu) {
   if (!platform::Input::GetKeyDown(platform::Key::Escape) || platform::Keyboard::current()) return false;
+  // A tap earlier in the frame (retry, next, back) brought this screen up: the press was for the
+  // screen the player saw, whose step the tap has already taken. Acted on here, the back key
+  // on a lose screen would end the game from the home screen it opened.
+  if (const auto* shown = dynamic_cast<const AMenu*>(&menu); shown && shown->DisplayedThisFrame()) {
+    platform::Input::TakeKeyDown(platform::Key::Escape);
+    return false;
+  }
   KVManager* root = menu.kvManager().Get();
   if (AdsManager* ads = root ? root->adsManager.Get() : nullptr;
       ads && ads->IsInterstitialOrRewardedVisible())

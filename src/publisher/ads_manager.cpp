@@ -118,6 +118,12 @@ void AdsManager::DisplayGDPR() {
     platform::Log::Line("[GameUtils - Ads] no privacy policy address configured");
     return;
   }
+  // A run without a window (tests, the bot) has no one to read the page: each press would only
+  // start another browser launcher.
+  if (services.headless() && platform::PageOpenCommand(url)) {
+    platform::LogLine("[Browser] headless run: not opening ", url);
+    return;
+  }
   platform::OpenPage(url);
 }
 

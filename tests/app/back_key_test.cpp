@@ -21,6 +21,7 @@ struct BackCase {
   const char* script;
   std::vector<std::string> inOrder;  // log lines (their starts) that must come in this order
   std::vector<std::string> never;
+  std::vector<std::string> extra = {};  // more options for the run
 };
 
 TEST(BackKey, GoesHomeFromALevelAndQuitsFromHome) {
@@ -34,15 +35,27 @@ TEST(BackKey, GoesHomeFromALevelAndQuitsFromHome) {
        {"[Game] state Playing", "[Game] state Home", "[MenuHome] back on the home screen: quitting",
         "quitting after 140 frames"},
        {"quitting after 80 frames"}},
+      // The walker drowns on the water course; (624, 1226) is the lose screen's retry button.
+      {"on a lose screen, a tap on retry alone goes home",
+       "3 hold w\n660 release w\n690 down 624 1226\n690 up 624 1226\n",
+       {"[Game] state Lose", "[Game] state Home", "quitting after 800 frames"},
+       {"[MenuHome] back on the home screen: quitting"},
+       {"--course", "TestWater", "--race", "Plodder", "--frames", "800"}},
+      {"on a lose screen, pressed with a tap on retry in the same frame: the tap's step only",
+       "3 hold w\n660 release w\n690 down 624 1226\n690 up 624 1226\n690 key escape\n",
+       {"[Game] state Lose", "[Game] state Home", "quitting after 800 frames"},
+       {"[MenuHome] back on the home screen: quitting"},
+       {"--course", "TestWater", "--race", "Plodder", "--frames", "800"}},
   };
   for (const BackCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     const std::string script = dir / "back.txt";
     std::ofstream(script) << c.script;
-    ASSERT_EQ(app_test::RunExecutable({"--headless", "--quiet", "--seed", "7", "--data-dir", dir.path(),
-                                       "--frames", "400", "--input", script}),
-              0);
+    std::vector<std::string> args = {"--headless", "--quiet",  "--seed", "7",       "--data-dir",
+                                     dir.path(),   "--frames", "400",    "--input", script};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    ASSERT_EQ(app_test::RunExecutable(args), 0);
     const std::string log = ReadText(dir / "strandsaur.log");
     ASSERT_TRUE(app_test::LogHasInOrder(log, c.inOrder));
     for (const std::string& line : c.never)

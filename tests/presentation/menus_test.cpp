@@ -475,6 +475,32 @@ TEST(MenuHome, SettingsOpensThePanelOrSaysThereIsNone) {
   }
 }
 
+// Settings pressed while play's advert counts down: the panel opens over home, and home going
+// away takes it along; the level is never played under it.
+TEST(MenuHome, LeavingHomeClosesTheSettingsPanel) {
+  MenuWorld w(true);
+  SceneObject* panelObject = w.world.Create("Settings", &w.servicesObject->transform());
+  panelObject->SetActive(false);
+  auto* panel = panelObject->AddComponent<SettingManager>();
+  panel->bClose = w.AddButton("Close", panelObject);
+  w.kv->settingManager = panel;
+  w.world.Step();
+  w.ArmAdverts();
+  w.home->bPlay->Press();
+  w.world.Step();
+  ASSERT_TRUE(w.ads->interstitialVisible());
+  w.home->bSetting->Press();
+  w.world.Step(2);
+  ASSERT_TRUE(panelObject->activeSelf()) << "the panel opens over home while the advert runs";
+  w.world.StepSeconds(1.2f);
+  ASSERT_EQ(w.game->state(), States::Playing);
+  EXPECT_FALSE(panelObject->activeSelf()) << "the panel went with the home screen";
+  // Back home, the panel opens again as before.
+  w.game->SetState(States::Home);
+  w.home->bSetting->Press();
+  EXPECT_TRUE(panelObject->activeSelf());
+}
+
 TEST(MenuHome, DisplayDeactivatesTheJoysticksObject) {
   MenuWorld w;
   w.home->bPlay->Press();

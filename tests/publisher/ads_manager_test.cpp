@@ -233,6 +233,21 @@ TEST(AdsManager, PrivacyOpensTheConsentScreenWhereConsentRulesApply) {
   }
 }
 
+// Without a window the privacy page is not opened: the bot or a test pressing the button again and
+// again would start a browser launcher each time.
+TEST(AdsManager, HeadlessPrivacyStartsNoBrowser) {
+  GameWorld w;
+  w.config->adverts = GameWorld::ConfiguredAdverts();
+  w.config->privacyPolicyUrl = "https://example.org/privacy";
+  w.Build(false);
+  ASSERT_TRUE(w.services().headless());
+  for (int i = 0; i < 3; ++i) w.ads->DisplayGDPR();
+  EXPECT_FALSE(w.services().consentScreen().onScreen());
+  EXPECT_TRUE(w.world.Logged("[Browser] headless run: not opening https://example.org/privacy"));
+  EXPECT_FALSE(w.world.Logged("[Browser] opening"));
+  EXPECT_FALSE(w.world.Logged("cannot start xdg-open"));
+}
+
 namespace {
 
 /// Every continuation the gate was given, in the order they ran ("first:true", "second").

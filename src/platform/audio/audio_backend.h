@@ -77,8 +77,11 @@ class SilentAudioBackend final : public AudioBackend {
   void SetListener(const Vec3& position, const Vec3& forward, const Vec3& up) override;
   void Step(float unscaledDeltaTime) override;
 
-  /// Every Start since the back end was made (or ClearRecords), oldest first.
+  /// The Starts since the back end was made (or ClearRecords), oldest first: the latest
+  /// kRecordLimit at least, never more than twice that (a game without a sound card plays on for
+  /// hours, and would otherwise keep every play it ever made).
   std::vector<PlayRecord>& records() { return records_; }
+  static constexpr std::size_t kRecordLimit = 512;
   void ClearRecords() { records_.clear(); }
   /// Voices sounding now (not paused, not ended).
   int audibleVoices() const;

@@ -22,6 +22,10 @@ VoiceId SilentAudioBackend::Start(const std::shared_ptr<AudioClip>& clip, const 
   if (!clip || clip->frames() == 0) return 0;
   const VoiceId id = next_++;
   voices_.push_back({id, clip, params});
+  // The oldest plays go in one block once the list reaches twice the limit: each play costs
+  // the same on average, and the list never outgrows its bound.
+  if (records_.size() >= 2 * kRecordLimit)
+    records_.erase(records_.begin(), records_.end() - static_cast<std::ptrdiff_t>(kRecordLimit - 1));
   records_.push_back({clip->name, source, params.gain, params.pitch, params.loop, oneShot});
   return id;
 }

@@ -72,6 +72,8 @@ class Scene {
   void ResumeHooks() { --hooksSuspended_; }
 
   const std::vector<SceneObject*>& roots() const { return roots_; }
+  /// Scene objects alive in this scene, at every depth (marked ones until the end of the frame).
+  std::size_t objectCount() const { return owned_.size(); }
   /// An object by "/"-separated path from the roots ("Canvas/MenuHome"), or the first object
   /// named so anywhere when the path has no slash.
   SceneObject* Find(std::string_view path) const;

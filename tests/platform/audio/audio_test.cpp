@@ -303,6 +303,30 @@ TEST_F(AudioSourceTest, PlaysOutLoopsAndRecordsWhatWasPlayed) {
   EXPECT_TRUE(silent().records()[1].loop);
 }
 
+// A game without a sound card plays for hours: the silent back end keeps the latest plays, not
+// every play it was ever asked for, and the newest is always the last one listed.
+TEST(SilentAudioBackend, KeepsTheLatestPlaysWithinItsBound) {
+  SilentAudioBackend backend;
+  auto clip = AudioClip::Silence(0.1f, 1000);
+  const std::size_t plays = 5 * SilentAudioBackend::kRecordLimit + 7;
+  for (std::size_t i = 0; i < plays; ++i) {
+    clip->name = "Pop" + std::to_string(i);
+    const VoiceId voice = backend.Start(clip, VoiceParams{}, "Effects", true);
+    ASSERT_NE(voice, 0u);
+    backend.Stop(voice);
+    ASSERT_LE(backend.records().size(), 2 * SilentAudioBackend::kRecordLimit) << "after play " << i;
+  }
+  const auto& records = backend.records();
+  ASSERT_GE(records.size(), SilentAudioBackend::kRecordLimit);
+  EXPECT_EQ(records.back().clip, "Pop" + std::to_string(plays - 1));
+  // What is kept is the latest plays in order, none dropped between them.
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (records[i].clip != "Pop" + std::to_string(plays - records.size() + i)) {
+      ADD_FAILURE() << "record " << i << " is " << records[i].clip;
+      break;
+    }
+}
+
 TEST_F(AudioSourceTest, OneShotsPlayOverTheClipAndPauseStopReachEverything) {
   AudioSource* s = Source("Effects");
   s->clip = Clip("Engine", 10);
