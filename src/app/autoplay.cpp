@@ -353,13 +353,20 @@ bool Autoplay::PassIsSafe(float& clear, float& first) const {
   // Its height above the floor it stands on (a swimmer lies lower in the water).
   const float lift = std::min(at.y - (game::RacingLineAt(line_, at.z).y - kLineHeight), radius);
   const float spine = halfLength - radius;
-  // The first hazard ahead, met or not.
-  for (const FlameWatch& f : flames_)
+  // The first hazard ahead, met or not, and where the last one's reach ends: the run is
+  // followed no further.
+  float last = -1e9f;
+  for (const FlameWatch& f : flames_) {
     if (const float d = f.z - kFlameHalfDepth - halfLength - at.z; d > 0) first = std::min(first, d);
+    last = std::max(last, f.z + kFlameHalfDepth + halfLength);
+  }
   for (const SwingWatch& w : swings_)
-    if (const platform::Transform* pivot = w.pivot.Get())
+    if (const platform::Transform* pivot = w.pivot.Get()) {
       if (const float d = pivot->position().z - w.radius - halfLength - at.z; d > 0)
         first = std::min(first, d);
+      last = std::max(last, pivot->position().z + w.radius + halfLength + kRoom);
+    }
+  if (last < at.z) return true;
   // Run the body along the line step by step, as a walker steering along it runs.
   constexpr float kStep = 1.0f / 60.0f;
   std::vector<bool> hoopPassed(hoops_.size(), false);
@@ -367,7 +374,7 @@ bool Autoplay::PassIsSafe(float& clear, float& first) const {
   // The body steers back to the line as the bot steers it (towards the line 3 m ahead, turned by
   // at most kMaxTurn), so a body off the line is slower along the course.
   float z = at.z, x = at.x;
-  for (float t = 0; t < kLookAhead; t += kStep) {
+  for (float t = 0; t < kLookAhead && z <= last; t += kStep) {
     const float heading =
         std::atan(std::clamp(kSteerGain * (game::RacingLineAt(line_, z + 3).x - x), -kMaxTurn, kMaxTurn));
     x += speed * pace_ * kStep * std::sin(heading);
