@@ -29,6 +29,7 @@
 #include "presentation/menu_home.h"
 #include "run/cam.h"
 #include "run/flame_cycle.h"
+#include "run/hoop.h"
 #include "run/mvt_controller.h"
 #include "run/obstacle.h"
 #include "run/player.h"
@@ -235,13 +236,23 @@ void Autoplay::ReleaseKeys() {
 
 namespace {
 
-// A walking body as the hazards meet it: half its width and length, and its height.
-constexpr float kBodyHalfWidth = 0.6f, kBodyHalfLength = 0.8f, kBodyHeight = 2.0f;
-// Half the depth of a flame's zone along the course, and its height above the turret.
-constexpr float kFlameHalfDepth = 0.8f;
-// How far ahead, in seconds of running, the bot looks for hazards, and the slack it leaves
-// either side of a pass.
-constexpr float kLookAhead = 3.0f, kSlack = 0.12f;
+// The racing line runs at a flyer's height above the floor.
+constexpr float kLineHeight = 2.5f;
+// Half the depth of a flame's zone along the course, and its height above the floor.
+constexpr float kFlameHalfDepth = 0.8f, kFlameTop = 1.7f;
+// How far ahead, in seconds of running, the bot looks for hazards; the time either side of a
+// pass it keeps clear, and the room it leaves around a weight.
+constexpr float kLookAhead = 6.0f, kSlack = 0.15f, kRoom = 0.2f;
+// A flyer passes a swinging weight this far above the line: over the weight at the bottom of its
+// swing, under its beam.
+constexpr float kClimbOverSwing = 1.3f;
+// How far one held key's physics step moves a flyer's lean, in pixels of drag.
+constexpr float kFlyLeanStep = 2.0f;
+// How far off the line a weave goes before it turns back, in metres.
+constexpr float kWeaveWidth = 1.8f;
+// A walker heads for the line 3 m ahead: the tangent of its heading is this gain times the
+// distance across, up to kMaxTurn.
+constexpr float kSteerGain = 0.35f, kMaxTurn = 0.7f;
 
 platform::Transform* FindPart(platform::Transform& root, const std::string& name) {
   for (platform::Transform* c : root.children()) {
@@ -251,16 +262,29 @@ platform::Transform* FindPart(platform::Transform& root, const std::string& name
   return nullptr;
 }
 
+/// The distance from `p` to the segment from `a` to `b`.
+float DistanceToSegment(platform::Vec3 p, platform::Vec3 a, platform::Vec3 b) {
+  const platform::Vec3 ab = b - a;
+  const float lengthSquared = glm::dot(ab, ab);
+  const float t = lengthSquared > 0 ? std::clamp(glm::dot(p - a, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + ab * t));
+}
+
+/// True when the line's floor is level at `z` (no slope climbs or drops there).
+bool LevelFloorAt(const std::vector<platform::Vec3>& line, float z) {
+  return std::abs(game::RacingLineAt(line, z + 1.5f).y - game::RacingLineAt(line, z - 1.5f).y) < 0.05f;
+}
+
 }  // namespace
 
 void Autoplay::WatchHazards(const game::Map& map) {
   flames_.clear();
   swings_.clear();
+  hoops_.clear();
   for (game::FlameCycle* f : map.sceneObject().GetComponentsInChildren<game::FlameCycle>()) {
     FlameWatch w;
     w.cycle = platform::Ref<game::FlameCycle>(f);
     w.z = f->transform().position().z;
-    w.burning = f->burning();
     flames_.push_back(w);
   }
   for (platform::Animator* a : map.sceneObject().GetComponentsInChildren<platform::Animator>()) {
@@ -284,16 +308,17 @@ void Autoplay::WatchHazards(const game::Map& map) {
     w.radius = radius * std::abs(weight->lossyScale().x);
     swings_.push_back(w);
   }
+  for (const game::Hoop* h : map.sceneObject().GetComponentsInChildren<game::Hoop>()) {
+    HoopWatch w;
+    w.at = h->transform().position();
+    w.half = platform::Vec3{1.5f, 1.5f, 0.3f};
+    if (const auto* box = h->sceneObject().GetComponent<platform::BoxCollider>())
+      w.half = 0.5f * box->size * glm::abs(h->transform().lossyScale());
+    hoops_.push_back(w);
+  }
 }
 
 void Autoplay::ObserveHazards() {
-  const double now = platform::Time::time();
-  for (FlameWatch& f : flames_) {
-    const game::FlameCycle* cycle = f.cycle.Get();
-    if (!cycle) continue;
-    if (cycle->burning() && !f.burning) f.litAt = now;
-    f.burning = cycle->burning();
-  }
   for (SwingWatch& w : swings_) {
     const platform::Transform* pivot = w.pivot.Get();
     const platform::Transform* weight = w.weight.Get();
@@ -309,53 +334,105 @@ void Autoplay::ObserveHazards() {
   }
 }
 
-bool Autoplay::PassIsSafe(platform::Vec3 at, float speed, float& clear) const {
+bool Autoplay::PassIsSafe(float& clear, float& first) const {
   clear = 1e9f;
+  first = 1e9f;
+  const game::MvtController* mover = Find(mover_);
+  if (!mover || line_.empty()) return true;
+  const platform::Vec3 at = mover->transform().position();
+  float speed = std::abs(mover->speedPlayer);
+  const float base = std::abs(mover->baseSpeed()) > 0 ? std::abs(mover->baseSpeed()) : speed;
+  float boost = mover->boostDuration();
   if (speed <= 0) return true;
-  const double now = platform::Time::time();
-  constexpr float kStep = 1.0f / 60.0f;
-  bool safe = true;
+  // The body as the hazards meet it: a capsule lying along the course.
+  float radius = 0.5f, halfLength = 0.8f;
+  if (const auto* capsule = mover->sceneObject().GetComponent<platform::CapsuleCollider>()) {
+    radius = capsule->radius;
+    halfLength = std::max(capsule->radius, 0.5f * capsule->height);
+  }
+  // Its height above the floor it stands on (a swimmer lies lower in the water).
+  const float lift = std::min(at.y - (game::RacingLineAt(line_, at.z).y - kLineHeight), radius);
+  const float spine = halfLength - radius;
+  // The first hazard ahead, met or not, and where the last one's reach ends: the run is
+  // followed no further.
+  float last = -1e9f;
   for (const FlameWatch& f : flames_) {
-    const game::FlameCycle* cycle = f.cycle.Get();
-    if (!cycle) continue;
-    const float from = f.z - kFlameHalfDepth - kBodyHalfLength, to = f.z + kFlameHalfDepth + kBodyHalfLength;
-    if (at.z > to) continue;
-    const float tIn = std::max(0.0f, (from - at.z) / speed) - kSlack, tOut = (to - at.z) / speed + kSlack;
-    if (tIn > kLookAhead) continue;
-    const float on = std::max(0.0f, cycle->onSeconds), period = on + std::max(0.0f, cycle->offSeconds);
-    for (float t = std::max(0.0f, tIn); t <= tOut; t += kStep) {
-      bool burning = f.burning;
-      if (f.litAt >= 0 && period > 0)
-        burning = std::fmod(now + t - f.litAt, static_cast<double>(period)) < on;
-      if (burning) {
-        safe = false;
-        clear = std::min(clear, from - at.z);
-        break;
+    if (const float d = f.z - kFlameHalfDepth - halfLength - at.z; d > 0) first = std::min(first, d);
+    last = std::max(last, f.z + kFlameHalfDepth + halfLength);
+  }
+  for (const SwingWatch& w : swings_)
+    if (const platform::Transform* pivot = w.pivot.Get()) {
+      if (const float d = pivot->position().z - w.radius - halfLength - at.z; d > 0)
+        first = std::min(first, d);
+      last = std::max(last, pivot->position().z + w.radius + halfLength + kRoom);
+    }
+  if (last < at.z) return true;
+  // Run the body along the line step by step, as a walker steering along it runs.
+  constexpr float kStep = 1.0f / 60.0f;
+  std::vector<bool> hoopPassed(hoops_.size(), false);
+  for (std::size_t i = 0; i < hoops_.size(); ++i) hoopPassed[i] = hoops_[i].at.z < at.z;
+  // The body steers back to the line as the bot steers it (towards the line 3 m ahead, turned by
+  // at most kMaxTurn), so a body off the line is slower along the course.
+  float z = at.z, x = at.x;
+  for (float t = 0; t < kLookAhead && z <= last; t += kStep) {
+    const float heading =
+        std::atan(std::clamp(kSteerGain * (game::RacingLineAt(line_, z + 3).x - x), -kMaxTurn, kMaxTurn));
+    x += speed * pace_ * kStep * std::sin(heading);
+    z += speed * pace_ * kStep * std::cos(heading);
+    if (boost > 0) {
+      boost -= kStep;
+      if (boost <= 0) speed = base;
+    }
+    const platform::Vec3 line = game::RacingLineAt(line_, z);
+    const float floor = line.y - kLineHeight;
+    const platform::Vec3 body{x, floor + lift, z};
+    for (std::size_t i = 0; i < hoops_.size(); ++i) {
+      const HoopWatch& h = hoops_[i];
+      if (hoopPassed[i] || std::abs(z - h.at.z) > h.half.z + halfLength) continue;
+      if (std::abs(body.x - h.at.x) > h.half.x + radius || std::abs(body.y - h.at.y) > h.half.y + radius)
+        continue;
+      hoopPassed[i] = true;
+      speed *= game::MvtController::HOOP_BOOST_FACTOR;
+      boost += game::MvtController::HOOP_BOOST_TIME;
+    }
+    for (const FlameWatch& f : flames_) {
+      const game::FlameCycle* cycle = f.cycle.Get();
+      if (!cycle || std::abs(z - f.z) > kFlameHalfDepth + halfLength || body.y - radius > floor + kFlameTop)
+        continue;
+      if (cycle->BurningIn(t - kSlack) || cycle->BurningIn(t) || cycle->BurningIn(t + kSlack)) {
+        clear = std::min(clear, f.z - kFlameHalfDepth - halfLength - at.z);
+        return false;
+      }
+    }
+    for (const SwingWatch& w : swings_) {
+      const platform::Transform* pivot = w.pivot.Get();
+      if (!pivot || !w.seen) continue;
+      const platform::Vec3 p = pivot->position();
+      if (std::abs(z - p.z) > w.radius + halfLength + kRoom) continue;
+      for (const float dt : {t - kSlack, t, t + kSlack}) {
+        const float angle = w.amplitude * std::sin(w.phase + w.omega * dt);
+        const platform::Vec3 weight{p.x + w.length * std::sin(angle), p.y - w.length * std::cos(angle), p.z};
+        const platform::Vec3 tail{body.x, body.y, body.z - spine}, head{body.x, body.y, body.z + spine};
+        if (DistanceToSegment(weight, tail, head) < w.radius + radius + kRoom) {
+          clear = std::min(clear, p.z - w.radius - halfLength - at.z);
+          return false;
+        }
       }
     }
   }
-  for (const SwingWatch& w : swings_) {
-    const platform::Transform* pivot = w.pivot.Get();
-    if (!pivot || !w.seen) continue;
-    const platform::Vec3 p = pivot->position();
-    const float reach = w.radius + kBodyHalfLength;
-    if (at.z > p.z + reach) continue;
-    const float tIn = std::max(0.0f, (p.z - reach - at.z) / speed) - kSlack;
-    const float tOut = (p.z + reach - at.z) / speed + kSlack;
-    if (tIn > kLookAhead) continue;
-    for (float t = std::max(0.0f, tIn); t <= tOut; t += kStep) {
-      const float angle = w.amplitude * std::sin(w.phase + w.omega * t);
-      const float x = p.x + w.length * std::sin(angle), y = p.y - w.length * std::cos(angle);
-      const platform::Vec3 body = game::RacingLineAt(line_, at.z + speed * t);
-      const float floor = body.y - 2.5f;  // the line runs at a flyer's height above the floor
-      if (std::abs(x - body.x) < w.radius + kBodyHalfWidth && y - w.radius < floor + kBodyHeight) {
-        safe = false;
-        clear = std::min(clear, p.z - reach - at.z);
-        break;
-      }
-    }
+  return true;
+}
+
+void Autoplay::TrackCourse() {
+  game::Game* g = Find(game_);
+  const game::Map* map = g ? g->map().Get() : nullptr;
+  if (!map) return;
+  if (lineOf_.Get() != map) {
+    lineOf_ = platform::Ref<const game::Map>(map);
+    line_ = game::RacingLinePoints(map->sceneObject());
+    WatchHazards(*map);
   }
-  return safe;
+  ObserveHazards();
 }
 
 void Autoplay::HeadTowards(platform::Vec3 want) {
@@ -371,8 +448,9 @@ void Autoplay::HeadTowards(platform::Vec3 want) {
   // The direction each hold of keys gives, as the controller adds it up.
   float best = -2;
   int bestH = 0, bestV = 0;
+  // The back key is left alone: against the body's own forward it swings the body round.
   for (int h = -1; h <= 1; ++h)
-    for (int v = -1; v <= 1; ++v) {
+    for (int v = 0; v <= 1; ++v) {
       const float n = (h != 0 && v != 0) ? 0.70710678f : 1.0f;
       platform::Vec3 d = camForward * (static_cast<float>(v) * n) + camRight * (static_cast<float>(h) * n);
       d.y = 0;
@@ -397,12 +475,6 @@ void Autoplay::Steer() {
   game::SummonManager* summon = g ? g->summonManager.Get() : nullptr;
   const game::Dino* dino = summon ? summon->currentDino.Get() : nullptr;
   if (!map || !mover || !dino) return;
-  if (lineOf_.Get() != map) {
-    lineOf_ = platform::Ref<const game::Map>(map);
-    line_ = game::RacingLinePoints(map->sceneObject());
-    WatchHazards(*map);
-  }
-  ObserveHazards();
   const std::vector<platform::Vec3>& line = line_;
   const platform::Vec3 p = mover->transform().position();
   const platform::Vec3 target = game::RacingLineAt(line, p.z + 3);
@@ -412,27 +484,61 @@ void Autoplay::Steer() {
     if (const platform::Camera* camera = rig->kvCamera.Get())
       across = camera->transform().right().x < 0 ? -1.0f : 1.0f;
   if (dino->dinoType == game::DinoType::Fly) {
-    // The flyer's heading leans by its offset: steer its velocity's lean towards the line.
+    // The flyer's heading leans by its offset (what a drag moves, a step at a time); its
+    // velocity follows the lean a moment later. The bot sets the lean that closes the distance to
+    // the line in about kCloseIn seconds at the speed it flies: a lean by the distance alone
+    // swings a fast flyer further past the line on every turn.
     const platform::Rigidbody* body = mover->sceneObject().GetComponent<platform::Rigidbody>();
     const platform::Vec3 v = body ? body->velocity() : platform::Vec3{0, 0, 1};
-    const float forward = std::max(0.1f, v.z);
+    const float forward = std::max(1.0f, v.z);
     const float clamp = std::abs(mover->clampMultiplier);
-    const float wantX = std::clamp(0.5f * (target.x - p.x), -clamp, clamp);
-    const float wantY = std::clamp(0.5f * (target.y - p.y), -clamp, clamp);
-    const float errX = (wantX - v.x / forward) * across;
-    const float errY = wantY - v.y / forward;
-    SetKeys(errX<-0.05f, errX> 0.05f, errY > 0.05f, errY < -0.05f);
+    constexpr float kCloseIn = 0.8f, kFlyLead = 0.4f, kFlyTurnRate = 3.0f;
+    // Over a swinging weight's reach the flyer climbs: the weight then passes under it whatever
+    // its phase.
+    float climb = 0;
+    for (const SwingWatch& w : swings_)
+      if (const platform::Transform* pivot = w.pivot.Get();
+          pivot && p.z > pivot->position().z - 12.0f && p.z < pivot->position().z + w.radius + 2.0f)
+        climb = kClimbOverSwing;
+    // It aims where the line will be a moment ahead: its lean takes that long to turn it.
+    const platform::Vec3 aim = game::RacingLineAt(line, p.z + std::max(3.0f, kFlyLead * forward));
+    const float wantX = std::clamp((aim.x - p.x) / (kCloseIn * forward), -clamp, clamp);
+    // While gravity still pulls (the take-off), the lean also holds up against it: the velocity
+    // turns towards the heading at kFlyTurnRate a second, so it sags by g / kFlyTurnRate.
+    const float sag = body && body->useGravity ? 9.81f / (kFlyTurnRate * forward) : 0.0f;
+    const float wantY = std::clamp((aim.y + climb - p.y) / (kCloseIn * forward) + sag, -clamp, clamp);
+    // A held key moves the lean along the world's right and up, whichever way the camera looks.
+    const platform::Vec2 lean = mover->position();
+    const float step = 0.5f * kFlyLeanStep / std::max(1e-3f, std::abs(mover->sensibilityX));
+    const float errX = wantX - lean.x, errY = wantY - lean.y;
+    SetKeys(errX<-step, errX> step, errY > step, errY < -step);
   } else {
     // A flame or a weight that running on would meet: weave across the line, which slows the
-    // run along the course, until running on passes it; when it is too close to turn away from,
-    // run on.
-    float clear = 0;
-    // Steering along the line costs a little of the run's speed: the pass is judged a little slow.
-    const bool dbgSafe = PassIsSafe(p, 0.78f * std::abs(mover->speedPlayer), clear);
-    if (!dbgSafe && clear > 0.5f) {
+    // run along the course, until running on passes it. Too close to turn away from, or on a
+    // slope (where a body crossing the slope slides back down), it runs on.
+    // The pace the body keeps along the course, as a share of its speed: steering presses and
+    // slopes cost some of it. Measured only while it runs on (a weave loses time on purpose).
+    if (paceFrom_.z > -1e8f && !weaving_) {
+      const float dt = static_cast<float>(platform::Time::time() - paceAt_);
+      const platform::Vec3 a = game::RacingLineAt(line, paceFrom_.z), b = game::RacingLineAt(line, p.z);
+      const float along = std::hypot(b.x - a.x, b.z - a.z);
+      const float expected = std::abs(mover->speedPlayer) * dt;
+      if (dt > 0 && expected > 1e-3f) {
+        const float seen = std::clamp(along / expected, 0.5f, 1.0f);
+        pace_ += (seen - pace_) * std::min(1.0f, dt / 0.4f);
+      }
+    }
+    paceFrom_ = p;
+    paceAt_ = platform::Time::time();
+    float clear = 0, first = 0;
+    // A hazard beyond the first one ahead waits until that one is passed: time lost for it
+    // before the first could bring the body to the first at the wrong moment.
+    const bool safe = PassIsSafe(clear, first) || clear > first + 0.5f;
+    weaving_ = !safe && clear > 0.5f && LevelFloorAt(line, p.z);
+    if (weaving_) {
       const float off = p.x - game::RacingLineAt(line, p.z).x;
-      if (off * static_cast<float>(weaveSide_) > 1.0f) weaveSide_ = -weaveSide_;
-      constexpr float kWeave = 1.35f;  // radians off the course's direction
+      if (off * static_cast<float>(weaveSide_) > kWeaveWidth) weaveSide_ = -weaveSide_;
+      constexpr float kWeave = 1.45f;  // radians off the course's direction
       HeadTowards({std::sin(kWeave) * static_cast<float>(weaveSide_), 0, std::cos(kWeave)});
       return;
     }
@@ -441,9 +547,14 @@ void Autoplay::Steer() {
     // press does not swing it as far the other way.
     const platform::Vec3 forward = mover->transform().forward();
     const float heading = std::atan2(forward.x, forward.z);
-    const float wanted = std::atan(std::clamp(0.35f * (target.x - p.x), -0.7f, 0.7f));
+    const float wanted = std::atan(std::clamp(kSteerGain * (target.x - p.x), -kMaxTurn, kMaxTurn));
     const float half = 0.5f * glm::radians(std::abs(mover->SPEED_ROTATION));
     const float error = heading - wanted;
+    if (std::abs(error) > 0.6f) {
+      // Turned far off (after a weave): the keys that bring the heading round the soonest.
+      HeadTowards({std::sin(wanted), 0, std::cos(wanted)});
+      return;
+    }
     const bool towardsPlusX = error<-half, towardsMinusX = error> half;
     // Right is the camera's right.
     SetKeys(across > 0 ? towardsMinusX : towardsPlusX, across > 0 ? towardsPlusX : towardsMinusX, false,
@@ -604,6 +715,9 @@ void Autoplay::Decide() {
     plan_.clear();
     advertTries_ = 0;
     raceDelay_ = 23 * (lossesInARow_ % 8);
+    pace_ = 1;
+    weaving_ = false;
+    paceFrom_ = platform::Vec3{0, 0, -1e9f};
     dinoName_.clear();
     const game::Map* map = g->map().Get();
     planFor_ = map ? map->sceneObject().name : "-";
@@ -634,6 +748,7 @@ bool Autoplay::BeforeFrame(std::int64_t frame) {
     pending_.pop_front();
     platform::Input::PushPointer({p.phase, p.position});
   }
+  TrackCourse();
   if (!pending_.empty()) return false;
   if (waitFrames_ > 0) {
     --waitFrames_;

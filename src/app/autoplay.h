@@ -85,13 +85,17 @@ class Autoplay : public InputDriver {
   void SetKeys(bool left, bool right, bool up, bool down);
   /// Walkers and swimmers: the keys that turn the body most towards the world direction `want`.
   void HeadTowards(platform::Vec3 want);
-  /// The moving hazards of the level on screen, found when its line is read.
+  /// The moving hazards and the hoops of the level on screen, found when its line is read.
   void WatchHazards(const game::Map& map);
-  /// Updates what is seen of each moving hazard's cycle.
+  /// Reads the racing line and the hazards of a level newly on screen, and looks at them.
+  void TrackCourse();
+  /// Updates what is seen of each swinging weight (every frame: its way is told by two looks).
   void ObserveHazards();
-  /// True when running on along the line at `speed` from `at` meets no burning flame or
-  /// swinging weight; `clear` is then the distance to the first hazard that would be met.
-  bool PassIsSafe(platform::Vec3 at, float speed, float& clear) const;
+  /// Walkers and swimmers: true when running on along the line from where the body is, at its
+  /// speed (doubled through a hoop while the boost lasts), meets no burning flame or swinging
+  /// weight within the look-ahead; else `clear` is the distance to the hazard met. `first` is the
+  /// distance to the first hazard ahead, met or not.
+  bool PassIsSafe(float& clear, float& first) const;
   void ReleaseKeys();
   void Report(const char* outcome, const std::string& cause);
   std::string LossCause() const;
@@ -138,12 +142,10 @@ class Autoplay : public InputDriver {
   int waitFrames_ = 0;
   bool held_[4] = {false, false, false, false};
 
-  // A flame turret's cycle as seen: when it last lit.
+  // A flame turret: its cycle and where along the course its flame crosses.
   struct FlameWatch {
     platform::Ref<game::FlameCycle> cycle;
     float z = 0;
-    bool burning = false;
-    double litAt = -1;  // game time it was last seen lighting; < 0 before that
   };
   // A swinging weight: its pivot, its swing (amplitude in radians, angular frequency) and the
   // angle it was last seen at.
@@ -153,9 +155,20 @@ class Autoplay : public InputDriver {
     float angle = 0, phase = 0;
     bool seen = false;
   };
+  // A hoop: where it stands and half its trigger's size.
+  struct HoopWatch {
+    platform::Vec3 at{0, 0, 0}, half{0, 0, 0};
+  };
   std::vector<FlameWatch> flames_;
   std::vector<SwingWatch> swings_;
+  std::vector<HoopWatch> hoops_;
   int weaveSide_ = 1;
+  bool weaving_ = false;
+  // The walker's pace along the course as a share of its speed, and where and when it was
+  // last measured from.
+  float pace_ = 1;
+  platform::Vec3 paceFrom_{0, 0, -1e9f};
+  double paceAt_ = 0;
 };
 
 }  // namespace app

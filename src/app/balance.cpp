@@ -220,14 +220,17 @@ std::vector<BalanceRow> ParseBalanceTsv(const std::string& text) {
 
 namespace {
 
-/// The cause the level's kind gives a loss of this dinosaur, or "" when it gives none.
-std::string DesignedLoss(const BalanceRow& r) {
+/// The causes the level's kind gives a loss of this dinosaur (none when it gives none): a flyer
+/// meets a low roof's curtain on every course over floor, and a wall on a walls course as any
+/// body that does not break it.
+std::vector<std::string> DesignedLosses(const BalanceRow& r) {
   const bool flyer = r.type == "Fly", swimmer = r.type == "Swim";
-  if (r.kind == "Air") return flyer ? "" : "fall";
-  if (flyer) return "roof";
-  if (r.kind == "Water" && !swimmer) return "water";
-  if (r.kind == "Walls" && !r.breaker) return "wall";
-  return "";
+  if (r.kind == "Air") return flyer ? std::vector<std::string>{} : std::vector<std::string>{"fall"};
+  std::vector<std::string> out;
+  if (flyer) out.emplace_back("roof");
+  if (r.kind == "Water" && !swimmer && !flyer) out.emplace_back("water");
+  if (r.kind == "Walls" && !r.breaker) out.emplace_back("wall");
+  return out;
 }
 
 int LevelNumber(const std::string& level) {
@@ -263,8 +266,10 @@ std::vector<std::string> BalanceProblems(const std::vector<BalanceRow>& rows) {
       problems.push_back(race + "lost (" + r.cause + ") a level every dinosaur must win");
       continue;
     }
-    const std::string designed = DesignedLoss(r);
-    if (designed.empty() || r.cause != designed)
+    const std::vector<std::string> causes = DesignedLosses(r);
+    std::string designed;
+    for (const std::string& c : causes) designed += (designed.empty() ? "" : " or ") + c;
+    if (std::find(causes.begin(), causes.end(), r.cause) == causes.end())
       problems.push_back(race + "lost to " + r.cause + ", which the level's kind does not explain" +
                          (designed.empty() ? "" : " (it explains " + designed + ")"));
   }

@@ -1,5 +1,6 @@
 #include "run/flame_cycle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/time.h"
@@ -27,11 +28,16 @@ void FlameCycle::OnUpdate() {
   Evaluate();
 }
 
+bool FlameCycle::BurningIn(float ahead) const {
+  const float period = std::max(0.0f, onSeconds) + std::max(0.0f, offSeconds);
+  if (period <= 0) return _burning;  // nothing authored to cycle: it stays as it is
+  return std::fmod(std::max(0.0f, _clock + ahead), period) < onSeconds;
+}
+
 void FlameCycle::Evaluate() {
   const float period = std::max(0.0f, onSeconds) + std::max(0.0f, offSeconds);
   if (period <= 0) return;  // nothing authored to cycle
-  const float phase = std::fmod(std::max(0.0f, _clock), period);
-  Apply(phase < onSeconds);
+  Apply(BurningIn(0));
 }
 
 void FlameCycle::Apply(bool burning) {

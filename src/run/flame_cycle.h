@@ -25,6 +25,8 @@ class FlameCycle : public KVBehaviour {
   void OnUpdate() override;
 
   bool burning() const { return _burning; }
+  /// Whether the cycle burns `ahead` seconds from now.
+  bool BurningIn(float ahead) const;
 
  private:
   void Evaluate();

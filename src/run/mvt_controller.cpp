@@ -35,9 +35,6 @@ namespace {
 // Seconds of game time between a take-off and the switch-off of gravity: the push lifts the
 // flyer first, then it holds its height.
 constexpr float GRAVITY_OFF_DELAY = 1.5f;
-// What one hoop gives: seconds of boost and the speed factor.
-constexpr float HOOP_BOOST_TIME = 2;
-constexpr float HOOP_BOOST_FACTOR = 2;
 
 }  // namespace
 

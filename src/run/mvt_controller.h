@@ -25,6 +25,9 @@ namespace game {
 class MvtController : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "MvtController";
+  /// What one hoop gives: seconds of boost and the speed factor.
+  static constexpr float HOOP_BOOST_TIME = 2;
+  static constexpr float HOOP_BOOST_FACTOR = 2;
 
   /// Degrees a walker may turn in one physics step.
   float SPEED_ROTATION = 25;

@@ -119,8 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
              Row("Map2", "Walk", "Fly", false, "lost", "roof"), Row("Map3", "Air", "Fly", false, "won"),
              Row("Map3", "Air", "Swim", false, "lost", "fall"), Row("Map5", "Water", "Swim", false, "won"),
              Row("Map5", "Water", "Walk", true, "lost", "water"), Row("Map6", "Walls", "Walk", true, "won"),
-             Row("Map6", "Walls", "Walk", false, "lost", "wall")},
+             Row("Map6", "Walls", "Walk", false, "lost", "wall"),
+             Row("Map6", "Walls", "Fly", false, "lost", "wall"),
+             Row("Map6", "Walls", "Fly", false, "lost", "roof")},
             ""},
+        RuleCase{
+            "AFlyerStoppedByAWallOffAWallsLevel",
+            {Row("Map8", "Walk", "Fly", false, "lost", "wall"), Row("Map8", "Walk", "Walk", false, "won")},
+            "Map8"},
         RuleCase{
             "AFirstLevelLost",
             {Row("Map1", "Walk", "Walk", false, "won"), Row("Map1", "Walk", "Fly", false, "lost", "roof")},
@@ -218,10 +224,8 @@ TEST(HeatMap, DrawsEachRaceInItsCellWithLabelsAndWritesAPng) {
 }
 
 // The whole table over the shipped levels, twice, through the real executable: every level keeps
-// the design's rules and both seeds give the same outcomes. Disabled while the bot still loses
-// a few races to swinging weights and flames (on Map4, Map16, Map17 and Map19): run it with
-// --gtest_also_run_disabled_tests to see them named.
-TEST(BalanceTable, DISABLED_EveryShippedLevelPlaysAsDesignedUnderTwoSeeds) {
+// the design's rules and both seeds give the same outcomes.
+TEST(BalanceTable, EveryShippedLevelPlaysAsDesignedUnderTwoSeeds) {
   TempDir data;
   std::vector<std::vector<BalanceRow>> tables;
   for (const char* seed : {"7", "8"}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
@@ -116,6 +117,30 @@ TEST(Hazard, AFlameThatIsOutKillsNobodyAndBurnsAgainOnItsCycle) {
   r.StepSeconds(0.8f);  // lit again over the one standing in it
   EXPECT_TRUE(cycle->burning());
   EXPECT_EQ(r.probe->Count("Obstacle"), 2);
+}
+
+// What the cycle says of a moment ahead is what it does when that moment comes, its offset
+// included: a bot timing its pass on the forecast meets the flame as forecast.
+TEST(Hazard, FlameCycleForetellsWhenItBurns) {
+  RaceWorld r;
+  SceneObject* turret = r.Place("Course/FlameTurret", {0, 0, 0.2f});
+  ASSERT_NE(turret, nullptr);
+  auto* cycle = turret->GetComponent<FlameCycle>();
+  ASSERT_NE(cycle, nullptr);
+  cycle->onSeconds = 0.5f;
+  cycle->offSeconds = 1.0f;
+  cycle->offsetSeconds = 0.2f;
+  r.Step();
+  // Half-second steps from a quarter second on: never on the edge of a change.
+  std::vector<bool> forecast;
+  for (int k = 0; k < 8; ++k) forecast.push_back(cycle->BurningIn(0.25f + 0.5f * static_cast<float>(k)));
+  ASSERT_NE(std::count(forecast.begin(), forecast.end(), true), 0);
+  ASSERT_NE(std::count(forecast.begin(), forecast.end(), false), 0);
+  r.StepSeconds(0.25f);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(cycle->burning(), forecast[static_cast<std::size_t>(k)]) << "half second " << k;
+    r.StepSeconds(0.5f);
+  }
 }
 
 // ---- Water ------------------------------------------------------------------------------------
