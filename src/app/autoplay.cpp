@@ -83,6 +83,21 @@ bool FitsKind(const game::Dino& d, game::MapKind kind) {
   }
 }
 
+/// The dinosaurs a level of `kind` is built to stop: flyers meet the low roof of every ground
+/// level, only swimmers cross water, only breakers pass walls, only flyers cross gaps.
+bool KindDefeats(const game::Dino& d, game::MapKind kind) {
+  switch (kind) {
+    case game::MapKind::Water:
+      return d.dinoType != game::DinoType::Swim;
+    case game::MapKind::Air:
+      return d.dinoType != game::DinoType::Fly;
+    case game::MapKind::Walls:
+      return !(d.dinoType == game::DinoType::Walk && d.canDestroyWall);
+    default:
+      return d.dinoType == game::DinoType::Fly;
+  }
+}
+
 }  // namespace
 
 std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted,
@@ -141,7 +156,8 @@ std::vector<const game::Dino*> Autoplay::Targets() const {
     if (const game::Dino* d = ref.Get(); d && (options_.dino.empty() || d->dinoName == options_.dino))
       out.push_back(d);
   // The entries that fit the level's kind first, the fastest first; then a walker, then the rest.
-  auto rank = [kind](const game::Dino* d) {
+  auto rank = [kind, lose = aimToLose_](const game::Dino* d) {
+    if (lose) return KindDefeats(*d, kind) ? 0 : 1;
     if (FitsKind(*d, kind)) return 0;
     if (FitsKind(*d, game::MapKind::Walk)) return 1;
     return 2;

@@ -69,6 +69,10 @@ class Autoplay : public InputDriver {
   bool idle() const { return pending_.empty() && waitFrames_ == 0; }
   /// Lets go of the steering keys before another driver takes the input for a while.
   void LetGo() { ReleaseKeys(); }
+  /// From the next attempt on, paint towards a dinosaur the level's kind defeats (a flyer under a
+  /// ground level's low roof, a walker over an air level's gaps), so that a run reaches the lose
+  /// screen as surely as the win screen; off again, the bot aims to win.
+  void AimToLose(bool on) { aimToLose_ = on; }
 
  private:
   struct Pending {
@@ -125,6 +129,7 @@ class Autoplay : public InputDriver {
   std::int64_t frame_ = 0;
   std::int64_t levelsPlayed_ = 0;
   bool stuck_ = false;
+  bool aimToLose_ = false;
   bool done_ = false;
   // The level being played: its number, its first frame and game second, its painting plan.
   int level_ = 0;

@@ -358,6 +358,10 @@ bool RandomInput::BeforeFrame(std::int64_t frame) {
     }
   }
   if (Navigate(screen)) return false;
+  // A bot that wins every level would leave the lose screen's share to the end: while that share
+  // is behind the win screen's, it paints towards a dinosaur the level is built to stop.
+  const int win = static_cast<int>(Screen::Win), lose = static_cast<int>(Screen::Lose);
+  bot_->AimToLose(quota_[lose] > quota_[win]);
   if (bot_->BeforeFrame(frame)) {
     // The bot gave up where a player could do nothing more (a level stuck off the course): a
     // fresh one starts from what is on screen.
