@@ -100,21 +100,16 @@ bool KindDefeats(const game::Dino& d, game::MapKind kind) {
 
 }  // namespace
 
-std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted,
-                             int balls, const std::vector<bool>& open, bool openOnly) {
-  std::vector<int> found;
-  if (balls <= 0) return found;
-  auto search = [&](const std::vector<bool>& slots) {
-    ForEachCounts(balls, slots, [&](const std::vector<int>& counts) {
-      const auto outcome = game::MatchKey(roster, game::KeyFromCounts(counts, balls));
-      if (outcome.dino != &wanted) return false;
-      found = counts;
-      return true;
-    });
-  };
-  search(open);
-  if (found.empty() && !openOnly) search(std::vector<bool>(kSlots, true));
-  return found;
+std::map<std::string, std::vector<int>> FirstPaintings(const std::vector<const game::Dino*>& roster,
+                                                       int balls, const std::vector<bool>& open) {
+  std::map<std::string, std::vector<int>> first;
+  if (balls <= 0) return first;
+  ForEachCounts(balls, open, [&](const std::vector<int>& counts) {
+    const auto outcome = game::MatchKey(roster, game::KeyFromCounts(counts, balls));
+    if (outcome.dino) first.emplace(outcome.dino->dinoName, counts);
+    return first.size() == roster.size();
+  });
+  return first;
 }
 
 Autoplay::Autoplay(platform::Scene& scene, AutoplayOptions options, std::ostream& out)
@@ -602,8 +597,26 @@ void Autoplay::Paint() {
     // The first choice even behind a locked colour while its advert may still open it; after
     // that, the first choice the open colours can summon.
     const bool mayUnlock = advertTries_ < kAdvertTries;
-    for (std::size_t i = 0; i < targets.size() && plan_.empty(); ++i)
-      plan_ = PaintingFor(roster, *targets[i], balls, open, !(mayUnlock && i == 0));
+    // Every painting of the strand is matched once for each set of open colours, not once for
+    // each entry tried.
+    auto firstPaintings =
+        [&](const std::vector<bool>& slots) -> const std::map<std::string, std::vector<int>>& {
+      auto known = paintings_.find({balls, slots});
+      if (known == paintings_.end())
+        known = paintings_.emplace(std::make_pair(balls, slots), FirstPaintings(roster, balls, slots)).first;
+      return known->second;
+    };
+    const std::vector<bool> every(kSlots, true);
+    for (std::size_t i = 0; i < targets.size() && plan_.empty(); ++i) {
+      const std::string& name = targets[i]->dinoName;
+      const auto& withOpen = firstPaintings(open);
+      if (auto it = withOpen.find(name); it != withOpen.end()) {
+        plan_ = it->second;
+      } else if (mayUnlock && i == 0) {
+        const auto& withAll = firstPaintings(every);
+        if (auto all = withAll.find(name); all != withAll.end()) plan_ = all->second;
+      }
+    }
     if (plan_.empty()) {
       // Nothing summons it: paint the first colour all over and race what comes.
       plan_.assign(kSlots, 0);

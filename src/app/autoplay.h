@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -47,11 +49,10 @@ struct AutoplayOptions {
   double stuckSeconds = 300;
 };
 
-/// The colour counts per palette slot (resistance, speed, health, stamina, force) that summon
-/// `wanted` from a strand of `balls` balls by the roster's matching, using only the `open` slots
-/// when that can be done (only them with `openOnly`); empty when no painting summons it.
-std::vector<int> PaintingFor(const std::vector<const game::Dino*>& roster, const game::Dino& wanted,
-                             int balls, const std::vector<bool>& open, bool openOnly);
+/// For every roster entry that some sharing of `balls` among the `open` slots summons, by name,
+/// the first such sharing, most balls in the lowest slots first.
+std::map<std::string, std::vector<int>> FirstPaintings(const std::vector<const game::Dino*>& roster,
+                                                       int balls, const std::vector<bool>& open);
 
 /// The word a level line gives for a loss of `cause` on the deadly object named `by`: "water",
 /// "wall", "fall", "flame", or the course piece ("roof", "swing", "spike", "rock"); `by` itself
@@ -142,6 +143,8 @@ class Autoplay : public InputDriver {
   bool inLevel_ = false;
   bool reported_ = false;
   std::vector<int> plan_;
+  // FirstPaintings by strand length and open colours, found once for the run.
+  std::map<std::pair<int, std::vector<bool>>, std::map<std::string, std::vector<int>>> paintings_;
   std::string planFor_;
   std::string dinoName_;
   int waitFrames_ = 0;
