@@ -9,22 +9,10 @@
 #include <memory>
 
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 
 namespace platform {
 namespace {
-
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "a special file";
-}
-
-std::string TooLarge(std::size_t maxBytes) {
-  return "larger than the limit of " + std::to_string(maxBytes) + " bytes for this kind of file";
-}
 
 struct CloseStream {
   void operator()(SDL_RWops* s) const { SDL_RWclose(s); }
@@ -40,7 +28,7 @@ ReadStatus Read(const std::string& path, std::size_t maxBytes, std::string& out,
   if (::stat(path.c_str(), &info) == 0) {
     onDisk = true;
     if (!S_ISREG(info.st_mode)) {
-      error = std::string("not a regular file (") + KindOf(info.st_mode) + ")";
+      error = std::string("not a regular file (") + SpecialFileKind(info.st_mode) + ")";
       return ReadStatus::Failed;
     }
   } else {
@@ -64,7 +52,7 @@ ReadStatus Read(const std::string& path, std::size_t maxBytes, std::string& out,
   }
   const Sint64 size = SDL_RWsize(stream.get());
   if (size > 0 && static_cast<std::uint64_t>(size) > maxBytes) {
-    error = TooLarge(maxBytes);
+    error = TooLargeError(maxBytes);
     return ReadStatus::Failed;
   }
   if (size > 0) out.reserve(static_cast<std::size_t>(size));
@@ -74,7 +62,7 @@ ReadStatus Read(const std::string& path, std::size_t maxBytes, std::string& out,
     if (n == 0) break;
     // The file may grow while it is read: the cap holds for what is read, not what was seen.
     if (out.size() + n > maxBytes) {
-      error = TooLarge(maxBytes);
+      error = TooLargeError(maxBytes);
       out.clear();
       return ReadStatus::Failed;
     }

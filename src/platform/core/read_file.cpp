@@ -8,9 +8,8 @@
 #include <cstring>
 
 namespace platform {
-namespace {
 
-const char* KindOf(mode_t mode) {
+const char* SpecialFileKind(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISFIFO(mode)) return "a FIFO";
   if (S_ISCHR(mode)) return "a character device";
@@ -19,11 +18,9 @@ const char* KindOf(mode_t mode) {
   return "a special file";
 }
 
-std::string TooLarge(std::size_t maxBytes) {
+std::string TooLargeError(std::size_t maxBytes) {
   return "larger than the limit of " + std::to_string(maxBytes) + " bytes for this kind of file";
 }
-
-}  // namespace
 
 ReadStatus ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
                            std::string& error) {
@@ -51,11 +48,11 @@ ReadStatus ReadRegularFile(const std::string& path, std::size_t maxBytes, std::s
     return ReadStatus::Failed;
   }
   if (!S_ISREG(info.st_mode)) {
-    error = std::string("not a regular file (") + KindOf(info.st_mode) + ")";
+    error = std::string("not a regular file (") + SpecialFileKind(info.st_mode) + ")";
     return ReadStatus::Failed;
   }
   if (info.st_size < 0 || static_cast<std::size_t>(info.st_size) > maxBytes) {
-    error = TooLarge(maxBytes);
+    error = TooLargeError(maxBytes);
     return ReadStatus::Failed;
   }
   out.reserve(static_cast<std::size_t>(info.st_size));
@@ -71,7 +68,7 @@ ReadStatus ReadRegularFile(const std::string& path, std::size_t maxBytes, std::s
     if (n == 0) break;
     // The file may grow while it is read: the cap holds for what is read, not what was seen.
     if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-      error = TooLarge(maxBytes);
+      error = TooLargeError(maxBytes);
       out.clear();
       return ReadStatus::Failed;
     }

@@ -4,6 +4,8 @@
 // for the kind of file, so that a planted or runaway file gives a clear error instead of a hang
 // or an exhausted memory.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -22,5 +24,11 @@ inline constexpr std::size_t kContentFileCap = std::size_t{256} << 20;
 /// larger than `maxBytes`, or reading it failed. Unless Ok, `error` says why in a few words.
 ReadStatus ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
                            std::string& error);
+
+/// What a file of `mode` is when it is not a regular file, for an error: "a folder", "a FIFO", ...
+const char* SpecialFileKind(mode_t mode);
+
+/// The error for a file over the cap of `maxBytes`.
+std::string TooLargeError(std::size_t maxBytes);
 
 }  // namespace platform
