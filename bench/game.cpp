@@ -20,6 +20,7 @@
 #include "frame/game.h"
 #include "frame/registration.h"
 #include "frame/resources_manager.h"
+#include "game_components.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/content/content_check.h"
@@ -74,14 +75,7 @@ int ShippedLevels() {
 void PrepareContent() {
   static const bool once = [] {
     platform::Log::SetQuiet(true);
-    for (platform::RegistrationFn fn :
-         {&platform::RegisterRenderComponents, &platform::RegisterUiComponents,
-          &platform::RegisterAnimComponents, &platform::RegisterViewComponents,
-          &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
-          &game::RegisterPresentationComponents, &platform::RegisterPhysicsComponents,
-          &platform::RegisterFxComponents, &platform::RegisterAudioComponents, &game::RegisterRunComponents,
-          &game::RegisterDnaComponents, &game::RegisterSummonComponents})
-      platform::AddComponentRegistration(fn);
+    bench_support::RegisterGameComponents();
     platform::Resources::SetContentRoot(ContentRoot());
     return true;
   }();

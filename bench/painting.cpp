@@ -16,6 +16,7 @@
 #include "dna/input_controller.h"
 #include "frame/game.h"
 #include "frame/registration.h"
+#include "game_components.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/content/prefab_reader.h"
@@ -53,15 +54,7 @@ struct PaintingScene {
     platform::Log::SetQuiet(true);
     platform::Time::Reset();
     platform::Input::Reset();
-    for (platform::RegistrationFn fn :
-         {&platform::RegisterRenderComponents, &platform::RegisterUiComponents,
-          &platform::RegisterAnimComponents, &platform::RegisterViewComponents,
-          &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
-          &game::RegisterPresentationComponents, &platform::RegisterLightingComponents,
-          &platform::RegisterPhysicsComponents, &platform::RegisterFxComponents,
-          &platform::RegisterAudioComponents, &game::RegisterRunComponents, &game::RegisterDnaComponents,
-          &game::RegisterSummonComponents})
-      platform::AddComponentRegistration(fn);
+    bench_support::RegisterGameComponents();
     platform::Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
     platform::LoadScene("Main", scene);
     for (int i = 0; i < 3; ++i) scene.Frame(kFrame);

@@ -10,6 +10,7 @@
 #include "frame/game.h"
 #include "frame/registration.h"
 #include "frame/resources_manager.h"
+#include "game_components.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/content/prefab_reader.h"
@@ -44,14 +45,7 @@ struct RaceScene {
   RaceScene() {
     platform::Log::SetQuiet(true);
     platform::Time::Reset();
-    for (platform::RegistrationFn fn :
-         {&platform::RegisterRenderComponents, &platform::RegisterUiComponents,
-          &platform::RegisterAnimComponents, &platform::RegisterViewComponents,
-          &game::RegisterFrameComponents, &game::RegisterPublisherComponents,
-          &game::RegisterPresentationComponents, &platform::RegisterPhysicsComponents,
-          &platform::RegisterFxComponents, &platform::RegisterAudioComponents, &game::RegisterRunComponents,
-          &game::RegisterDnaComponents, &game::RegisterSummonComponents})
-      platform::AddComponentRegistration(fn);
+    bench_support::RegisterGameComponents();
     platform::Resources::SetContentRoot(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content");
     platform::LoadScene("Main", scene);
     for (int i = 0; i < 3; ++i) scene.Frame(kFrame);
