@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
+#include "platform/render/gl/gl_renderer.h"
 
 namespace app {
 namespace {
@@ -115,12 +111,6 @@ std::string Short(std::string text, std::size_t most) {
   return text;
 }
 
-void Append(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
-}
-
 }  // namespace
 
 int TextWidth(const std::string& text, int scale) {
@@ -219,23 +209,9 @@ bool WriteHeatMapPng(const HeatMap& map, const std::string& path, std::string& e
     error = "the table is empty";
     return false;
   }
-  std::vector<std::uint8_t> png;
   static_assert(sizeof(Rgba) == 4);
-  if (!stbi_write_png_to_func(&Append, &png, map.width, map.height, 4, map.pixels.data(), map.width * 4)) {
-    error = "the picture cannot be encoded";
-    return false;
-  }
-  // stb's own file writer ignores failed writes: each step is checked here.
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size() && std::fflush(f) == 0;
-  if (!written) error = std::strerror(errno);
-  const bool closed = std::fclose(f) == 0;
-  if (written && !closed) error = std::strerror(errno);
-  return written && closed;
+  return platform::gl::WritePngRows(map.width, map.height,
+                                    reinterpret_cast<const std::uint8_t*>(map.pixels.data()), path, error);
 }
 
 }  // namespace app

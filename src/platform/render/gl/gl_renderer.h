@@ -34,6 +34,11 @@ struct PixelImage {
 /// Writes `image` as a PNG; false, with one log line naming the file, when it cannot.
 bool WritePng(const PixelImage& image, const std::string& path);
 
+/// `rgba` (4 bytes a pixel, rows from the top down) as a PNG file at `path`. False, with `error`
+/// saying why in a few words, when it cannot be encoded or any step of the write fails.
+bool WritePngRows(int width, int height, const std::uint8_t* rgba, const std::string& path,
+                  std::string& error);
+
 class GlRenderer {
  public:
   struct Stats {

@@ -36,6 +36,17 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, 
 
 }  // namespace
 
+bool WritePngRows(int width, int height, const std::uint8_t* rgba, const std::string& path,
+                  std::string& error) {
+  std::vector<std::uint8_t> png;
+  if (width <= 0 || height <= 0 ||
+      !stbi_write_png_to_func(&Append, &png, width, height, 4, rgba, width * 4)) {
+    error = "the picture cannot be encoded";
+    return false;
+  }
+  return WriteFile(path, png, error);
+}
+
 bool WritePng(const PixelImage& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0) {
     LogLine("Screenshot ", path, ": there is no drawn frame to write");
@@ -43,10 +54,8 @@ bool WritePng(const PixelImage& image, const std::string& path) {
   }
   std::vector<std::uint8_t> rows = image.TopDownRows();
   for (std::size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;  // a screenshot is opaque
-  std::vector<std::uint8_t> png;
-  std::string error = "the picture cannot be encoded";
-  if (!stbi_write_png_to_func(&Append, &png, image.width, image.height, 4, rows.data(), image.width * 4) ||
-      !WriteFile(path, png, error)) {
+  std::string error;
+  if (!WritePngRows(image.width, image.height, rows.data(), path, error)) {
     LogLine("Screenshot ", path, ": cannot be written (", error, ")");
     return false;
   }
