@@ -7,6 +7,8 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/material.h"
@@ -37,34 +39,67 @@ std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string& whyNot
   return Window::Open(o, &whyNot);
 }
 
-void PushWindowEvent(Uint8 event) {
+SDL_Event WindowEvent(Uint8 event) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = event;
+  return e;
+}
+
+SDL_Event EventOfType(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+void PushWindowEvent(Uint8 event) {
+  SDL_Event e = WindowEvent(event);
   SDL_PushEvent(&e);
 }
 
-// Restores the window from SDL's timer thread after `ms`, setting `restored` just before; the
-// timer subsystem runs from here until the returned guard's end.
-struct RestoreLater {
+void PushEventOfType(Uint32 type) {
+  SDL_Event e = EventOfType(type);
+  SDL_PushEvent(&e);
+}
+
+// Pushes `events` from SDL's timer thread after `ms`, setting `done` just before (a window
+// restored while the host waits for it, an app brought back to the foreground); the timer
+// subsystem runs from here until the guard's end.
+struct PushLater {
   SDL_TimerID timer = 0;
-  RestoreLater(Uint32 ms, std::atomic<bool>& restored) {
-    restored = false;
+  std::atomic<bool>& done;
+  std::vector<SDL_Event> events;
+  PushLater(Uint32 ms, std::atomic<bool>& flag, std::vector<SDL_Event> later)
+      : done(flag), events(std::move(later)) {
+    done = false;
     SDL_Init(SDL_INIT_TIMER);
     timer = SDL_AddTimer(
         ms,
-        [](Uint32, void* flag) -> Uint32 {
-          *static_cast<std::atomic<bool>*>(flag) = true;
-          PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        [](Uint32, void* self) -> Uint32 {
+          auto* p = static_cast<PushLater*>(self);
+          p->done = true;
+          for (SDL_Event& e : p->events) SDL_PushEvent(&e);
           return 0;
         },
-        &restored);
+        this);
   }
-  ~RestoreLater() {
+  ~PushLater() {
     SDL_RemoveTimer(timer);
     SDL_QuitSubSystem(SDL_INIT_TIMER);
   }
+  PushLater(const PushLater&) = delete;
+  PushLater& operator=(const PushLater&) = delete;
 };
+
+// The window restored after `ms`.
+PushLater RestoreLater(Uint32 ms, std::atomic<bool>& restored) {
+  return {ms, restored, {WindowEvent(SDL_WINDOWEVENT_RESTORED)}};
+}
+
+// Both foreground events after `ms`, as a phone sends them.
+PushLater ForegroundLater(Uint32 ms, std::atomic<bool>& back) {
+  return {ms, back, {EventOfType(SDL_APP_WILLENTERFOREGROUND), EventOfType(SDL_APP_DIDENTERFOREGROUND)}};
+}
 }  // namespace
 
 TEST(Window, DrawsTheSceneAndWritesItAsAPng) {
@@ -124,7 +159,7 @@ TEST(Window, PausesWhileMinimisedAndReportsTheCloseRequest) {
   std::atomic<bool> restored{false};
   PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
   {
-    RestoreLater restore(100, restored);
+    const PushLater restore = RestoreLater(100, restored);
     EXPECT_TRUE(window->PollEvents()) << "comes back once the window is restored";
     EXPECT_TRUE(restored.load());
   }
@@ -155,7 +190,7 @@ TEST(Window, LosingTheFocusOrBeingMinimisedSuspendsBeforeTheWait) {
   PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
   PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
   {
-    RestoreLater restore(100, restored);
+    const PushLater restore = RestoreLater(100, restored);
     EXPECT_TRUE(window->PollEvents());
   }
   EXPECT_EQ(suspends, 2) << "one pause, one suspension";
@@ -193,34 +228,6 @@ TEST(Window, TypedTextGoesToTheOpenKeyboardAndLosingFocusClosesIt) {
 }
 
 namespace {
-void PushEventOfType(Uint32 type) {
-  SDL_Event e{};
-  e.type = type;
-  SDL_PushEvent(&e);
-}
-
-// Brings the app back to the foreground from SDL's timer thread after `ms`, as a phone does
-// (both foreground events), setting `back` just before.
-struct ForegroundLater {
-  SDL_TimerID timer = 0;
-  ForegroundLater(Uint32 ms, std::atomic<bool>& back) {
-    back = false;
-    SDL_Init(SDL_INIT_TIMER);
-    timer = SDL_AddTimer(
-        ms,
-        [](Uint32, void* flag) -> Uint32 {
-          *static_cast<std::atomic<bool>*>(flag) = true;
-          PushEventOfType(SDL_APP_WILLENTERFOREGROUND);
-          PushEventOfType(SDL_APP_DIDENTERFOREGROUND);
-          return 0;
-        },
-        &back);
-  }
-  ~ForegroundLater() {
-    SDL_RemoveTimer(timer);
-    SDL_QuitSubSystem(SDL_INIT_TIMER);
-  }
-};
 
 struct LifeCounts {
   int suspends = 0, backgrounds = 0, foregrounds = 0, lowMemory = 0;
@@ -258,7 +265,7 @@ TEST(Window, TheBackgroundSuspendsOnceAndWaitsForTheForeground) {
     PushEventOfType(SDL_APP_WILLENTERBACKGROUND);
     PushEventOfType(SDL_APP_DIDENTERBACKGROUND);
     {
-      ForegroundLater foreground(100, back);
+      const PushLater foreground = ForegroundLater(100, back);
       EXPECT_TRUE(window->PollEvents()) << "comes back with the app";
       EXPECT_TRUE(back.load()) << "no frame runs while the app is in the background";
     }
@@ -390,7 +397,7 @@ TEST(Window, PuttingTheWindowAwayPausesAndBringingItBackResumes) {
   // Minimised, then restored from the timer thread: the pause comes before the wait.
   PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
   {
-    RestoreLater restore(100, restored);
+    const PushLater restore = RestoreLater(100, restored);
     ASSERT_TRUE(window->PollEvents());
   }
   EXPECT_EQ(pauses, 1);
@@ -404,7 +411,7 @@ TEST(Window, PuttingTheWindowAwayPausesAndBringingItBackResumes) {
   EXPECT_EQ(pauses, 2);
   PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
   {
-    RestoreLater restore(100, restored);
+    const PushLater restore = RestoreLater(100, restored);
     ASSERT_TRUE(window->PollEvents());
   }
   EXPECT_EQ(pauses, 2) << "already paused";
@@ -424,7 +431,7 @@ TEST(Window, PuttingTheWindowAwayPausesAndBringingItBackResumes) {
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   {
-    ForegroundLater foreground(100, back);
+    const PushLater foreground = ForegroundLater(100, back);
     ASSERT_TRUE(window->PollEvents());
   }
   EXPECT_EQ(foregrounds, 1);
