@@ -8,7 +8,7 @@ water, bricks for walls and a wing for air. Standard library only:
 import math
 import os
 
-from make_symbols import OUTLINE, SIZE, SUPER, grow, polygon, write_png
+from make_symbols import render, write_png
 
 
 def rect(x0, y0, x1, y1):
@@ -71,30 +71,6 @@ def wing():
 
 
 ICONS = {"Walk": footprint, "Water": waves, "Walls": bricks, "Air": wing}
-
-
-def render(shapes):
-    bodies = [polygon(s) for s in shapes]
-    edges = [polygon(grow(s, OUTLINE)) for s in shapes]
-    rows = []
-    for py in range(SIZE):
-        row = []
-        for px in range(SIZE):
-            white = dark = 0
-            for sy in range(SUPER):
-                for sx in range(SUPER):
-                    x = (px + (sx + 0.5) / SUPER) / SIZE
-                    y = (py + (sy + 0.5) / SUPER) / SIZE
-                    if any(b(x, y) for b in bodies):
-                        white += 1
-                    elif any(e(x, y) for e in edges):
-                        dark += 1
-            n = SUPER * SUPER
-            lum = white / (white + dark) if white + dark else 0
-            v = int(round(40 + 215 * lum))
-            row.append((v, v, v, int(round(255 * (white + dark) / n))))
-        rows.append(row)
-    return rows
 
 
 def main():

@@ -103,9 +103,10 @@ SYMBOLS = {  # palette slot order
 }
 
 
-def render(points):
-    body = polygon(points)
-    edge = polygon(grow(points, OUTLINE))
+def render(shapes):
+    """The shapes (each a list of points) white with a dark outline, on a clear background."""
+    bodies = [polygon(s) for s in shapes]
+    edges = [polygon(grow(s, OUTLINE)) for s in shapes]
     rows = []
     for py in range(SIZE):
         row = []
@@ -115,9 +116,9 @@ def render(points):
                 for sx in range(SUPER):
                     x = (px + (sx + 0.5) / SUPER) / SIZE
                     y = (py + (sy + 0.5) / SUPER) / SIZE
-                    if body(x, y):
+                    if any(b(x, y) for b in bodies):
                         white += 1
-                    elif edge(x, y):
+                    elif any(e(x, y) for e in edges):
                         dark += 1
             n = SUPER * SUPER
             a = (white + dark) / n
@@ -132,7 +133,7 @@ def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources", "Sprites", "Symbols")
     os.makedirs(root, exist_ok=True)
     for name, shape in SYMBOLS.items():
-        write_png(os.path.join(root, name + ".png"), render(shape()))
+        write_png(os.path.join(root, name + ".png"), render([shape()]))
         print("wrote Sprites/Symbols/%s.png" % name)
 
 
