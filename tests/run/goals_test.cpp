@@ -140,10 +140,7 @@ TEST(Goals, AHoopShowsItsConfettiForThePlayerOnly) {
   RaceWorld r;
   SceneObject* hoop = r.Place("Course/Hoop", {0, 1, 6});
   ASSERT_NE(hoop, nullptr);
-  SceneObject* crate = r.w.world.Create("Crate");
-  crate->transform().SetPosition({0, 4, 6});
-  crate->AddComponent<BoxCollider>();
-  crate->AddComponent<Rigidbody>();
+  r.DropCrate({0, 4, 6});
   r.StepSeconds(1.0f);
   EXPECT_FALSE(Child(hoop, "Confetti")->activeSelf()) << "a falling crate is not the player";
   r.Run(DinoType::Walk, 10);

@@ -191,10 +191,7 @@ TEST(Hazard, WaterIgnoresCollidersThatAreNotThePlayerButLogsThem) {
   RaceWorld r;
   SceneObject* pool = r.Place("Course/Water", {0, 0, 4});
   ASSERT_NE(pool, nullptr);
-  SceneObject* crate = r.w.world.Create("Crate");
-  crate->transform().SetPosition({0, 3, 10});
-  crate->AddComponent<BoxCollider>();
-  crate->AddComponent<Rigidbody>();
+  r.DropCrate({0, 3, 10});
   r.StepSeconds(1.0f);
   EXPECT_TRUE(r.w.world.Logged("Crate"));
   EXPECT_FALSE(pool->GetComponent<Water>()->isTriggered());

@@ -212,6 +212,15 @@ struct RaceWorld {
     return w.scene().Instantiate(*tpl, nullptr, at, platform::Quat{1, 0, 0, 0});
   }
 
+  /// A plain falling box at `at`: a body on the course that is not the player.
+  platform::SceneObject* DropCrate(platform::Vec3 at) {
+    platform::SceneObject* crate = w.world.Create("Crate");
+    crate->transform().SetPosition(at);
+    crate->AddComponent<platform::BoxCollider>();
+    crate->AddComponent<platform::Rigidbody>();
+    return crate;
+  }
+
   /// Turns the view: the brain copies the live virtual camera onto the scene camera every frame,
   /// so the virtual cameras turn with it.
   void AimCamera(platform::Vec3 eulerDegrees) {
