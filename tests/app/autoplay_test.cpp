@@ -10,24 +10,12 @@
 #include "run_executable.h"
 #include "support/temp_dir.h"
 
+using app_test::Lines;
+using app_test::Words;
 using testing_support::ReadText;
 using testing_support::TempDir;
 
 namespace {
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> out;
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
 
 /// One level line: "level K MAP DINO won|lost CAUSE|stuck frames F seconds S".
 struct LevelLine {

@@ -13,17 +13,11 @@
 #include "run_executable.h"
 #include "support/temp_dir.h"
 
+using app_test::Words;
 using testing_support::ReadText;
 using testing_support::TempDir;
 
 namespace {
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
 
 std::string Fixed(double value, int decimals) {
   char text[32];

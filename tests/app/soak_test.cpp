@@ -20,25 +20,13 @@
 using app::JudgeSoak;
 using app::SoakOptions;
 using app::SoakSample;
+using app_test::Lines;
+using app_test::Words;
 using platform::PreferenceStore;
 using testing_support::ReadText;
 using testing_support::TempDir;
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> out;
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
 
 bool WholeNumber(const std::string& w) {
   return !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;
