@@ -127,6 +127,15 @@ struct MenuWorld : DeviceHolder, GameWorld {
     o->AddComponent<Image>();
     return o->AddComponent<Button>();
   }
+  /// The settings panel under the services root, closed, with its close button.
+  SettingManager* AddSettingsPanel() {
+    SceneObject* o = world.Create("Settings", &servicesObject->transform());
+    o->SetActive(false);
+    auto* panel = o->AddComponent<SettingManager>();
+    panel->bClose = AddButton("Close", o);
+    kv->settingManager = panel;
+    return panel;
+  }
   /// A summoned dinosaur of `type` waiting for the race.
   Dino* Summon(DinoType type) {
     Dino* d = world.Create("Dino")->AddComponent<Dino>();
@@ -458,9 +467,7 @@ TEST(MenuHome, ConnectionCheckRunsOnlyOnTheHomeScreenWithNoAdvertUp) {
 TEST(MenuHome, SettingsOpensThePanelOrSaysThereIsNone) {
   {
     MenuWorld w;
-    SceneObject* panelObject = w.world.Create("Settings", &w.servicesObject->transform());
-    panelObject->SetActive(false);
-    w.kv->settingManager = panelObject->AddComponent<SettingManager>();
+    SceneObject* panelObject = &w.AddSettingsPanel()->sceneObject();
     w.home->bSetting->Press();
     EXPECT_TRUE(panelObject->activeSelf());
     EXPECT_EQ(w.game->state(), States::Home) << "the panel opens over the home screen";
@@ -479,11 +486,8 @@ TEST(MenuHome, SettingsOpensThePanelOrSaysThereIsNone) {
 // away takes it along; the level is never played under it.
 TEST(MenuHome, LeavingHomeClosesTheSettingsPanel) {
   MenuWorld w(true);
-  SceneObject* panelObject = w.world.Create("Settings", &w.servicesObject->transform());
-  panelObject->SetActive(false);
-  auto* panel = panelObject->AddComponent<SettingManager>();
-  panel->bClose = w.AddButton("Close", panelObject);
-  w.kv->settingManager = panel;
+  SettingManager* panel = w.AddSettingsPanel();
+  SceneObject* panelObject = &panel->sceneObject();
   w.world.Step();
   w.ArmAdverts();
   w.home->bPlay->Press();
@@ -551,11 +555,8 @@ TEST(Menus, EscapeIsEachScreensBackButtonAndOnePressIsOneStep) {
 
 TEST(Menus, EscapeWaitsOutAnAdvertAndClosesTheSettingsPanelBeforeQuitting) {
   MenuWorld w(true);
-  SceneObject* panelObject = w.world.Create("Settings", &w.servicesObject->transform());
-  panelObject->SetActive(false);
-  auto* panel = panelObject->AddComponent<SettingManager>();
-  panel->bClose = w.AddButton("Close", panelObject);
-  w.kv->settingManager = panel;
+  SettingManager* panel = w.AddSettingsPanel();
+  SceneObject* panelObject = &panel->sceneObject();
   w.game->SetState(States::Playing);
   w.world.Step();
   w.ArmAdverts();
