@@ -1,35 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/texture.h"
 #include "run_executable.h"
+#include "support/read_png.h"
 #include "support/temp_dir.h"
 
+using testing_support::ReadPng;
+using testing_support::ReadText;
 using testing_support::TempDir;
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::shared_ptr<platform::Texture> ReadPng(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  return platform::Texture::Decode(bytes, path);
-}
 
 bool CanMake(bool gles) {
   platform::gl::PreferOffscreenDriver();

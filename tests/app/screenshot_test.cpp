@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/app.h"
 #include "app/windowed_host.h"
@@ -13,8 +11,10 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/view/camera.h"
+#include "support/read_png.h"
 #include "support/temp_dir.h"
 
+using testing_support::ReadPng;
 using testing_support::TempDir;
 
 namespace {
@@ -38,14 +38,6 @@ bool CanDraw() {
   o.width = o.height = 16;
   o.vsync = false;
   return platform::gl::GlContext::Create(o) != nullptr;
-}
-
-std::shared_ptr<platform::Texture> ReadPng(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  return platform::Texture::Decode(bytes, path);
 }
 
 // A quiet run drawing offscreen, with its data in a folder of its own.

@@ -5,8 +5,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/view/camera.h"
+#include "support/read_png.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
 
@@ -129,10 +128,7 @@ TEST(Window, DrawsTheSceneAndWritesItAsAPng) {
   TempDir dir;
   const std::string path = dir / "window_test.png";
   ASSERT_TRUE(window->SaveScreenshot(path));
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  const auto picture = Texture::Decode(bytes, path);
+  const auto picture = testing_support::ReadPng(path);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width(), 90);
   EXPECT_EQ(picture->height(), 160);
