@@ -19,6 +19,7 @@
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/host/preference_store.h"
 #include "summon/dino.h"
 #include "summon/summon_manager.h"
 #include "summon/summon_proof.h"
@@ -78,11 +79,11 @@ pid_t StartRace(const BalanceSetup& setup, const Race& race, int levelNumber, co
   std::filesystem::create_directories(race.folder, ec);
   // The save: the stored level (counted from 1: level 1 plays Map0) and every colour open, under
   // the keys the game's data manager builds (name and version 1).
-  std::ofstream prefs(race.folder + "/prefs.json");
-  prefs << "{\"entries\": {\"LEVEL1\": {\"int\": " << (levelNumber + 1) << "}";
-  for (const std::string& label : unlocked) prefs << ", \"" << label << "1\": {\"int\": 1}";
-  prefs << "}, \"version\": 1}\n";
-  prefs.close();
+  platform::PreferenceStore prefs;
+  prefs.Open(race.folder + "/prefs.json");
+  prefs.SetInt("LEVEL1", levelNumber + 1);
+  for (const std::string& label : unlocked) prefs.SetInt(label + "1", 1);
+  prefs.Save();
   const std::vector<std::string> args = {
       setup.executable, "--headless", "--quiet",   "--seed",         std::to_string(setup.seed),
       "--data-dir",     race.folder,  "--content", setup.contentDir, "--autoplay-dino",
