@@ -321,6 +321,7 @@ void GlRenderer::DrawSky(const DrawList& list) {
   glBindVertexArray(emptyVao_.id());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  ++stats_.triangles;
 }
 
 void GlRenderer::SetMeshFrameUniforms(const DrawList& list) {
@@ -490,6 +491,7 @@ void GlRenderer::Execute(const DrawList& list) {
           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),
           static_cast<GLsizei>(c.count));
       stats_.instances += static_cast<int>(c.count);
+      stats_.triangles += static_cast<int>(sub.indexCount / 3 * c.count);
     } else {
       if (current != &strip_) strip_.Use(), current = &strip_, currentMatrix = ~0u;
       if (c.matrix != currentMatrix) strip_.Set("u_matrix", matrices_[c.matrix]), currentMatrix = c.matrix;
@@ -497,6 +499,7 @@ void GlRenderer::Execute(const DrawList& list) {
       glBindVertexArray(stripVao_.id());
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.count));
       stats_.stripVertices += static_cast<int>(c.count);
+      stats_.triangles += static_cast<int>(c.count / 3);
     }
     ++stats_.drawCalls;
   }

@@ -45,6 +45,8 @@ class GlRenderer {
     int drawCalls = 0;
     int instances = 0;
     int stripVertices = 0;
+    /// Triangles submitted: meshes (every instance) and strips together.
+    int triangles = 0;
   };
 
   /// nullptr (and a log line) when the current context cannot run the shaders.

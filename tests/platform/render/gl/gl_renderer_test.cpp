@@ -252,6 +252,21 @@ TEST_F(GlRender, ParticlesFaceTheCameraFromAnyAngle) {
   EXPECT_EQ(renderer().stats().drawCalls, 1) << "all particles of a batch in one draw call";
 }
 
+TEST_F(GlRender, StatsCountTheTrianglesOfEveryInstanceAndStrip) {
+  Scene3D scene(true);
+  scene.list.meshes.push_back(Item("Cube", Placement({-1, 0, 0}), Unlit({0, 0, 1, 1})));
+  scene.list.meshes.push_back(Item("Cube", Placement({1, 0, 0}), Unlit({0, 0, 1, 1})));
+  StripBatch batch;
+  AppendBillboards(batch, {{{0, 1, 0}, 0.5f, 0, {0, 1, 0, 1}}, {{0, -1, 0}, 0.5f, 0, {1, 1, 0, 1}}},
+                   scene.list.view.view);
+  scene.list.strips.push_back(std::move(batch));
+  Draw(scene.list, kWidth, kHeight);
+  const auto cube = static_cast<int>(Mesh::Builtin("Cube")->indices.size() / 3);
+  EXPECT_EQ(renderer().stats().instances, 2);
+  EXPECT_EQ(renderer().stats().drawCalls, 2) << "the two cubes in one instanced draw, the particles in one";
+  EXPECT_EQ(renderer().stats().triangles, 2 * cube + 4);
+}
+
 TEST_F(GlRender, InterfaceImageAndTextDrawOverTheScene) {
   Scene3D scene(true);
   scene.list.meshes.push_back(Item("Cube", Placement({0, 0, 0}, {0, 0, 0}, {4, 4, 4}), Unlit({0, 0, 1, 1})));
