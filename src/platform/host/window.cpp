@@ -47,6 +47,16 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
     return nullptr;
   }
   w->RefreshSizes();
+  // Chosen once, for the screen the window opens on.
+  const Vec2 pixels = w->drawableSize();
+  const gl::ScreenSamples chosen = gl::SamplesForScreen(w->dpi_, pixels);
+  w->renderer_->SetSamples(chosen.samples);
+  const int samples = w->renderer_->samples();
+  LogLine("Renderer: ",
+          samples > 1 ? std::to_string(samples) + "x multisampling" : std::string("no multisampling"),
+          " for a ", static_cast<int>(chosen.dpi + 0.5f), " dpi screen (",
+          chosen.guessed ? "judged from its " : "", static_cast<int>(pixels.x), "x",
+          static_cast<int>(pixels.y), " pixels)");
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(w->context_->window(), &mode) == 0 && mode.refresh_rate > 0)
     w->refreshWatch_ = RefreshWatch(std::chrono::microseconds(1000000 / mode.refresh_rate));

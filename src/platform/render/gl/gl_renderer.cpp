@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -88,6 +90,16 @@ Vec3 MeshCentre(const MeshItem& m) {
 }
 }  // namespace
 
+ScreenSamples SamplesForScreen(float dpi, Vec2 pixels) {
+  // A phone held upright is about 2.7 inches across.
+  constexpr float kPhoneWidthInches = 2.7f;
+  ScreenSamples s;
+  s.guessed = !(dpi > 0);
+  s.dpi = s.guessed ? std::min(pixels.x, pixels.y) / kPhoneWidthInches : dpi;
+  s.samples = s.dpi < 300 ? 4 : s.dpi < 450 ? 2 : 1;
+  return s;
+}
+
 struct GlRenderer::GpuMesh {
   std::weak_ptr<const Mesh> source;
   std::uint64_t version = 0;
@@ -150,6 +162,8 @@ bool GlRenderer::Init() {
                         reinterpret_cast<void*>(offsetof(StripVertex, color)));
   glBindVertexArray(0);
 
+  // Desktop OpenGL has invalidation from 4.3 on (or with the extension); ES 3.0 always.
+  canInvalidate_ = gles_ || epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
   maxSamples_ = std::max(1, SupportedSamples(gles_));
   samples_ = std::min(kWantedSamples, maxSamples_);
   if (samples_ < kWantedSamples)
@@ -175,30 +189,42 @@ void GlRenderer::EnsureTargets(int width, int height) {
   if (width == width_ && height == height_ && msaaFbo_) return;
   width_ = width;
   height_ = height;
+  // The single-sampled copy is made again only if a read-back or a scaled present asks for it.
+  resolveFbo_.Reset();
+  resolveColor_.Reset();
   msaaColor_ = MakeRenderbuffer();
   msaaDepth_ = MakeRenderbuffer();
+  const int samples = samples_ > 1 ? samples_ : 0;
   glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_.id());
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_RGBA8, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_.id());
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_DEPTH24_STENCIL8, width,
-                                   height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
   msaaFbo_ = MakeFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_.id());
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_.id());
+  targetsComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!targetsComplete_) LogLine("Renderer: the ", width, "x", height, " target is incomplete");
+}
 
-  resolveColor_ = MakeTexture();
-  glBindTexture(GL_TEXTURE_2D, resolveColor_.id());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+bool GlRenderer::EnsureResolveTarget() {
+  if (resolveFbo_) return true;
+  resolveColor_ = MakeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_.id());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
   resolveFbo_ = MakeFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_.id());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_.id(), 0);
-  targetsComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
-  targetsComplete_ = targetsComplete_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (!targetsComplete_) LogLine("Renderer: the ", width, "x", height, " target is incomplete");
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_.id());
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) resolveFbo_.Reset();
+  return complete;
+}
+
+void GlRenderer::Invalidate(GLenum target, std::initializer_list<GLenum> attachments) {
+  // A tiled GPU then neither loads these from memory nor writes them back.
+  if (canInvalidate_)
+    glInvalidateFramebuffer(target, static_cast<GLsizei>(attachments.size()), std::data(attachments));
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -517,16 +543,20 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   glDepthMask(GL_TRUE);
   switch (list.view.clearFlags) {
     case 1:
+      // The sky covers every pixel: nothing of the last frame is read.
+      Invalidate(GL_FRAMEBUFFER, {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT});
       glClear(GL_DEPTH_BUFFER_BIT);
       DrawSky(list);
       break;
     case 2: {
+      Invalidate(GL_FRAMEBUFFER, {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT});
       const Color& b = list.view.background;
       glClearColor(b.r, b.g, b.b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }
     case 3:
+      Invalidate(GL_FRAMEBUFFER, {GL_DEPTH_STENCIL_ATTACHMENT});
       glClear(GL_DEPTH_BUFFER_BIT);
       break;
     default:
@@ -534,6 +564,8 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   }
   glDepthFunc(GL_LEQUAL);
   Execute(list);
+  // Depth serves this frame only.
+  Invalidate(GL_FRAMEBUFFER, {GL_DEPTH_STENCIL_ATTACHMENT});
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR && !reportedError_) {
@@ -542,39 +574,67 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   }
   frameDrawn_ = error == GL_NO_ERROR && targetsComplete_;
   resolved_ = false;
+  presented_ = false;
   if (++frames_ % 600 == 0) CollectGarbage();
 }
 
-void GlRenderer::Resolve() {
+bool GlRenderer::Resolve() {
   // Done when the picture is needed rather than at the end of Render, so that Render only
-  // submits (a software rasteriser finishes the frame inside the resolve).
-  if (resolved_ || !msaaFbo_) return;
+  // submits (a software rasteriser finishes the frame inside the resolve). A single-sampled
+  // target is read as it is.
+  if (!msaaFbo_) return false;
+  if (samples_ <= 1) return true;
+  if (resolved_) return true;
+  if (!EnsureResolveTarget()) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_.id());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_.id());
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   resolved_ = true;
+  return true;
+}
+
+GLuint GlRenderer::PictureFramebuffer() const {
+  return samples_ > 1 ? resolveFbo_.id() : msaaFbo_.id();
 }
 
 void GlRenderer::Present(int width, int height) {
-  if (!resolveFbo_) return;
-  Resolve();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_.id());
+  if (!msaaFbo_ || presented_) return;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                    width == width_ && height == height_ ? GL_NEAREST : GL_LINEAR);
+  Invalidate(GL_DRAW_FRAMEBUFFER, {GL_COLOR});
+  const bool sameSize = width == width_ && height == height_;
+  bool done = false;
+  if (sameSize && presentDirect_) {
+    // The multisampled target resolves straight into the window's back buffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_.id());
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    done = glGetError() == GL_NO_ERROR;
+    if (!done) {
+      // Some ES drivers resolve only into the same colour format as the target's.
+      presentDirect_ = false;
+      LogLine("Renderer: the window takes no resolve from the frame's target; presenting through a copy");
+    }
+  }
+  if (!done && Resolve()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, PictureFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+  }
+  // The samples stay until the next frame starts (it invalidates them then): a screenshot may
+  // still read this one, and a resolving blit has already had them stored anyway.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  presented_ = true;
 }
 
 PixelImage GlRenderer::ReadPixels() {
   PixelImage image;
   // A frame that failed to draw has no picture: what its targets hold is stale or undefined.
-  if (!resolveFbo_ || !frameDrawn_) return image;
-  Resolve();
+  if (!frameDrawn_ || !Resolve()) return image;
   image.width = width_;
   image.height = height_;
   image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_.id());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, PictureFramebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

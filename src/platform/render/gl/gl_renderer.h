@@ -1,8 +1,10 @@
 #pragma once
 // GlRenderer: draws a DrawList with OpenGL 3.3 core or OpenGL ES 3.0 (the same shaders and calls;
-// only the shaders' version line differs) into its own multisampled target, then copies
-// the result to the window. Owns every GL object it makes (programs, meshes and textures uploaded
-// from their CPU assets, targets); needs a current context for its whole life.
+// only the shaders' version line differs) into its own multisampled target, which resolves
+// straight into the window's back buffer when presented. Attachments a pass no longer needs
+// are invalidated, so that a tiled GPU neither loads nor stores them. Owns every GL object it makes
+// (programs, meshes and textures uploaded from their CPU assets, targets); needs a current context for its
+// whole life.
 //
 // Order within a frame: clear (sky, colour, depth or nothing), opaque meshes (render queue below
 // 2500, grouped by mesh and material into instanced draws), opaque strips, then transparent meshes
@@ -10,6 +12,7 @@
 // layers by sort order.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +42,16 @@ bool WritePng(const PixelImage& image, const std::string& path);
 bool WritePngRows(int width, int height, const std::uint8_t* rgba, const std::string& path,
                   std::string& error);
 
+/// How many samples a frame's target takes on a screen of `dpi` pixels an inch (0: unknown, then
+/// judged from `pixels` as a phone's portrait screen about 2.7 inches wide): 4 on ordinary
+/// screens, fewer on dense ones, where a pixel is too small for its stair steps to show.
+struct ScreenSamples {
+  int samples = 4;
+  float dpi = 0;         // the density the choice was made for
+  bool guessed = false;  // the density was judged from the pixels
+};
+ScreenSamples SamplesForScreen(float dpi, Vec2 pixels);
+
 class GlRenderer {
  public:
   struct Stats {
@@ -60,7 +73,8 @@ class GlRenderer {
   void Render(const DrawList& list, int width, int height);
   /// Only the CPU part of Render (sorting, batching, instance data); for measuring it.
   void PrepareOnly(const DrawList& list, int width, int height) { Prepare(list, width, height); }
-  /// Copies the last frame to the default framebuffer, scaled to `width` x `height`.
+  /// Resolves the last frame into the default framebuffer, scaled to `width` x `height` (once a
+  /// frame).
   void Present(int width, int height);
   /// The last frame's pixels (waits for the GPU); an empty image when that frame failed to draw
   /// (an OpenGL error, a target too large to make).
@@ -91,7 +105,12 @@ class GlRenderer {
   void Prepare(const DrawList& list, int width, int height);
   /// GL side: one upload per stream, then the commands.
   void Execute(const DrawList& list);
-  void Resolve();
+  /// Makes the single-sampled picture readable; false when there is none to read.
+  bool Resolve();
+  bool EnsureResolveTarget();
+  /// The framebuffer that holds the single-sampled picture after Resolve.
+  GLuint PictureFramebuffer() const;
+  void Invalidate(GLenum target, std::initializer_list<GLenum> attachments);
 
   struct Command {
     const MeshItem* item = nullptr;     // a mesh run: the first item (its mesh and surface)
@@ -116,6 +135,11 @@ class GlRenderer {
   std::vector<const UiLayer*> layers_;
   std::vector<Late> late_;
   bool resolved_ = false;
+  bool presented_ = false;
+  /// Whether the window takes the multisampled target's resolve itself (cleared when a driver
+  /// refuses it; then the frame goes through the single-sampled copy).
+  bool presentDirect_ = true;
+  bool canInvalidate_ = false;
   bool reportedError_ = false;
   bool targetsComplete_ = false;
   bool frameDrawn_ = false;
@@ -130,7 +154,8 @@ class GlRenderer {
 
   Framebuffer msaaFbo_, resolveFbo_;
   Renderbuffer msaaColor_, msaaDepth_;
-  TextureName resolveColor_;
+  /// Made only when a frame is read back or presented at another size.
+  Renderbuffer resolveColor_;
   int width_ = 0, height_ = 0, samples_ = 0, maxSamples_ = 0;
 
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

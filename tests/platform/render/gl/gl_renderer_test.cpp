@@ -364,3 +364,68 @@ TEST_F(GlRender, FourSamplesSmoothASlantedEdgeAndOneLeavesItHard) {
   EXPECT_EQ(hard, 0);
   EXPECT_GT(smooth, 20) << "the edge is some 200 pixels long";
 }
+
+// The window has no depth of its own: the renderer's target carries the only depth buffer.
+TEST_F(GlRender, TheWindowHasNoDepthBuffer) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint type = -1;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                        &type);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(type, GL_NONE);
+}
+
+// Presenting resolves the frame into the window itself; what the window then holds is the
+// picture a read-back gives, at each sample count (one sample is read without a resolve).
+TEST_F(GlRender, PresentPutsTheFrameInTheWindowAsReadBack) {
+  Scene3D scene(true);
+  scene.list.meshes.push_back(
+      Item("Quad", Placement({0, 0, 0}, {0, 0, 0.5f}, {1.5f, 1.5f, 1}), Unlit({1, 0.5f, 0, 1})));
+  const Vec2 window = context_->drawableSize();
+  const int w = static_cast<int>(window.x), h = static_cast<int>(window.y);
+  for (int samples : {1, 2, 4}) {
+    renderer().SetSamples(samples);
+    const PixelImage frame = Draw(scene.list, w, h);
+    ASSERT_EQ(frame.width, w) << samples << " samples";
+    renderer().Present(w, h);
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    int differ = 0;
+    for (std::size_t i = 0; i < shown.size(); i += 4)
+      for (std::size_t c = 0; c < 3; ++c) differ += std::abs(shown[i + c] - frame.rgba[i + c]) > 2 ? 1 : 0;
+    EXPECT_EQ(differ, 0) << samples << " samples";
+    EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(w / 2, h / 2), {1, 0.5f, 0, 1}))
+        << "the frame still reads back after it was presented";
+  }
+  renderer().SetSamples(4);
+}
+
+TEST(ScreenSamples, DenserScreensTakeFewerSamples) {
+  struct Case {
+    float dpi;
+    Vec2 pixels;
+    int samples;
+    bool guessed;
+  };
+  const Case cases[] = {
+      {96, {624, 1344}, 4, false},    // a desktop monitor
+      {299, {1080, 1920}, 4, false},  // just below the first step
+      {300, {1080, 1920}, 2, false}, {449, {1080, 1920}, 2, false},
+      {460, {1248, 2688}, 1, false},  // the reference phone
+      {0, {540, 960}, 4, true},       // unknown: 200 dpi judged from 540 pixels across
+      {0, {1080, 1920}, 2, true},     // 400
+      {0, {1248, 2688}, 1, true},     // 462
+      {0, {2688, 1248}, 1, true},     // held sideways: the short side counts
+  };
+  for (const Case& c : cases) {
+    const ScreenSamples s = SamplesForScreen(c.dpi, c.pixels);
+    EXPECT_EQ(s.samples, c.samples) << c.dpi << " dpi, " << c.pixels.x << "x" << c.pixels.y;
+    EXPECT_EQ(s.guessed, c.guessed) << c.dpi << " dpi, " << c.pixels.x << "x" << c.pixels.y;
+    if (!c.guessed) {
+      EXPECT_EQ(s.dpi, c.dpi);
+    }
+  }
+}
