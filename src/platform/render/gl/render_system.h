@@ -18,6 +18,7 @@
 #include "platform/core/scene_system.h"
 #include "platform/render/gl/draw_list.h"
 #include "platform/render/gl/font.h"
+#include "platform/render/gl/frustum.h"
 
 namespace platform {
 
@@ -76,6 +77,8 @@ class RenderSystem final : public SceneSystem {
   /// target of `size` pixels. Public so that tests and benchmarks can look at it.
   void BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 size);
   const gl::DrawList& lastDrawList() const { return list_; }
+  /// Mesh renderers and particle systems the last draw list left out as out of view.
+  int culled() const { return culled_; }
 
   /// How far below a body a probe looks for the ground, world units.
   static constexpr float kShadowProbeDistance = 50.0f;
@@ -109,8 +112,9 @@ class RenderSystem final : public SceneSystem {
   void Gather(const SceneObject& o);
   void ApplyLightingComponents(gl::DrawList& out) const;
   const gl::Surface& SurfaceFor(const Renderer& r, std::size_t slot);
+  /// `cull`: left out when its bounds are out of view (its shadow is judged on its own).
   void AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r,
-               const std::shared_ptr<Mesh>& mesh, const Mat4& model);
+               const std::shared_ptr<Mesh>& mesh, const Mat4& model, bool cull = true);
   void AddSkinnedMesh(gl::DrawList& out, gl::StripBatch& shadows, const SkinnedMeshRenderer& r);
   void AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4& model);
   std::optional<float> GroundBelow(const Vec3& point);
@@ -125,6 +129,8 @@ class RenderSystem final : public SceneSystem {
   void CollectKeyboardField(gl::DrawList& out, Vec2 size);
 
   gl::GlRenderer* renderer_ = nullptr;
+  gl::Frustum frustum_;
+  int culled_ = 0;
   std::function<Vec2()> targetSize_;
   gl::DrawList list_;
   std::unordered_map<std::string, std::shared_ptr<gl::Font>> fonts_;

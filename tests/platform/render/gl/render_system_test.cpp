@@ -509,3 +509,48 @@ TEST_F(RenderSystemDraws, PlayingParticleSystemsDrawWithoutAllocatingOnceWarm) {
   for (const auto& s : system.lastDrawList().strips) particleBatches += s.vertices.size() >= 6 * 20 ? 1 : 0;
   EXPECT_EQ(particleBatches, 3u) << "every stream was drawn";
 }
+
+// What the camera cannot see makes no draw: bodies out of the view's volume, their shadows
+// judged on their own (a body above the view still shadows the ground in it), particle systems
+// wholly out of view. The camera looks down 30 degrees from (0, 6, -10).
+TEST(RenderSystem, LeavesOutWhatTheCameraCannotSee) {
+  struct Case {
+    const char* what;
+    Vec3 position;
+    Vec3 scale;
+    bool drawn;
+    bool shadow;
+  };
+  const Case cases[] = {
+      {"in front", {0, 0.5f, 0}, {1, 1, 1}, true, true},
+      {"behind the camera", {0, 0.5f, -20}, {1, 1, 1}, false, false},
+      {"far to the side", {40, 0.5f, 0}, {1, 1, 1}, false, false},
+      {"beyond the far plane", {0, 0.5f, 1100}, {1, 1, 1}, false, false},
+      {"centre outside, reaching in", {-40, 0.5f, 5}, {84, 1, 1}, true, true},
+      {"above the view, its shadow in it", {0, 5, 10}, {1, 1, 1}, false, true},
+  };
+  for (const Case& c : cases) {
+    SceneFixture f;
+    f.Body("Cube", c.position, {1, 0, 0, 1}, c.scale)->castShadow = true;
+    RenderSystem& system = f.world.scene().System<RenderSystem>();
+    gl::DrawList list;
+    system.BuildDrawList(list, f.camera, {kWidth, kHeight});
+    EXPECT_EQ(list.meshes.size(), c.drawn ? 1u : 0u) << c.what;
+    EXPECT_EQ(system.culled(), c.drawn ? 0 : 1) << c.what;
+    EXPECT_EQ(list.strips.size(), c.shadow ? 1u : 0u) << c.what << ": its shadow";
+  }
+  for (const Case& c : {Case{"in front", {0, 1, 0}, {1, 1, 1}, true, false},
+                        Case{"behind the camera", {0, 1, -30}, {1, 1, 1}, false, false}}) {
+    SceneFixture f;
+    SceneObject* o = f.world.Create("Sparks");
+    o->transform().SetPosition(c.position);
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = MinMaxFloat(0);
+    ps->shape.radius = 0.5f;
+    ps->Emit(10);
+    gl::DrawList list;
+    f.world.scene().System<RenderSystem>().BuildDrawList(list, f.camera, {kWidth, kHeight});
+    EXPECT_EQ(list.strips.size(), c.drawn ? 1u : 0u) << "particles " << c.what;
+  }
+}
