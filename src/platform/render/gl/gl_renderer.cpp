@@ -96,7 +96,7 @@ ScreenSamples SamplesForScreen(float dpi, Vec2 pixels) {
   ScreenSamples s;
   s.guessed = !(dpi > 0);
   s.dpi = s.guessed ? std::min(pixels.x, pixels.y) / kPhoneWidthInches : dpi;
-  s.samples = s.dpi < 300 ? 4 : s.dpi < 450 ? 2 : 1;
+  s.samples = s.dpi < 300 ? 4 : s.dpi < 600 ? 2 : 1;
   return s;
 }
 
@@ -340,7 +340,9 @@ void GlRenderer::DrawSky(const DrawList& list) {
   sky_.Set("u_top", list.sky.top);
   sky_.Set("u_horizon", list.sky.horizon);
   sky_.Set("u_ground", list.sky.ground);
-  glDisable(GL_DEPTH_TEST);
+  // At the far depth (the cleared value): it shows only where nothing opaque was drawn.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -444,6 +446,7 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
     if (a.depth != b.depth) return a.depth > b.depth;
     return a.order < b.order;
   });
+  firstLateCommand_ = commands_.size();
   for (const Late& l : late_) {
     if (l.mesh)
       addRun(&l.mesh, 1);
@@ -478,7 +481,14 @@ void GlRenderer::Execute(const DrawList& list) {
   SetMeshFrameUniforms(list);
   const Program* current = &mesh_;
   std::uint32_t currentMatrix = ~0u;
-  for (const Command& c : commands_) {
+  for (std::size_t i = 0; i <= commands_.size(); ++i) {
+    if (i == firstLateCommand_ && list.view.clearFlags == 1) {
+      DrawSky(list);
+      current = &sky_;
+      currentMatrix = ~0u;
+    }
+    if (i == commands_.size()) break;
+    const Command& c = commands_[i];
     ApplyState(c.state);
     if (c.item) {
       if (current != &mesh_) mesh_.Use(), current = &mesh_;
@@ -542,12 +552,16 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   switch (list.view.clearFlags) {
-    case 1:
-      // The sky covers every pixel: nothing of the last frame is read.
+    case 1: {
+      // The sky is drawn after the opaque geometry, only where it left the far depth: each
+      // pixel is shaded once. The clear to the horizon costs nothing on a tiled GPU and keeps an
+      // opaque item that blends from reading what the last frame left.
       Invalidate(GL_FRAMEBUFFER, {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT});
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky(list);
+      const Color& h = list.sky.horizon;
+      glClearColor(h.r, h.g, h.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
+    }
     case 2: {
       Invalidate(GL_FRAMEBUFFER, {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT});
       const Color& b = list.view.background;

@@ -6,10 +6,10 @@
 // (programs, meshes and textures uploaded from their CPU assets, targets); needs a current context for its
 // whole life.
 //
-// Order within a frame: clear (sky, colour, depth or nothing), opaque meshes (render queue below
-// 2500, grouped by mesh and material into instanced draws), opaque strips, then transparent meshes
-// and strips together, lower queues first and back to front within a queue, then the interface
-// layers by sort order.
+// Order within a frame: clear (colour, depth or nothing), opaque meshes (render queue below 2500,
+// grouped by mesh and material into instanced draws), opaque strips, the sky at the far depth
+// where nothing opaque was drawn, then transparent meshes and strips together, lower queues first
+// and back to front within a queue, then the interface layers by sort order.
 
 #include <cstdint>
 #include <initializer_list>
@@ -129,6 +129,8 @@ class GlRenderer {
     std::uint32_t order;  // place in the list: equal keys keep the list's order
   };
   std::vector<Command> commands_;
+  /// The first transparent command: the sky goes in before it.
+  std::size_t firstLateCommand_ = 0;
   std::vector<StripVertex> stripData_;
   std::vector<Mat4> matrices_;
   std::vector<const MeshItem*> opaque_;

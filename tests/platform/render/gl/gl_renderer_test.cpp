@@ -236,6 +236,24 @@ TEST_F(GlRender, SkyGradientRunsFromHorizonToTopAndSolidModeIgnoresIt) {
       ColorNear(Draw(scene.list, kWidth, kHeight).Pixel(kWidth / 2, kHeight - 1), kBackground, 0.01f));
 }
 
+// The sky fills what the opaque geometry left, whichever comes first in the frame, and the
+// transparent items blend over it.
+TEST_F(GlRender, SkyShowsAroundOpaqueItemsAndUnderTransparentOnes) {
+  Scene3D scene(false);
+  scene.list.view.clearFlags = 1;
+  scene.list.meshes.push_back(Item("Cube", Placement({-1, 0, 0}), Unlit({1, 0, 0, 1})));
+  Surface glass = Unlit({0, 0, 1, 0.5f});
+  glass.state = {Blend::SrcAlpha, Blend::OneMinusSrcAlpha, false, true, true, 3000};
+  scene.list.meshes.push_back(Item("Cube", Placement({1.2f, 0, 0}), glass));
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
+  const Color& horizon = scene.list.sky.horizon;
+  EXPECT_TRUE(ColorNear(scene.At(image, {-1, 0, -0.5f}), {1, 0, 0, 1}));
+  EXPECT_TRUE(ColorNear(scene.At(image, {1.2f, 0, -0.5f}),
+                        {horizon.r * 0.5f, horizon.g * 0.5f, horizon.b * 0.5f + 0.5f, 1}));
+  // Above the horizon the gradient is drawn, not the clear's colour.
+  EXPECT_LT(scene.At(image, {0, 2.5f, 0}).r, horizon.r - 0.05f);
+}
+
 TEST_F(GlRender, ParticlesFaceTheCameraFromAnyAngle) {
   Scene3D scene(false);
   scene.camera->transform().SetPosition({6, 4, -6});
@@ -413,12 +431,14 @@ TEST(ScreenSamples, DenserScreensTakeFewerSamples) {
   const Case cases[] = {
       {96, {624, 1344}, 4, false},    // a desktop monitor
       {299, {1080, 1920}, 4, false},  // just below the first step
-      {300, {1080, 1920}, 2, false}, {449, {1080, 1920}, 2, false},
-      {460, {1248, 2688}, 1, false},  // the reference phone
-      {0, {540, 960}, 4, true},       // unknown: 200 dpi judged from 540 pixels across
-      {0, {1080, 1920}, 2, true},     // 400
-      {0, {1248, 2688}, 1, true},     // 462
-      {0, {2688, 1248}, 1, true},     // held sideways: the short side counts
+      {300, {1080, 1920}, 2, false},
+      {460, {1248, 2688}, 2, false},  // the reference phone: one sample shows seams in the course
+      {599, {1440, 3200}, 2, false},
+      {600, {1440, 3200}, 1, false},
+      {0, {540, 960}, 4, true},    // unknown: 200 dpi judged from 540 pixels across
+      {0, {1248, 2688}, 2, true},  // 462
+      {0, {2688, 1248}, 2, true},  // held sideways: the short side counts
+      {0, {1800, 3200}, 1, true},  // 667
   };
   for (const Case& c : cases) {
     const ScreenSamples s = SamplesForScreen(c.dpi, c.pixels);
