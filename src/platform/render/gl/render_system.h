@@ -19,6 +19,7 @@
 #include "platform/render/gl/draw_list.h"
 #include "platform/render/gl/font.h"
 #include "platform/render/gl/frustum.h"
+#include "platform/render/gl/interface_atlas.h"
 
 namespace platform {
 
@@ -79,6 +80,8 @@ class RenderSystem final : public SceneSystem {
   const gl::DrawList& lastDrawList() const { return list_; }
   /// Mesh renderers and particle systems the last draw list left out as out of view.
   int culled() const { return culled_; }
+  /// The texture the interface's sprites and glyphs share.
+  const gl::InterfaceAtlas& interfaceAtlas() const { return interfaceAtlas_; }
 
   /// How far below a body a probe looks for the ground, world units.
   static constexpr float kShadowProbeDistance = 50.0f;
@@ -115,6 +118,9 @@ class RenderSystem final : public SceneSystem {
   /// `cull`: left out when its bounds are out of view (its shadow is judged on its own).
   void AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r,
                const std::shared_ptr<Mesh>& mesh, const Mat4& model, bool cull = true);
+  /// How many pixels of radius the placed mesh covers on screen at most (its bounds' largest
+  /// half extent, seen where it comes nearest).
+  float PixelRadius(const Mesh& mesh, const Mat4& model, const gl::DrawList& out) const;
   void AddSkinnedMesh(gl::DrawList& out, gl::StripBatch& shadows, const SkinnedMeshRenderer& r);
   void AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4& model);
   std::optional<float> GroundBelow(const Vec3& point);
@@ -130,7 +136,9 @@ class RenderSystem final : public SceneSystem {
 
   gl::GlRenderer* renderer_ = nullptr;
   gl::Frustum frustum_;
+  gl::InterfaceAtlas interfaceAtlas_;
   int culled_ = 0;
+  float viewHeight_ = 0;  // pixels
   std::function<Vec2()> targetSize_;
   gl::DrawList list_;
   std::unordered_map<std::string, std::shared_ptr<gl::Font>> fonts_;

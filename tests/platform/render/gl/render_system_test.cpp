@@ -554,3 +554,28 @@ TEST(RenderSystem, LeavesOutWhatTheCameraCannotSee) {
     EXPECT_EQ(list.strips.size(), c.drawn ? 1u : 0u) << "particles " << c.what;
   }
 }
+
+// The built-in sphere is drawn with its cheaper mesh only while it is small on screen, where the
+// two cannot be told apart. The view is 240 pixels high with a 50 degree view angle.
+TEST(RenderSystem, SmallSpheresDrawWithTheLowDetailMesh) {
+  const auto sphere = Mesh::Builtin("Sphere");
+  ASSERT_TRUE(sphere && sphere->lowDetail);
+  EXPECT_LT(sphere->lowDetail->indices.size(), sphere->indices.size() / 2);
+  struct Case {
+    float distance;  // from the camera, along its view
+    float scale;
+    bool low;
+  };
+  // Radius on screen: 0.5 * scale / (distance - 0.5 * scale) * 120 / tan(25 degrees), in pixels:
+  // 28.6, 21.4, 17.1, 28.6 and 8.9; the low detail mesh serves up to 20.
+  const Case cases[] = {{5, 1, false}, {6.5f, 1, false}, {8, 1, true}, {10, 2, false}, {60, 4, true}};
+  for (const Case& c : cases) {
+    SceneFixture f;
+    const Vec3 at = f.camera->transform().position() + f.camera->transform().forward() * c.distance;
+    f.Body("Sphere", at, {1, 1, 1, 1}, Vec3(c.scale));
+    gl::DrawList list;
+    f.world.scene().System<RenderSystem>().BuildDrawList(list, f.camera, {kWidth, kHeight});
+    ASSERT_EQ(list.meshes.size(), 1u);
+    EXPECT_EQ(list.meshes[0].mesh == sphere->lowDetail, c.low) << c.distance << " away, scale " << c.scale;
+  }
+}
