@@ -141,7 +141,11 @@ GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init() {
   gles_ = !epoxy_is_desktop_gl();
   const char* preamble = shaders::Preamble(gles_);
+  // Cut-out materials get their own program: a shader that may discard turns off early depth
+  // rejection on many phone GPUs, so the opaque one never does.
+  const std::string cutout = std::string(preamble) + "#define ALPHA_TEST 1\n";
   if (!mesh_.Build("mesh", preamble, shaders::kMeshVertex, shaders::kMeshFragment) ||
+      !meshCutout_.Build("mesh (cut-out)", cutout.c_str(), shaders::kMeshVertex, shaders::kMeshFragment) ||
       !strip_.Build("strip", preamble, shaders::kStripVertex, shaders::kStripFragment) ||
       !sky_.Build("sky", preamble, shaders::kSkyVertex, shaders::kSkyFragment))
     return false;
@@ -170,8 +174,10 @@ bool GlRenderer::Init() {
     LogLine("Renderer: ", kWantedSamples, "x multisampling is not available; drawing with ",
             samples_ > 1 ? std::to_string(samples_) + "x" : std::string("none"));
   white_ = Texture::White();
-  mesh_.Use();
-  mesh_.Set("u_texture", 0);
+  for (Program* p : {&mesh_, &meshCutout_}) {
+    p->Use();
+    p->Set("u_texture", 0);
+  }
   strip_.Use();
   strip_.Set("u_texture", 0);
   glFrontFace(GL_CW);  // meshes wind clockwise seen from the front in the left-handed world
@@ -354,15 +360,17 @@ void GlRenderer::DrawSky(const DrawList& list) {
 
 void GlRenderer::SetMeshFrameUniforms(const DrawList& list) {
   const Lighting& l = list.lighting;
-  mesh_.Use();
-  mesh_.Set("u_viewProjection", list.view.projection * list.view.view);
-  mesh_.Set("u_cameraPosition", list.view.position);
-  mesh_.Set("u_toLight", -glm::normalize(l.direction));
-  mesh_.Set("u_lightColor", Vec3(l.color.r, l.color.g, l.color.b) * l.intensity);
-  mesh_.Set("u_ambientSky", l.ambientSky);
-  mesh_.Set("u_ambientGround", l.ambientGround);
-  mesh_.Set("u_fog", Vec3(l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f));
-  mesh_.Set("u_fogColor", l.fogColor);
+  for (Program* p : {&meshCutout_, &mesh_}) {
+    p->Use();
+    p->Set("u_viewProjection", list.view.projection * list.view.view);
+    p->Set("u_cameraPosition", list.view.position);
+    p->Set("u_toLight", -glm::normalize(l.direction));
+    p->Set("u_lightColor", Vec3(l.color.r, l.color.g, l.color.b) * l.intensity);
+    p->Set("u_ambientSky", l.ambientSky);
+    p->Set("u_ambientGround", l.ambientGround);
+    p->Set("u_fog", Vec3(l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f));
+    p->Set("u_fogColor", l.fogColor);
+  }
 }
 
 void GlRenderer::Prepare(const DrawList& list, int width, int height) {
@@ -491,8 +499,9 @@ void GlRenderer::Execute(const DrawList& list) {
     const Command& c = commands_[i];
     ApplyState(c.state);
     if (c.item) {
-      if (current != &mesh_) mesh_.Use(), current = &mesh_;
       const MeshItem& first = *c.item;
+      Program& program = first.surface.alphaCutoff >= 0 ? meshCutout_ : mesh_;
+      if (current != &program) program.Use(), current = &program;
       GpuMesh* gpu = Upload(first.mesh);
       const SubMesh sub = first.mesh->GetSubMesh(first.subMesh);
       glBindVertexArray(gpu->vao.id());
@@ -508,20 +517,20 @@ void GlRenderer::Execute(const DrawList& list) {
       glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 116));
       const Surface& s = first.surface;
       Bind(s.texture);
-      mesh_.Set("u_textureScaleOffset", Vec4(s.textureScale, s.textureOffset));
-      mesh_.Set("u_lit", s.lit ? 1.0f : 0.0f);
-      mesh_.Set("u_alphaCutoff", s.alphaCutoff);
+      program.Set("u_textureScaleOffset", Vec4(s.textureScale, s.textureOffset));
+      program.Set("u_lit", s.lit ? 1.0f : 0.0f);
+      program.Set("u_alphaCutoff", s.alphaCutoff);
       // Bones only for a mesh that carries weights: a rigid mesh drawn by a skinned renderer
       // has no bone attributes to read.
       int bones = 0;
       if (first.boneCount > 0 && first.mesh->skinned() &&
           first.firstBone + first.boneCount <= list.bones.size()) {
         bones = static_cast<int>(std::min<std::uint32_t>(first.boneCount, kMaxBones));
-        glUniformMatrix4fv(mesh_.Location("u_bones"), bones, GL_FALSE, &list.bones[first.firstBone][0][0]);
+        glUniformMatrix4fv(program.Location("u_bones"), bones, GL_FALSE, &list.bones[first.firstBone][0][0]);
       }
       // Set on every draw, even unchanged: Mesa's software driver was seen drawing the previous
       // frame's bones when only the u_bones array had been updated.
-      mesh_.Set("u_boneCount", bones);
+      program.Set("u_boneCount", bones);
       glDrawElementsInstanced(
           GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),

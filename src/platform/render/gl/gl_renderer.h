@@ -147,7 +147,7 @@ class GlRenderer {
   bool frameDrawn_ = false;
   bool gles_ = false;  // the last Render ended without an OpenGL error on complete targets
 
-  Program mesh_, strip_, sky_;
+  Program mesh_, meshCutout_, strip_, sky_;
   VertexArray emptyVao_;
   VertexArray stripVao_;
   Buffer stripBuffer_;

@@ -219,6 +219,28 @@ TEST_F(GlRender, MainTextureRepeatsByItsScale) {
   EXPECT_TRUE(ColorNear(scene.At(once, {1.2f, 0, 0}), Color::White(), 0.02f));
 }
 
+// A cut-out material drops the texels below its cutoff and shows what is behind; the same
+// texture on an opaque material, drawn in the same frame, covers its whole quad.
+TEST_F(GlRender, CutOutMaterialsDropTexelsBelowTheCutoffAndOpaqueOnesDoNot) {
+  Scene3D scene(true);
+  // Left texel see-through (alpha 0.2), right texel solid, both white.
+  auto holes = std::make_shared<Texture>(2, 1, Color{1, 1, 1, 0.2f});
+  holes->SetPixel(1, 0, Color::White());
+  holes->filterMode = FilterMode::Point;
+  Surface cutout = Unlit(Color::White());
+  cutout.texture = holes;
+  cutout.alphaCutoff = 0.5f;
+  Surface opaque = cutout;
+  opaque.alphaCutoff = -1;
+  scene.list.meshes.push_back(Item("Quad", Placement({0, 1.2f, 0}, {0, 0, 0}, {2, 1, 1}), cutout));
+  scene.list.meshes.push_back(Item("Quad", Placement({0, -1.2f, 0}, {0, 0, 0}, {2, 1, 1}), opaque));
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
+  EXPECT_TRUE(ColorNear(scene.At(image, {-0.5f, 1.2f, 0}), kBackground, 0.02f)) << "dropped";
+  EXPECT_TRUE(ColorNear(scene.At(image, {0.5f, 1.2f, 0}), Color::White(), 0.02f)) << "kept";
+  EXPECT_TRUE(ColorNear(scene.At(image, {-0.5f, -1.2f, 0}), Color::White(), 0.02f)) << "opaque";
+  EXPECT_TRUE(ColorNear(scene.At(image, {0.5f, -1.2f, 0}), Color::White(), 0.02f)) << "opaque";
+}
+
 TEST_F(GlRender, SkyGradientRunsFromHorizonToTopAndSolidModeIgnoresIt) {
   Scene3D scene(false);
   scene.list.view.clearFlags = 1;
