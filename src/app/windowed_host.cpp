@@ -158,6 +158,9 @@ std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
     o.highDpi = false;
   }
   o.gles = context.options.gles;
+  // Beside the log, unless another run holds the folder.
+  if (context.ownsDataFolder || context.directories.state != context.directories.data)
+    o.programCacheFile = context.directories.state + "/programs.bin";
   std::string whyNot;
   std::unique_ptr<platform::Window> window = platform::Window::Open(o, &whyNot);
   if (!window) {

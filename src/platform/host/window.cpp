@@ -4,17 +4,45 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 #include "platform/core/scene.h"
+#include "platform/host/safe_file.h"
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/render_system.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/keyboard.h"
 
 namespace platform {
+
+namespace {
+// Bigger than the few programs the renderer links could ever make it.
+constexpr std::size_t kProgramCacheCap = std::size_t{64} << 20;
+
+/// The cache for the current context's driver, with what `file` holds when it is sound.
+gl::ProgramCache ReadProgramCache(const std::string& file) {
+  gl::ProgramCache cache(gl::ProgramCache::DriverIdentity());
+  std::string bytes, error;
+  std::optional<std::string> problem;
+  switch (ReadRegularFile(file, kProgramCacheCap, bytes, error)) {
+    case ReadStatus::Ok:
+      problem = cache.Load(bytes);
+      break;
+    case ReadStatus::Missing:
+      break;
+    case ReadStatus::Failed:
+      problem = error;
+      break;
+  }
+  if (problem) LogLine("Program cache ", file, ": ", *problem, "; the shader programs are compiled afresh");
+  return cache;
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   // Touches arrive as finger events only, mouse clicks as mouse events only.
@@ -41,7 +69,15 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   // plugged in arrive as device-added events like the ones plugged in later.
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     LogLine("[Window] no gamepad support: ", SDL_GetError());
-  w->renderer_ = gl::GlRenderer::Create();
+  std::optional<gl::ProgramCache> cache;
+  if (!o.programCacheFile.empty()) cache = ReadProgramCache(o.programCacheFile);
+  w->renderer_ = gl::GlRenderer::Create(cache ? &*cache : nullptr);
+  if (cache) {
+    w->programsFromCache_ = cache->hits;
+    std::string error;
+    if (cache->changed() && !WriteFileAtomically(o.programCacheFile, cache->Serialize(), error))
+      LogLine("Program cache ", o.programCacheFile, ": not written (", error, ")");
+  }
   if (!w->renderer_) {
     if (whyNot) *whyNot = "the OpenGL context cannot run the renderer's shaders";
     return nullptr;

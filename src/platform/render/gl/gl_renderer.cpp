@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -130,24 +131,25 @@ std::vector<std::uint8_t> PixelImage::TopDownRows() const {
   return out;
 }
 
-std::unique_ptr<GlRenderer> GlRenderer::Create() {
+std::unique_ptr<GlRenderer> GlRenderer::Create(ProgramCache* cache) {
   std::unique_ptr<GlRenderer> r(new GlRenderer());
-  if (!r->Init()) return nullptr;
+  if (!r->Init(cache && ProgramCache::DriverKeepsBinaries() ? cache : nullptr)) return nullptr;
   return r;
 }
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init() {
+bool GlRenderer::Init(ProgramCache* cache) {
   gles_ = !epoxy_is_desktop_gl();
   const char* preamble = shaders::Preamble(gles_);
   // Cut-out materials get their own program: a shader that may discard turns off early depth
   // rejection on many phone GPUs, so the opaque one never does.
   const std::string cutout = std::string(preamble) + "#define ALPHA_TEST 1\n";
-  if (!mesh_.Build("mesh", preamble, shaders::kMeshVertex, shaders::kMeshFragment) ||
-      !meshCutout_.Build("mesh (cut-out)", cutout.c_str(), shaders::kMeshVertex, shaders::kMeshFragment) ||
-      !strip_.Build("strip", preamble, shaders::kStripVertex, shaders::kStripFragment) ||
-      !sky_.Build("sky", preamble, shaders::kSkyVertex, shaders::kSkyFragment))
+  if (!mesh_.Build("mesh", preamble, shaders::kMeshVertex, shaders::kMeshFragment, cache) ||
+      !meshCutout_.Build("mesh (cut-out)", cutout.c_str(), shaders::kMeshVertex, shaders::kMeshFragment,
+                         cache) ||
+      !strip_.Build("strip", preamble, shaders::kStripVertex, shaders::kStripFragment, cache) ||
+      !sky_.Build("sky", preamble, shaders::kSkyVertex, shaders::kSkyFragment, cache))
     return false;
   emptyVao_ = MakeVertexArray();
   instanceBuffer_ = MakeBuffer();

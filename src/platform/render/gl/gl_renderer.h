@@ -23,6 +23,8 @@
 
 namespace platform::gl {
 
+class ProgramCache;
+
 /// An RGBA8 picture read back from the renderer, rows from the bottom up.
 struct PixelImage {
   int width = 0;
@@ -62,8 +64,10 @@ class GlRenderer {
     int triangles = 0;
   };
 
-  /// nullptr (and a log line) when the current context cannot run the shaders.
-  static std::unique_ptr<GlRenderer> Create();
+  /// nullptr (and a log line) when the current context cannot run the shaders. Every program
+  /// is compiled and linked here, before the first frame, or taken from `cache` when it holds
+  /// them (and stored in it when not).
+  static std::unique_ptr<GlRenderer> Create(ProgramCache* cache = nullptr);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -94,7 +98,7 @@ class GlRenderer {
   struct GpuTexture;
   struct DrawRef;
   GlRenderer() = default;
-  bool Init();
+  bool Init(ProgramCache* cache);
   void EnsureTargets(int width, int height);
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint Bind(const std::shared_ptr<const Texture>& texture);
