@@ -279,6 +279,9 @@ ChildOptions GameRun(Host host, const std::string& dataDir, std::vector<std::str
   } else {
     o.args.insert(o.args.end(), {"--size", size});
     o.env.emplace_back("SDL_VIDEODRIVER", "offscreen");
+    // The software driver keeps compiled shaders of its own: in the run's folder, so that a
+    // fresh folder starts cold for it as for the game.
+    o.env.emplace_back("MESA_SHADER_CACHE_DIR", dataDir + "/driver-shader-cache");
     // The software GL driver's threads, held to the few cores a benchmark may take.
     if (!std::getenv("LP_NUM_THREADS")) o.env.emplace_back("LP_NUM_THREADS", "4");
   }
@@ -320,28 +323,36 @@ void BM_AutoplayAllLevelsHeadless(benchmark::State& state) {
 BENCHMARK(BM_AutoplayAllLevelsHeadless)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Start-up to the first frame: the executable run for one frame in a fresh data folder, from
-// its start to its exit. The second argument picks the window's size (kWindowSizes).
+// its start to its exit. The second argument picks the window's size (kWindowSizes); with the
+// third at 1 the folder has seen one such run before (untimed), so that the linked shader
+// programs are read from its cache rather than compiled.
 void BM_StartupToFirstFrame(benchmark::State& state) {
   const Host host = static_cast<Host>(state.range(0));
   const std::string size = kWindowSizes[state.range(1)];
+  const bool warm = state.range(2) != 0;
   ChildResult r;
   double slowest = 0;
   for (auto _ : state) {
     FreshDataFolder data;
+    if (warm) RunChild(GameRun(host, data.path, {"--frames", "1"}, size));
     r = RunChild(GameRun(host, data.path, {"--frames", "1"}, size));
     if (Failed(state, r, "the one-frame run failed")) return;
     state.SetIterationTime(r.wallSeconds);
     slowest = std::max(slowest, r.wallSeconds);
   }
-  state.SetLabel(host == Host::Headless ? "headless" : "offscreen window " + size);
+  state.SetLabel(host == Host::Headless
+                     ? "headless"
+                     : "offscreen window " + size + (warm ? ", warm program cache" : ", cold"));
   state.counters["slowestSeconds"] = slowest;
   state.counters["cpuSeconds"] = r.cpuSeconds;
   state.counters["peakRssMB"] = r.peakRssMb;
 }
 BENCHMARK(BM_StartupToFirstFrame)
-    ->Args({static_cast<int>(Host::Headless), 1})
-    ->Args({static_cast<int>(Host::Windowed), 0})
-    ->Args({static_cast<int>(Host::Windowed), 1})
+    ->Args({static_cast<int>(Host::Headless), 1, 0})
+    ->Args({static_cast<int>(Host::Windowed), 0, 0})
+    ->Args({static_cast<int>(Host::Windowed), 0, 1})
+    ->Args({static_cast<int>(Host::Windowed), 1, 0})
+    ->Args({static_cast<int>(Host::Windowed), 1, 1})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
