@@ -99,6 +99,11 @@ const std::vector<OptionDef>& OptionTable() {
          o.gles = true;
          return std::optional<std::string>();
        }},
+      {"--stats", "", "log a line a second: frame time, draw calls, triangles, texture and target memory",
+       [](RunOptions& o, std::string_view) {
+         o.stats = true;
+         return std::optional<std::string>();
+       }},
       {"--course", "NAME", "development: play the level template Maps/NAME (as TestWalls)",
        [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
          if (v.empty()) return "needs a level template name";

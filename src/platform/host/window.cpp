@@ -246,6 +246,7 @@ void Window::HandleAppEvent(const SDL_Event& e) {
       return;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+      if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat) devOverlay_ = !devOverlay_;
       return;
     default:
       return;

@@ -111,6 +111,8 @@ class Window {
   float dpi() const { return dpi_; }
   /// How many of the renderer's programs came from the program cache when the window opened.
   int programsFromCache() const { return programsFromCache_; }
+  /// Whether the development overlay is on: F3 switches it (off at the start).
+  bool devOverlay() const { return devOverlay_; }
   /// The part of the drawable clear of notches, rounded corners and system strips (pixels,
   /// origin bottom left). SDL 2.26 reports no such insets, so this is the whole drawable until a
   /// phone port fills it in from the system (SetSafeInsets).
@@ -142,6 +144,7 @@ class Window {
   bool awaitingTouch_ = false;
   float dpi_ = 0;
   int programsFromCache_ = 0;
+  bool devOverlay_ = false;
   float insets_[4] = {0, 0, 0, 0};  // left, bottom, right, top
   RefreshWatch refreshWatch_{std::chrono::microseconds(16667)};
 };

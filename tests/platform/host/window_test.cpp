@@ -551,3 +551,29 @@ TEST(Window, KeepsItsProgramsBetweenRunsAndDiscardsABadCacheFile) {
     EXPECT_EQ(DrawWithProgramCache(file).fromCache, 4) << c.what << ": the file written in its place serves";
   }
 }
+
+// F3 switches the development overlay on and off; it starts off, and a held key's repeats
+// switch nothing.
+TEST(Window, F3SwitchesTheDevelopmentOverlay) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(32, 64, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  EXPECT_FALSE(window->devOverlay());
+  auto press = [](bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F3;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+  };
+  const struct {
+    bool repeat;
+    bool on;
+  } steps[] = {{false, true}, {true, true}, {false, false}, {false, true}};
+  for (const auto& step : steps) {
+    press(step.repeat);
+    ASSERT_TRUE(window->PollEvents());
+    EXPECT_EQ(window->devOverlay(), step.on) << (step.repeat ? "a repeat" : "a press");
+  }
+}

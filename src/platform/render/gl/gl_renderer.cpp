@@ -112,7 +112,21 @@ struct GlRenderer::GpuTexture {
   std::weak_ptr<const Texture> source;
   std::uint64_t version = 0;
   TextureName name;
+  std::size_t bytes = 0;
 };
+
+std::size_t GlRenderer::textureBytes() const {
+  std::size_t sum = 0;
+  for (const auto& [key, t] : textures_) sum += t->bytes;
+  return sum;
+}
+
+std::size_t GlRenderer::targetBytes() const {
+  if (!msaaFbo_) return 0;
+  const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  // RGBA8 colour and 24-bit depth with stencil: four bytes each a sample.
+  return pixels * 8 * static_cast<std::size_t>(std::max(samples_, 1)) + (resolveFbo_ ? pixels * 4 : 0);
+}
 
 Color PixelImage::Pixel(int x, int y) const {
   x = std::clamp(x, 0, width - 1);
@@ -307,6 +321,9 @@ GLuint GlRenderer::Bind(const std::shared_ptr<const Texture>& texture) {
                  t->pixels().data());
     const bool point = t->filterMode == FilterMode::Point;
     if (!point) glGenerateMipmap(GL_TEXTURE_2D);
+    // A full chain of mipmaps adds a third.
+    const std::size_t base = static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4;
+    slot->bytes = point ? base : base * 4 / 3;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t->wrapMode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;

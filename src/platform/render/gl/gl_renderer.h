@@ -90,6 +90,11 @@ class GlRenderer {
   /// Multisampling of the target: 4 by default where the context allows it, 1 for none.
   void SetSamples(int samples);
   const Stats& stats() const { return stats_; }
+  /// Bytes the uploaded textures take on the GPU (their mipmaps included).
+  std::size_t textureBytes() const;
+  /// Bytes the frame's targets take: the multisampled colour and depth, and the single-sampled
+  /// copy while a read-back or a scaled present keeps one.
+  std::size_t targetBytes() const;
   /// Drops uploaded meshes and textures whose assets are gone.
   void CollectGarbage();
 

@@ -90,6 +90,9 @@ class RenderSystem final : public SceneSystem {
   /// the ground is flat at settings.groundHeight.
   std::function<std::optional<float>(const Vec3&)> groundProbe;
   RenderSettings settings;
+  /// Lines drawn over everything at the top left, in the interface's font on a dark band (the
+  /// development overlay); empty for none.
+  std::string devOverlay;
 
   /// The font named `name` (see RenderSettings), loaded once; nullptr when even the default
   /// font cannot be read.
@@ -133,6 +136,7 @@ class RenderSystem final : public SceneSystem {
   void CollectParticles(gl::DrawList& out, const Camera& camera);
   void CollectInterface(gl::DrawList& out, Vec2 size);
   void CollectKeyboardField(gl::DrawList& out, Vec2 size);
+  void CollectDevOverlay(gl::DrawList& out, Vec2 size);
 
   gl::GlRenderer* renderer_ = nullptr;
   gl::Frustum frustum_;

@@ -579,3 +579,29 @@ TEST(RenderSystem, SmallSpheresDrawWithTheLowDetailMesh) {
     EXPECT_EQ(list.meshes[0].mesh == sphere->lowDetail, c.low) << c.distance << " away, scale " << c.scale;
   }
 }
+
+// The development overlay's lines darken a band at the top of the frame, over the interface,
+// and leave the rest of the picture alone; without lines there is no band.
+TEST_F(RenderSystemDraws, TheDevelopmentOverlayDrawsItsLinesOnABandAtTheTop) {
+  SceneFixture f;
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const PixelImage plain = renderer().ReadPixels();
+  system.devOverlay = "stats: 60 frames\nsecond line";
+  f.world.Step();
+  const PixelImage shown = renderer().ReadPixels();
+  gl_testing::SaveIfAsked(shown, "dev_overlay");
+  const Color background{0.2f, 0.2f, 0.2f, 1};
+  EXPECT_TRUE(ColorNear(plain.Pixel(kWidth - 2, kHeight - 2), background, 0.02f));
+  EXPECT_LT(shown.Pixel(kWidth - 2, kHeight - 2).r, background.r - 0.05f) << "the band darkens the top";
+  EXPECT_TRUE(ColorNear(shown.Pixel(kWidth / 2, kHeight / 2), background, 0.02f))
+      << "the middle is left alone";
+  int bright = 0;  // letters are light yellow
+  for (int y = kHeight * 3 / 4; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) bright += shown.Pixel(x, y).r > 0.6f ? 1 : 0;
+  EXPECT_GT(bright, 20) << "its letters";
+  system.devOverlay.clear();
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(kWidth - 2, kHeight - 2), background, 0.02f));
+}
