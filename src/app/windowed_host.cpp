@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -43,6 +44,7 @@ class WindowedHost final : public Host {
   }
 
   void SetAppLife(AppLifeHooks hooks) override {
+    stillScreen_ = std::move(hooks.stillScreen);
     window_->onBackground = std::move(hooks.background);
     window_->onForeground = std::move(hooks.foreground);
     window_->onLowMemory = std::move(hooks.lowMemory);
@@ -76,6 +78,7 @@ class WindowedHost final : public Host {
     window_->Present();
     Measure();
     if (!fixedDelta_ && !window_->vsync()) pacer_.Wait();
+    if (!fixedDelta_) SaveBattery();
     ++frames_;
     // Once the first screen is laid out: how its buttons fare on this screen.
     if (frames_ == 2 && scene_)
@@ -136,7 +139,23 @@ class WindowedHost final : public Host {
     periodFrames_ = 0;
   }
 
+  void SaveBattery() {
+    const auto now = Clock::now();
+    if (window_->TakeInputSeen() || !lastInput_) lastInput_ = now;
+    const bool low = DrawsAtTheLowRate(stillScreen_ && stillScreen_(), now - *lastInput_);
+    if (low && !toldLowRate_) {
+      platform::LogLine("Renderer: still screens are drawn at ", 1000 / kStillScreenStep.count(),
+                        " frames a second, the race at the display's rate");
+      toldLowRate_ = true;
+    }
+    if (low) lowPacer_.Wait();
+  }
+
   std::unique_ptr<platform::Window> window_;
+  std::function<bool()> stillScreen_;
+  std::optional<Clock::time_point> lastInput_;
+  bool toldLowRate_ = false;
+  FramePacer lowPacer_{kStillScreenStep};
   bool stats_;
   std::optional<Clock::time_point> lastEnd_, periodStart_;
   double periodMs_ = 0, slowestMs_ = 0;
@@ -158,6 +177,10 @@ class WindowedHost final : public Host {
 };
 
 }  // namespace
+
+bool DrawsAtTheLowRate(bool stillScreen, std::chrono::steady_clock::duration sinceInput) {
+  return stillScreen && sinceInput >= kFullRateAfterInput;
+}
 
 std::optional<ScreenSize> WindowSizeForDisplay(ScreenSize shape, int usableWidth, int usableHeight) {
   if (usableWidth <= 0 || usableHeight <= 0 || shape.width <= 0 || shape.height <= 0) return std::nullopt;

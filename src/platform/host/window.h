@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <SDL_video.h>
 
@@ -113,6 +114,8 @@ class Window {
   int programsFromCache() const { return programsFromCache_; }
   /// Whether the development overlay is on: F3 switches it (off at the start).
   bool devOverlay() const { return devOverlay_; }
+  /// Whether a touch, click, key or pad event came in since the last call.
+  bool TakeInputSeen() { return std::exchange(inputSeen_, false); }
   /// The part of the drawable clear of notches, rounded corners and system strips (pixels,
   /// origin bottom left). SDL 2.26 reports no such insets, so this is the whole drawable until a
   /// phone port fills it in from the system (SetSafeInsets).
@@ -145,6 +148,7 @@ class Window {
   float dpi_ = 0;
   int programsFromCache_ = 0;
   bool devOverlay_ = false;
+  bool inputSeen_ = false;
   float insets_[4] = {0, 0, 0, 0};  // left, bottom, right, top
   RefreshWatch refreshWatch_{std::chrono::microseconds(16667)};
 };
