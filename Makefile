@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 20
 # Extra configure arguments, e.g. CMAKE_ARGS=-DSTRANDSAUR_WERROR=ON (CI does this).
 CMAKE_ARGS ?=
 
-.PHONY: all deps play test bench check-content asan-test fuzz build-release soak lint format clean
+.PHONY: all deps play test bench check-content content asan-test fuzz build-release soak lint format package package-deps clean
 
 all: build-release
 
@@ -24,6 +24,14 @@ test: build-release
 
 check-content: build-release
 	./build/release/strandsaur --headless --check-content
+
+# Every content tool, each writing into the folder it is given; the tests run the same tools into
+# a temporary folder and fail when what is committed differs from what they make.
+CONTENT_TOOLS = make_app_icon make_dna_strand make_effect_sounds make_kind_icons make_levels \
+  make_publisher_assets make_roster make_symbols make_ui_sprites
+content:
+	@for t in $(CONTENT_TOOLS); do echo "== $$t"; python3 tools/$$t.py content >/dev/null || exit 1; done
+	@echo "== make_home_to_race_script"; python3 tools/make_home_to_race_script.py tests/scripts >/dev/null
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do \
