@@ -55,6 +55,22 @@ soak: build-release
 	  --random-input $(SOAK_EVENTS) > build/soak/random.txt || { grep '^random input' build/soak/random.txt; exit 1; }
 	@grep '^random input' build/soak/random.txt
 
+# The Debian package (build/package/strandsaur_<version>_<arch>.deb), from a build that knows no
+# path outside its install, then checked by lintian and appstreamcli. Not part of `make test`.
+package-deps:
+	@scripts/install-deps.sh --package
+
+package: deps package-deps
+	@cmake --preset package $(CMAKE_ARGS) >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@rm -f build/package/strandsaur_*.deb
+	@cd build/package && cpack -G DEB >/dev/null
+	@echo "== $$(ls build/package/strandsaur_*.deb)"
+	@dpkg-deb --info build/package/strandsaur_*.deb | sed -n '/Package:/,$$p'
+	appstreamcli validate --no-net build/package/dist/com.strandsaur.game.metainfo.xml
+	desktop-file-validate dist/strandsaur.desktop
+	lintian --info --display-info build/package/strandsaur_*.deb
+
 asan-test: deps
 	@cmake --preset asan $(CMAKE_ARGS) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
