@@ -155,10 +155,11 @@ TEST(CommandLine, ManualPageListsEveryOptionOfTheHelp) {
   while (start < page.size()) {
     const std::size_t end = page.find('\n', start);
     const std::string line = page.substr(start, end - start);
-    if (line.starts_with("."))
+    if (line.starts_with(".")) {
       EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const std::string& r) {
         return line.starts_with(r);
       })) << line;
+    }
     if (end == std::string::npos) break;
     start = end + 1;
   }
