@@ -46,6 +46,14 @@ add_custom_command(OUTPUT ${strandsaur_dist}/changelog.gz
 add_custom_target(strandsaur_dist_files ALL DEPENDS ${strandsaur_dist}/strandsaur.6.gz ${strandsaur_dist}/changelog.gz)
 
 install(TARGETS strandsaur RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) drops the compiler's notes too, as Debian's own strip step
+# does: they are of no use to anyone running the game.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:strandsaur>\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 # The icons are made by a content tool beside the content, but they belong to the desktop's theme.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/strandsaur
         PATTERN icons EXCLUDE)
