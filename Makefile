@@ -65,6 +65,9 @@ package: deps package-deps
 	@cmake --build --preset package -j $(JOBS)
 	@rm -f build/package/strandsaur_*.deb
 	@cd build/package && cpack -G DEB >/dev/null
+	@# What the package installs names no folder of this tree.
+	@rm -rf build/package/unpacked && dpkg-deb -x build/package/strandsaur_*.deb build/package/unpacked
+	@! grep -rlF "$(CURDIR)" build/package/unpacked || { echo "the package names $(CURDIR)"; exit 1; }
 	@echo "== $$(ls build/package/strandsaur_*.deb)"
 	@dpkg-deb --info build/package/strandsaur_*.deb | sed -n '/Package:/,$$p'
 	appstreamcli validate --no-net build/package/dist/com.strandsaur.game.metainfo.xml
