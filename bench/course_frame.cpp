@@ -22,6 +22,7 @@
 #include "frame/kv_behaviour.h"
 #include "frame/shown_texts.h"
 #include "game_components.h"
+#include "offscreen_gl.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/content/resources.h"
 #include "platform/core/input.h"
@@ -30,7 +31,6 @@
 #include "platform/core/time.h"
 #include "platform/physics/ground_probe.h"
 #include "platform/physics/physics_world.h"
-#include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/render_system.h"
 #include "platform/view/camera.h"
@@ -55,24 +55,8 @@ constexpr const char* kRunner = "Trihorn";
 // The race starts on frame 62 (DevRace's settling); the frozen frame is half a second later.
 constexpr int kFramesToTheRace = 92;
 
-struct Gl {
-  std::unique_ptr<gl::GlContext> context;
-  std::unique_ptr<gl::GlRenderer> renderer;
-  std::string whyNot;
-  Gl() {
-    gl::PreferOffscreenDriver();
-    gl::GlContext::Options o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.vsync = false;
-    context = gl::GlContext::Create(o, &whyNot);
-    if (context) renderer = gl::GlRenderer::Create();
-  }
-};
-
-Gl& SharedGl() {
-  static Gl gl;
-  return gl;
+bench_support::OffscreenGl& SharedGl() {
+  return bench_support::SharedOffscreenGl(kWidth, kHeight);
 }
 
 const bench_support::TiledCourseContent& Content() {
@@ -187,14 +171,7 @@ void BM_CourseSubmit(benchmark::State& state) {
   gl::DrawList list;
   race.scene.System<RenderSystem>().BuildDrawList(list, Camera::main(), {kWidth, kHeight});
   gl::GlRenderer& r = *SharedGl().renderer;
-  r.Render(list, kWidth, kHeight);  // uploads meshes and textures once
-  glFinish();
-  for (auto _ : state) {
-    r.Render(list, kWidth, kHeight);
-    state.PauseTiming();
-    glFinish();
-    state.ResumeTiming();
-  }
+  bench_support::TimeSubmissions(state, r, list, kWidth, kHeight);
   Label(state, race, tiles);
   state.counters["drawCalls"] = r.stats().drawCalls;
   state.counters["triangles"] = r.stats().triangles;

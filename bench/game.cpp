@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,31 +182,42 @@ struct BotGame {
 
 // One iteration is one frame of the race; the bot's frames off the course (menus, painting,
 // the summon, a lost level's retry) run untimed.
-void BM_RaceFrameOfTheHeaviestLevel(benchmark::State& state) {
+/// The heaviest shipped level; nothing, the benchmark told, when there is none.
+std::optional<LevelWeight> HeaviestOrSkip(benchmark::State& state) {
   PrepareContent();
   const LevelWeight heaviest = HeaviestLevel(ShippedLevels());
-  if (heaviest.index < 0) {
-    state.SkipWithError("no level template found");
-    return;
-  }
-  BotGame game(heaviest.index);
+  if (heaviest.index >= 0) return heaviest;
+  state.SkipWithError("no level template found");
+  return std::nullopt;
+}
+
+/// Plays the bot's frames off the course until it races again; false, the benchmark told,
+/// when it never does.
+bool BackOnTheCourse(BotGame& game, benchmark::State& state) {
+  int off = 0;
+  while (!game.Racing() && off++ < kMostFramesOffCourse) game.Frame();
+  if (game.Racing()) return true;
+  state.SkipWithError("the bot never raced the level");
+  return false;
+}
+
+void BM_RaceFrameOfTheHeaviestLevel(benchmark::State& state) {
+  const std::optional<LevelWeight> heaviest = HeaviestOrSkip(state);
+  if (!heaviest) return;
+  BotGame game(heaviest->index);
   for (auto _ : state) {
     if (!game.Racing()) {
       state.PauseTiming();
-      int off = 0;
-      while (!game.Racing() && off++ < kMostFramesOffCourse) game.Frame();
+      const bool back = BackOnTheCourse(game, state);
       state.ResumeTiming();
-      if (!game.Racing()) {
-        state.SkipWithError("the bot never raced the level");
-        return;
-      }
+      if (!back) return;
     }
     game.Frame();
   }
   const AutoplayTally tally = game.Tally();
   state.SetLabel(game.LevelName());
-  state.counters["objects"] = heaviest.objects;
-  state.counters["hazards"] = heaviest.hazards;
+  state.counters["objects"] = heaviest->objects;
+  state.counters["hazards"] = heaviest->hazards;
   // The levels the bot ended meanwhile: every one of them on the held template.
   state.counters["levelsEnded"] = tally.levels();
   state.counters["levelsWon"] = tally.won();
@@ -218,21 +230,12 @@ enum class Part { Game, Bot };
 // (what a player's race costs), or the bot's look-ahead on its own.
 void BM_RaceFramePart(benchmark::State& state) {
   const Part part = static_cast<Part>(state.range(0));
-  PrepareContent();
-  const LevelWeight heaviest = HeaviestLevel(ShippedLevels());
-  if (heaviest.index < 0) {
-    state.SkipWithError("no level template found");
-    return;
-  }
-  BotGame game(heaviest.index);
+  const std::optional<LevelWeight> heaviest = HeaviestOrSkip(state);
+  if (!heaviest) return;
+  BotGame game(heaviest->index);
   double gameSeconds = 0, botSeconds = 0, otherPart = 0;
   for (auto _ : state) {
-    int off = 0;
-    while (!game.Racing() && off++ < kMostFramesOffCourse) game.Frame();
-    if (!game.Racing()) {
-      state.SkipWithError("the bot never raced the level");
-      return;
-    }
+    if (!BackOnTheCourse(game, state)) return;
     game.TimedFrame(gameSeconds, botSeconds);
     state.SetIterationTime(part == Part::Game ? gameSeconds : botSeconds);
     otherPart += part == Part::Game ? botSeconds : gameSeconds;

@@ -29,7 +29,8 @@ using testing_support::TempDir;
 using testing_support::TestWorld;
 
 namespace {
-std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string& whyNot) {
+std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string& whyNot,
+                                      const std::string& programCacheFile = "") {
   gl::PreferOffscreenDriver();
   Window::Options o;
   o.visible = false;
@@ -38,6 +39,7 @@ std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string& whyNot
   o.requireDisplay = false;
   o.width = width;
   o.height = height;
+  o.programCacheFile = programCacheFile;
   return Window::Open(o, &whyNot);
 }
 
@@ -449,17 +451,8 @@ struct CacheRun {
 CacheRun DrawWithProgramCache(const std::string& file) {
   CacheRun run;
   TestWorld world;
-  gl::PreferOffscreenDriver();
-  Window::Options o;
-  o.visible = false;
-  o.highDpi = false;
-  o.vsync = false;
-  o.requireDisplay = false;
-  o.width = 48;
-  o.height = 64;
-  o.programCacheFile = file;
   std::string whyNot;
-  auto window = Window::Open(o, &whyNot);
+  auto window = OpenOffscreen(48, 64, whyNot, file);
   if (!window) return run;
   for (const std::string& line : world.log())
     if (line.find("Program cache") != std::string::npos || line.find("stored binary") != std::string::npos)
