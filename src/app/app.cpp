@@ -60,9 +60,9 @@ bool LoadScript(const std::string& path, InputScript& script) {
   return true;
 }
 
-/// Creates the folders, takes the data folder's lock and opens the log. A second instance on a
-/// locked folder plays on but writes nothing there: not the preferences, nor the log when it
-/// lives in the same folder.
+/// Creates the folders, takes the data folder's lock and opens the log. An instance that cannot
+/// take the lock (another one holds it, or it cannot be made) plays on but writes nothing there:
+/// not the preferences, the level reports, nor the log when it lives in the same folder.
 void PrepareFolders(RunContext& context, platform::DataFolderLock& lock) {
   std::string error;
   const bool haveData = platform::EnsureDirectory(context.directories.data, error);
@@ -74,11 +74,16 @@ void PrepareFolders(RunContext& context, platform::DataFolderLock& lock) {
   // Holding the lock, no other writer is at work here: a temporary file is what a killed save left.
   if (locked == platform::DataFolderLock::Result::Held)
     platform::RemoveLeftoverTemporaryFiles(context.directories.data + "/prefs.json");
-  if (locked == platform::DataFolderLock::Result::InUse) {
-    context.ownsDataFolder = false;
+  // Only a lock held proves that no other instance writes here: a lock that cannot be taken (a
+  // dangling link or a folder in the lock file's place, a read-only folder) leaves the folder
+  // unowned, or two instances would replace each other's progress.
+  if (locked != platform::DataFolderLock::Result::Held) context.ownsDataFolder = false;
+  if (locked == platform::DataFolderLock::Result::InUse)
     platform::LogLine("the data folder ", context.directories.data,
                       " is in use by another instance of the game; playing without saving anything there");
-  }
+  else if (locked == platform::DataFolderLock::Result::Unavailable && haveData)
+    platform::LogLine("cannot take the lock on the data folder ", context.directories.data, " (", error,
+                      "); playing without saving anything there");
   if (context.directories.state != context.directories.data &&
       !platform::EnsureDirectory(context.directories.state, error))
     platform::LogLine("cannot create the state folder ", context.directories.state, " (", error, ")");

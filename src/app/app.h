@@ -36,7 +36,8 @@ struct RunContext {
   std::string contentDir;
   std::uint64_t seed = 0;
   ScreenSize screen;
-  /// False when another instance holds the data folder: nothing may be written there.
+  /// False when the data folder's lock is not held (another instance holds it, or it cannot be
+  /// taken): nothing may be written there.
   bool ownsDataFolder = true;
 };
 

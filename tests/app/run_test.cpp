@@ -205,6 +205,58 @@ TEST(AppRun, ASecondInstanceOnALockedFolderPlaysButWritesNothingThere) {
   EXPECT_EQ(StoredInt(dir / "prefs.json", "quitFrame"), 3);
 }
 
+// Whatever keeps the lock from being taken, the run cannot know that no other instance writes
+// the folder, so it writes nothing there either.
+TEST(AppRun, ALockThatCannotBeTakenLeavesTheFolderUnwritten) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> plant;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a link to a missing file",
+       [](const TempDir& d) { std::filesystem::create_symlink(d / "gone", d / "strandsaur.lock"); },
+       "Too many levels of symbolic links"},
+      {"a link to another file",
+       [](const TempDir& d) {
+         WriteText(d / "elsewhere", "x");
+         std::filesystem::create_symlink(d / "elsewhere", d / "strandsaur.lock");
+       },
+       "Too many levels of symbolic links"},
+      {"a folder", [](const TempDir& d) { std::filesystem::create_directory(d / "strandsaur.lock"); },
+       "Is a directory"},
+  };
+  const std::string prefs = "{\"entries\": {\"LEVEL1\": {\"int\": 4}}, \"version\": 1}";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteText(dir / "prefs.json", prefs);
+    c.plant(dir);
+    std::vector<std::string> lines;
+    const int sink = platform::Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
+    Seen seen;
+    auto hooks = ProbeHooks(seen);
+    const auto setup = hooks.setupScene;
+    bool owns = true;
+    hooks.setupScene = [&](platform::Scene& scene, const app::RunContext& context) {
+      owns = context.ownsDataFolder;
+      setup(scene, context);
+    };
+    EXPECT_EQ(app::Run(Headless(dir.path(), 5), hooks), 0);
+    platform::Log::RemoveSink(sink);
+    EXPECT_EQ(seen.updates, 5) << "the game still plays";
+    EXPECT_EQ(seen.storedLevel, 4) << "with the progress it read";
+    EXPECT_FALSE(owns);
+    EXPECT_EQ(ReadText(dir / "prefs.json"), prefs);
+    EXPECT_FALSE(std::filesystem::exists(dir / "strandsaur.log"));
+    const auto says = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find("cannot take the lock on the data folder " + dir.path()) != std::string::npos &&
+             l.find(c.reason) != std::string::npos && l.find("playing without saving") != std::string::npos;
+    });
+    EXPECT_EQ(says, 1) << testing::PrintToString(lines);
+  }
+}
+
 TEST(AppRun, WindowedRunWithoutADisplayFallsBackToHeadless) {
   TempDir dir;
   auto options = Headless(dir.path(), 3);
