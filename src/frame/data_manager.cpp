@@ -1,7 +1,6 @@
 #include "frame/data_manager.h"
 
-#include <limits>
-
+#include "platform/core/saturating.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
 
@@ -62,7 +61,7 @@ int DataManager::NextLevel() {
   // The stored value comes from the preference file and may be anything: stay at the top of the
   // range rather than wrap round to a negative level.
   const int level = GetLevel();
-  const int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
+  const int next = platform::SaturatingAdd(level, 1);
   SetInt(LEVEL, next);
   return next;
 }

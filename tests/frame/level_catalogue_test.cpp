@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "frame/game_world_fixture.h"
@@ -24,8 +25,9 @@ std::string TemplateName(const Ref<Map>& m) {
 }  // namespace
 
 TEST(ResourcesManager, FirstLevelsPlayTheTemplatesInOrder) {
-  const std::pair<int, const char*> cases[] = {
-      {1, "Map0"}, {3, "Map2"}, {5, "Map4"}, {0, "Map0"}, {-4, "Map0"}};
+  const std::pair<int, const char*> cases[] = {{1, "Map0"},  {3, "Map2"},
+                                               {5, "Map4"},  {0, "Map0"},
+                                               {-4, "Map0"}, {std::numeric_limits<int>::min(), "Map0"}};
   for (auto [level, expected] : cases) {
     GameWorld w;
     w.content.WriteMaps(5);
