@@ -89,7 +89,8 @@ void PrepareFolders(RunContext& context, platform::DataFolderLock& lock) {
     platform::LogLine("cannot create the state folder ", context.directories.state, " (", error, ")");
   if (!context.ownsDataFolder && context.directories.state == context.directories.data) return;
   const std::string logPath = context.directories.state + "/strandsaur.log";
-  if (!platform::Log::OpenFile(logPath)) platform::LogLine("cannot open the log file ", logPath);
+  if (!platform::Log::OpenFile(logPath, error))
+    platform::LogLine("cannot open the log file ", logPath, " (", error, ")");
 }
 
 std::unique_ptr<Host> PickHost(const RunContext& context, const AppHooks& hooks) {

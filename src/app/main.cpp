@@ -20,6 +20,7 @@
 #include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
 #include "platform/content/resources.h"
+#include "platform/core/log.h"
 #include "platform/core/read_file.h"
 #include "platform/core/scene.h"
 #include "platform/fx/fx_module.h"
@@ -34,6 +35,7 @@
 #include "platform/view/view_module.h"
 #include "presentation/presentation_components.h"
 #include "publisher/i18n_manager.h"
+#include "publisher/kv_config.h"
 #include "publisher/registration.h"
 #include "run/dev_race.h"
 #include "run/run_components.h"
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
   platform::AddComponentRegistration(&game::RegisterRunComponents);
   platform::AddComponentRegistration(&game::RegisterDnaComponents);
   platform::AddComponentRegistration(&game::RegisterSummonComponents);
+
+  // A shipping build's log keeps to what a player's report needs.
+  platform::Log::SetDevelopmentLines(game::DEVELOPMENT_BUILD);
 
   app::AppHooks hooks;
   hooks.setupScene = [](platform::Scene& scene, const app::RunContext& context) {

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "publisher/kv_config.h"
 #include "run_executable.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +35,8 @@ void PrintTo(const RaceScript& c, std::ostream* os) {
 
 class RaceScripts : public ::testing::TestWithParam<RaceScript> {};
 
+const std::string kTriggerLine = "-------- Triggred !! ";
+
 TEST_P(RaceScripts, TheScriptedRaceEndsAsTheCourseWasBuilt) {
   const RaceScript& c = GetParam();
   TempDir dir;
@@ -42,8 +45,12 @@ TEST_P(RaceScripts, TheScriptedRaceEndsAsTheCourseWasBuilt) {
                                      "--course", c.course, "--race", c.dino, "--input", script}),
             0);
   const std::string log = ReadText(dir / "strandsaur.log");
-  ASSERT_TRUE(app_test::LogHasInOrder(log, c.inOrder));
-  for (const std::string& line : c.never) EXPECT_EQ(log.find(line), std::string::npos) << line;
+  // The trigger's line is a development line: a shipping build's log has none.
+  std::vector<std::string> inOrder, never = c.never;
+  for (const std::string& line : c.inOrder)
+    (line != kTriggerLine || game::DEVELOPMENT_BUILD ? inOrder : never).push_back(line);
+  ASSERT_TRUE(app_test::LogHasInOrder(log, inOrder));
+  for (const std::string& line : never) EXPECT_EQ(log.find(line), std::string::npos) << line;
 }
 
 const std::string kPlaying = "[Game] state Playing";
@@ -53,42 +60,41 @@ const std::string kDeadly = "is deadly: the run ends";
 
 INSTANTIATE_TEST_SUITE_P(
     Courses, RaceScripts,
-    ::testing::Values(RaceScript{"water_swimmer_wins",
-                                 "TestWater",
-                                 "Paddleneck",
-                                 {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Paddleneck",
-                                  "-------- Triggred !! ", kWin},
-                                 {kLose, kDeadly}},
-                      RaceScript{"water_walker_drowns",
-                                 "TestWater",
-                                 "Plodder",
-                                 {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Plodder",
-                                  "-------- Triggred !! ", kLose},
-                                 {kWin, kDeadly}},
-                      RaceScript{"walls_breaker_wins",
-                                 "TestWalls",
-                                 "Clubtail",
-                                 {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Clubtail",
-                                  "[BreakableObject] BreakableWall bursts",
-                                  "[BreakableObject] BreakableWall bursts", kWin},
-                                 {kLose, kDeadly}},
-                      RaceScript{"walls_walker_dies",
-                                 "TestWalls",
-                                 "Chomper",
-                                 {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Chomper",
-                                  "[DinoBehaviorController] Solid " + kDeadly, kLose},
-                                 {kWin, "bursts"}},
-                      RaceScript{"air_flyer_wins",
-                                 "TestAir",
-                                 "Skyfin",
-                                 {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Skyfin", kWin},
-                                 {kLose, kDeadly}},
-                      RaceScript{"air_walker_falls",
-                                 "TestAir",
-                                 "Plodder",
-                                 {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Plodder",
-                                  "[DinoBehaviorController] DeadlyVolume " + kDeadly, kLose},
-                                 {kWin}}),
+    ::testing::Values(
+        RaceScript{
+            "water_swimmer_wins",
+            "TestWater",
+            "Paddleneck",
+            {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Paddleneck", kTriggerLine, kWin},
+            {kLose, kDeadly}},
+        RaceScript{"water_walker_drowns",
+                   "TestWater",
+                   "Plodder",
+                   {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Plodder", kTriggerLine, kLose},
+                   {kWin, kDeadly}},
+        RaceScript{"walls_breaker_wins",
+                   "TestWalls",
+                   "Clubtail",
+                   {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Clubtail",
+                    "[BreakableObject] BreakableWall bursts", "[BreakableObject] BreakableWall bursts", kWin},
+                   {kLose, kDeadly}},
+        RaceScript{"walls_walker_dies",
+                   "TestWalls",
+                   "Chomper",
+                   {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Chomper",
+                    "[DinoBehaviorController] Solid " + kDeadly, kLose},
+                   {kWin, "bursts"}},
+        RaceScript{"air_flyer_wins",
+                   "TestAir",
+                   "Skyfin",
+                   {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Skyfin", kWin},
+                   {kLose, kDeadly}},
+        RaceScript{"air_walker_falls",
+                   "TestAir",
+                   "Plodder",
+                   {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Plodder",
+                    "[DinoBehaviorController] DeadlyVolume " + kDeadly, kLose},
+                   {kWin}}),
     [](const ::testing::TestParamInfo<RaceScript>& i) { return std::string(i.param.script); });
 
 }  // namespace
@@ -136,6 +142,8 @@ TEST(HomeToRace, APlayFromTheHomeScreenPaintsSummonsRacesAndGoesOn) {
   const nlohmann::json prefs = nlohmann::json::parse(ReadText(dir / "prefs.json"));
   EXPECT_EQ(prefs["entries"]["LEVEL1"]["int"], 2) << prefs.dump();
   EXPECT_EQ(log.find("summon: key", key + 1), std::string::npos) << "one summon for the level";
+  // The summoned entry's fields as JSON are a development line, left out of a shipping build's log.
+  EXPECT_EQ(log.find("{\"type\":\"Dino\"") != std::string::npos, game::DEVELOPMENT_BUILD) << log;
 }
 
 }  // namespace

@@ -257,6 +257,19 @@ TEST(AppRun, ALockThatCannotBeTakenLeavesTheFolderUnwritten) {
   }
 }
 
+TEST(AppRun, ALogFileThatCannotBeOpenedIsSaidWithTheReason) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "strandsaur.log");
+  std::vector<std::string> lines;
+  const int sink = platform::Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
+  Seen seen;
+  EXPECT_EQ(app::Run(Headless(dir.path(), 3), ProbeHooks(seen)), 0);
+  platform::Log::RemoveSink(sink);
+  EXPECT_EQ(seen.updates, 3);
+  const std::string expected = "cannot open the log file " + dir / "strandsaur.log" + " (Is a directory)";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << testing::PrintToString(lines);
+}
+
 TEST(AppRun, WindowedRunWithoutADisplayFallsBackToHeadless) {
   TempDir dir;
   auto options = Headless(dir.path(), 3);
