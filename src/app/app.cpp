@@ -128,6 +128,14 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   context.screen = options.size.value_or(ScreenSize{});
 
   platform::Log::SetQuiet(options.quiet);
+  // The roster is a printout: it reads the content and nothing else, so it makes no folder, takes
+  // no lock and writes no log.
+  if (options.roster) {
+    if (hooks.printRoster) return hooks.printRoster(context);
+    platform::LogLine("--roster: this build has no roster");
+    return 1;
+  }
+
   platform::DataFolderLock dataLock;
   PrepareFolders(context, dataLock);
   struct CloseLogAtExit {
@@ -140,12 +148,6 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   if (options.checkContent) {
     if (hooks.checkContent) return hooks.checkContent(context);
     platform::LogLine("--check-content: this build has no content checker");
-    return 1;
-  }
-
-  if (options.roster) {
-    if (hooks.printRoster) return hooks.printRoster(context);
-    platform::LogLine("--roster: this build has no roster");
     return 1;
   }
 

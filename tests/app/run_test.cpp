@@ -287,6 +287,32 @@ TEST(AppRun, WindowedRunWithoutADisplayFallsBackToHeadless) {
   EXPECT_NE(ReadText(dir / "strandsaur.log").find("running headless"), std::string::npos);
 }
 
+// What only prints and exits leaves no trace on the machine: no data or state folder, no lock, no log.
+TEST(AppRun, PrintoutsCreateAndWriteNothing) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"--roster"}, {"--version"}, {"--help"}, {"--quiet", "--roster"}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.front());
+    TempDir dir;
+    const std::string data = dir / "data";
+    std::vector<std::string> args = {"strandsaur", "--data-dir", data};
+    args.insert(args.end(), line.begin(), line.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    app::AppHooks hooks;
+    bool printed = false;
+    hooks.printRoster = [&](const app::RunContext&) {
+      printed = true;
+      return 0;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app::Main(static_cast<int>(argv.size()), argv.data(), hooks), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, line.back() == "--roster");
+    EXPECT_FALSE(std::filesystem::exists(data));
+  }
+}
+
 TEST(AppRun, CheckContentWithoutACheckerFails) {
   TempDir dir;
   auto options = Headless(dir.path(), 1);
