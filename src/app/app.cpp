@@ -136,6 +136,13 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
     return 1;
   }
 
+  if (hooks.unknownName) {
+    if (const auto bad = hooks.unknownName(context)) {
+      std::cerr << "strandsaur: " << *bad << "\n" << UsageText();
+      return kExitUsage;
+    }
+  }
+
   platform::DataFolderLock dataLock;
   PrepareFolders(context, dataLock);
   struct CloseLogAtExit {

@@ -75,6 +75,16 @@ void WriteRosterTable(const SummonManager& summon, std::ostream& out) {
   }
 }
 
+std::vector<std::string> RosterNames() {
+  platform::Scene scene(platform::Scene::Mode::Dormant);
+  platform::LoadScene(platform::kMainScene, scene);
+  std::vector<std::string> names;
+  if (const SummonManager* summon = scene.FindComponent<SummonManager>(true))
+    for (const auto& ref : summon->allDinos)
+      if (const Dino* d = ref.Get()) names.push_back(d->dinoName);
+  return names;
+}
+
 int PrintRoster(std::ostream& out) {
   platform::Scene scene(platform::Scene::Mode::Dormant);
   platform::LoadScene(platform::kMainScene, scene);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -101,21 +102,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A course or a dinosaur that does not exist is said once in the log, and the game plays on at
-// home as without the options.
-TEST(DevelopmentRace, UnknownNamesAreLoggedAndTheGameStaysHome) {
+// A course or a dinosaur that does not exist is a mistake on the command line: the usage error,
+// with the names there are, and exit 2 before anything is created.
+TEST(DevelopmentRace, UnknownNamesAreAUsageErrorListingTheNames) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;  // the start of the error line
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {{"--course", "Nowhere", "--race", "Skyfin"},
+       "strandsaur: --course 'Nowhere': no level template Maps/Nowhere; the courses: ",
+       {"Map0", "TestWater", "TestAir"}},
+      {{"--course", "TestAir", "--race", "Nobody"},
+       "strandsaur: --race 'Nobody': no roster entry of that name; the roster: ",
+       {"Skyfin", "Plodder", "Paddleneck"}},
+      {{"--autoplay-dino", "Nobody"},
+       "strandsaur: --autoplay-dino 'Nobody': no roster entry of that name; the roster: ",
+       {"Skyfin", "Clubtail"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TempDir dir;
+    std::vector<std::string> args = {"--headless", "--quiet", "--frames", "90", "--data-dir", dir / "data"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(app_test::RunExecutable(args, "/dev/null", dir / "err.txt"), 2);
+    const std::vector<std::string> err = app_test::Lines(ReadText(dir / "err.txt"));
+    ASSERT_FALSE(err.empty());
+    EXPECT_TRUE(err.front().starts_with(c.said)) << err.front();
+    for (const std::string& name : c.listed)
+      EXPECT_NE(err.front().find(" " + name), std::string::npos) << name << " in " << err.front();
+    EXPECT_TRUE(err.size() > 1 && err[1].starts_with("usage: strandsaur")) << "then the usage";
+    EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing was created";
+  }
+  // The names that exist still run.
   TempDir dir;
-  ASSERT_EQ(app_test::RunExecutable({"--headless", "--quiet", "--frames", "90", "--data-dir", dir.path(),
-                                     "--course", "Nowhere", "--race", "Nobody"}),
+  EXPECT_EQ(app_test::RunExecutable({"--headless", "--quiet", "--frames", "3", "--data-dir", dir.path(),
+                                     "--course", "TestAir", "--race", "Skyfin", "--autoplay-dino", "Skyfin"}),
             0);
-  const std::string log = ReadText(dir / "strandsaur.log");
-  EXPECT_NE(log.find("[DevRace] Maps/Nowhere is no level template: the game's own level is played"),
-            std::string::npos)
-      << log;
-  const std::string noEntry = "[DevRace] no roster entry named Nobody: nothing races";
-  ASSERT_NE(log.find(noEntry), std::string::npos) << log;
-  EXPECT_EQ(log.find(noEntry, log.find(noEntry) + 1), std::string::npos) << "said once";
-  EXPECT_EQ(log.find("[Game] state Playing"), std::string::npos);
 }
 
 }  // namespace
