@@ -128,14 +128,17 @@ TEST(KVManager, LevelReportsPairStartsWithEndsAndCountMilestones) {
 
 TEST(KVManager, ALevelEndStoresThePlayTimeTheRatingPopupCountsInMemory) {
   GameWorld w;
-  w.Build(false);
+  w.Build();
   w.services().ratingPopup();
-  w.kv->OnGameStarted(1);
+  w.world.StepSeconds(4);
+  w.game->SetState(States::Playing);
   w.world.StepSeconds(10);
   EXPECT_EQ(w.prefs().GetFloat(RatingPopup::PLAY_SECONDS_KEY, 0), 0) << "play time ticks in memory";
-  w.kv->OnGameFinished(false, 0);
+  w.game->SetState(States::Lose);
   EXPECT_NEAR(w.prefs().GetFloat(RatingPopup::PLAY_SECONDS_KEY, 0), 10, 0.1)
-      << "a level end is a natural point";
+      << "a level end is a natural point, and only the level counts";
+  w.world.StepSeconds(6);
+  EXPECT_NEAR(w.services().ratingPopup().playSeconds(), 10, 0.1) << "the lose screen is no play";
 }
 
 TEST(BaseManager, AServiceCreatedLaterFindsTheRootByWalkingTheScene) {

@@ -46,10 +46,10 @@ void RatingPopup::AddEvent() {
   store_.SetInt(EVENTS_KEY, SaturatingAdd(events(), 1));
 }
 
-void RatingPopup::Update(float dt, bool headless) {
-  unsavedPlaySeconds_ += dt;
+void RatingPopup::Update(float playDeltaSeconds, float realDeltaSeconds, bool headless) {
+  unsavedPlaySeconds_ += playDeltaSeconds;
   if (onScreen_ && headless) {
-    openSeconds_ += dt;
+    openSeconds_ += realDeltaSeconds;
     if (openSeconds_ >= settings_.headlessAnswerSeconds) NotNow();
   }
 }
