@@ -233,6 +233,9 @@ void Game::Reset() {
   platform::SceneObject* copy = scene().Instantiate(level->sceneObject(), &transform());
   _map = copy->GetComponent<Map>();
   platform::LogLine("[Game] level ", copy->name, " loaded");
+  // What only the level before used (its summon's sounds and pictures) need not stay loaded for
+  // the rest of the run.
+  rm->UnloadUnusedAssets();
 }
 
 void Game::SoftClearTrash() {

@@ -25,8 +25,11 @@ void AResourcesManager::DebugLog(const std::string& message) {
 }
 
 void AResourcesManager::OnUpdate() {
-  // Resources keep every asset for the life of the process; nothing is released early.
-  if (_needUnload) _needUnload = false;
+  if (!_needUnload) return;
+  _needUnload = false;
+  // Only what the cache alone still holds goes; templates, and whatever they or a live object
+  // use, stay.
+  platform::Resources::UnloadUnusedAssets();
 }
 
 void ResourcesManager::Reflect(platform::FieldVisitor& v) {
