@@ -61,10 +61,22 @@ struct MainUi {
         for (const Vec2& c : item.corners) lo = std::min(lo, c.y), hi = std::max(hi, c.y);
     return {lo, hi};
   }
+  /// The leftmost and rightmost screen x of `o`'s drawn graphic.
+  std::pair<float, float> ColumnsOf(const SceneObject& o) {
+    float lo = 1e9f, hi = -1e9f;
+    for (const UiDrawItem& item : CollectUiDrawItems(world.scene()))
+      if (&item.graphic->sceneObject() == &o)
+        for (const Vec2& c : item.corners) lo = std::min(lo, c.x), hi = std::max(hi, c.x);
+    return {lo, hi};
+  }
   /// A finger tap at the centre of `o`'s graphic.
   void Tap(const SceneObject& o) {
     const Vec2 p = CentreOf(o);
     ASSERT_GE(p.x, 0) << o.name << " is not drawn";
+    TapAt(p);
+  }
+  /// A finger tap at screen point `p`.
+  void TapAt(Vec2 p) {
     world.PointerDown(p.x, p.y);
     world.Step();
     world.PointerUp(p.x, p.y);
@@ -287,10 +299,23 @@ TEST(MainUi, TheSettingsButtonOpensAPanelWhoseSwitchesSayAndStoreTheirState) {
     EXPECT_EQ(words->text, s.start ? "Off" : "On") << s.key;
   }
 
-  auto flag = [&] { return dynamic_cast<Image*>(panel.bLang->image())->sprite.Get(); };
+  // The language row takes a tap anywhere on it: on its label, in its middle, on its flag.
+  ASSERT_TRUE(panel.iLangFlag && panel.tLangName);
+  auto flag = [&] { return panel.iLangFlag->sprite.Get(); };
   const Sprite* english = flag();
   ASSERT_NE(english, nullptr);
-  ui.Tap(panel.bLang->sceneObject());
+  EXPECT_EQ(panel.tLangName->text, "English");
+  const auto [left, right] = ui.ColumnsOf(panel.bLang->sceneObject());
+  const float y = ui.CentreOf(panel.bLang->sceneObject()).y;
+  ASSERT_LT(left, right) << "the row is drawn";
+  std::vector<std::string> names;
+  for (float x :
+       {left + 0.1f * (right - left), (left + right) / 2, ui.CentreOf(panel.iLangFlag->sceneObject()).x}) {
+    ui.TapAt({x, y});
+    names.push_back(panel.tLangName->text);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Français", "Español", "Deutsch"}))
+      << "each tap, wherever on the row, goes to the next language, named in itself";
   EXPECT_NE(flag(), english) << "the next language's flag";
   EXPECT_NE(panel.tReduceMotionState->sceneObject().GetComponent<Text>()->text, "On")
       << "the state words follow the language";
