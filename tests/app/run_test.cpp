@@ -90,6 +90,28 @@ app::RunOptions Headless(const std::string& dataDir, std::int64_t frames) {
   return o;
 }
 
+/// A headless probe run over `dataDir`: its exit status, whether the scene setup was told it owns
+/// the data folder, and the log lines it wrote.
+struct WatchedRun {
+  int exit = -1;
+  bool owns = true;
+  std::vector<std::string> lines;
+};
+
+WatchedRun RunWatched(const std::string& dataDir, std::int64_t frames, Seen& seen) {
+  WatchedRun run;
+  const int sink = platform::Log::AddSink([&](std::string_view l) { run.lines.emplace_back(l); });
+  auto hooks = ProbeHooks(seen);
+  const auto setup = hooks.setupScene;
+  hooks.setupScene = [&](platform::Scene& scene, const app::RunContext& context) {
+    run.owns = context.ownsDataFolder;
+    setup(scene, context);
+  };
+  run.exit = app::Run(Headless(dataDir, frames), hooks);
+  platform::Log::RemoveSink(sink);
+  return run;
+}
+
 int StoredInt(const std::string& path, const char* key) {
   platform::PreferenceStore s;
   s.Open(path);
@@ -169,37 +191,28 @@ TEST(AppRun, ASecondInstanceOnALockedFolderPlaysButWritesNothingThere) {
   std::string error;
   ASSERT_EQ(first.Take(dir.path(), error), platform::DataFolderLock::Result::Held) << error;
 
-  std::vector<std::string> lines;
-  const int sink = platform::Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
   Seen seen;
-  auto hooks = ProbeHooks(seen);
-  const auto setup = hooks.setupScene;
-  bool owns = true;
-  hooks.setupScene = [&](platform::Scene& scene, const app::RunContext& context) {
-    owns = context.ownsDataFolder;
-    setup(scene, context);
-  };
-  EXPECT_EQ(app::Run(Headless(dir.path(), 30), hooks), 0);
-  platform::Log::RemoveSink(sink);
-
+  const WatchedRun second = RunWatched(dir.path(), 30, seen);
+  EXPECT_EQ(second.exit, 0);
   EXPECT_EQ(seen.updates, 30) << "the game still plays";
   EXPECT_EQ(seen.storedLevel, 4) << "with the progress it read";
-  EXPECT_FALSE(owns) << "the scene setup is told, so that nothing else writes there either";
+  EXPECT_FALSE(second.owns) << "the scene setup is told, so that nothing else writes there either";
   EXPECT_EQ(ReadText(dir / "prefs.json"), prefs);
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().filename());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"prefs.json", "prefs.json.tmp-Ab12Cd", "strandsaur.lock"}))
       << "no log, no temporary file, and the other's file is left alone";
-  const auto says = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+  const auto says = std::count_if(second.lines.begin(), second.lines.end(), [&](const std::string& l) {
     return l.find(dir.path()) != std::string::npos &&
            l.find("in use by another instance") != std::string::npos;
   });
   EXPECT_EQ(says, 1);
 
   first.Release();
-  EXPECT_EQ(app::Run(Headless(dir.path(), 3), hooks), 0);
-  EXPECT_TRUE(owns) << "once the other instance is gone the folder is this one's";
+  const WatchedRun later = RunWatched(dir.path(), 3, seen);
+  EXPECT_EQ(later.exit, 0);
+  EXPECT_TRUE(later.owns) << "once the other instance is gone the folder is this one's";
   EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp-Ab12Cd"))
       << "what a killed save left is removed";
   EXPECT_EQ(StoredInt(dir / "prefs.json", "quitFrame"), 3);
@@ -232,21 +245,13 @@ TEST(AppRun, ALockThatCannotBeTakenLeavesTheFolderUnwritten) {
     TempDir dir;
     WriteText(dir / "prefs.json", prefs);
     c.plant(dir);
-    std::vector<std::string> lines;
-    const int sink = platform::Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
     Seen seen;
-    auto hooks = ProbeHooks(seen);
-    const auto setup = hooks.setupScene;
-    bool owns = true;
-    hooks.setupScene = [&](platform::Scene& scene, const app::RunContext& context) {
-      owns = context.ownsDataFolder;
-      setup(scene, context);
-    };
-    EXPECT_EQ(app::Run(Headless(dir.path(), 5), hooks), 0);
-    platform::Log::RemoveSink(sink);
+    const WatchedRun run = RunWatched(dir.path(), 5, seen);
+    const std::vector<std::string>& lines = run.lines;
+    EXPECT_EQ(run.exit, 0);
     EXPECT_EQ(seen.updates, 5) << "the game still plays";
     EXPECT_EQ(seen.storedLevel, 4) << "with the progress it read";
-    EXPECT_FALSE(owns);
+    EXPECT_FALSE(run.owns);
     EXPECT_EQ(ReadText(dir / "prefs.json"), prefs);
     EXPECT_FALSE(std::filesystem::exists(dir / "strandsaur.log"));
     const auto says = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {

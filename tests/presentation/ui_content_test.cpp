@@ -53,22 +53,16 @@ struct MainUi {
       if (&item.graphic->sceneObject() == &o) centre = (item.corners[0] + item.corners[2]) * 0.5f;
     return centre;
   }
-  /// The lowest and highest screen y of `o`'s drawn graphic.
-  std::pair<float, float> RowsOf(const SceneObject& o) {
+  /// The lowest and highest screen coordinate `axis` (0 x, 1 y) of `o`'s drawn graphic.
+  std::pair<float, float> ExtentOf(const SceneObject& o, int axis) {
     float lo = 1e9f, hi = -1e9f;
     for (const UiDrawItem& item : CollectUiDrawItems(world.scene()))
       if (&item.graphic->sceneObject() == &o)
-        for (const Vec2& c : item.corners) lo = std::min(lo, c.y), hi = std::max(hi, c.y);
+        for (const Vec2& c : item.corners) lo = std::min(lo, c[axis]), hi = std::max(hi, c[axis]);
     return {lo, hi};
   }
-  /// The leftmost and rightmost screen x of `o`'s drawn graphic.
-  std::pair<float, float> ColumnsOf(const SceneObject& o) {
-    float lo = 1e9f, hi = -1e9f;
-    for (const UiDrawItem& item : CollectUiDrawItems(world.scene()))
-      if (&item.graphic->sceneObject() == &o)
-        for (const Vec2& c : item.corners) lo = std::min(lo, c.x), hi = std::max(hi, c.x);
-    return {lo, hi};
-  }
+  std::pair<float, float> RowsOf(const SceneObject& o) { return ExtentOf(o, 1); }
+  std::pair<float, float> ColumnsOf(const SceneObject& o) { return ExtentOf(o, 0); }
   /// A finger tap at the centre of `o`'s graphic.
   void Tap(const SceneObject& o) {
     const Vec2 p = CentreOf(o);
