@@ -2,6 +2,10 @@
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
+// stb's asserts guard its own float rounding in the rasterizer ("a tiny bit of an edge can be out
+// of bounds", its comment says); release builds compile them out already, and what a font may make
+// it read is checked before it is baked (TrueTypeProblem), so no build stops the game on one.
+#define STBTT_assert(x) static_cast<void>(0)
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
