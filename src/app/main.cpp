@@ -11,6 +11,7 @@
 #include "app/soak.h"
 #include "app/windowed_host.h"
 #include "dna/dna_components.h"
+#include "frame/playable_content.h"
 #include "frame/registration.h"
 #include "frame/shown_texts.h"
 #include "platform/anim/anim_module.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
   };
   hooks.contentProblem = [](const app::RunContext& context) -> std::optional<std::string> {
     if (auto bad = platform::CheckContentRoot(context.contentDir)) return bad->ToString();
-    return std::nullopt;
+    return game::UnplayableContent(context.contentDir);
   };
   hooks.makeWindowedHost = [](const app::RunContext& context) {
     // Sound goes to the sound card only with a window; headless runs (tests, autoplay) stay silent.

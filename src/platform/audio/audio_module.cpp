@@ -23,7 +23,7 @@ void RegisterAudioComponents() {
         std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error, warning);
     if (clip && !warning.empty()) {
       // The game plays what could be read; the content checker wants the whole sound.
-      if (f.store && f.store->collecting()) {
+      if (f.store && f.store->checking()) {
         error = warning;
         return std::shared_ptr<AudioClip>();
       }
