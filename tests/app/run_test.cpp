@@ -350,6 +350,25 @@ TEST(Executable, UnplayableContentStopsEveryKindOfRunWithOneLine) {
   }
 }
 
+// Content free of errors may still hold no game to play: the checker says so as the start does.
+TEST(Executable, TheCheckerRefusesCleanContentThatCannotStart) {
+  TempDir content, data;
+  std::filesystem::create_directories(content / "scenes");
+  std::filesystem::create_directories(content / "Resources/Maps");
+  WriteText(content / "scenes/Main.json", "[]");
+  WriteText(content / "Resources/Maps/Map0.json", R"({"name": "Map0"})");
+  const std::string out = data / "out.txt";
+  EXPECT_EQ(app_test::RunExecutable(
+                {"--check-content", "--content", content.path(), "--data-dir", data.path()}, out),
+            1);
+  const std::vector<std::string> lines = app_test::Lines(ReadText(out));
+  ASSERT_EQ(lines.size(), 1u) << ReadText(out);
+  EXPECT_NE(
+      lines[0].find("/scenes/Main.json: no Game in the scene; the game cannot start without its main scene"),
+      std::string::npos)
+      << lines[0];
+}
+
 TEST(FramePacer, HoldsEachWaitOneStepAfterThePrevious) {
   using namespace std::chrono;
   app::FramePacer pacer(milliseconds(10));
