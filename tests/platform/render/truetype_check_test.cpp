@@ -10,6 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/render/gl/font.h"
+#include "support/test_world.h"
+
 using platform::TrueTypeProblem;
 
 namespace {
@@ -97,7 +100,8 @@ std::size_t PickSubtable(Bytes& b, std::uint32_t format) {
 // Every font this machine's DejaVu package installs is read, as is the shipped one: the check
 // refuses damage, not the shapes real fonts have (compound glyphs, several cmap subtables).
 TEST(TrueTypeCheck, RealFontsPass) {
-  std::vector<std::filesystem::path> fonts = {kShippedFont};
+  const std::filesystem::path seeds = std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "fuzz/corpus/font";
+  std::vector<std::filesystem::path> fonts = {kShippedFont, seeds / "tiny4.ttf", seeds / "tiny12.ttf"};
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator("/usr/share/fonts/truetype/dejavu", ec))
     if (e.path().extension() == ".ttf") fonts.push_back(e.path());
@@ -218,4 +222,20 @@ TEST(TrueTypeCheck, DamageThatWouldSendTheBakerOutsideTheFileIsNamed) {
     c.damage(damaged);
     EXPECT_NE(TrueTypeProblem(damaged).find(c.problem), std::string::npos) << TrueTypeProblem(damaged);
   }
+}
+
+// A glyph whose box is wider than the atlas would be drawn past the atlas's rows: the baker leaves
+// it out (it shows as '?') and names it, and keeps the rest of the font. In the tiny seed font 'C'
+// is glyph 3.
+TEST(TrueTypeCheck, TheBakerLeavesOutAGlyphWiderThanItsAtlas) {
+  testing_support::TestWorld world;
+  Bytes font = ReadFile(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "fuzz/corpus/font/tiny4.ttf");
+  ASSERT_FALSE(font.empty());
+  Put16(font, GlyphAt(font, 3) + 6, 32767);  // its xMax
+  ASSERT_EQ(TrueTypeProblem(font), "");
+  const auto baked = platform::gl::Font::FromBytes(font, "Fonts/Wide.ttf");
+  ASSERT_TRUE(baked);
+  EXPECT_FALSE(baked->Covers(U'C'));
+  EXPECT_TRUE(baked->Covers(U'B'));
+  EXPECT_TRUE(world.Logged("Fonts/Wide.ttf: glyphs too large to bake: U+0043"));
 }
