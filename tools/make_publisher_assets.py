@@ -6,9 +6,9 @@ same on every run."""
 import os
 import sys
 
+from content_out import output_folder
 from png_writer import write_png
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources")
 W, H = 96, 64  # flag size in pixels, 3:2
 
 
@@ -44,7 +44,7 @@ FLAGS = {
 
 
 def main():
-    flags = os.path.join(ROOT, "Sprites", "I18n")
+    flags = os.path.join(output_folder(), "Resources", "Sprites", "I18n")
     os.makedirs(flags, exist_ok=True)
     for code, pixels in FLAGS.items():
         write_png(os.path.join(flags, code + ".png"), pixels)

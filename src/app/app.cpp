@@ -116,8 +116,13 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   RunContext context;
   context.options = options;
   context.directories = platform::ResolveDirectories(options.dataDir);
-  context.contentDir = platform::ResolveContentDirectory(options.contentDir, platform::ExecutableDirectory(),
-                                                         STRANDSAUR_SOURCE_DIR);
+  platform::ContentSearch search;
+  search.executableDir = platform::ExecutableDirectory();
+  search.installed = STRANDSAUR_INSTALLED_CONTENT;
+#ifdef STRANDSAUR_SOURCE_DIR
+  search.sourceDir = STRANDSAUR_SOURCE_DIR;
+#endif
+  context.contentDir = platform::ResolveContentDirectory(options.contentDir, search);
   context.seed = options.seed ? *options.seed : SeedFromClock();
   context.screen = options.size.value_or(ScreenSize{});
 
