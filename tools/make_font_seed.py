@@ -6,7 +6,7 @@ every structure the glyph baker reads, so that mutations reach all of it quickly
               flags, byte and word coordinates) and a compound glyph with a scale
   tiny12.ttf  short 'loca', a format 12 cmap, a compound glyph with a two-by-two matrix
 
-usage: tools/make_font_seed.py [output folder]   (default fuzz/corpus/font)
+usage: tools/make_font_seed.py [output folder]   (default fuzz/corpus/font; `make content` runs it)
 """
 import os
 import struct
