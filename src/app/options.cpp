@@ -175,13 +175,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
+    // The first of --help and --version is what the line asks for, but the rest of the line
+    // must still read: "--version extra" is a mistake, not a version request.
     if (arg == "--help" || arg == "-h") {
-      out.action = ParsedCommandLine::Action::Help;
-      return out;
+      if (out.action == ParsedCommandLine::Action::Run) out.action = ParsedCommandLine::Action::Help;
+      continue;
     }
     if (arg == "--version") {
-      out.action = ParsedCommandLine::Action::Version;
-      return out;
+      if (out.action == ParsedCommandLine::Action::Run) out.action = ParsedCommandLine::Action::Version;
+      continue;
     }
     std::optional<std::string_view> inlineValue;
     if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {

@@ -52,6 +52,10 @@ TEST(CommandLine, GoodLinesSetTheirOptions) {
       {{"--help"}, Action::Help, nullptr},
       {{"--frames", "x", "--help"}, Action::Error, nullptr},
       {{"--headless", "--version"}, Action::Version, nullptr},
+      {{"--version", "--help"}, Action::Version, nullptr},
+      {{"--help", "--version"}, Action::Help, nullptr},
+      {{"--version", "extra"}, Action::Error, nullptr},
+      {{"--help", "--frames", "x"}, Action::Error, nullptr},
   };
   for (const auto& c : cases) {
     std::string line;

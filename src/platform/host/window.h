@@ -149,6 +149,7 @@ class Window {
   int programsFromCache_ = 0;
   bool devOverlay_ = false;
   bool inputSeen_ = false;
+  bool saidBadDensity_ = false;     // a STRANDSAUR_DPI that is no density is said once
   float insets_[4] = {0, 0, 0, 0};  // left, bottom, right, top
   RefreshWatch refreshWatch_{std::chrono::microseconds(16667)};
 };
