@@ -40,10 +40,16 @@ void MenuHome::OnUpdate() {
   if (!BackPressed(*this)) return;
   KVManager* root = kvManager().Get();
   SettingManager* settings = root ? root->settingManager.Get() : nullptr;
-  if (settings && settings->sceneObject().activeInHierarchy()) {
-    if (platform::Button* close = settings->bClose.Get()) close->Press();
+  // The press goes to what was open when the frame began: a tap on the panel's close button
+  // earlier in this frame must not pass it on to the home screen, which would quit.
+  if (settings && settings->OpenAtFrameStart()) {
+    if (platform::Button* close = settings->bClose.Get();
+        close && settings->sceneObject().activeInHierarchy())
+      close->Press();
     return;
   }
+  // Likewise a tap that opened the panel this frame took the home screen's step already.
+  if (settings && settings->OpenedThisFrame()) return;
   platform::LogLine("[MenuHome] back on the home screen: quitting");
   scene().RequestQuit();
 }

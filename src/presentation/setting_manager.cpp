@@ -84,6 +84,25 @@ void SettingManager::Show() {
   sceneObject().SetActive(true);
 }
 
+void SettingManager::OnEnable() {
+  _openedFrame = platform::Time::frameCount();
+}
+
+void SettingManager::OnDisable() {
+  _closedFrame = platform::Time::frameCount();
+}
+
+bool SettingManager::OpenedThisFrame() const {
+  return _openedFrame == platform::Time::frameCount() && sceneObject().activeInHierarchy();
+}
+
+bool SettingManager::OpenAtFrameStart() const {
+  const long now = platform::Time::frameCount();
+  if (sceneObject().activeInHierarchy()) return _openedFrame != now;
+  // Closed during this frame after it had been open before it.
+  return _closedFrame == now && _openedFrame != now;
+}
+
 void SettingManager::OnCreate() {
   BaseManager::OnCreate();
   KVManager* root = kvManager().Get();

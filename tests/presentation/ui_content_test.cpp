@@ -329,6 +329,40 @@ TEST(MainUi, TheSettingsButtonOpensAPanelWhoseSwitchesSayAndStoreTheirState) {
   EXPECT_FALSE(panel.sceneObject().activeSelf());
 }
 
+TEST(MainUi, EscapeInTheFrameOfATapOnThePanelGoesToThePanelNotTheHomeScreenBelow) {
+  // The home screen's back press quits the game: it must see only presses the panel did not have.
+  struct Case {
+    const char* label;
+    bool openFirst;  // the panel is open before the tap
+    bool panelOpenAfter;
+  };
+  for (const Case& c :
+       {Case{"the tap closes the panel", true, false}, Case{"the tap opens the panel", false, true}}) {
+    SCOPED_TRACE(c.label);
+    MainUi ui;
+    KVManager* root = KVManager::instance.Get();
+    ASSERT_TRUE(root && root->settingManager && ui.game->menuHome->bSetting);
+    SettingManager& panel = *root->settingManager;
+    if (c.openFirst) {
+      ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+      ui.world.Step();
+      ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
+    }
+    const SceneObject& target =
+        c.openFirst ? panel.bClose->sceneObject() : ui.game->menuHome->bSetting->sceneObject();
+    const Vec2 p = ui.CentreOf(target);
+    ASSERT_GE(p.x, 0);
+    ui.world.PointerDown(p.x, p.y);
+    ui.world.Step();
+    ui.world.PointerUp(p.x, p.y);
+    ui.world.Key(Key::Escape);
+    ui.world.Step(3);
+    EXPECT_FALSE(ui.world.scene().quitRequested());
+    EXPECT_EQ(panel.sceneObject().activeInHierarchy(), c.panelOpenAfter);
+    EXPECT_EQ(ui.game->state(), States::Home);
+  }
+}
+
 TEST(MainUi, TheSettingsPanelsRoundedShapesKeepTheirSpritesProportions) {
   MainUi ui;
   KVManager* root = KVManager::instance.Get();
