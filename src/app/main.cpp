@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     if (context.ownsDataFolder) services.localAnalytics().SetDirectory(context.directories.data);
     services.SetHeadless(!scene.FindSystem<platform::RenderSystem>() ||
                          context.options.screenshot.has_value());
+    if (context.options.localAdverts) services.UseLocalAdverts();
     // Blob shadows lie on the colliders below the bodies, or on the flat ground of a scene
     // without any.
     if (auto* render = scene.FindSystem<platform::RenderSystem>()) {

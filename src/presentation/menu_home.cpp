@@ -21,19 +21,16 @@ void MenuHome::Reflect(platform::FieldVisitor& v) {
 }
 
 void MenuHome::OnStart() {
-  if (platform::Button* b = bPlay.Get())
-    b->onClick.AddListener(*this,
-                           [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Playing)); });
-  if (platform::Button* b = bSetting.Get()) {
-    b->onClick.AddListener(*this, [this] {
-      KVManager* root = kvManager().Get();
-      if (SettingManager* settings = root ? root->settingManager.Get() : nullptr)
-        settings->Show();
-      else
-        platform::LogLine(
-            "[MenuHome] no settings panel under the services root: the settings button opens nothing");
-    });
-  }
+  OnMenuPress(bPlay.Get(), *this,
+              [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Playing)); });
+  OnMenuPress(bSetting.Get(), *this, [this] {
+    KVManager* root = kvManager().Get();
+    if (SettingManager* settings = root ? root->settingManager.Get() : nullptr)
+      settings->Show();
+    else
+      platform::LogLine(
+          "[MenuHome] no settings panel under the services root: the settings button opens nothing");
+  });
 }
 
 void MenuHome::OnUpdate() {

@@ -30,6 +30,12 @@ class AdsManager : public BaseManager, private platform::AdvertListener {
   bool rewardedVisible() const { return _rewardedVisible; }
   bool interstitialVisible() const { return _interstitialVisible; }
   bool IsInterstitialOrRewardedVisible() const { return _rewardedVisible || _interstitialVisible; }
+  /// From an accepted request until its advert closes (or fails to show): longer than visible,
+  /// since the network shows an advert a little after the request. The menus act on no press
+  /// meanwhile, for the advert's close will run the continuation of the press that asked for it.
+  bool IsInterstitialOrRewardedPending() const {
+    return AdvertPending() || IsInterstitialOrRewardedVisible();
+  }
 
   /// Shows an interstitial when the gate allows it (see the .cpp); otherwise runs `action` at
   /// once and returns false. The first request of a run only arms the gate. While any advert is

@@ -18,7 +18,13 @@ Services::~Services() = default;
 
 void Services::SetHeadless(bool headless) {
   headless_ = headless;
-  localAdverts_.SetAutoClose(headless);
+  localAdverts_.SetAutoClose(headless && !localAdvertsForced_);
+}
+
+void Services::UseLocalAdverts() {
+  localAdvertsForced_ = true;
+  localAdverts_.SetServeUnconfigured(true);
+  localAdverts_.SetAutoClose(false);
 }
 
 PreferenceStore& Services::preferences() {
@@ -39,10 +45,12 @@ void Services::Animate(float /*deltaTime*/, float unscaledDeltaTime) {
   adverts_->Update(unscaledDeltaTime);
   if (rating_) rating_->Update(unscaledDeltaTime, headless_);
   if (consent_) consent_->Update(unscaledDeltaTime, headless_);
-  if (headless_) return;
+  if (headless_ && !localAdvertsForced_) return;
   if (!popups_) popups_ = std::make_unique<ServicePopups>(scene());
-  // A real advert network draws its own adverts; only the local one needs the card.
-  popups_->Sync(adverts_ == &localAdverts_ ? &localAdverts_ : nullptr, rating_.get(), consent_.get());
+  // A real advert network draws its own adverts; only the local one needs the card. Headless,
+  // the rating and consent popups keep answering themselves, without a card.
+  popups_->Sync(adverts_ == &localAdverts_ ? &localAdverts_ : nullptr, headless_ ? nullptr : rating_.get(),
+                headless_ ? nullptr : consent_.get());
 }
 
 }  // namespace platform

@@ -31,6 +31,11 @@ class Services final : public SceneSystem {
   /// Headless hosts: adverts close at the end of their countdown, popups answer themselves.
   void SetHeadless(bool headless);
   bool headless() const { return headless_; }
+  /// Development: the local advert network serves both kinds even where the content configures
+  /// none, and its card shows and waits for its close control in a headless run too, with the
+  /// timing of a window; a bot or a test then meets the advert a player meets.
+  void UseLocalAdverts();
+  bool localAdvertsForced() const { return localAdvertsForced_; }
 
   // ---- the host's services (not owned; each must outlive the scene) ----
   // Each must be a real service: a host without one leaves it unset, and the stand-in serves.
@@ -85,6 +90,7 @@ class Services final : public SceneSystem {
   std::unique_ptr<ConsentScreen> consent_;
   std::unique_ptr<ServicePopups> popups_;
   bool headless_ = true;
+  bool localAdvertsForced_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
