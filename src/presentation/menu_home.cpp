@@ -71,6 +71,10 @@ void MenuHome::Hide() {
   KVManager* root = kvManager().Get();
   SettingManager* settings = root ? root->settingManager.Get() : nullptr;
   if (settings && settings->sceneObject().activeSelf()) settings->sceneObject().SetActive(false);
+  // The no-connection notice is kept up to date only here; over a level it would lie on the
+  // colour bar and say nothing the player needs there.
+  NoInternetManager* net = root ? root->noInternetManager.Get() : nullptr;
+  if (platform::SceneObject* notice = net ? net->canvas.Get() : nullptr) notice->SetActive(false);
 }
 
 }  // namespace game

@@ -7,8 +7,10 @@
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
 #include "platform/content/prefab_reader.h"
+#include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
@@ -38,8 +40,10 @@ struct MainUi {
   testing_support::TestWorld world;
   Game* game = nullptr;
 
-  MainUi() {
+  /// `device` stands in for the machine's facts (network, language) when given.
+  explicit MainUi(DeviceFacts* device = nullptr) {
     game_test::UseShippedContent();
+    if (device) world.scene().System<Services>().SetDevice(device);
     EXPECT_FALSE(LoadScene("Main", world.scene()).empty());
     world.Step(3);
     game = KVBehaviour::GAME.Get();
@@ -79,6 +83,43 @@ struct MainUi {
 };
 
 }  // namespace
+
+namespace {
+struct OfflineDevice final : DeviceFacts {
+  bool NetworkReachable() const override { return false; }
+  std::string SystemLanguage() const override { return "en"; }
+  std::string ApplicationVersion() const override { return "1.0.0"; }
+  std::string ApplicationIdentifier() const override { return "org.test"; }
+};
+}  // namespace
+
+// Nothing in the game needs a network: without one, a small notice says so and takes no input.
+TEST(MainUi, WithoutANetworkANoticeSaysSoAndPlayAndSettingsStillWork) {
+  for (const bool settingsFirst : {false, true}) {
+    SCOPED_TRACE(settingsFirst ? "settings, then play" : "play");
+    OfflineDevice offline;
+    MainUi ui(&offline);
+    KVManager* root = KVManager::instance.Get();
+    ASSERT_TRUE(root && root->noInternetManager && root->noInternetManager->canvas && root->settingManager);
+    SceneObject& notice = *root->noInternetManager->canvas;
+    ASSERT_TRUE(notice.activeInHierarchy()) << "the home screen shows the notice";
+    for (const Graphic* g : notice.GetComponentsInChildren<Graphic>(true))
+      EXPECT_FALSE(g->raycastTarget) << g->sceneObject().name << " would take taps";
+    const auto [low, high] = ui.RowsOf(notice);
+    ASSERT_GT(high, low) << "the notice is drawn";
+    EXPECT_LT(high - low, 0.1f * Input::screenSize().y) << "a line, not a cover";
+    if (settingsFirst) {
+      ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+      ui.world.Step();
+      EXPECT_TRUE(root->settingManager->sceneObject().activeInHierarchy()) << "settings opens";
+      ui.Tap(root->settingManager->bClose->sceneObject());
+      ASSERT_FALSE(root->settingManager->sceneObject().activeInHierarchy());
+    }
+    ui.Play();
+    EXPECT_EQ(ui.game->state(), States::Playing) << "play goes on";
+    EXPECT_FALSE(notice.activeInHierarchy()) << "the notice belongs to the home screen";
+  }
+}
 
 TEST(MainUi, EveryMenuFieldThatTheScreensUseIsWired) {
   MainUi ui;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "platform/host/preference_store.h"
 #include "platform/services/consent.h"
 #include "platform/services/device_facts.h"
@@ -57,4 +60,46 @@ TEST(SystemDeviceFacts, VersionAndIdentifierComeFromTheBuild) {
   EXPECT_EQ(facts.ApplicationIdentifier(), "com.strandsaur.game");
   EXPECT_FALSE(facts.ApplicationVersion().empty());
   EXPECT_NE(facts.ApplicationVersion(), "0.0.0");
+}
+
+TEST(DefaultRouteInterfaces, OnlyRoutesToEverywhereThatAreUpCount) {
+  const std::string heading =
+      "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+  const std::string zero(32, '0');
+  struct Case {
+    const char* label;
+    std::string v4, v6;
+    std::set<std::string> expected;
+  };
+  const Case cases[] = {
+      {"an IPv4 default route",
+       heading + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n",
+       "",
+       {"eth0"}},
+      {"only the local network's route",
+       heading + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n",
+       "",
+       {}},
+      {"a default route that is down",
+       heading + "wlan0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n",
+       "",
+       {}},
+      {"an IPv6 default route",
+       heading,
+       zero + " 00 " + zero +
+           " 00 fd000000000000000000000000000001 00000400 00000002 00000000 00000003 eth1\n",
+       {"eth1"}},
+      {"IPv6's unreachable default on loopback",
+       heading,
+       zero + " 00 " + zero + " 00 " + zero + " ffffffff 00000001 00000000 00200200 lo\n",
+       {}},
+      {"an IPv6 route to one network",
+       heading,
+       "fd000000000000000000000000000000 40 " + zero + " 00 " + zero +
+           " 00000100 00000001 00000000 00000001 eth0\n",
+       {}},
+      {"no tables", "", "", {}},
+      {"lines cut short", heading + "eth0\t00000000\t0102", zero + " 00", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::DefaultRouteInterfaces(c.v4, c.v6), c.expected) << c.label;
 }
