@@ -17,7 +17,7 @@ std::vector<AssetLoader>& Loaders() {
 }
 
 void RegisterBuiltInLoaders() {
-  Resources::RegisterLoader<TextAsset>({".json", ".txt"}, [](const AssetFile& f, std::string& error) {
+  Resources::RegisterLoader<TextAsset>({".json", ".txt", ".html"}, [](const AssetFile& f, std::string& error) {
     auto text = f.ReadAll();
     if (!text) {
       error = "cannot be read";

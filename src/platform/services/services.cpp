@@ -1,5 +1,6 @@
 #include "platform/services/services.h"
 
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -34,6 +35,24 @@ PreferenceStore& Services::preferences() {
 RatingPopup& Services::ratingPopup() {
   if (!rating_) rating_ = std::make_unique<RatingPopup>(preferences());
   return *rating_;
+}
+
+bool Services::OpenPage(const std::string& url) {
+  if (!PageAddressAllowed(url)) {
+    LogLine("[Browser] refused to open \"", url, "\": only https:// and file:// addresses are opened");
+    return false;
+  }
+  if (!pageOpener_) {
+    LogLine("[Browser] no browser in this run: not opening ", url);
+    return false;
+  }
+  std::string error;
+  if (!pageOpener_(url, error)) {
+    LogLine("[Browser] cannot open ", url, ": ", error.empty() ? "the system gave no reason" : error);
+    return false;
+  }
+  LogLine("[Browser] opening ", url);
+  return true;
 }
 
 ConsentScreen& Services::consentScreen() {

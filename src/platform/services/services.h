@@ -8,7 +8,9 @@
 // Frame order: the advert network, the rating popup and the consent screen advance in the
 // Animate phase by real time, so their events arrive after the updates of the same frame.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/core/assert.h"
 #include "platform/core/scene_system.h"
@@ -71,6 +73,14 @@ class Services final : public SceneSystem {
   JsonLinesAnalytics& localAnalytics() { return localAnalytics_; }
   LogHaptics& localHaptics() { return localHaptics_; }
 
+  /// Opens an allowed address in the system's browser (set by a host with a window); false, with
+  /// the reason in `error`, when it could not.
+  using PageOpener = std::function<bool(const std::string& url, std::string& error)>;
+  void SetPageOpener(PageOpener opener) { pageOpener_ = std::move(opener); }
+  /// Opens `url` through the host's opener. False, with one log line, when the address is
+  /// refused (PageAddressAllowed), when the run has no browser to open it in, or when opening fails.
+  bool OpenPage(const std::string& url);
+
   /// The cards the stand-ins show in a window; nullptr in headless runs and before the first frame.
   ServicePopups* popups() { return popups_.get(); }
 
@@ -91,6 +101,7 @@ class Services final : public SceneSystem {
   std::unique_ptr<ServicePopups> popups_;
   bool headless_ = true;
   bool localAdvertsForced_ = false;
+  PageOpener pageOpener_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -9,21 +9,27 @@
 
 using namespace platform;
 
-TEST(PageOpenCommand, OnlyPlainHttpsAddressesBecomeOneArgument) {
-  const auto ok = PageOpenCommand("https://example.org/privacy?x=1&y=2;rm -rf");
-  EXPECT_FALSE(ok.has_value()) << "a space is refused";
-  const auto plain = PageOpenCommand("https://example.org/privacy?x=1&y=$(id)");
-  ASSERT_TRUE(plain.has_value());
-  EXPECT_EQ(*plain, (std::vector<std::string>{"xdg-open", "https://example.org/privacy?x=1&y=$(id)"}))
-      << "shell characters stay inside the one argument";
+TEST(PageAddressAllowed, OnlyPlainHttpsAndFileAddressesReachTheBrowser) {
+  EXPECT_FALSE(PageAddressAllowed("https://example.org/privacy?x=1&y=2;rm -rf")) << "a space is refused";
+  EXPECT_TRUE(PageAddressAllowed("https://example.org/privacy?x=1&y=$(id)"))
+      << "no shell sees the address: its characters are only an address";
+  EXPECT_TRUE(PageAddressAllowed("file:///opt/strandsaur/content/Resources/Privacy/EN.html"));
   for (const char* refused :
-       {"", "https://", "http://example.org", "file:///etc/passwd", "javascript:alert(1)",
-        "-https://example.org", "HTTPS://example.org", "https://a\nb", "https://a\tb"})
-    EXPECT_FALSE(PageOpenCommand(refused).has_value()) << refused;
+       {"", "https://", "http://example.org", "file://host/etc/passwd", "file:///", "javascript:alert(1)",
+        "-https://example.org", "HTTPS://example.org", "https://a\nb", "https://a\tb", "file:///a b"})
+    EXPECT_FALSE(PageAddressAllowed(refused)) << refused;
 }
 
-TEST(OpenPage, RefusedAddressStartsNothing) {
-  EXPECT_FALSE(OpenPage("http://example.org"));
+TEST(FileUrl, EncodesEverythingButThePlainCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/opt/game/Privacy/EN.html", "file:///opt/game/Privacy/EN.html"},
+      {"/home/a b/Jeu vidéo/FR.html", "file:///home/a%20b/Jeu%20vid%C3%A9o/FR.html"},
+      {"/tmp/x;rm -rf ~/$(id)#?%", "file:///tmp/x%3Brm%20-rf%20~/%24%28id%29%23%3F%25"},
+  };
+  for (const auto& [path, url] : cases) {
+    EXPECT_EQ(FileUrl(path), url) << path;
+    EXPECT_TRUE(PageAddressAllowed(FileUrl(path))) << path;
+  }
 }
 
 TEST(ConsentScreen, AnswerIsStoredAndHandedToTheCallback) {
