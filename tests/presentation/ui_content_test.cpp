@@ -343,12 +343,16 @@ TEST(MainUi, TheSettingsButtonOpensAPanelWhoseSwitchesSayAndStoreTheirState) {
     Ref<Button> button;
     Ref<I18nText> state;
     int start;
-  } switches[] = {{"SOUNDEFFECT1", panel.bSoundEffect, panel.tSoundEffectState, 1},
-                  {"SOUNDMUSIC1", panel.bSoundMusic, panel.tSoundMusicState, 1},
-                  {"VIBRATION1", panel.bVibration, panel.tVibrationState, 1},
-                  {"REDUCEMOTION1", panel.bReduceMotion, panel.tReduceMotionState, 0}};
+    bool shown;
+  } switches[] = {{"SOUNDEFFECT1", panel.bSoundEffect, panel.tSoundEffectState, 1, true},
+                  {"SOUNDMUSIC1", panel.bSoundMusic, panel.tSoundMusicState, 1, true},
+                  // No haptics back end ships: a switch that changed nothing would mislead.
+                  {"VIBRATION1", panel.bVibration, panel.tVibrationState, 1, false},
+                  {"REDUCEMOTION1", panel.bReduceMotion, panel.tReduceMotionState, 0, true}};
   for (const auto& s : switches) {
     ASSERT_TRUE(s.button && s.state) << s.key;
+    EXPECT_EQ(s.button->sceneObject().activeInHierarchy(), s.shown) << s.key;
+    if (!s.shown) continue;
     const Text* words = s.state->sceneObject().GetComponent<Text>();
     ASSERT_NE(words, nullptr) << s.key;
     EXPECT_EQ(words->text, s.start ? "On" : "Off") << s.key;
@@ -368,6 +372,32 @@ TEST(MainUi, TheSettingsButtonOpensAPanelWhoseSwitchesSayAndStoreTheirState) {
   ASSERT_TRUE(panel.bClose);
   ui.Tap(panel.bClose->sceneObject());
   EXPECT_FALSE(panel.sceneObject().activeSelf());
+}
+
+// A switch the build leaves out (no haptics back end ships, so no vibration) leaves no hole: the
+// rows shown stand one step apart, as authored.
+TEST(MainUi, TheSettingsRowsCloseUpOverASwitchTheBuildLeavesOut) {
+  MainUi ui;
+  KVManager* root = KVManager::instance.Get();
+  ASSERT_TRUE(root && root->settingManager && root->settingManager->panelBts);
+  SettingManager& panel = *root->settingManager;
+  ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+  ui.world.Step();
+  ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
+  std::vector<float> centres;
+  for (const Button* b : {panel.bSoundEffect.Get(), panel.bSoundMusic.Get(), panel.bVibration.Get(),
+                          panel.bReduceMotion.Get(), panel.bLang.Get()}) {
+    ASSERT_NE(b, nullptr);
+    if (!b->sceneObject().activeInHierarchy()) continue;
+    const auto [low, high] = ui.RowsOf(b->sceneObject());
+    ASSERT_LT(low, high) << b->sceneObject().name << " is drawn";
+    centres.push_back((low + high) / 2);
+  }
+  ASSERT_EQ(centres.size(), 4u) << "every row but vibration's";
+  const float step = centres[0] - centres[1];
+  EXPECT_GT(step, 0) << "top to bottom in the authored order";
+  for (std::size_t i = 1; i + 1 < centres.size(); ++i)
+    EXPECT_NEAR(centres[i] - centres[i + 1], step, 1.0f) << "no hole above row " << i + 1;
 }
 
 TEST(MainUi, EscapeInTheFrameOfATapOnThePanelGoesToThePanelNotTheHomeScreenBelow) {
