@@ -175,20 +175,25 @@ TEST(MenuHome, FirstPlayPressGoesToPlayingAtOnceWithoutAnAdvert) {
   EXPECT_EQ(w.Shown(), "0100");
 }
 
+namespace {
+/// The four buttons that change the state through the interstitial step: the state whose menu
+/// holds each one, and the state its continuation writes.
+struct StateButton {
+  const char* label;
+  States from;
+  Button* (*button)(MenuWorld&);
+  States to;
+};
+const StateButton kStateButtons[] = {
+    {"play", States::Home, [](MenuWorld& w) { return w.home->bPlay.Get(); }, States::Playing},
+    {"back", States::Playing, [](MenuWorld& w) { return w.play->bBack.Get(); }, States::Home},
+    {"retry", States::Lose, [](MenuWorld& w) { return w.lose->bRetry.Get(); }, States::Home},
+    {"next", States::Win, [](MenuWorld& w) { return w.win->bNext.Get(); }, States::Home},
+};
+}  // namespace
+
 TEST(Menus, EveryStateButtonWaitsForTheInterstitialToClose) {
-  struct Case {
-    const char* label;
-    States from;
-    Button* (*button)(MenuWorld&);
-    States to;
-  };
-  const Case cases[] = {
-      {"play", States::Home, [](MenuWorld& w) { return w.home->bPlay.Get(); }, States::Playing},
-      {"back", States::Playing, [](MenuWorld& w) { return w.play->bBack.Get(); }, States::Home},
-      {"retry", States::Lose, [](MenuWorld& w) { return w.lose->bRetry.Get(); }, States::Home},
-      {"next", States::Win, [](MenuWorld& w) { return w.win->bNext.Get(); }, States::Home},
-  };
-  for (const Case& c : cases) {
+  for (const StateButton& c : kStateButtons) {
     MenuWorld w(true);
     w.game->SetState(c.from);
     w.world.Step();  // the menu's start step wires its button
@@ -583,19 +588,7 @@ TEST(Menus, EscapeWaitsOutAnAdvertAndClosesTheSettingsPanelBeforeQuitting) {
 // A second press while the first one's advert starts or runs used to act at once, and the
 // advert's close then ran the first press's continuation over the level the second one began.
 TEST(Menus, NoPressActsFromAnAcceptedAdvertRequestUntilItCloses) {
-  struct Case {
-    const char* label;
-    States from;
-    Button* (*button)(MenuWorld&);
-    States to;
-  };
-  const Case cases[] = {
-      {"play", States::Home, [](MenuWorld& w) { return w.home->bPlay.Get(); }, States::Playing},
-      {"back", States::Playing, [](MenuWorld& w) { return w.play->bBack.Get(); }, States::Home},
-      {"retry", States::Lose, [](MenuWorld& w) { return w.lose->bRetry.Get(); }, States::Home},
-      {"next", States::Win, [](MenuWorld& w) { return w.win->bNext.Get(); }, States::Home},
-  };
-  for (const Case& c : cases) {
+  for (const StateButton& c : kStateButtons) {
     SCOPED_TRACE(c.label);
     MenuWorld w(true);
     SettingManager* panel = w.AddSettingsPanel();
