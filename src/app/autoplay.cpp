@@ -725,6 +725,7 @@ void Autoplay::Decide() {
         } else {
           Report("lost", LossCause());
           ++lossesInARow_;
+          ++levelsLost_;
         }
       }
       inLevel_ = false;

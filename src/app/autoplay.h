@@ -68,6 +68,7 @@ class Autoplay : public InputDriver {
   /// 1 when a level was stuck or sent home, else 0.
   int exitCode() const override { return stuck_ || sentHome_ ? 1 : 0; }
   int levelsPlayed() const { return static_cast<int>(levelsPlayed_); }
+  int levelsLost() const { return levelsLost_; }
   /// No tap or drag still queued and no wait running: another driver may take the input now.
   bool idle() const { return pending_.empty() && waitFrames_ == 0; }
   /// Lets go of the steering keys before another driver takes the input for a while.
@@ -142,6 +143,7 @@ class Autoplay : public InputDriver {
   double levelClock_ = 0;  // unscaled: a paused game still runs out its time
   int advertTries_ = 0;
   int lossesInARow_ = 0;
+  int levelsLost_ = 0;
   int raceDelay_ = 0;  // frames to wait before pressing race
   bool inLevel_ = false;
   bool reported_ = false;

@@ -2,6 +2,8 @@
 // ends with, and the bot playing every shipped level once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -249,6 +251,12 @@ TEST(Soak, ReportsEachLevelAndJudgesTheRun) {
     if (level < baseline) mapsBeforeBaseline.insert(m[1]);
   }
   ASSERT_EQ(mapsBeforeBaseline.size(), 20u) << "every shipped level is played before the baseline";
+  // What a first loss makes and keeps must come before the baseline, whatever the bot would win.
+  const auto firstLoss = std::find_if(played.begin(), played.end(), [](const std::string& l) {
+    return l.find(" lost ") != std::string::npos;
+  });
+  ASSERT_NE(firstLoss, played.end());
+  EXPECT_LE(firstLoss - played.begin(), 2) << "the soak's bot plays to lose until it has lost once";
   EXPECT_EQ(kept.size(), 1u) << "the objects kept between levels changed after the baseline";
   const std::vector<std::string> verdict = Starting(run.lines, "soak ok: ");
   ASSERT_EQ(verdict.size(), 1u) << run.lines.back();
