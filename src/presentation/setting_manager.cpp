@@ -67,10 +67,12 @@ void CloseUpRows(platform::SceneObject& group) {
   }
 }
 
-void ShowFlag(const platform::Ref<platform::Button>& b, I18nManager& i18n) {
-  platform::Button* button = b.Get();
-  if (auto* image = button ? dynamic_cast<platform::Image*>(button->image()) : nullptr)
-    image->sprite = i18n.GetCurrentStrite();
+void ShowLanguage(const SettingManager& panel, I18nManager& i18n) {
+  platform::Image* flag = panel.iLangFlag.Get();
+  if (!flag)
+    if (platform::Button* button = panel.bLang.Get()) flag = dynamic_cast<platform::Image*>(button->image());
+  if (flag) flag->sprite = i18n.GetCurrentStrite();
+  if (platform::Text* name = panel.tLangName.Get()) name->text = i18n.CurrentLanguageName();
 }
 
 }  // namespace
@@ -90,6 +92,8 @@ void SettingManager::Reflect(platform::FieldVisitor& v) {
   Field(v, "panelBts", panelBts);
   Field(v, "content", content);
   Field(v, "bLang", bLang);
+  Field(v, "iLangFlag", iLangFlag);
+  Field(v, "tLangName", tLangName);
   Field(v, "tVersion", tVersion);
   Field(v, "bVersion", bVersion);
 }
@@ -158,11 +162,11 @@ void SettingManager::OnStart() {
   I18nResourcesManager* tables = i18n ? i18n->i18NResourcesManager.Get() : nullptr;
   if (tables && tables->Codes().size() >= 2) {
     SetShown(bLang, true);
-    ShowFlag(bLang, *i18n);
+    ShowLanguage(*this, *i18n);
     Bind(bLang, *this, [this, i18n = platform::Ref<I18nManager>(i18n)] {
       if (I18nManager* m = i18n.Get()) {
         m->NextLanguages();
-        ShowFlag(bLang, *m);
+        ShowLanguage(*this, *m);
       }
     });
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/saturating.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/host/preferences.h"
@@ -62,13 +63,13 @@ void KVManager::FillServices() {
 
 void KVManager::CountLaunch() {
   platform::PreferenceStore& store = scene().System<platform::Services>().preferences();
-  const int launches = store.GetInt(PLAYER_LAUNCH_COUNT, 0) + 1;
+  const int launches = platform::SaturatingAdd(store.GetInt(PLAYER_LAUNCH_COUNT, 0), 1);
   store.SetInt(PLAYER_LAUNCH_COUNT, launches);
   // Attribution's retention day: whole days since the first launch.
   using namespace std::chrono;
   const int today = static_cast<int>(duration_cast<days>(system_clock::now().time_since_epoch()).count());
   if (!store.HasKey(PLAYER_FIRST_DAY)) store.SetInt(PLAYER_FIRST_DAY, today);
-  store.SetInt(PLAYER_RETENTION_D, today - store.GetInt(PLAYER_FIRST_DAY, today));
+  store.SetInt(PLAYER_RETENTION_D, platform::SaturatingSub(today, store.GetInt(PLAYER_FIRST_DAY, today)));
 }
 
 void KVManager::OnGameStarted(int level) {
@@ -84,7 +85,7 @@ void KVManager::OnGameStarted(int level) {
   _recordStart = platform::Time::time();
   ++_starts;
   platform::PreferenceStore& store = services.preferences();
-  store.SetInt(PLAYER_GAME_COUNT, store.GetInt(PLAYER_GAME_COUNT, 0) + 1);
+  store.SetInt(PLAYER_GAME_COUNT, platform::SaturatingAdd(store.GetInt(PLAYER_GAME_COUNT, 0), 1));
 }
 
 void KVManager::OnGameFinished(bool levelComplete, float score) {

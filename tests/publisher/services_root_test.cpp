@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "frame/game_world_fixture.h"
 #include "platform/content/content_check.h"
@@ -34,6 +35,31 @@ TEST(KVManager, CountsOneLaunchFillsItsServicesAndAnnouncesItself) {
   EXPECT_EQ(w.kv->vibrationManager.Get(), w.vibration);
   EXPECT_EQ(BaseManager::KVMANAGER.Get(), w.kv);
   EXPECT_TRUE(w.world.Logged("[GameUtils] KVManager : Initialize !"));
+}
+
+// Counters come back from a file the player can edit: one at the end of int's range stays there.
+TEST(KVManager, CountersReadAtTheEndOfTheRangeStayThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  GameWorld w;
+  w.prefs().SetInt("KV_PLAYER_LAUNCH_COUNT", kMax);
+  w.prefs().SetInt("KV_PLAYER_GAME_COUNT", kMax);
+  w.prefs().SetInt("KV_PLAYER_FIRST_DAY", kMin);
+  w.prefs().SetInt(RatingPopup::LAUNCHES_KEY, kMax);
+  w.prefs().SetInt(RatingPopup::EVENTS_KEY, kMax);
+  w.Build(false);
+  w.kvData->SetInt(KVDataManager::LEVEL_PLAYED, kMax);
+  w.services().ratingPopup().AddEvent();
+  w.kv->OnGameStarted(1);
+  w.kv->OnGameFinished(true, 0);
+  const std::pair<const char*, int> stored[] = {{"KV_PLAYER_LAUNCH_COUNT", kMax},
+                                                {"KV_PLAYER_GAME_COUNT", kMax},
+                                                {"KV_PLAYER_RETENTION_D", kMax},
+                                                {RatingPopup::LAUNCHES_KEY, kMax},
+                                                {RatingPopup::EVENTS_KEY, kMax}};
+  for (const auto& [key, expected] : stored) EXPECT_EQ(w.prefs().GetInt(key), expected) << key;
+  EXPECT_EQ(w.kvData->GetInt(KVDataManager::LEVEL_PLAYED, 0), kMax);
+  EXPECT_EQ(w.kvData->AddInterstitialDisplayed(), 1) << "a counter below the end still counts";
 }
 
 TEST(KVManager, FindsTheSettingsPanelAndTheCrossPromotionAmongInactiveObjects) {
@@ -102,14 +128,17 @@ TEST(KVManager, LevelReportsPairStartsWithEndsAndCountMilestones) {
 
 TEST(KVManager, ALevelEndStoresThePlayTimeTheRatingPopupCountsInMemory) {
   GameWorld w;
-  w.Build(false);
+  w.Build();
   w.services().ratingPopup();
-  w.kv->OnGameStarted(1);
+  w.world.StepSeconds(4);
+  w.game->SetState(States::Playing);
   w.world.StepSeconds(10);
   EXPECT_EQ(w.prefs().GetFloat(RatingPopup::PLAY_SECONDS_KEY, 0), 0) << "play time ticks in memory";
-  w.kv->OnGameFinished(false, 0);
+  w.game->SetState(States::Lose);
   EXPECT_NEAR(w.prefs().GetFloat(RatingPopup::PLAY_SECONDS_KEY, 0), 10, 0.1)
-      << "a level end is a natural point";
+      << "a level end is a natural point, and only the level counts";
+  w.world.StepSeconds(6);
+  EXPECT_NEAR(w.services().ratingPopup().playSeconds(), 10, 0.1) << "the lose screen is no play";
 }
 
 TEST(BaseManager, AServiceCreatedLaterFindsTheRootByWalkingTheScene) {

@@ -39,6 +39,12 @@ class Services final : public SceneSystem {
   void UseLocalAdverts();
   bool localAdvertsForced() const { return localAdvertsForced_; }
 
+  /// Whether the player is in a level: the rating popup counts play time only then, on the game
+  /// clock (a pause stops it) and not while an advert covers the game. The game says so at each
+  /// change of its state.
+  void SetPlaying(bool playing) { playing_ = playing; }
+  bool playing() const { return playing_; }
+
   // ---- the host's services (not owned; each must outlive the scene) ----
   // Each must be a real service: a host without one leaves it unset, and the stand-in serves.
   void SetAdverts(AdvertNetwork* network) {
@@ -102,6 +108,7 @@ class Services final : public SceneSystem {
   bool headless_ = true;
   bool localAdvertsForced_ = false;
   PageOpener pageOpener_;
+  bool playing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
