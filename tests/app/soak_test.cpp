@@ -318,6 +318,22 @@ TEST(RandomInput, EveryScreenGetsItsShareAndTheSaveHolds) {
 
 // The save check reads the real file: a value out of its range that the game never rewrites is
 // found and fails the run.
+// With the local advert network on, the random events meet the advert cards a player meets, and
+// the run gets past them (the bot closes a card between bursts; a random tap may close it too).
+TEST(RandomInput, MeetsTheLocalAdvertCardsAndGetsPastThem) {
+  TempDir data;
+  const GameRun run = RunGame(data, {"--local-adverts", "--random-input", "1400"});
+  EXPECT_EQ(run.status, 0) << run.lines.back();
+  EXPECT_EQ(Starting(run.lines, "random input: save ok").size(), 1u) << run.lines.back();
+  const PreferenceStore::ParseResult save = ReadSave(data);
+  ASSERT_FALSE(save.fatal.has_value());
+  const auto shown = save.entries.find("INTERSTITIALS_NB1");
+  ASSERT_NE(shown, save.entries.end()) << "no advert came on screen";
+  const auto* count = std::get_if<std::int32_t>(&shown->second);
+  ASSERT_NE(count, nullptr);
+  EXPECT_GE(*count, 2);
+}
+
 TEST(RandomInput, AStoredValueOutOfRangeFailsTheRun) {
   TempDir data;
   testing_support::WriteText(data / "prefs.json",
