@@ -32,6 +32,7 @@ CONTENT_TOOLS = make_app_icon make_dna_strand make_effect_sounds make_kind_icons
 content:
 	@for t in $(CONTENT_TOOLS); do echo "== $$t"; python3 tools/$$t.py content >/dev/null || exit 1; done
 	@echo "== make_home_to_race_script"; python3 tools/make_home_to_race_script.py tests/scripts >/dev/null
+	@echo "== make_font_seed"; python3 tools/make_font_seed.py fuzz/corpus/font >/dev/null
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do \

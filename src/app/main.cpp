@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "app/app.h"
@@ -11,6 +12,7 @@
 #include "app/soak.h"
 #include "app/windowed_host.h"
 #include "dna/dna_components.h"
+#include "frame/playable_content.h"
 #include "frame/registration.h"
 #include "frame/shown_texts.h"
 #include "platform/anim/anim_module.h"
@@ -94,7 +96,17 @@ int main(int argc, char** argv) {
     // The checker reads through its own store; anything it reaches through the process's store
     // must see the same folder.
     platform::Resources::SetContentRoot(context.contentDir);
-    return platform::RunContentCheck(context.contentDir, std::cout);
+    std::ostringstream report;
+    const int status = platform::RunContentCheck(context.contentDir, report);
+    // Clean content may still lack what the game needs to start (no game in the main scene, a
+    // first level without its Map): the run would refuse it, so the check does too.
+    if (status == 0)
+      if (const auto problem = game::UnplayableContent(context.contentDir)) {
+        std::cout << *problem << "\n";
+        return 1;
+      }
+    std::cout << report.str();
+    return status;
   };
   hooks.printRoster = [](const app::RunContext& context) {
     platform::Resources::SetContentRoot(context.contentDir);
@@ -111,7 +123,7 @@ int main(int argc, char** argv) {
   };
   hooks.contentProblem = [](const app::RunContext& context) -> std::optional<std::string> {
     if (auto bad = platform::CheckContentRoot(context.contentDir)) return bad->ToString();
-    return std::nullopt;
+    return game::UnplayableContent(context.contentDir);
   };
   hooks.unknownName = [](const app::RunContext& context) -> std::optional<std::string> {
     const app::RunOptions& o = context.options;

@@ -2,13 +2,17 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
+#include "platform/content/content_checks.h"
+#include "platform/content/resource_store.h"
 #include "platform/core/log.h"
 #include "platform/core/saturating.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/host/preferences.h"
 #include "platform/services/services.h"
+#include "platform/services/web_address.h"
 #include "presentation/setting_manager.h"
 #include "publisher/ab_testing_manager.h"
 #include "publisher/ads_manager.h"
@@ -24,6 +28,16 @@ namespace game {
 void KVManager::Reflect(platform::FieldVisitor& v) {
   BaseManager::Reflect(v);
   Field(v, "kvConfig", kvConfig);
+}
+
+void KVManager::CheckContent(platform::ContentChecks& checks) const {
+  const KVConfig* asset = kvConfig.Get();
+  if (!asset || asset->privacyPolicyUrl.empty()) return;
+  const std::string problem = platform::WebAddressProblem(asset->privacyPolicyUrl);
+  if (problem.empty()) return;
+  platform::ResourceStore& store = checks.store();
+  store.Report({store.Display(std::filesystem::path("Resources") / (asset->path + ".json")),
+                "/privacyPolicyUrl", "\"" + asset->privacyPolicyUrl + "\" is not opened: " + problem});
 }
 
 void KVManager::OnCreate() {

@@ -20,6 +20,7 @@
 #include "platform/host/data_folder_lock.h"
 #include "platform/host/preference_store.h"
 #include "platform/host/preferences.h"
+#include "run_executable.h"
 #include "support/temp_dir.h"
 
 using testing_support::ReadText;
@@ -410,6 +411,58 @@ TEST(Executable, AFolderWithoutAMainSceneIsRefused) {
     ASSERT_EQ(refusals.size(), 1u) << text;
     EXPECT_TRUE(refusals[0].starts_with(args[args.size() - 3] + ": ")) << refusals[0];
   }
+}
+
+// Content the game cannot play (here half a main scene) stops every kind of run before its first
+// frame, with the line that says what broke, instead of running with no level to play.
+TEST(Executable, UnplayableContentStopsEveryKindOfRunWithOneLine) {
+  TempDir content;
+  const std::filesystem::path root = std::filesystem::path(content.path()) / "content";
+  std::filesystem::copy(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content", root,
+                        std::filesystem::copy_options::recursive);
+  const std::string main = (root / "scenes/Main.json").string();
+  WriteText(main, ReadText(main).substr(0, ReadText(main).size() / 2));
+  const std::vector<std::vector<std::string>> runs = {
+      {"--headless", "--frames", "60"},
+      {"--frames", "60"},  // windowed, or headless at the clock's pace where there is no display
+      {"--screenshot", "shot.png", "--frames", "2"},
+  };
+  for (const auto& run : runs) {
+    TempDir data;
+    std::vector<std::string> args = run;
+    for (std::string& a : args)
+      if (a == "shot.png") a = data / "shot.png";
+    for (const std::string& a :
+         {std::string("--content"), root.string(), std::string("--data-dir"), data.path()})
+      args.push_back(a);
+    SCOPED_TRACE(args.front());
+    EXPECT_EQ(app_test::RunExecutable(args), 1);
+    std::vector<std::string> refusals;
+    for (const std::string& line : app_test::Lines(ReadText(data / "strandsaur.log")))
+      if (line.find("the game cannot start without") != std::string::npos) refusals.push_back(line);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_TRUE(refusals[0].starts_with("content/scenes/Main.json: invalid JSON")) << refusals[0];
+    EXPECT_FALSE(std::filesystem::exists(data / "shot.png"));
+  }
+}
+
+// Content free of errors may still hold no game to play: the checker says so as the start does.
+TEST(Executable, TheCheckerRefusesCleanContentThatCannotStart) {
+  TempDir content, data;
+  std::filesystem::create_directories(content / "scenes");
+  std::filesystem::create_directories(content / "Resources/Maps");
+  WriteText(content / "scenes/Main.json", "[]");
+  WriteText(content / "Resources/Maps/Map0.json", R"({"name": "Map0"})");
+  const std::string out = data / "out.txt";
+  EXPECT_EQ(app_test::RunExecutable(
+                {"--check-content", "--content", content.path(), "--data-dir", data.path()}, out),
+            1);
+  const std::vector<std::string> lines = app_test::Lines(ReadText(out));
+  ASSERT_EQ(lines.size(), 1u) << ReadText(out);
+  EXPECT_NE(
+      lines[0].find("/scenes/Main.json: no Game in the scene; the game cannot start without its main scene"),
+      std::string::npos)
+      << lines[0];
 }
 
 TEST(FramePacer, HoldsEachWaitOneStepAfterThePrevious) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "frame/game_world_fixture.h"
 #include "platform/content/content_check.h"
 #include "platform/core/scene.h"
@@ -229,5 +231,37 @@ TEST(I18nTables, AValueOfTheWrongTypeIsAContentErrorAtItsPlace) {
     EXPECT_EQ(errors, std::vector<std::string>{file + ": " + expected});
     w.Build(false);
     EXPECT_TRUE(w.world.Logged("[JSON]: " + file + ": " + expected));
+  }
+}
+
+// The privacy page is opened in a browser: the checker holds the configured address to the rule
+// the opener applies, so that content cannot ship one that the game would refuse, or worse.
+TEST(KVConfig, ThePrivacyAddressMustBeOneTheGameOpens) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://strandsaur.example.org/privacy", ""},
+      {"https://example.org/p?lang=en&x=1;y", ""},
+      {"http://evil.example/x;rm -rf", "not an https:// address"},
+      {"https://evil.example/x;rm -rf", "a space at character 26"},
+      {"file:///etc/passwd", "not an https:// address"},
+      {"https:///privacy", "no host after https://"},
+      {"https://example.org/\"quoted\"", "a '\"' at character 21"},
+  };
+  for (auto [address, problem] : cases) {
+    SCOPED_TRACE(address);
+    game_test::GameWorld w;
+    w.content.Write(
+        "scenes/Main.json",
+        R"([{"name": "Services", "components": [{"type": "KVManager", "kvConfig": "Config/KVConfig"}]}])");
+    w.content.Write("Resources/Config/KVConfig.json", nlohmann::json{{"privacyPolicyUrl", address}}.dump());
+    const std::string file =
+        std::filesystem::path(w.content.path()).filename().string() + "/Resources/Config/KVConfig.json";
+    std::vector<std::string> errors;
+    for (const auto& e : platform::CheckContent(w.content.path()).errors) errors.push_back(e.ToString());
+    if (*problem == '\0') {
+      EXPECT_EQ(errors, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(errors, std::vector<std::string>{file + ": /privacyPolicyUrl: \"" + std::string(address) +
+                                                 "\" is not opened: " + problem});
+    }
   }
 }

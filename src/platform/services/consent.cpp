@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/services/web_address.h"
 
 namespace platform {
 
@@ -30,12 +31,18 @@ void ConsentScreen::Update(float dt, bool headless) {
 }
 
 bool PageAddressAllowed(const std::string& url) {
-  bool schemeKnown = false;
-  for (std::string_view scheme : {std::string_view("https://"), std::string_view("file:///")})
-    if (url.size() > scheme.size() && url.compare(0, scheme.size(), scheme) == 0) schemeKnown = true;
-  if (!schemeKnown) return false;
-  for (unsigned char ch : url)
-    if (ch <= 0x20 || ch == 0x7f) return false;
+  // A page shipped with the content: an absolute file:// address as FileUrl writes it, every
+  // other byte percent-encoded.
+  static constexpr std::string_view kFile = "file:///";
+  if (url.starts_with(kFile)) {
+    if (url.size() == kFile.size()) return false;
+    for (unsigned char ch : std::string_view(url).substr(kFile.size()))
+      if (!std::isalnum(ch) &&
+          std::string_view("-._~/%").find(static_cast<char>(ch)) == std::string_view::npos)
+        return false;
+    return true;
+  }
+  return WebAddressProblem(url).empty();
   return true;
 }
 
