@@ -1,7 +1,9 @@
 #pragma once
 // ParticleSystem: emits, moves and ages particles on the CPU, once a frame in the Animate phase
 // (after tweens and animators; see scene_system.h), in scaled game time, so a time scale of 0
-// freezes it. Random draws come from platform::Random, so a seeded run is the same run.
+// freezes it. Each system draws from a RandomStream of its own, seeded when it is enabled from the
+// run's seed (see ParticleSystems), so a seeded run is the same run and the particles never move
+// the game's shared sequence, however often they are simulated.
 //
 // Play / Stop / Clear act on the whole subtree of particle systems by default, as an effect
 // template made of several systems is played as one. The object's world scale scales the whole
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/random.h"
 #include "platform/fx/particle_values.h"
 #include "platform/render/gradient.h"
 
@@ -234,6 +237,7 @@ class ParticleSystem : public Component {
   float delayLeft_ = 0;
   float emitCarry_ = 0;
   std::vector<std::int32_t> burstCyclesDone_;
+  RandomStream random_;
 };
 
 }  // namespace platform

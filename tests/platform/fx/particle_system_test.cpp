@@ -296,6 +296,42 @@ TEST(ParticleSystem, SeededRunsRepeatAndTimeScaleZeroFreezes) {
   Time::SetTimeScale(1);
 }
 
+TEST(ParticleSystem, ParticlesNeverDrawFromTheSharedGenerator) {
+  // However much the effects emit, the game's own sequence goes on where it was; their own
+  // draws still follow the run's seed.
+  struct Case {
+    const char* name;
+    int frames;
+    bool bursts;
+  } cases[] = {{"idle", 0, false}, {"stream", 30, false}, {"chancy bursts", 30, true}};
+  auto run = [](const Case& c, std::uint64_t seed) {
+    testing_support::TestWorld world;
+    Random::Seed(seed);
+    auto* ps = world.Create("Spray")->AddComponent<ParticleSystem>();
+    ps->startSpeed = {1, 3};
+    ps->startLifetime = {1, 2};
+    ps->startSize = {0.1f, 0.5f};
+    ps->shape.shapeType = ParticleShapeType::Sphere;
+    if (c.bursts) ps->emission.bursts = {{0.1f, 5, 10, 0.05f, 0.5f}};
+    world.Step(c.frames, kDt);
+    std::vector<float> out;
+    for (const Particle& p : ps->particles()) out.push_back(p.position.x);
+    out.push_back(static_cast<float>(Random::Range(0, 1 << 20)));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Random::Seed(5);
+    const int untouched = Random::Range(0, 1 << 20);
+    const std::vector<float> first = run(c, 5);
+    EXPECT_EQ(first.back(), static_cast<float>(untouched));
+    EXPECT_EQ(run(c, 5), first);
+    if (c.frames > 0) {
+      EXPECT_NE(run(c, 6), run(c, 5)) << "the run's seed still steers the particles";
+    }
+  }
+}
+
 TEST(ParticleSystem, TemplatesStayIdleAndInstancesPlayOnAwake) {
   RegisterFxComponents();
   testing_support::TestWorld world;
