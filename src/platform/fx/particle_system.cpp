@@ -182,6 +182,8 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
   if (auto* systems = scene().FindSystem<ParticleSystems>()) systems->Remove(this);
+  outOfSight_ = false;
+  outOfSightFor_ = 0;
   // A deactivated effect vanishes; enabling it again starts afresh.
   StopSelf(ParticleStopBehavior::StopEmittingAndClear);
 }
@@ -249,8 +251,45 @@ void ParticleSystem::EmitAt(const Placement& place, int count, float age) {
   }
 }
 
+void ParticleSystem::PauseOutOfSight() {
+  if (PausesOutOfSight()) outOfSight_ = true;
+}
+
+void ParticleSystem::ResumeInSight() {
+  if (!outOfSight_) return;
+  outOfSight_ = false;
+  const float catchUp = std::min(outOfSightFor_, std::max(startLifetime.min, startLifetime.max));
+  outOfSightFor_ = 0;
+  Simulate(catchUp);
+}
+
+float ParticleSystem::Reach(float stretch) const {
+  const float scale = WorldScale();
+  const float life = std::max({startLifetime.min, startLifetime.max, 0.0f});
+  const float speed = std::max(std::abs(startSpeed.min), std::abs(startSpeed.max));
+  float from = 0;
+  if (shape.enabled)
+    from = glm::length(shape.position) + (shape.shapeType == ParticleShapeType::Box
+                                              ? 0.5f * glm::length(shape.boxSize)
+                                              : std::abs(shape.radius));
+  float grow = 1;
+  if (sizeOverLifetime.enabled)
+    for (const CurveKey& k : sizeOverLifetime.size.keys) grow = std::max(grow, std::abs(k.value));
+  const float fallSpeed = kGravity * std::abs(gravityModifier) * life;
+  const float size = std::max(std::abs(startSize.min), std::abs(startSize.max)) * grow * scale *
+                     std::max(1.0f, stretch * (speed * scale + fallSpeed));
+  return scale * (from + speed * life) + 0.5f * fallSpeed * life + size;
+}
+
 void ParticleSystem::Simulate(float dt) {
   if (paused_ || dt <= 0) return;
+  if (outOfSight_) {
+    if (PausesOutOfSight()) {
+      outOfSightFor_ += dt;
+      return;
+    }
+    ResumeInSight();
+  }
   // Nothing in a step moves the object, so its placement is worked out once for every emission.
   const Placement place = CurrentPlacement();
   AdvanceParticles(place, dt);

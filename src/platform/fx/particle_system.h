@@ -205,6 +205,21 @@ class ParticleSystem : public Component {
   /// Advances by `dt` seconds of game time (the ParticleSystems scene system calls it).
   void Simulate(float dt);
 
+  // ---- out of sight ----
+  // The renderer pauses what the camera cannot see. Only a playing, looping system that ends
+  // nothing may pause: its state a lifetime on no longer depends on when it started, so the
+  // catch-up below looks like a system that never stopped, and no game object waits on it.
+  bool PausesOutOfSight() const { return playing_ && looping && stopAction == ParticleStopAction::None; }
+  /// From now on Simulate only counts the time, until ResumeInSight (or until the system may no
+  /// longer pause, when it catches up by itself).
+  void PauseOutOfSight();
+  /// Advances by the time spent out of sight, at most the particles' longest lifetime.
+  void ResumeInSight();
+  bool isOutOfSight() const { return outOfSight_; }
+  /// How far from the object's origin, world units, any particle of the system may reach,
+  /// counting its size; `stretch` is the renderer's length per unit of speed (0: square).
+  float Reach(float stretch = 0) const;
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -238,6 +253,8 @@ class ParticleSystem : public Component {
   float emitCarry_ = 0;
   std::vector<std::int32_t> burstCyclesDone_;
   RandomStream random_;
+  bool outOfSight_ = false;
+  float outOfSightFor_ = 0;  // game seconds
 };
 
 }  // namespace platform

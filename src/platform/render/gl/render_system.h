@@ -78,7 +78,8 @@ class RenderSystem final : public SceneSystem {
   /// target of `size` pixels. Public so that tests and benchmarks can look at it.
   void BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 size);
   const gl::DrawList& lastDrawList() const { return list_; }
-  /// Mesh renderers and particle systems the last draw list left out as out of view.
+  /// Mesh renderers and particle systems the last draw list left out as out of view (emitters out
+  /// of sight are paused besides, see ParticleSystem::PauseOutOfSight).
   int culled() const { return culled_; }
   /// The texture the interface's sprites and glyphs share.
   const gl::InterfaceAtlas& interfaceAtlas() const { return interfaceAtlas_; }
@@ -134,6 +135,7 @@ class RenderSystem final : public SceneSystem {
   void AddTrail(gl::DrawList& out, const TrailRenderer& r, const Vec3& viewer);
   void CollectWorldTexts(gl::DrawList& out, const Camera& camera);
   void CollectParticles(gl::DrawList& out, const Camera& camera);
+  bool ParticlesMayShow(const ParticleSystem& ps, float stretch, const Mat4& toWorld) const;
   void CollectInterface(gl::DrawList& out, Vec2 size);
   void CollectKeyboardField(gl::DrawList& out, Vec2 size);
   void CollectDevOverlay(gl::DrawList& out, Vec2 size);

@@ -555,6 +555,70 @@ TEST(RenderSystem, LeavesOutWhatTheCameraCannotSee) {
   }
 }
 
+// A looping stream the camera turns away from is paused; turned back, the camera sees it caught
+// up, as it would look had it never stopped: the picture matches one of a scene that drew
+// nothing while the camera was away (so paused nothing), within the pixel tests' tolerance.
+TEST_F(RenderSystemDraws, AnEmitterBackInViewLooksAsIfItHadNeverPaused) {
+  struct Case {
+    const char* what;
+    const char* picture;
+    ParticleSimulationSpace space;
+    float gravity;
+    float awaySeconds;
+  } cases[] = {{"local, away longer than a lifetime", "local", ParticleSimulationSpace::Local, 0, 2.5f},
+               {"world, falling, away a moment", "world", ParticleSimulationSpace::World, 0.3f, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](bool drawWhileAway, bool& wasPaused) {
+      SceneFixture f;
+      SceneObject* o = f.world.Create("Fountain");
+      o->transform().SetPosition({0, 1, 0});
+      o->transform().SetEulerAngles({-60, 0, 0});
+      auto* ps = o->AddComponent<ParticleSystem>();
+      ps->simulationSpace = c.space;
+      ps->gravityModifier = c.gravity;
+      ps->shape.enabled = false;  // every particle on one path: the two runs draw the same
+      ps->startLifetime = 1.5f;
+      ps->startSpeed = 2;
+      ps->startSize = 0.4f;
+      ps->startColor = {1, 0.6f, 0.1f, 1};
+      ps->emission.rateOverTime = 60;
+      ps->colorOverLifetime.enabled = true;
+      ps->colorOverLifetime.color.colorKeys = {{Color(1, 1, 1), 0}, {Color(0.2f, 0.4f, 1), 1}};
+      RenderSystem& system = f.world.scene().System<RenderSystem>();
+      f.world.Step(30);
+      f.camera->transform().SetEulerAngles({30, 180, 0});
+      if (drawWhileAway) system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+      f.world.Step(static_cast<int>(c.awaySeconds * 60));
+      wasPaused = ps->isOutOfSight();
+      f.camera->transform().SetEulerAngles({30, 0, 0});
+      system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+      f.world.Step();
+      return renderer().ReadPixels();
+    };
+    bool culledPaused = false, referencePaused = true;
+    const PixelImage culled = run(true, culledPaused);
+    const PixelImage reference = run(false, referencePaused);
+    gl_testing::SaveIfAsked(culled, std::string("particles_back_in_view_") + c.picture);
+    gl_testing::SaveIfAsked(reference, std::string("particles_never_paused_") + c.picture);
+    EXPECT_TRUE(culledPaused) << "out of sight, the emitter paused";
+    EXPECT_FALSE(referencePaused);
+    // The pixel tests' tolerance: 0.04 a channel, but for one pixel in a thousand that may be
+    // off by up to 0.2 (here where a steady stream's births fall a fraction of a frame apart).
+    int lit = 0, off = 0, wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Color a = culled.Pixel(x, y), b = reference.Pixel(x, y);
+        if (!ColorNear(b, {0.2f, 0.2f, 0.2f, 1}, 0.02f)) ++lit;
+        if (!ColorNear(a, b)) ++off;
+        if (!ColorNear(a, b, 0.2f)) ++wrong;
+      }
+    EXPECT_GT(lit, 200) << "the stream is in the picture";
+    EXPECT_LE(off, kWidth * kHeight / 1000) << "pixels beyond the tolerance";
+    EXPECT_EQ(wrong, 0) << "pixels far off";
+  }
+}
+
 // The built-in sphere is drawn with its cheaper mesh only while it is small on screen, where the
 // two cannot be told apart. The view is 240 pixels high with a 50 degree view angle.
 TEST(RenderSystem, SmallSpheresDrawWithTheLowDetailMesh) {
