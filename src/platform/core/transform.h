@@ -86,7 +86,7 @@ class Transform : public Component {
 
   /// Increases whenever the world placement of this transform may have changed (its own or an
   /// ancestor's). Physics compares it with the value it saw last to push moved colliders.
-  std::uint64_t worldVersion() const;
+  std::uint64_t worldVersion() const { return version_; }
   /// The newest worldVersion() handed to any transform: while it stays the same, no transform
   /// anywhere has moved (lets physics skip its scan before a ray cast).
   static std::uint64_t latestWorldVersion() { return versionCounter_; }

@@ -32,6 +32,7 @@ class SceneObject;
 class WorldText;
 class Material;
 class Mesh;
+class MeshRenderer;
 class Renderer;
 class SkinnedMeshRenderer;
 class SpriteRenderer;
@@ -116,6 +117,22 @@ class RenderSystem final : public SceneSystem {
     const Light* light = nullptr;
     const RenderEnvironment* environment = nullptr;
   };
+  /// Consecutive plain mesh renderers of the scene, in scene order, with the world box around
+  /// them all. Kept from frame to frame and built again only when one of them moved, changed
+  /// mesh or was replaced: most of a course stands still, and a run out of view is then left out
+  /// with one test instead of one per body.
+  struct StaticRun {
+    std::vector<const MeshRenderer*> members;
+    std::vector<std::uint64_t> versions;  // each member's Transform::worldVersion()
+    std::vector<const Mesh*> meshes;
+    Vec3 centre{0};
+    Vec3 half{-1};         // negative: no member has a mesh
+    bool shadows = false;  // a member casts a shadow, which is judged on its own
+  };
+  static constexpr std::size_t kStaticRunLength = 16;
+  /// Whether the run of renderers [first, last) of contents_ is wholly out of view; refreshes the
+  /// run kept at `index` first.
+  bool RunOutOfView(std::size_t index, std::size_t first, std::size_t last);
   void Gather(const SceneObject& o);
   void ApplyLightingComponents(gl::DrawList& out) const;
   const gl::Surface& SurfaceFor(const Renderer& r, std::size_t slot);
@@ -154,6 +171,7 @@ class RenderSystem final : public SceneSystem {
   std::vector<gl::Billboard> billboards_;
   std::unordered_map<const Material*, CachedSurface> surfaces_;
   Contents contents_;
+  std::vector<StaticRun> runs_;
   std::vector<Mat4> skin_;  // one body's bone matrices, reused from body to body
   /// Skinned bodies already reported as drawn at rest (one log line each).
   std::unordered_set<const SkinnedMeshRenderer*> reportedSkins_;

@@ -619,6 +619,58 @@ TEST_F(RenderSystemDraws, AnEmitterBackInViewLooksAsIfItHadNeverPaused) {
   }
 }
 
+// Standing bodies are judged a run at a time, from boxes kept across frames: whatever changes
+// about one of them after the first frame, the second frame draws what a fresh look would.
+TEST(RenderSystem, KeptBoxesOfStandingBodiesFollowEveryChange) {
+  struct Case {
+    const char* what;
+    void (*change)(std::vector<MeshRenderer*>& row);
+    std::size_t drawn;  // of the row, on the second frame
+    int culled;         // of the row, on the second frame
+  };
+  const Case cases[] = {
+      {"nothing changes", [](std::vector<MeshRenderer*>&) {}, 0, 20},
+      {"one moves into view",
+       [](std::vector<MeshRenderer*>& row) {
+         row[7]->transform().SetPosition({0, 0.5f, 0});
+       },
+       1, 19},
+      {"its parent moves it into view",
+       [](std::vector<MeshRenderer*>& row) {
+         row[3]->transform().SetParent(&row[4]->transform(), true);
+         row[4]->transform().SetPosition({0, 0.5f, 0});
+       },
+       2, 18},
+      {"one grows into view",
+       [](std::vector<MeshRenderer*>& row) {
+         row[10]->transform().SetLocalScale({1, 1, 90});
+       },
+       1, 19},
+      {"one takes a mesh that reaches into view",
+       [](std::vector<MeshRenderer*>& row) { row[5]->SetBuiltinMesh("Plane"); }, 1, 19},
+      {"one is switched off", [](std::vector<MeshRenderer*>& row) { row[0]->SetEnabled(false); }, 0, 19},
+  };
+  for (const Case& c : cases) {
+    SceneFixture f;
+    // A row of bodies behind the camera (which looks from (0, 6, -10) towards +Z), more than a
+    // run long, then one body in front of it.
+    std::vector<MeshRenderer*> row;
+    for (int i = 0; i < 20; ++i)
+      row.push_back(f.Body("Cube", {-10.0f + static_cast<float>(i), 0.5f, -40}, {1, 0, 0, 1}));
+    row[5]->transform().SetLocalScale({8, 1, 8});  // as a plane of 10 x 10, it would reach z = 0
+    f.Body("Cube", {0, 0.5f, 0}, {0, 1, 0, 1});
+    RenderSystem& system = f.world.scene().System<RenderSystem>();
+    gl::DrawList list;
+    system.BuildDrawList(list, f.camera, {kWidth, kHeight});
+    ASSERT_EQ(list.meshes.size(), 1u) << c.what;
+    EXPECT_EQ(system.culled(), 20) << c.what;
+    c.change(row);
+    system.BuildDrawList(list, f.camera, {kWidth, kHeight});
+    EXPECT_EQ(list.meshes.size(), 1u + c.drawn) << c.what;
+    EXPECT_EQ(system.culled(), c.culled) << c.what;
+  }
+}
+
 // The built-in sphere is drawn with its cheaper mesh only while it is small on screen, where the
 // two cannot be told apart. The view is 240 pixels high with a 50 degree view angle.
 TEST(RenderSystem, SmallSpheresDrawWithTheLowDetailMesh) {
