@@ -187,6 +187,8 @@ std::string CauseName(game::DeathCause cause, const std::string& by) {
       return "fall";
     case game::DeathCause::Burnt:
       return "flame";
+    case game::DeathCause::OffCourse:
+      return "off";
     case game::DeathCause::HitObstacle:
     case game::DeathCause::None:
       break;

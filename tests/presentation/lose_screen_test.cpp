@@ -86,6 +86,15 @@ Collider* LevelDeadlyVolume(ShippedLose& g) {
   return nullptr;
 }
 
+/// One of the bounds that close the level's course.
+Collider* LevelBound(ShippedLose& g) {
+  for (Collider* c : g.world.scene().FindComponents<Collider>())
+    if (c->isActiveAndEnabled() && c->CompareTag("Obstacle") &&
+        DeathCauseOf(c->sceneObject()) == DeathCause::OffCourse)
+      return c;
+  return nullptr;
+}
+
 const LoseCase kLoseCases[] = {
     {"FellOffTheLevelsCourse",
      [](ShippedLose& g) {
@@ -95,6 +104,14 @@ const LoseCase kLoseCases[] = {
        g.player()->dinoBehaviorController->OnTriggerEnter(*volume);
      },
      "LOSE_FELL_OFF"},
+    {"FlewOffTheLevelsCourse",
+     [](ShippedLose& g) {
+       Collider* bound = LevelBound(g);
+       ASSERT_NE(bound, nullptr) << "the level's course is closed by its bounds";
+       ASSERT_TRUE(g.player()->dinoBehaviorController);
+       g.player()->dinoBehaviorController->OnTriggerEnter(*bound);
+     },
+     "LOSE_OFF_COURSE"},
     {"Burnt", [](ShippedLose& g) { g.player()->Die(DeathCause::Burnt); }, "LOSE_BURNT"},
     {"Drowned", [](ShippedLose& g) { g.player()->Die(DeathCause::Drowned); }, "LOSE_DROWNED"},
     {"NoReasonGiven", [](ShippedLose& g) { g.player()->Die(); }, "LOSE_SUBTITLE"},
@@ -143,8 +160,9 @@ TEST(LoseScreenAgain, EveryCauseHasItsOwnTextInEveryLanguage) {
   ShippedLose g;
   I18nManager* languages = g.languages();
   ASSERT_NE(languages, nullptr);
-  const DeathCause causes[] = {DeathCause::None,    DeathCause::Drowned,     DeathCause::HitWall,
-                               DeathCause::FellOff, DeathCause::HitObstacle, DeathCause::Burnt};
+  const DeathCause causes[] = {DeathCause::None,     DeathCause::Drowned,     DeathCause::HitWall,
+                               DeathCause::FellOff,  DeathCause::HitObstacle, DeathCause::Burnt,
+                               DeathCause::OffCourse};
   ASSERT_NE(languages->i18NResourcesManager.Get(), nullptr);
   for (const std::string& code : languages->i18NResourcesManager->Codes()) {
     std::set<std::string> seen;
