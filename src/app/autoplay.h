@@ -55,7 +55,7 @@ std::map<std::string, std::vector<int>> FirstPaintings(const std::vector<const g
                                                        int balls, const std::vector<bool>& open);
 
 /// The word a level line gives for a loss of `cause` on the deadly object named `by`: "water",
-/// "wall", "fall", "flame", or the course piece ("roof", "swing", "spike", "rock"); `by` itself
+/// "wall", "fall", "flame", "off" (the course's bounds), or the course piece ("roof", "swing", "spike", "rock"); `by` itself
 /// for an object of no known piece; "" when neither says anything.
 std::string CauseName(game::DeathCause cause, const std::string& by);
 

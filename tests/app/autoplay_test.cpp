@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "run_executable.h"
 #include "support/temp_dir.h"
@@ -82,6 +83,21 @@ TEST(AutoplayOptions, ParseAndShowInTheUsage) {
   EXPECT_EQ(ParseCommandLine({"--autoplay-dino="}).action, app::ParsedCommandLine::Action::Error);
   for (const char* option : {"--autoplay ", "--autoplay-dino", "--levels"})
     EXPECT_NE(app::UsageText().find(option), std::string::npos) << option;
+}
+
+// The word of a loss in a level line: a cause the player was given wins over the piece's name;
+// the bounds around a course are "off" it, whichever of them was met.
+TEST(AutoplayLevelLine, NamesTheCauseOfALoss) {
+  using game::DeathCause;
+  const struct {
+    DeathCause cause;
+    const char* by;
+    const char* word;
+  } cases[] = {{DeathCause::OffCourse, "Ceiling", "off"},     {DeathCause::OffCourse, "SideLeft", "off"},
+               {DeathCause::FellOff, "DeadlyVolume", "fall"}, {DeathCause::Burnt, "FlameZone", "flame"},
+               {DeathCause::HitObstacle, "Curtain", "roof"},  {DeathCause::HitObstacle, "Weight", "swing"},
+               {DeathCause::HitObstacle, "Crate", "Crate"},   {DeathCause::None, "", ""}};
+  for (const auto& c : cases) EXPECT_EQ(app::CauseName(c.cause, c.by), c.word) << c.by;
 }
 
 // Three levels from a fresh save: one line each, numbered in order, the first level (open ground,
