@@ -115,30 +115,59 @@ TEST(MainUi, EveryMenuFieldThatTheScreensUseIsWired) {
   }
 }
 
-TEST(MainUi, AtMostTwoSkillsStartLockedEachUnderItsOwnAdvertCover) {
-  MainUi ui;
-  ui.Play();
-  ASSERT_EQ(ui.game->state(), States::Playing);
-  std::set<std::string> labels;
+namespace {
+/// Turns the bar into what content that configures an advert network authors: each colour with
+/// an unlock label starts locked. Done on the home screen, before the bar is first shown.
+int LockLabelledSkills(MainUi& ui) {
   int locked = 0;
-  for (const auto& ref : ui.play()->dnaElementsBt) {
-    const DnaElementBt& e = *ref;
-    SCOPED_TRACE(e.sceneObject().name);
-    if (e.baseSkill) continue;
-    ++locked;
-    ASSERT_TRUE(e.lockSprite && e.bAds);
-    EXPECT_FALSE(e.unlockLabel.empty());
-    EXPECT_TRUE(labels.insert(e.unlockLabel).second) << "each skill has its own key";
-    EXPECT_TRUE(e.lockSprite->activeInHierarchy()) << "nothing stored: locked";
-    EXPECT_TRUE(e.bAds->sceneObject().activeInHierarchy());
+  for (const auto& ref : ui.play()->dnaElementsBt)
+    if (!ref->unlockLabel.empty()) {
+      ref->baseSkill = false;
+      ++locked;
+    }
+  return locked;
+}
+}  // namespace
+
+TEST(MainUi, ColoursStartLockedOnlyWhereTheContentConfiguresAnAdvertNetwork) {
+  for (const bool network : {false, true}) {
+    SCOPED_TRACE(network ? "a network configured, labelled skills locked" : "as shipped");
+    MainUi ui;
+    KVManager* root = KVBehaviour::KVMANAGER.Get();
+    ASSERT_NE(root, nullptr);
+    // Nothing could ever open a locked colour without an advert network.
+    EXPECT_TRUE(root->config().adverts.sdkKey.empty()) << "the shipped content configures no advert network";
+    const int labelled = network ? LockLabelledSkills(ui) : 0;
+    ui.Play();
+    ASSERT_EQ(ui.game->state(), States::Playing);
+    std::set<std::string> labels;
+    int locked = 0;
+    for (const auto& ref : ui.play()->dnaElementsBt) {
+      const DnaElementBt& e = *ref;
+      SCOPED_TRACE(e.sceneObject().name);
+      if (e.baseSkill) {
+        EXPECT_FALSE(e.lockSprite && e.lockSprite->activeInHierarchy()) << "a base colour shows no lock";
+        EXPECT_FALSE(e.bAds && e.bAds->sceneObject().activeInHierarchy()) << "nor an advert cover";
+        continue;
+      }
+      ++locked;
+      ASSERT_TRUE(e.lockSprite && e.bAds);
+      EXPECT_TRUE(labels.insert(e.unlockLabel).second) << "each skill has its own key";
+      EXPECT_TRUE(e.lockSprite->activeInHierarchy()) << "nothing stored: locked";
+      EXPECT_TRUE(e.bAds->sceneObject().activeInHierarchy());
+    }
+    EXPECT_EQ(locked, labelled);
+    EXPECT_LE(locked, 2);
+    if (network) {
+      EXPECT_GE(locked, 1) << "the shipped bar keeps labelled skills for such content";
+    }
+    EXPECT_TRUE(ui.play()->dnaElementsBt[0]->baseSkill) << "resistance, the fallback colour, is always there";
   }
-  EXPECT_GE(locked, 1);
-  EXPECT_LE(locked, 2);
-  EXPECT_TRUE(ui.play()->dnaElementsBt[0]->baseSkill) << "resistance, the fallback colour, is always there";
 }
 
 TEST(MainUi, TapsOnTheBarChooseBaseColoursAndTheCoverHoldsALockedOneUntilUnlocked) {
   MainUi ui;
+  ASSERT_GT(LockLabelledSkills(ui), 0);
   ui.Play();
   ASSERT_EQ(ui.game->state(), States::Playing);
   Player& player = *KVBehaviour::PLAYER;
