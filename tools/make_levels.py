@@ -18,10 +18,11 @@ and the hazards placed on the floor just laid, at a distance along it:
   ("flame", dz)           a flame turret sweeping the corridor on a timer
   ("spike", dz, dx, dy)   a spiked ball
   ("hoop", dz, dy)        a hoop
-Every ground course from the third level on has a low roof over its start straight, 6 m out: a
-flyer's take-off still carries it above a walker's back there, so a flyer left alone or climbing
-meets the roof's curtain, while the walkers pass beneath it. (Further out a flyer that is left
-alone has sunk to the floor and skims it as low as any walker.)
+Every ground course from the third level on has a low roof just past its start straight, 11 m
+out: a flyer's take-off still carries it above a walker's back there, so a flyer left alone or
+climbing meets the roof's curtain, while the walkers pass beneath it. (Further out a flyer that
+is left alone has sunk to the floor and skims it as low as any walker; nearer, the roof would
+stand between the strand and the camera that watches it being painted.)
 Each level is closed by its bounds ("Bounds": deadly volumes above the course, on both sides of
 it and beyond its end, well clear of every floor): a flyer steered away from the course ends its
 run there, off the course, instead of flying on for ever.
@@ -39,7 +40,7 @@ OUT = os.path.join(ROOT, "Maps")
 COURSE = os.path.join(ROOT, "Course")
 
 FLY = 2.5  # flying height of the racing line above the floor
-TAKE_OFF_ROOF = 6  # metres from the start to the low roof of a ground course
+TAKE_OFF_ROOF = 11  # metres from the start to the low roof of a ground course
 # The bounds: how far they stand from the course (metres beside the outermost floor, above the
 # highest floor, beyond the last floor's end and behind the start), and how thick they are.
 BOUNDS_SIDE, BOUNDS_TOP, BOUNDS_END, BOUNDS_BACK, BOUNDS_THICK = 18, 10, 4, 20, 10
