@@ -78,39 +78,23 @@ void PrintTo(const LoseCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-/// The deadly volume under the level's course, as loaded with the level.
-Collider* LevelDeadlyVolume(ShippedLose& g) {
+/// The player meets the first deadly collider of the level (as loaded with it) whose cause of
+/// death is `cause`: the volume under its course, or one of the bounds around it.
+void MeetLevelHazard(ShippedLose& g, DeathCause cause) {
+  Collider* deadly = nullptr;
   for (Collider* c : g.world.scene().FindComponents<Collider>())
-    if (c->isActiveAndEnabled() && c->CompareTag("Obstacle") && c->sceneObject().GetComponent<Hazard>())
-      return c;
-  return nullptr;
-}
-
-/// One of the bounds that close the level's course.
-Collider* LevelBound(ShippedLose& g) {
-  for (Collider* c : g.world.scene().FindComponents<Collider>())
-    if (c->isActiveAndEnabled() && c->CompareTag("Obstacle") &&
-        DeathCauseOf(c->sceneObject()) == DeathCause::OffCourse)
-      return c;
-  return nullptr;
+    if (!deadly && c->isActiveAndEnabled() && c->CompareTag("Obstacle") &&
+        DeathCauseOf(c->sceneObject()) == cause)
+      deadly = c;
+  ASSERT_NE(deadly, nullptr) << "the level has a deadly collider of that cause";
+  ASSERT_TRUE(g.player()->dinoBehaviorController);
+  g.player()->dinoBehaviorController->OnTriggerEnter(*deadly);
 }
 
 const LoseCase kLoseCases[] = {
-    {"FellOffTheLevelsCourse",
-     [](ShippedLose& g) {
-       Collider* volume = LevelDeadlyVolume(g);
-       ASSERT_NE(volume, nullptr) << "the level has a deadly volume under its course";
-       ASSERT_TRUE(g.player()->dinoBehaviorController);
-       g.player()->dinoBehaviorController->OnTriggerEnter(*volume);
-     },
+    {"FellOffTheLevelsCourse", [](ShippedLose& g) { MeetLevelHazard(g, DeathCause::FellOff); },
      "LOSE_FELL_OFF"},
-    {"FlewOffTheLevelsCourse",
-     [](ShippedLose& g) {
-       Collider* bound = LevelBound(g);
-       ASSERT_NE(bound, nullptr) << "the level's course is closed by its bounds";
-       ASSERT_TRUE(g.player()->dinoBehaviorController);
-       g.player()->dinoBehaviorController->OnTriggerEnter(*bound);
-     },
+    {"FlewOffTheLevelsCourse", [](ShippedLose& g) { MeetLevelHazard(g, DeathCause::OffCourse); },
      "LOSE_OFF_COURSE"},
     {"Burnt", [](ShippedLose& g) { g.player()->Die(DeathCause::Burnt); }, "LOSE_BURNT"},
     {"Drowned", [](ShippedLose& g) { g.player()->Die(DeathCause::Drowned); }, "LOSE_DROWNED"},
