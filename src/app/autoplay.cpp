@@ -775,6 +775,14 @@ void Autoplay::Decide() {
   }
   switch (g->state()) {
     case game::States::Home:
+      // Home with the level neither won, lost nor left by the bot's back press: something sent
+      // the level in progress away.
+      if (inLevel_ && !reported_) {
+        Report("home", "");
+        sentHome_ = true;
+      }
+      inLevel_ = false;
+      if (done_) return;
       if (auto* home = dynamic_cast<game::MenuHome*>(g->menuHome.Get())) TapButton(home->bPlay.Get());
       return;
     case game::States::Win:
@@ -786,6 +794,7 @@ void Autoplay::Decide() {
         } else {
           Report("lost", LossCause());
           ++lossesInARow_;
+          ++levelsLost_;
         }
       }
       inLevel_ = false;

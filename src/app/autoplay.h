@@ -7,6 +7,8 @@
 //   level 3 Map2 Sicklefoot won frames 1246 seconds 17.3
 //   level 6 Map5 Sicklefoot lost water frames 592 seconds 4.9
 //   level 7 Map5 Sicklefoot stuck frames 18000 seconds 300.0
+// A level that went back to the home screen with no win, no loss and no back press of the bot's
+// is "home"; it fails the run, as a stuck one does.
 
 #include <cstdint>
 #include <deque>
@@ -64,9 +66,10 @@ class Autoplay : public InputDriver {
  public:
   Autoplay(platform::Scene& scene, AutoplayOptions options, std::ostream& out);
   bool BeforeFrame(std::int64_t frame) override;
-  /// 1 when a level was stuck, else 0.
-  int exitCode() const override { return stuck_ ? 1 : 0; }
+  /// 1 when a level was stuck or sent home, else 0.
+  int exitCode() const override { return stuck_ || sentHome_ ? 1 : 0; }
   int levelsPlayed() const { return static_cast<int>(levelsPlayed_); }
+  int levelsLost() const { return levelsLost_; }
   /// No tap or drag still queued and no wait running: another driver may take the input now.
   bool idle() const { return pending_.empty() && waitFrames_ == 0 && !waiting_ && afterPending_ <= 0; }
   /// Lets go of the steering keys before another driver takes the input for a while.
@@ -144,6 +147,7 @@ class Autoplay : public InputDriver {
   std::int64_t frame_ = 0;
   std::int64_t levelsPlayed_ = 0;
   bool stuck_ = false;
+  bool sentHome_ = false;
   bool aimToLose_ = false;
   bool done_ = false;
   // The level being played: its number, its first frame and game second, its painting plan.
@@ -153,7 +157,8 @@ class Autoplay : public InputDriver {
   double levelClock_ = 0;  // unscaled: a paused game still runs out its time
   int advertTries_ = 0;
   int lossesInARow_ = 0;
-  double raceAt_ = -1;  // the unscaled second from which race may be pressed; -1 not set yet
+  int levelsLost_ = 0;
+  double raceAt_ = -1;  // the game second from which race may be pressed; -1 not set yet
   // The advert asked for to open a slot: the slot (-1 none), when it was asked (unscaled
   // seconds), and whether it has been seen on screen since.
   int rewardSlot_ = -1;

@@ -18,7 +18,7 @@ using testing_support::TempDir;
 
 namespace {
 
-/// One level line: "level K MAP DINO won|lost CAUSE|stuck frames F seconds S".
+/// One level line: "level K MAP DINO won|lost CAUSE|stuck|home frames F seconds S".
 struct LevelLine {
   int level = 0;
   std::string map, dino, outcome, cause;
@@ -35,7 +35,7 @@ struct LevelLine {
   out.outcome = w[4];
   std::size_t at = 5;
   if (out.outcome == "lost") out.cause = w[at++];
-  if (out.outcome != "won" && out.outcome != "lost" && out.outcome != "stuck")
+  if (out.outcome != "won" && out.outcome != "lost" && out.outcome != "stuck" && out.outcome != "home")
     return ::testing::AssertionFailure() << "no outcome: " << line;
   if (w.size() != at + 4 || w[at] != "frames" || w[at + 2] != "seconds")
     return ::testing::AssertionFailure() << "no frames and seconds: " << line;
@@ -134,6 +134,20 @@ TEST(Autoplay, PlaysThreeLevelsAndPrintsALineForEach) {
   }
   EXPECT_GE(wins, 2);
   EXPECT_TRUE(app_test::LogHasInOrder(run.log, {"quitting after"}));
+}
+
+// With the local advert network on, a headless run meets the card a player meets: the bot waits
+// out each countdown and closes the card, and every level ends in a win or a loss. Presses that
+// went through while an advert ran used to send a level in progress home when it closed.
+TEST(Autoplay, GetsPastTheLocalAdvertCardsAndNoLevelIsSentHome) {
+  TempDir data;
+  const BotRun run = RunBot(data, {"--local-adverts", "--seed", "11", "--levels", "36"});
+  EXPECT_EQ(run.status, 0) << run.log;
+  ASSERT_EQ(run.levels.size(), 36u) << run.log;
+  for (std::size_t i = 0; i < run.levels.size(); ++i)
+    EXPECT_TRUE(run.levels[i].outcome == "won" || run.levels[i].outcome == "lost") << run.lines[i];
+  EXPECT_TRUE(app_test::LogHasInOrder(run.log, {"[Attribution] 10_interstitials_watched"}))
+      << "the adverts came on screen";
 }
 
 // Aimed at one roster entry, the bot paints towards it: the flyer is summoned on open ground too.

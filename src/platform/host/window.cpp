@@ -278,4 +278,10 @@ bool Window::SaveScreenshot(const std::string& path) {
   return gl::WritePng(renderer_->ReadPixels(), path);
 }
 
+bool OpenUrlInBrowser(const std::string& url, std::string& error) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  error = SDL_GetError();
+  return false;
+}
+
 }  // namespace platform

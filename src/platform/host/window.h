@@ -32,6 +32,10 @@ class GlContext;
 class GlRenderer;
 }  // namespace gl
 
+/// Opens `url` in the system's browser through SDL (the call phones have too); false with SDL's
+/// reason in `error` when it cannot. The caller checks the address first.
+bool OpenUrlInBrowser(const std::string& url, std::string& error);
+
 class Window {
  public:
   struct Options {
