@@ -99,6 +99,11 @@ const std::vector<OptionDef>& OptionTable() {
          o.gles = true;
          return std::optional<std::string>();
        }},
+      {"--stats", "", "log a line a second: frame time, draw calls, triangles, texture and target memory",
+       [](RunOptions& o, std::string_view) {
+         o.stats = true;
+         return std::optional<std::string>();
+       }},
       {"--local-adverts", "", "development: the local advert network on, its card in headless runs too",
        [](RunOptions& o, std::string_view) {
          o.localAdverts = true;
