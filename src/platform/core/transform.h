@@ -116,7 +116,9 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
-  std::uint64_t version_ = 1;
+  // Unique from the start: a kept copy of a placement (the renderer's boxes) is keyed by the
+  // transform's address and version, and a new transform may take a destroyed one's address.
+  std::uint64_t version_ = ++versionCounter_;
   TransformWatcher* watcher_ = nullptr;
   static inline std::uint64_t versionCounter_ = 1;
 };
