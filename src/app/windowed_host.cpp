@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
 #include "platform/host/touch_targets.h"
+#include "platform/host/web_page.h"
 #include "platform/host/window.h"
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/render_system.h"
@@ -34,6 +35,13 @@ class WindowedHost final : public Host {
     scene_ = &scene;
     window_->AttachTo(scene);
     window_->onSuspend = [&scene] { scene.System<platform::Preferences>().Suspend(); };
+    // A browser page going out of sight is a phone app going to the background: it may be
+    // closed from there without another word, and it gets no frames until it is shown.
+    platform::web::OnPageVisibility([this](bool hidden) {
+      SDL_Event e{};
+      e.type = hidden ? SDL_APP_DIDENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+      window_->HandleNow(e);
+    });
     scene.System<platform::RenderSystem>().settings.fontDirectory = context.contentDir + "/Resources/Fonts";
   }
 
@@ -69,7 +77,8 @@ class WindowedHost final : public Host {
 
   void EndFrame() override {
     window_->Present();
-    if (!fixedDelta_ && !window_->vsync()) pacer_.Wait();
+    // In the browser the next frame comes with the page's next animation frame.
+    if (!fixedDelta_ && !window_->vsync() && !platform::web::InBrowser()) pacer_.Wait();
     ++frames_;
     // Once the first screen is laid out: how its buttons fare on this screen.
     if (frames_ == 2 && scene_)
@@ -88,6 +97,7 @@ class WindowedHost final : public Host {
   int exitCode() const override { return exitCode_; }
 
   void Detach() override {
+    platform::web::OnPageVisibility(nullptr);
     window_->onSuspend = nullptr;
     SetAppLife({});
     if (scene_) window_->DetachFrom(*scene_);
@@ -143,6 +153,13 @@ std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
     o.requireDisplay = false;
     o.width = context.screen.width;
     o.height = context.screen.height;
+  } else if (platform::web::InBrowser()) {
+    // The page's style sizes the canvas (the whole screen in portrait, a portrait box in the
+    // middle in landscape); the drawable follows it at the screen's pixel density.
+    o.resizable = true;
+    o.highDpi = true;
+    o.fitToScreen = false;
+    o.gles = true;
   } else if (!context.options.size) {
     // Portrait, as tall as the display's usable height leaves room for (the title bar and the
     // task bar stay visible), in the reference screen's shape.
@@ -157,7 +174,7 @@ std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
     o.fitToScreen = false;
     o.highDpi = false;
   }
-  o.gles = context.options.gles;
+  o.gles = o.gles || context.options.gles;
   std::string whyNot;
   std::unique_ptr<platform::Window> window = platform::Window::Open(o, &whyNot);
   if (!window) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/host/web_page.h"
+
 namespace platform {
 namespace {
 
@@ -107,6 +109,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
     error = "cannot flush the folder of " + path + ": " + ErrnoText(errno);
     return false;
   }
+  // In the browser the folder lives in memory; its copy in IndexedDB is the disk. The copy holds
+  // the previous file until it has the whole new one: a page closed before it ends keeps the last
+  // good save.
+  web::PersistFiles();
   return true;
 }
 

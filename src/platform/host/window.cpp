@@ -245,6 +245,10 @@ bool Window::PollEvents() {
   while (!closed_) {
     while (SDL_PollEvent(&e)) Handle(e);
     if ((!paused_ && !background_) || closed_) break;
+#if defined(__EMSCRIPTEN__)
+    // The browser gives a hidden page no frames at all; a wait here would only stall the page.
+    break;
+#endif
     // Hidden, minimised or in the background: nothing to show and nothing to play until it comes
     // back.
     if (SDL_WaitEventTimeout(&e, 250)) Handle(e);

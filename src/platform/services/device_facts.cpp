@@ -1,11 +1,15 @@
 #include "platform/services/device_facts.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+
+#include "platform/host/web_page.h"
 
 #ifndef STRANDSAUR_VERSION
 #define STRANDSAUR_VERSION "0.0.0"
@@ -21,6 +25,10 @@ bool SystemDeviceFacts::NetworkReachable() const {
   const double now = duration<double>(steady_clock::now().time_since_epoch()).count();
   if (checkedAt_ >= 0 && now - checkedAt_ < 1.0) return reachable_;
   checkedAt_ = now;
+#if defined(__EMSCRIPTEN__)
+  // A page sees no network interfaces; the browser says whether it is connected.
+  return reachable_ = web::BrowserOnline();
+#else
   ifaddrs* list = nullptr;
   reachable_ = false;
   if (getifaddrs(&list) != 0) return false;
@@ -28,6 +36,7 @@ bool SystemDeviceFacts::NetworkReachable() const {
     reachable_ = (a->ifa_flags & IFF_UP) && !(a->ifa_flags & IFF_LOOPBACK);
   freeifaddrs(list);
   return reachable_;
+#endif
 }
 
 std::string LanguageOfLocale(const std::string& locale) {
