@@ -41,7 +41,7 @@
   var seed = whole('seed', 999999999);
   if (seed !== null) args.push('--seed', String(seed));
 
-  window.strandsaurPage = { started: performance.now(), firstFrameMs: null, ended: null, lines: [] };
+  window.strandsaurPage = { started: performance.now(), firstFrameMs: null, ended: null, saves: 0 };
 
   var Module = {
     canvas: canvas,
@@ -68,6 +68,10 @@
       window.strandsaurPage.firstFrameMs = performance.now();
       cover.classList.add('hidden');
       canvas.focus();
+    },
+    // Each save copied whole to IndexedDB.
+    onSaveStored: function () {
+      window.strandsaurPage.saves++;
     },
     strandsaurEnded: function (code) {
       window.strandsaurPage.ended = code;
