@@ -79,7 +79,7 @@ export NODE_PATH := /usr/share/nodejs
 web: deps
 	@prefix=$$(scripts/web-deps.sh | tail -n 1) && \
 	  cmake --preset web -DSTRANDSAUR_WEB_PREFIX="$$prefix" $(CMAKE_ARGS) >/dev/null
-	@cmake --build --preset web -j $(JOBS)
+	@cmake --build --preset web -j $(JOBS) --target web_page
 
 # Serves build/web on 127.0.0.1 (WEB_HOST=<this machine's address> to play from a phone on the
 # same network) and prints the address.
@@ -89,11 +89,12 @@ web-serve: web
 # The page played by touch in headless chromium (a phone's screen), and the engine's tests that
 # need no GL under node.
 web-test: web
+	@cmake --build --preset web -j $(JOBS) --target web_engine_tests
 	@scripts/web-test.sh
 
 # Bytes sent compressed, time to the first frame, a race's frame time, the heap's peak.
 web-figures: web build-release
-	@node tests/web/figures.js
+	@cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; } && node figures.js
 
 clean:
 	rm -rf build

@@ -41,3 +41,12 @@ set(STB_INCLUDE_DIR "${web_include}/stb/stb")
 add_library(Threads::Threads INTERFACE IMPORTED)
 # The renderer names stb's headers as <stb/...>, as Debian installs them under /usr/include.
 include_directories(SYSTEM "${web_include}/stb")
+
+# GoogleTest for the engine's tests under node (tests/web_engine).
+foreach(lib gtest gtest_main gmock)
+  add_library(GTest::${lib} INTERFACE IMPORTED)
+  target_include_directories(GTest::${lib} INTERFACE "${web_include}")
+  target_link_libraries(GTest::${lib} INTERFACE "${web_lib}/lib${lib}.a")
+endforeach()
+target_link_libraries(GTest::gtest_main INTERFACE GTest::gtest)
+target_link_libraries(GTest::gmock INTERFACE GTest::gtest)

@@ -15,7 +15,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 # The compiler, the optimiser's parser (Debian ships acorn apart from emscripten), the browser
 # the page's tests drive, and apt-get source's unpacker.
-packages=(emscripten node-acorn chromium dpkg-dev brotli nlohmann-json3-dev libglm-dev libstb-dev)
+packages=(emscripten node-acorn chromium dpkg-dev brotli nlohmann-json3-dev libglm-dev libstb-dev googletest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -64,12 +64,32 @@ root=${STRANDSAUR_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/strandsaur-web}
 key="emscripten-${emcc_v}_sdl2-${sdl_v}_bullet-${bullet_v}"
 key=${key//[^A-Za-z0-9._+-]/_}
 prefix="$root/$key"
+export NODE_PATH=/usr/share/nodejs
+
+# GoogleTest for the engine's tests under node, from Debian's googletest sources (built apart:
+# it is quick, and comes after the libraries in a cache made before it was needed).
+build_gtest() {
+  local gtest_v
+  gtest_v=$(dpkg-query -W -f='${Version}' googletest)
+  [ "$(cat "$prefix/.gtest" 2>/dev/null)" = "$gtest_v" ] && return 0
+  echo "web-deps: building GoogleTest $gtest_v for WebAssembly" >&2
+  rm -rf "$prefix/gtest-build"
+  emcmake cmake -S /usr/src/googletest -B "$prefix/gtest-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=ON \
+    -DCMAKE_CXX_FLAGS=-fexceptions >"$prefix/gtest-configure.log" 2>&1 ||
+    { tail -n 30 "$prefix/gtest-configure.log" >&2; exit 1; }
+  cmake --build "$prefix/gtest-build" -j "$jobs" >"$prefix/gtest-build.log" 2>&1 ||
+    { tail -n 30 "$prefix/gtest-build.log" >&2; exit 1; }
+  cmake --install "$prefix/gtest-build" >/dev/null
+  rm -rf "$prefix/gtest-build" "$prefix"/gtest-*.log
+  echo "$gtest_v" >"$prefix/.gtest"
+}
+
 if [ -f "$prefix/.complete" ]; then
+  build_gtest
   echo "$prefix"
   exit 0
 fi
-
-export NODE_PATH=/usr/share/nodejs
 work="$prefix.work"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
@@ -116,6 +136,7 @@ ln -sfn /usr/include/glm "$prefix/include/glm/glm"
 ln -sfn /usr/include/stb "$prefix/include/stb/stb"
 
 rm -rf "$work"
+build_gtest
 echo "$sdl_v $bullet_v $emcc_v built in $(( $(date +%s) - started )) s" >"$prefix/.complete"
 echo "web-deps: ready in $prefix ($(( $(date +%s) - started )) s)" >&2
 echo "$prefix"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The web build's tests: the page played by touch in headless chromium (tests/web/web_test.js),
-# served from build/web on 127.0.0.1. The screenshots go to build/web-test/.
+# The web build's tests: the engine's tests that need no GL under node (32-bit pointers, no
+# threads), then the page played by touch in headless chromium (tests/web/web_test.js), served
+# from build/web on 127.0.0.1. The screenshots go to build/web-test/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build/web-test"
@@ -13,6 +14,11 @@ fi
 
 rm -rf "$out"
 mkdir -p "$out"
+
+echo "== engine tests under node"
+(cd "$out" && node "$root/build/web-build/tests/web_engine/web_engine_tests.js" --gtest_brief=1)
+
+echo "== the page in chromium"
 # The server picks a free port and says which.
 python3 "$root/scripts/web-serve.py" --port 0 >"$out/server.log" 2>&1 &
 server=$!

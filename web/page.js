@@ -38,6 +38,10 @@
     var levels = whole('levels', 100000);
     if (levels !== null && levels > 0) args.push('--levels', String(levels));
   }
+  // A level template by name (letters, digits and _ only), as --course plays it: the figures
+  // script races the heaviest level with it.
+  var course = query.get('course');
+  if (course !== null && /^[A-Za-z0-9_]{1,32}$/.test(course)) args.push('--course', course);
   var seed = whole('seed', 999999999);
   if (seed !== null) args.push('--seed', String(seed));
 
