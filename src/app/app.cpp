@@ -255,10 +255,11 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   const platform::Vec2 screen = session->host->screenSize();
   if (options.recordFile) {
     std::string error;
-    const std::string header =
-        "strandsaur " + std::string(AppVersion()) + " recording: seed " + std::to_string(context.seed) +
-        ", screen " + std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)) +
-        "\nreplay with: --input " + *options.recordFile + " --seed " + std::to_string(context.seed);
+    const std::string header = "strandsaur " + std::string(AppVersion()) + " recording: seed " +
+                               std::to_string(context.seed) + ", screen " +
+                               std::to_string(static_cast<int>(screen.x)) + "x" +
+                               std::to_string(static_cast<int>(screen.y)) + "\nreplay with: --input " +
+                               *options.recordFile + " --seed " + std::to_string(context.seed);
     if (!session->recorder.Open(*options.recordFile, header, error)) {
       platform::LogLine("--record: cannot write ", *options.recordFile, ": ", error);
       return kExitUsage;
@@ -268,8 +269,9 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   session->scene = std::make_unique<platform::Scene>();
   platform::Scene& scene = *session->scene;
   scene.System<platform::Preferences>().Open(context.directories.data + "/prefs.json",
-                                             context.ownsDataFolder ? platform::PreferenceStore::Access::ReadWrite
-                                                                    : platform::PreferenceStore::Access::ReadOnly);
+                                             context.ownsDataFolder
+                                                 ? platform::PreferenceStore::Access::ReadWrite
+                                                 : platform::PreferenceStore::Access::ReadOnly);
   session->host->Attach(scene, context);
   if (hooks.setupScene) hooks.setupScene(scene, context);
   if (hooks.appLife) session->host->SetAppLife(hooks.appLife(scene));

@@ -105,7 +105,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes
     if (got <= 0) break;
     const auto count = static_cast<std::size_t>(got * info.channels);
     if (used + count > kMaxClipSamples) {
-      error = "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) + " minutes a clip may last";
+      error =
+          "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) + " minutes a clip may last";
       return nullptr;
     }
     clip->samples.resize(used + count);

@@ -49,8 +49,10 @@ float Sample(const std::uint8_t* p, const WavFormat& f) {
     case 16:
       return static_cast<float>(static_cast<std::int16_t>(p[0] | (p[1] << 8))) / 32768.0f;
     case 24: {
-      const std::int32_t v = static_cast<std::int32_t>((std::uint32_t{p[0]} << 8) | (std::uint32_t{p[1]} << 16) |
-                                                       (std::uint32_t{p[2]} << 24)) >> 8;
+      const std::int32_t v =
+          static_cast<std::int32_t>((std::uint32_t{p[0]} << 8) | (std::uint32_t{p[1]} << 16) |
+                                    (std::uint32_t{p[2]} << 24)) >>
+          8;
       return static_cast<float>(v) / 8388608.0f;
     }
     default: {
@@ -81,7 +83,8 @@ std::optional<WavFormat> ReadFormat(std::span<const std::uint8_t> b, std::size_t
   return std::nullopt;
 }
 
-std::shared_ptr<AudioClip> DecodeWav(std::span<const std::uint8_t> b, std::string& error, std::string& warning) {
+std::shared_ptr<AudioClip> DecodeWav(std::span<const std::uint8_t> b, std::string& error,
+                                     std::string& warning) {
   std::optional<WavFormat> format;
   std::size_t at = 12;
   while (at + 8 <= b.size()) {
@@ -101,12 +104,13 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const std::uint8_t> b, std::strin
       }
       const std::size_t present = std::min(size, b.size() - body);
       if (present < size)
-        warning = "a size in the header disagrees with the file (data : " + std::to_string(size) + " (should be " +
-                  std::to_string(present) + ")); the clip keeps what is there";
+        warning = "a size in the header disagrees with the file (data : " + std::to_string(size) +
+                  " (should be " + std::to_string(present) + ")); the clip keeps what is there";
       const std::size_t frameBytes = static_cast<std::size_t>(format->channels * format->bits / 8);
       const std::size_t count = present / frameBytes * static_cast<std::size_t>(format->channels);
       if (count > kMaxClipSamples) {
-        error = "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) + " minutes a clip may last";
+        error = "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) +
+                " minutes a clip may last";
         return nullptr;
       }
       if (count == 0) {
@@ -118,7 +122,8 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const std::uint8_t> b, std::strin
       clip->frequency = format->rate;
       clip->samples.resize(count);
       const std::size_t step = static_cast<std::size_t>(format->bits / 8);
-      for (std::size_t i = 0; i < count; ++i) clip->samples[i] = ToPcm16(Sample(b.data() + body + i * step, *format));
+      for (std::size_t i = 0; i < count; ++i)
+        clip->samples[i] = ToPcm16(Sample(b.data() + body + i * step, *format));
       return clip;
     }
     // Chunks are padded to an even size.
@@ -154,15 +159,17 @@ std::shared_ptr<AudioClip> DecodeVorbis(std::span<const std::uint8_t> b, std::st
   constexpr int kBlockFrames = 4096;
   std::vector<short> block(static_cast<std::size_t>(kBlockFrames * info.channels));
   for (;;) {
-    const int got =
-        stb_vorbis_get_samples_short_interleaved(v, info.channels, block.data(), static_cast<int>(block.size()));
+    const int got = stb_vorbis_get_samples_short_interleaved(v, info.channels, block.data(),
+                                                             static_cast<int>(block.size()));
     if (got <= 0) break;
     const auto count = static_cast<std::size_t>(got * info.channels);
     if (clip->samples.size() + count > kMaxClipSamples) {
-      error = "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) + " minutes a clip may last";
+      error =
+          "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) + " minutes a clip may last";
       return nullptr;
     }
-    clip->samples.insert(clip->samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
+    clip->samples.insert(clip->samples.end(), block.begin(),
+                         block.begin() + static_cast<std::ptrdiff_t>(count));
   }
   if (clip->samples.empty()) {
     error = "no sound data";

@@ -43,7 +43,8 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, doubl
   if (x != std::string::npos && x > 0 && text[x - 1] == '0') text.resize(x);
   char* end = nullptr;
   errno = 0;
-  const double read = single ? static_cast<double>(std::strtof(text.c_str(), &end)) : std::strtod(text.c_str(), &end);
+  const double read =
+      single ? static_cast<double>(std::strtof(text.c_str(), &end)) : std::strtod(text.c_str(), &end);
   if (end == text.c_str()) return {first, std::errc::invalid_argument};
   const char* stop = first + (end - text.c_str());
   if (errno == ERANGE) return {stop, std::errc::result_out_of_range};

@@ -37,9 +37,11 @@ Decoded Sndfile(const std::string& bytes) {
 
 // Largest difference between two clips' samples, in 16-bit steps; -1 when their shapes differ.
 int WorstDifference(const AudioClip& a, const AudioClip& b) {
-  if (a.channels != b.channels || a.frequency != b.frequency || a.samples.size() != b.samples.size()) return -1;
+  if (a.channels != b.channels || a.frequency != b.frequency || a.samples.size() != b.samples.size())
+    return -1;
   int worst = 0;
-  for (std::size_t i = 0; i < a.samples.size(); ++i) worst = std::max(worst, std::abs(a.samples[i] - b.samples[i]));
+  for (std::size_t i = 0; i < a.samples.size(); ++i)
+    worst = std::max(worst, std::abs(a.samples[i] - b.samples[i]));
   return worst;
 }
 
@@ -51,13 +53,18 @@ TEST(PortableDecoder, ReadsEveryWavLayoutAsLibsndfileDoes) {
     std::string file;
   } cases[] = {
       {"8-bit mono", Wav({.bits = 8, .data = std::string("\x80\xff\x00\x40", 4)})},
-      {"16-bit stereo after an odd-sized chunk",
-       Wav({.channels = 2, .rate = 44100, .data = Samples16({1000, -1000, 32767, -32768}), .extraChunk = true})},
-      {"24-bit stereo", Wav({.channels = 2, .bits = 24, .data = Samples24({0x7fffff, -0x800000, 0x012345, -1})})},
+      {"16-bit stereo after an odd-sized chunk", Wav({.channels = 2,
+                                                      .rate = 44100,
+                                                      .data = Samples16({1000, -1000, 32767, -32768}),
+                                                      .extraChunk = true})},
+      {"24-bit stereo",
+       Wav({.channels = 2, .bits = 24, .data = Samples24({0x7fffff, -0x800000, 0x012345, -1})})},
       {"32-bit PCM", Wav({.bits = 32, .data = Samples32({0x40000000, INT32_MIN, 0x00010000, -5})})},
-      {"32-bit float", Wav({.format = 3, .bits = 32, .data = FloatSamples<float>({0.5f, -1.0f, 0.0f, 0.25f})})},
+      {"32-bit float",
+       Wav({.format = 3, .bits = 32, .data = FloatSamples<float>({0.5f, -1.0f, 0.0f, 0.25f})})},
       {"64-bit float", Wav({.format = 3, .bits = 64, .data = FloatSamples<double>({-0.25, 1.0})})},
-      {"float beyond full scale", Wav({.format = 3, .bits = 32, .data = FloatSamples<float>({1.5f, -3.0f, NAN})})},
+      {"float beyond full scale",
+       Wav({.format = 3, .bits = 32, .data = FloatSamples<float>({1.5f, -3.0f, NAN})})},
       {"a cut data chunk", Wav({.channels = 2, .data = Samples16({1, 2, 3}), .declaredData = 8})},
   };
   for (const auto& c : cases) {
