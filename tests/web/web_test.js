@@ -99,7 +99,7 @@ async function playOneLevelByTouch(page) {
     }
     await b.drag(page, points);
     await b.sleep(300);
-    create = b.spot(await b.look(page), GREEN, 0.55, 0.78);
+    create = b.spot(await b.look(page), GREEN, 0.55, 0.86);
   }
   check('painting by touch drags brings the Create button', create !== null);
   await screenshot(page, 'painting');
@@ -107,7 +107,7 @@ async function playOneLevelByTouch(page) {
   const summoned = page.lines.length;
   await b.tap(page, create.x, create.y);
   await b.waitForLine(page, /^summon: /, 20000, summoned);
-  await tapButton(page, 'Race', GREEN, 0.55, 0.78, 30000);
+  await tapButton(page, 'Race', GREEN, 0.55, 0.86, 30000);
   await b.sleep(2500);
   await screenshot(page, 'race');
   const end = await b.waitForLine(page, /^\[Game\] state (Win|Lose)$/, 180000, summoned);
@@ -125,6 +125,12 @@ async function main() {
     });
     check('the first frame is drawn', true, `${Math.round(loadMs)} ms after navigation`);
     check('the page draws with WebGL 2', page.lines.some((l) => /WebGL 2\.0/.test(l)));
+    // The interface is sized for the screen's density as the browser gives it: 96 pixels per CSS
+    // inch times the device pixel ratio.
+    const density = await b.waitForLine(page, /^touch targets at [0-9.]+ dpi/, 10000).catch(() => '');
+    const dpi = parseFloat((/at ([0-9.]+) dpi/.exec(density) || [])[1]);
+    check('the game measures the screen in device pixels', Math.abs(dpi - 96 * b.PHONE.deviceScaleFactor) < 1,
+          `${dpi} dpi`);
     await b.sleep(1000);
     const outcome = await playOneLevelByTouch(page);
     check('the race ends', outcome !== null, outcome || 'no race');

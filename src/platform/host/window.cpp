@@ -99,7 +99,13 @@ void Window::RefreshSizes() {
   const int display = SDL_GetWindowDisplayIndex(context_->window());
   if (display >= 0 && SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) == 0 && diagonal > 0 &&
       units.x > 0)
+#if defined(__EMSCRIPTEN__)
+    // The browser's figure (96 per CSS inch times the device pixel ratio) counts device pixels,
+    // which are the drawable's, already.
+    dpi_ = diagonal;
+#else
     dpi_ = diagonal * pixels.x / units.x;
+#endif
   else
     dpi_ = 0;
   CanvasScaler::SetScreenDpi(dpi_);
