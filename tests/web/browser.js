@@ -72,9 +72,18 @@ async function waitForLine(page, pattern, timeoutMs, from = 0) {
   }
 }
 
+/// Waits until `expression` is true in the page, asking it again every `everyMs` (each question
+/// short: a run of minutes is waited on from here, not inside one call into the page).
+async function waitUntil(page, expression, timeoutMs, everyMs = 250) {
+  const end = Date.now() + timeoutMs;
+  while (!(await page.evaluate(expression))) {
+    if (Date.now() > end) throw new Error(`not true within ${timeoutMs / 1000} s: ${expression}`);
+    await sleep(everyMs);
+  }
+}
+
 async function waitForFirstFrame(page, timeoutMs = 90000) {
-  await page.waitForFunction('window.strandsaurPage && window.strandsaurPage.firstFrameMs !== null',
-                            { timeout: timeoutMs, polling: 100 });
+  await waitUntil(page, 'Boolean(window.strandsaurPage && window.strandsaurPage.firstFrameMs !== null)', timeoutMs, 100);
 }
 
 // A finger: touches go in as the browser's own touch events, at CSS pixels of the screen.
@@ -116,4 +125,4 @@ async function stopwatch(fn) {
   return [result, Number(process.hrtime.bigint() - t) / 1e6];
 }
 
-module.exports = { PHONE, launch, phonePage, sleep, waitForLine, waitForFirstFrame, tap, drag, look, spot, stopwatch };
+module.exports = { PHONE, launch, phonePage, sleep, waitUntil, waitForLine, waitForFirstFrame, tap, drag, look, spot, stopwatch };

@@ -106,7 +106,7 @@ async function main() {
     browser = await b.launch();
     page = await b.phonePage(browser, faults);
     await page.goto(`${url}?autoplay=1&levels=${botLevels}&seed=7&offline=0`);
-    await page.waitForFunction('window.strandsaurPage.ended !== null', { timeout: botLevels * 120000, polling: 1000 });
+    await b.waitUntil(page, 'window.strandsaurPage.ended !== null', botLevels * 120000, 2000);
     const heap = await page.evaluate(() => Module.HEAP8.length);
     const played = page.lines.filter((l) => /^level \d+ /.test(l)).length;
     console.log(`WebAssembly heap after ${played} levels by the bot: ${(heap / 1048576).toFixed(1)} MiB (its peak: the memory never shrinks)`);

@@ -173,7 +173,7 @@ async function main() {
     await page.cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
     const paused = await b.waitForLine(page, /goes to the background: game paused/, 10000, from).catch(() => null);
     check('hiding the page pauses the game', paused !== null);
-    await page.waitForFunction(`window.strandsaurPage.saves > ${savesBefore}`, { timeout: 10000 }).catch(() => {});
+    await b.waitUntil(page, `window.strandsaurPage.saves > ${savesBefore}`, 10000).catch(() => {});
     check('hiding the page saves to IndexedDB', (await page.evaluate(() => window.strandsaurPage.saves)) > savesBefore);
     await page.cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
     const back = await b.waitForLine(page, /back in the foreground/, 10000, from).catch(() => null);
@@ -204,7 +204,7 @@ async function main() {
   try {
     const bot = await b.phonePage(botBrowser, faults, { name: 'bot' });
     await bot.goto(`${base}?autoplay=1&levels=2&seed=7`);
-    await bot.waitForFunction('window.strandsaurPage.ended !== null', { timeout: 300000, polling: 250 });
+    await b.waitUntil(bot, 'window.strandsaurPage.ended !== null', 300000);
     const levels = bot.lines.filter((l) => /^level \d+ Map\d+ \S+ (won|lost)/.test(l));
     check('the bot plays two levels in the page', levels.length === 2, levels.join(' / '));
     check('the bot run ends with status 0', (await bot.evaluate(() => window.strandsaurPage.ended)) === 0);

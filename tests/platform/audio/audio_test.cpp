@@ -59,21 +59,7 @@ TEST(AudioClip, BrokenFilesGiveAReasonAndACutDataChunkKeepsWholeFrames) {
   EXPECT_EQ(cut->frames(), 1);
   EXPECT_NE(warning.find("data : 8 (should be 6)"), std::string::npos) << warning;
 
-  const std::string good = Wav({.data = Samples16({1, 2, 3, 4})});
-  struct Case {
-    std::string bytes;
-    const char* reason;
-  } cases[] = {
-      {"", "not a sound file that can be read"},
-      {std::string(64, '\x5a'), "not a sound file that can be read"},
-      {good.substr(0, 20), "not a sound file that can be read"},
-      {good.substr(0, 36), "not a sound file that can be read"},
-      {Wav({.format = 3, .bits = 16, .data = Samples16({1})}), "not a sound file that can be read"},
-      {Wav({.channels = 6, .data = Samples16({1, 2, 3, 4, 5, 6})}), "6 channels"},
-      {Wav({.rate = 0, .data = Samples16({1})}), "not a sound file that can be read"},
-      {Wav({.data = ""}), "no sound data"},
-  };
-  for (const Case& c : cases) {
+  for (const BrokenSoundFile& c : BrokenSoundFiles()) {
     EXPECT_EQ(Parse(c.bytes, error, warning), nullptr) << c.reason;
     EXPECT_NE(error.find(c.reason), std::string::npos) << "got: " << error;
   }

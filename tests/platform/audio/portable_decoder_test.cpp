@@ -78,23 +78,11 @@ TEST(PortableDecoder, ReadsEveryWavLayoutAsLibsndfileDoes) {
 }
 
 TEST(PortableDecoder, RefusesWhatLibsndfileRefusesWithTheSameReason) {
-  const std::string good = Wav({.data = Samples16({1, 2, 3, 4})});
+  std::vector<BrokenSoundFile> cases = BrokenSoundFiles();
+  // An Ogg page header and nothing a Vorbis stream needs.
   std::string oggHeaderOnly(64, '\0');
   oggHeaderOnly.replace(0, 4, "OggS");
-  const struct {
-    std::string bytes;
-    const char* reason;
-  } cases[] = {
-      {"", "not a sound file that can be read"},
-      {std::string(64, '\x5a'), "not a sound file that can be read"},
-      {good.substr(0, 20), "not a sound file that can be read"},
-      {good.substr(0, 36), "not a sound file that can be read"},
-      {Wav({.format = 3, .bits = 16, .data = Samples16({1})}), "not a sound file that can be read"},
-      {Wav({.channels = 6, .data = Samples16({1, 2, 3, 4, 5, 6})}), "6 channels"},
-      {Wav({.rate = 0, .data = Samples16({1})}), "not a sound file that can be read"},
-      {Wav({.data = ""}), "no sound data"},
-      {oggHeaderOnly, "not a sound file that can be read"},
-  };
+  cases.push_back({oggHeaderOnly, "not a sound file that can be read"});
   for (const auto& c : cases) {
     const Decoded d = Portable(c.bytes);
     EXPECT_EQ(d.clip, nullptr) << c.reason;

@@ -135,4 +135,23 @@ inline std::vector<std::int16_t> Tone(int channels, int frequency) {
   return samples;
 }
 
+/// Files every decoder must refuse, each with the words its reason must hold.
+struct BrokenSoundFile {
+  std::string bytes;
+  const char* reason;
+};
+inline std::vector<BrokenSoundFile> BrokenSoundFiles() {
+  const std::string good = Wav({.data = Samples16({1, 2, 3, 4})});
+  return {
+      {"", "not a sound file that can be read"},
+      {std::string(64, '\x5a'), "not a sound file that can be read"},
+      {good.substr(0, 20), "not a sound file that can be read"},
+      {good.substr(0, 36), "not a sound file that can be read"},
+      {Wav({.format = 3, .bits = 16, .data = Samples16({1})}), "not a sound file that can be read"},
+      {Wav({.channels = 6, .data = Samples16({1, 2, 3, 4, 5, 6})}), "6 channels"},
+      {Wav({.rate = 0, .data = Samples16({1})}), "not a sound file that can be read"},
+      {Wav({.data = ""}), "no sound data"},
+  };
+}
+
 }  // namespace testing_support
