@@ -100,7 +100,7 @@ async function main() {
     await browser.close();
     const short = desktopRun(120, ['--course', course, '--race', 'Sicklefoot']);
     const long = desktopRun(720, ['--course', course, '--race', 'Sicklefoot']);
-    console.log(`race frame time on ${course}: page ${pageFrame.toFixed(2)} ms between animation frames (the browser's pace caps it at its display's rate); desktop offscreen window ${((long - short) / 600 * 1000).toFixed(2)} ms a frame (${size}, frames 120 to 720 of the bot's play)`);
+    console.log(`race frame time on ${course}: page ${pageFrame.toFixed(2)} ms between animation frames (the browser's pace caps it at its display's rate); desktop offscreen window ${((long - short) / 600 * 1000).toFixed(2)} ms a frame (${size}, frames 120 to 720 of a race by Sicklefoot)`);
 
     // 4. The heap's peak over a bot run (the WebAssembly memory only grows).
     browser = await b.launch();
