@@ -5,7 +5,8 @@ FUZZ_SECONDS ?= 20
 # Extra configure arguments, e.g. CMAKE_ARGS=-DSTRANDSAUR_WERROR=ON (CI does this).
 CMAKE_ARGS ?=
 
-.PHONY: all deps play test bench check-content asan-test fuzz build-release soak lint format clean web web-serve web-test web-figures
+.PHONY: all deps play test bench check-content content asan-test fuzz build-release soak lint format package package-deps clean \
+        web web-serve web-test web-figures
 
 all: build-release
 
@@ -24,6 +25,15 @@ test: build-release
 
 check-content: build-release
 	./build/release/strandsaur --headless --check-content
+
+# Every content tool, each writing into the folder it is given; the tests run the same tools into
+# a temporary folder and fail when what is committed differs from what they make.
+CONTENT_TOOLS = make_app_icon make_dna_strand make_effect_sounds make_kind_icons make_levels \
+  make_publisher_assets make_roster make_symbols make_ui_sprites
+content:
+	@for t in $(CONTENT_TOOLS); do echo "== $$t"; python3 tools/$$t.py content >/dev/null || exit 1; done
+	@echo "== make_home_to_race_script"; python3 tools/make_home_to_race_script.py tests/scripts >/dev/null
+	@echo "== make_font_seed"; python3 tools/make_font_seed.py fuzz/corpus/font >/dev/null
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do \
@@ -46,6 +56,25 @@ soak: build-release
 	./build/release/strandsaur --headless --quiet --seed $(SOAK_SEED) --data-dir build/soak/random \
 	  --random-input $(SOAK_EVENTS) > build/soak/random.txt || { grep '^random input' build/soak/random.txt; exit 1; }
 	@grep '^random input' build/soak/random.txt
+
+# The Debian package (build/package/strandsaur_<version>_<arch>.deb), from a build that knows no
+# path outside its install, then checked by lintian and appstreamcli. Not part of `make test`.
+package-deps:
+	@scripts/install-deps.sh --package
+
+package: deps package-deps
+	@cmake --preset package $(CMAKE_ARGS) >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@rm -f build/package/strandsaur_*.deb
+	@cd build/package && cpack -G DEB >/dev/null
+	@# What the package installs names no folder of this tree.
+	@rm -rf build/package/unpacked && dpkg-deb -x build/package/strandsaur_*.deb build/package/unpacked
+	@! grep -rlF "$(CURDIR)" build/package/unpacked || { echo "the package names $(CURDIR)"; exit 1; }
+	@echo "== $$(ls build/package/strandsaur_*.deb)"
+	@dpkg-deb --info build/package/strandsaur_*.deb | sed -n '/Package:/,$$p'
+	appstreamcli validate --no-net build/package/dist/com.strandsaur.game.metainfo.xml
+	desktop-file-validate dist/strandsaur.desktop
+	lintian --info --display-info build/package/strandsaur_*.deb
 
 asan-test: deps
 	@cmake --preset asan $(CMAKE_ARGS) >/dev/null

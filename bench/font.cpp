@@ -1,6 +1,8 @@
 // The interface font at start-up and per frame:
 //  - collecting the letters of the shipped content's shown texts (the first text drawn pays it);
-//  - baking the shipped font's atlas with those letters, and with the base letters only;
+//  - checking the shipped font before it is baked;
+//  - baking the shipped font's atlas with those letters, and with the base letters only (the
+//    check included);
 //  - laying out a Russian and an English label, as every interface frame does for each text.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 
 #include "frame/shown_texts.h"
 #include "platform/render/gl/font.h"
+#include "platform/render/truetype_check.h"
 
 using namespace platform;
 
@@ -31,6 +34,14 @@ void BM_ContentCodePoints(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "shown-text sources" : "every JSON file");
 }
 BENCHMARK(BM_ContentCodePoints)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The check every font passes before it is baked (the checker and the renderer both run it).
+void BM_CheckFont(benchmark::State& state) {
+  const std::vector<unsigned char> bytes = FontBytes();
+  for (auto _ : state) benchmark::DoNotOptimize(TrueTypeProblem(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_CheckFont)->Unit(benchmark::kMicrosecond);
 
 void BM_BakeAtlas(benchmark::State& state) {
   const std::vector<unsigned char> bytes = FontBytes();

@@ -1,7 +1,7 @@
 // The whole game's figures. In this process: a race frame of the heaviest level, headless, with
-// the bot racing it. As child processes of the real executable (STRANDSAUR_EXECUTABLE): the
-// bot's speed over every level headless, the start-up to the first frame headless and in an
-// offscreen window, and the peak resident memory of a 20-level run.
+// the bot racing it, and the start-up check that the content can be played. As child processes of the real
+// executable (STRANDSAUR_EXECUTABLE): the bot's speed over every level headless, the start-up to the first
+// frame headless and in an offscreen window, and the peak resident memory of a 20-level run.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include "dna/dna_components.h"
 #include "frame/data_manager.h"
 #include "frame/game.h"
+#include "frame/playable_content.h"
 #include "frame/registration.h"
 #include "frame/resources_manager.h"
 #include "game_components.h"
@@ -259,6 +260,20 @@ void BM_AutoplayAllLevelsHeadless(benchmark::State& state) {
   state.counters["peakRssMB"] = r.peakRssMb;
 }
 BENCHMARK(BM_AutoplayAllLevelsHeadless)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What every run pays before its first frame to know that the shipped content can be played
+// (game::UnplayableContent: the main scene, the roster and the first level built once each).
+void BM_PlayableContentCheck(benchmark::State& state) {
+  PrepareContent();
+  for (auto _ : state) {
+    const auto problem = game::UnplayableContent(ContentRoot());
+    if (problem) {
+      state.SkipWithError(problem->c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_PlayableContentCheck)->Unit(benchmark::kMillisecond);
 
 // Start-up to the first frame: the executable run for one frame in a fresh data folder, from
 // its start to its exit.

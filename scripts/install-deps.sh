@@ -11,6 +11,11 @@ packages=(
   xvfb xdotool
 )
 
+# --package: what `make package` needs besides the build (the package tools and its checkers).
+if [ "${1:-}" = "--package" ]; then
+  packages=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

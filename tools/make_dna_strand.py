@@ -16,14 +16,14 @@ Strand space: the lowest pair stands at y = BASE, the column on the Y axis; the 
 spawned at the player's DNA spawn point.
 
 Standard library only; the output is the same on every run:
-  python3 tools/make_dna_strand.py
+  python3 tools/make_dna_strand.py [CONTENT_DIR]
 """
 
 import json
 import math
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources")
+from content_out import output_folder, output_path
 
 PAIRS = 8            # 16 balls
 TWIST = 40.0         # degrees between one pair and the next
@@ -149,17 +149,18 @@ def write(path, text):
 
 
 def main():
+    root = os.path.join(output_folder(), "Resources")
     doc = strand()
     lines = ['{"name": "DnaSeq",', ' "components": ' + json.dumps(doc["components"]) + ",", ' "children": [']
     lines.append(",\n".join("  " + json.dumps(c) for c in doc["children"]))
     lines.append(" ]}")
-    write(os.path.join(ROOT, "Effects", "DnaSeq.json"), "\n".join(lines) + "\n")
+    write(output_path(root, "Effects", "DnaSeq.json"), "\n".join(lines) + "\n")
     # The DNA view looks at the strand's shaded side: a little of its own light keeps the
     # palette colours, and the difference between them, readable there.
     glow = {"keywords": ["_EMISSION"], "emissionColor": [SELF_LIGHT, SELF_LIGHT, SELF_LIGHT, 1]}
-    write(os.path.join(ROOT, "Materials", "DnaBall.mat"),
+    write(output_path(root, "Materials", "DnaBall.mat"),
           json.dumps(dict({"shader": "Standard", "color": UNPAINTED}, **glow)) + "\n")
-    write(os.path.join(ROOT, "Materials", "DnaRung.mat"),
+    write(output_path(root, "Materials", "DnaRung.mat"),
           json.dumps(dict({"shader": "Standard", "color": [0.93, 0.95, 0.97, 1]}, **glow)) + "\n")
 
 

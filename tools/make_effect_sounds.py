@@ -16,6 +16,8 @@ import struct
 import sys
 from pathlib import Path
 
+from content_out import output_folder
+
 RATE = 22050
 TAU = 2 * math.pi
 
@@ -66,7 +68,53 @@ def write_ogg(path, samples, quality=0.35):
     pcm = (ctypes.c_short * len(samples))(*[clamp16(s) for s in samples])
     written = lib.sf_write_short(handle, pcm, len(samples))
     lib.sf_close(handle)
-    return written == len(samples)
+    if written != len(samples):
+        return False
+    path.write_bytes(with_stream_serial(path.read_bytes(), OGG_SERIAL))
+    return True
+
+
+# libsndfile draws the Ogg stream's serial number at random; the same music must be the same
+# bytes on every run, so that the committed file shows whether the tool changed it.
+OGG_SERIAL = 0x53545244
+
+
+def _crc_table():
+    table = []
+    for i in range(256):
+        crc = i << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) if crc & 0x80000000 else crc << 1
+        table.append(crc & 0xFFFFFFFF)
+    return table
+
+
+OGG_CRC_TABLE = _crc_table()
+
+
+def ogg_crc(data):
+    """The CRC of an Ogg page: polynomial 0x04C11DB7, not reflected, starting at 0."""
+    crc = 0
+    for byte in data:
+        crc = ((crc << 8) & 0xFFFFFFFF) ^ OGG_CRC_TABLE[(crc >> 24) ^ byte]
+    return crc
+
+
+def with_stream_serial(data, serial):
+    """The Ogg file `data` with every page's stream serial set to `serial`, each CRC made anew."""
+    out, at = bytearray(), 0
+    while at < len(data):
+        if data[at:at + 4] != b"OggS" or at + 27 > len(data):
+            raise ValueError("not an Ogg page at byte %d" % at)
+        segments = data[at + 26]
+        body = sum(data[at + 27:at + 27 + segments])
+        page = bytearray(data[at:at + 27 + segments + body])
+        page[14:18] = struct.pack("<I", serial)
+        page[22:26] = b"\0\0\0\0"
+        page[22:26] = struct.pack("<I", ogg_crc(page))
+        out += page
+        at += len(page)
+    return bytes(out)
 
 
 # ---- building blocks ----
@@ -306,7 +354,7 @@ def effect(name):
 
 
 def main():
-    root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
+    root = Path(output_folder())
     effects = root / "Resources" / "Sounds" / "Effects"
     effects.mkdir(parents=True, exist_ok=True)
     for name in EFFECTS:

@@ -14,6 +14,7 @@ strand.
 """
 
 import pathlib
+import sys
 
 PLAY = (624, 560)
 CREATE = (624, 560)
@@ -71,7 +72,10 @@ def main() -> None:
     out.append(f"{f + 2} up {NEXT[0]} {NEXT[1]}")
     f += 900
     out.append(f"{f} quit")
-    path = pathlib.Path(__file__).resolve().parent.parent / "tests" / "scripts" / "home_to_race.txt"
+    # The output folder is the first argument (tests/scripts/ when none is given).
+    folder = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "tests" / "scripts"
+    folder.mkdir(parents=True, exist_ok=True)
+    path = folder / "home_to_race.txt"
     path.write_text("\n".join(out) + "\n")
     print(f"wrote {path} ({f} frames)")
 

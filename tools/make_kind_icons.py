@@ -8,6 +8,7 @@ water, bricks for walls and a wing for air. Standard library only:
 import math
 import os
 
+from content_out import output_folder
 from make_symbols import render, write_png
 
 
@@ -74,7 +75,7 @@ ICONS = {"Walk": footprint, "Water": waves, "Walls": bricks, "Air": wing}
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources", "Sprites", "Kinds")
+    root = os.path.join(output_folder(), "Resources", "Sprites", "Kinds")
     os.makedirs(root, exist_ok=True)
     for name, shape in ICONS.items():
         write_png(os.path.join(root, name + ".png"), render(shape()))

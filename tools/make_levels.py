@@ -21,15 +21,15 @@ and the hazards placed on the floor just laid, at a distance along it:
 Each level also carries its racing line ("RacingLine": empty markers, one per bend or dodge) so
 that a driver, human or scripted, can see the way through, and scenery on both sides.
 Standard library only; the output is the same on every run:
-  python3 tools/make_levels.py
+  python3 tools/make_levels.py [CONTENT_DIR]
 """
 import json
 import math
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources")
-OUT = os.path.join(ROOT, "Maps")
-COURSE = os.path.join(ROOT, "Course")
+from content_out import SOURCE_CONTENT, output_folder, output_path
+
+COURSE = os.path.join(SOURCE_CONTENT, "Resources", "Course")
 
 FLY = 2.5  # flying height of the racing line above the floor
 
@@ -232,9 +232,10 @@ def build(index, kind, steps):
 
 
 def main():
+    root = output_folder()
     for index, (kind, steps) in sorted(LEVELS.items()):
         level = build(index, kind, steps)
-        with open(os.path.join(OUT, "Map%d.json" % index), "w") as f:
+        with open(output_path(root, "Resources", "Maps", "Map%d.json" % index), "w") as f:
             json.dump(level, f, indent=1)
             f.write("\n")
 

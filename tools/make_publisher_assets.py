@@ -6,9 +6,9 @@ same on every run."""
 import os
 import sys
 
+from content_out import output_folder
 from png_writer import write_png
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources")
 W, H = 96, 64  # flag size in pixels, 3:2
 
 
@@ -17,24 +17,16 @@ def stripes(colours, vertical):
     return [[colours[(x if vertical else y) * n // (W if vertical else H)] for x in range(W)] for y in range(H)]
 
 
-def cross_flag(field, cross, border):
-    rows = []
-    for y in range(H):
-        row = []
-        for x in range(W):
-            dx, dy = abs(x - W // 2), abs(y - H // 2)
-            if dx < 5 or dy < 5:
-                row.append(cross)
-            elif dx < 9 or dy < 9:
-                row.append(border)
-            else:
-                row.append(field)
-        rows.append(row)
-    return rows
+def centred_cross(field, cross, half_width):
+    """A cross through the middle of the field, the same width both ways and not shifted towards
+    the hoist: English reads as England's own flag, with no other country's cross in it."""
+    return [[cross if abs(2 * x + 1 - W) < 2 * half_width or abs(2 * y + 1 - H) < 2 * half_width else field
+             for x in range(W)] for y in range(H)]
 
 
 FLAGS = {
-    "EN": cross_flag((1, 33, 105), (200, 16, 46), (255, 255, 255)),
+    # The cross is a fifth of the flag's height wide.
+    "EN": centred_cross((255, 255, 255), (206, 17, 36), H // 10),
     "FR": stripes([(0, 35, 149), (255, 255, 255), (237, 41, 57)], True),
     "ES": [[(170, 21, 27) if y < H // 4 or y >= 3 * H // 4 else (241, 191, 0) for x in range(W)] for y in range(H)],
     "DE": stripes([(0, 0, 0), (221, 0, 0), (255, 206, 0)], False),
@@ -44,7 +36,7 @@ FLAGS = {
 
 
 def main():
-    flags = os.path.join(ROOT, "Sprites", "I18n")
+    flags = os.path.join(output_folder(), "Resources", "Sprites", "I18n")
     os.makedirs(flags, exist_ok=True)
     for code, pixels in FLAGS.items():
         write_png(os.path.join(flags, code + ".png"), pixels)

@@ -26,9 +26,9 @@ import math
 import os
 import sys
 
+from content_out import output_folder
 from png_writer import write_png
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources", "Dinos")
 
 BONES = ["Body", "Head", "Tail", "LegFrontLeft", "LegFrontRight", "LegBackLeft", "LegBackRight",
          "WingLeft", "WingRight"]
@@ -835,26 +835,29 @@ def model_template(name, plan, places):
 
 
 def main(argv):
-    os.makedirs(OUT, exist_ok=True)
+    # make_roster.py [CONTENT_DIR [NAME ...]] [--json-only]
+    out = os.path.join(output_folder(argv), "Resources", "Dinos")
+    os.makedirs(out, exist_ok=True)
     # --json-only rewrites the templates alone (the Dino fields, bones and animator), leaving the
     # meshes and skins as they are; the skins take most of the tool's time.
     json_only = "--json-only" in argv[1:]
-    only = set(a for a in argv[1:] if a != "--json-only")  # names to rebuild; all when none are given
+    names = [a for a in argv[1:] if a != "--json-only"][1:]
+    only = set(names)  # names to rebuild; all when none are given
     for index, (name, (plan, p), coats) in enumerate(ROSTER):
         if only and name not in only:
             continue
         body, pts = build(plan, p)
-        with open(os.path.join(OUT, name + ".json"), "w") as f:
+        with open(os.path.join(out, name + ".json"), "w") as f:
             json.dump(model_template(name, plan, bone_places(pts, p, plan)), f, indent=1)
             f.write("\n")
         if json_only:
             continue
-        body.write(os.path.join(OUT, name + ".mesh"))
-        with open(os.path.join(OUT, name + ".mat"), "w") as f:
+        body.write(os.path.join(out, name + ".mesh"))
+        with open(os.path.join(out, name + ".mat"), "w") as f:
             json.dump({"shader": "Standard", "color": "#FFFFFFFF", "mainTexture": "Dinos/%s_A" % name}, f)
             f.write("\n")
         for k, (base, pattern_colour, belly, pattern) in enumerate(coats):
-            write_png(os.path.join(OUT, "%s_%s.png" % (name, "ABC"[k])),
+            write_png(os.path.join(out, "%s_%s.png" % (name, "ABC"[k])),
                       skin_pixels(base, pattern_colour, belly, pattern, index * 3 + k + 1))
         print("%-11s %-10s %5d vertices %5d triangles" % (name, plan, len(body.pos), len(body.tris) // 3))
 

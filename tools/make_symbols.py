@@ -11,6 +11,7 @@ anywhere: python3 tools/make_symbols.py
 import math
 import os
 
+from content_out import output_folder
 from png_writer import write_png
 
 SIZE = 128
@@ -130,7 +131,7 @@ def render(shapes):
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources", "Sprites", "Symbols")
+    root = os.path.join(output_folder(), "Resources", "Sprites", "Symbols")
     os.makedirs(root, exist_ok=True)
     for name, shape in SYMBOLS.items():
         write_png(os.path.join(root, name + ".png"), render([shape()]))

@@ -18,9 +18,9 @@ run: python3 tools/make_ui_sprites.py
 import math
 import os
 
+from content_out import output_folder
 from png_writer import write_png
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources", "Sprites", "UI")
 SUPER = 4
 
 
@@ -125,15 +125,16 @@ def cross():
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    out = os.path.join(output_folder(), "Resources", "Sprites", "UI")
+    os.makedirs(out, exist_ok=True)
     for (w, h), radius in PANELS.items():
-        write_png(os.path.join(OUT, "Panel%dx%d.png" % (w, h)), render_wh(w * 64, h * 64, radius))
-    write_png(os.path.join(OUT, "Pill.png"), render_wh(160, 32, 0.5))
-    write_png(os.path.join(OUT, "Circle.png"), render(128, disc(0.5, 0.5, 0.49)))
-    write_png(os.path.join(OUT, "Ring.png"), render(128, ring(0.5, 0.5, 0.49, 0.40)))
-    write_png(os.path.join(OUT, "Lock.png"), render(128, padlock()))
-    write_png(os.path.join(OUT, "Play.png"), render(128, triangle()))
-    write_png(os.path.join(OUT, "Cross.png"), render(128, cross()))
+        write_png(os.path.join(out, "Panel%dx%d.png" % (w, h)), render_wh(w * 64, h * 64, radius))
+    write_png(os.path.join(out, "Pill.png"), render_wh(160, 32, 0.5))
+    write_png(os.path.join(out, "Circle.png"), render(128, disc(0.5, 0.5, 0.49)))
+    write_png(os.path.join(out, "Ring.png"), render(128, ring(0.5, 0.5, 0.49, 0.40)))
+    write_png(os.path.join(out, "Lock.png"), render(128, padlock()))
+    write_png(os.path.join(out, "Play.png"), render(128, triangle()))
+    write_png(os.path.join(out, "Cross.png"), render(128, cross()))
 
 
 if __name__ == "__main__":

@@ -65,9 +65,9 @@ bool LoadScript(const std::string& path, InputScript& script) {
   return true;
 }
 
-/// Creates the folders, takes the data folder's lock and opens the log. A second instance on a
-/// locked folder plays on but writes nothing there: not the preferences, nor the log when it
-/// lives in the same folder.
+/// Creates the folders, takes the data folder's lock and opens the log. An instance that cannot
+/// take the lock (another one holds it, or it cannot be made) plays on but writes nothing there:
+/// not the preferences, the level reports, nor the log when it lives in the same folder.
 void PrepareFolders(RunContext& context, platform::DataFolderLock& lock) {
   std::string error;
   const bool haveData = platform::EnsureDirectory(context.directories.data, error);
@@ -79,17 +79,23 @@ void PrepareFolders(RunContext& context, platform::DataFolderLock& lock) {
   // Holding the lock, no other writer is at work here: a temporary file is what a killed save left.
   if (locked == platform::DataFolderLock::Result::Held)
     platform::RemoveLeftoverTemporaryFiles(context.directories.data + "/prefs.json");
-  if (locked == platform::DataFolderLock::Result::InUse) {
-    context.ownsDataFolder = false;
+  // Only a lock held proves that no other instance writes here: a lock that cannot be taken (a
+  // dangling link or a folder in the lock file's place, a read-only folder) leaves the folder
+  // unowned, or two instances would replace each other's progress.
+  if (locked != platform::DataFolderLock::Result::Held) context.ownsDataFolder = false;
+  if (locked == platform::DataFolderLock::Result::InUse)
     platform::LogLine("the data folder ", context.directories.data,
                       " is in use by another instance of the game; playing without saving anything there");
-  }
+  else if (locked == platform::DataFolderLock::Result::Unavailable && haveData)
+    platform::LogLine("cannot take the lock on the data folder ", context.directories.data, " (", error,
+                      "); playing without saving anything there");
   if (context.directories.state != context.directories.data &&
       !platform::EnsureDirectory(context.directories.state, error))
     platform::LogLine("cannot create the state folder ", context.directories.state, " (", error, ")");
   if (!context.ownsDataFolder && context.directories.state == context.directories.data) return;
   const std::string logPath = context.directories.state + "/strandsaur.log";
-  if (!platform::Log::OpenFile(logPath)) platform::LogLine("cannot open the log file ", logPath);
+  if (!platform::Log::OpenFile(logPath, error))
+    platform::LogLine("cannot open the log file ", logPath, " (", error, ")");
 }
 
 std::unique_ptr<Host> PickHost(const RunContext& context, const AppHooks& hooks) {
@@ -196,12 +202,32 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   RunContext context;
   context.options = options;
   context.directories = platform::ResolveDirectories(options.dataDir);
-  context.contentDir = platform::ResolveContentDirectory(options.contentDir, platform::ExecutableDirectory(),
-                                                         STRANDSAUR_SOURCE_DIR);
+  platform::ContentSearch search;
+  search.executableDir = platform::ExecutableDirectory();
+  search.installed = STRANDSAUR_INSTALLED_CONTENT;
+#ifdef STRANDSAUR_SOURCE_DIR
+  search.sourceDir = STRANDSAUR_SOURCE_DIR;
+#endif
+  context.contentDir = platform::ResolveContentDirectory(options.contentDir, search);
   context.seed = options.seed ? *options.seed : SeedFromClock();
   context.screen = options.size.value_or(ScreenSize{});
 
   platform::Log::SetQuiet(options.quiet);
+  // The roster is a printout: it reads the content and nothing else, so it makes no folder, takes
+  // no lock and writes no log.
+  if (options.roster) {
+    if (hooks.printRoster) return hooks.printRoster(context);
+    platform::LogLine("--roster: this build has no roster");
+    return 1;
+  }
+
+  if (hooks.unknownName) {
+    if (const auto bad = hooks.unknownName(context)) {
+      std::cerr << "strandsaur: " << *bad << "\n" << UsageText();
+      return kExitUsage;
+    }
+  }
+
   platform::DataFolderLock dataLock;
   PrepareFolders(context, dataLock);
   struct CloseLogAtExit {
@@ -217,12 +243,6 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   if (options.checkContent) {
     if (hooks.checkContent) return hooks.checkContent(context);
     platform::LogLine("--check-content: this build has no content checker");
-    return 1;
-  }
-
-  if (options.roster) {
-    if (hooks.printRoster) return hooks.printRoster(context);
-    platform::LogLine("--roster: this build has no roster");
     return 1;
   }
 

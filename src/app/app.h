@@ -36,7 +36,8 @@ struct RunContext {
   std::string contentDir;
   std::uint64_t seed = 0;
   ScreenSize screen;
-  /// False when another instance holds the data folder: nothing may be written there.
+  /// False when the data folder's lock is not held (another instance holds it, or it cannot be
+  /// taken): nothing may be written there.
   bool ownsDataFolder = true;
 };
 
@@ -65,6 +66,10 @@ struct AppHooks {
   /// Why the content folder cannot be played at all (one line naming it), or nullopt. A run
   /// with such a folder logs the line and exits 1 before its first frame. Unset: not checked.
   std::function<std::optional<std::string>(const RunContext&)> contentProblem;
+  /// Why an option names something the content does not have (a course or a dinosaur), as a
+  /// usage error ("--race 'Nobody': ... the roster: ..."), or nullopt. Such a run prints it with
+  /// the usage and exits 2 before it creates or writes anything. Unset: not checked.
+  std::function<std::optional<std::string>(const RunContext&)> unknownName;
   /// The windowed host; returns nullptr when no display can be opened (the run then goes on
   /// headless). Unset: every run is headless.
   std::function<std::unique_ptr<Host>(const RunContext&)> makeWindowedHost;

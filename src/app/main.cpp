@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "app/app.h"
@@ -11,6 +12,7 @@
 #include "app/soak.h"
 #include "app/windowed_host.h"
 #include "dna/dna_components.h"
+#include "frame/playable_content.h"
 #include "frame/registration.h"
 #include "frame/shown_texts.h"
 #include "platform/anim/anim_module.h"
@@ -19,7 +21,9 @@
 #include "platform/content/content_check.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
+#include "platform/content/resource_store.h"
 #include "platform/content/resources.h"
+#include "platform/core/log.h"
 #include "platform/core/read_file.h"
 #include "platform/core/scene.h"
 #include "platform/fx/fx_module.h"
@@ -34,6 +38,7 @@
 #include "platform/view/view_module.h"
 #include "presentation/presentation_components.h"
 #include "publisher/i18n_manager.h"
+#include "publisher/kv_config.h"
 #include "publisher/registration.h"
 #include "run/dev_race.h"
 #include "run/run_components.h"
@@ -54,6 +59,9 @@ int main(int argc, char** argv) {
   platform::AddComponentRegistration(&game::RegisterRunComponents);
   platform::AddComponentRegistration(&game::RegisterDnaComponents);
   platform::AddComponentRegistration(&game::RegisterSummonComponents);
+
+  // A shipping build's log keeps to what a player's report needs.
+  platform::Log::SetDevelopmentLines(game::DEVELOPMENT_BUILD);
 
   app::AppHooks hooks;
   hooks.setupScene = [](platform::Scene& scene, const app::RunContext& context) {
@@ -85,7 +93,17 @@ int main(int argc, char** argv) {
     // The checker reads through its own store; anything it reaches through the process's store
     // must see the same folder.
     platform::Resources::SetContentRoot(context.contentDir);
-    return platform::RunContentCheck(context.contentDir, std::cout);
+    std::ostringstream report;
+    const int status = platform::RunContentCheck(context.contentDir, report);
+    // Clean content may still lack what the game needs to start (no game in the main scene, a
+    // first level without its Map): the run would refuse it, so the check does too.
+    if (status == 0)
+      if (const auto problem = game::UnplayableContent(context.contentDir)) {
+        std::cout << *problem << "\n";
+        return 1;
+      }
+    std::cout << report.str();
+    return status;
   };
   hooks.printRoster = [](const app::RunContext& context) {
     platform::Resources::SetContentRoot(context.contentDir);
@@ -102,6 +120,45 @@ int main(int argc, char** argv) {
   };
   hooks.contentProblem = [](const app::RunContext& context) -> std::optional<std::string> {
     if (auto bad = platform::CheckContentRoot(context.contentDir)) return bad->ToString();
+    return game::UnplayableContent(context.contentDir);
+  };
+  hooks.unknownName = [](const app::RunContext& context) -> std::optional<std::string> {
+    const app::RunOptions& o = context.options;
+    if (!o.raceCourse && !o.raceDino && !o.autoplayDino) return std::nullopt;
+    platform::Resources::SetContentRoot(context.contentDir);
+    auto joined = [](const std::vector<std::string>& names) {
+      std::string out;
+      for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+      return out;
+    };
+    if (o.raceCourse) {
+      std::vector<std::string> courses;
+      for (const std::string& t : platform::Resources::Store().ListTemplates("Maps"))
+        courses.push_back(t.substr(t.find('/') + 1));
+      // Map2 before Map10: the trailing number counts as a number.
+      std::sort(courses.begin(), courses.end(), [](const std::string& a, const std::string& b) {
+        auto split = [](const std::string& s) {
+          const std::size_t digits = s.find_last_not_of("0123456789") + 1;
+          return std::pair{s.substr(0, digits), s.size() - digits};
+        };
+        const auto [stemA, numberA] = split(a);
+        const auto [stemB, numberB] = split(b);
+        if (stemA != stemB) return stemA < stemB;
+        return numberA != numberB ? numberA < numberB : a < b;
+      });
+      // No level at all is the content check's to say, in its own words.
+      if (!courses.empty() && std::find(courses.begin(), courses.end(), *o.raceCourse) == courses.end())
+        return "--course '" + *o.raceCourse + "': no level template Maps/" + *o.raceCourse +
+               "; the courses: " + joined(courses);
+    }
+    if (!o.raceDino && !o.autoplayDino) return std::nullopt;
+    const std::vector<std::string> roster = game::RosterNames();
+    if (roster.empty()) return std::nullopt;
+    for (const auto& [option, name] :
+         {std::pair{"--race", o.raceDino}, std::pair{"--autoplay-dino", o.autoplayDino}})
+      if (name && std::find(roster.begin(), roster.end(), *name) == roster.end())
+        return std::string(option) + " '" + *name +
+               "': no roster entry of that name; the roster: " + joined(roster);
     return std::nullopt;
   };
   hooks.makeWindowedHost = [](const app::RunContext& context) {

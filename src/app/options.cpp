@@ -172,13 +172,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
+    // The first of --help and --version is what the line asks for, but the rest of the line
+    // must still read: "--version extra" is a mistake, not a version request.
     if (arg == "--help" || arg == "-h") {
-      out.action = ParsedCommandLine::Action::Help;
-      return out;
+      if (out.action == ParsedCommandLine::Action::Run) out.action = ParsedCommandLine::Action::Help;
+      continue;
     }
     if (arg == "--version") {
-      out.action = ParsedCommandLine::Action::Version;
-      return out;
+      if (out.action == ParsedCommandLine::Action::Run) out.action = ParsedCommandLine::Action::Version;
+      continue;
     }
     std::optional<std::string_view> inlineValue;
     if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
@@ -209,22 +211,28 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   return out;
 }
 
+std::vector<OptionHelp> OptionHelpTable() {
+  std::vector<OptionHelp> table;
+  for (const auto& s : OptionTable()) table.push_back({s.name, s.valueName, s.help});
+  table.push_back({"--version", "", "print the version and exit"});
+  table.push_back({"--help", "", "print this text and exit"});
+  return table;
+}
+
 std::string UsageText() {
+  const std::vector<OptionHelp> table = OptionHelpTable();
   std::string text = "usage: strandsaur";
-  for (const auto& s : OptionTable()) {
+  for (const auto& s : table) {
     text += " [" + std::string(s.name);
     if (!s.valueName.empty()) text += " " + std::string(s.valueName);
     text += "]";
   }
-  text += " [--version] [--help]\n\noptions:\n";
-  auto line = [&](std::string head, std::string_view help) {
+  text += "\n\noptions:\n";
+  for (const auto& s : table) {
+    std::string head = std::string(s.name) + (s.valueName.empty() ? "" : " " + std::string(s.valueName));
     head.resize(std::max<std::size_t>(head.size() + 2, 22), ' ');
-    text += "  " + head + std::string(help) + "\n";
-  };
-  for (const auto& s : OptionTable())
-    line(std::string(s.name) + (s.valueName.empty() ? "" : " " + std::string(s.valueName)), s.help);
-  line("--version", "print the version and exit");
-  line("--help", "print this text and exit");
+    text += "  " + head + std::string(s.help) + "\n";
+  }
   return text;
 }
 

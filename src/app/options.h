@@ -60,6 +60,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 /// The usage text printed by --help and after a command-line error.
 std::string UsageText();
 
+/// One option as --help describes it; `valueName` is empty for a switch.
+struct OptionHelp {
+  std::string_view name;
+  std::string_view valueName;
+  std::string_view help;
+};
+
+/// Every option in --help's order, --version and --help last: the usage text and the manual
+/// page are both written from it.
+std::vector<OptionHelp> OptionHelpTable();
+
+/// The manual page (roff, section 6) of this version.
+std::string ManPageText();
+
 /// The application version, from the CMake project version.
 std::string_view AppVersion();
 

@@ -98,6 +98,13 @@ class WindowedHost final : public Host {
 
   void Detach() override {
     platform::web::OnPageVisibility(nullptr);
+    // The run ended (a quit, the script's end, a stop signal) before the frame to draw came.
+    if (screenshot_) {
+      platform::LogLine("--screenshot: the run ended after ", frames_, " frames, before frame ",
+                        screenshotFrame_, "; no picture written to ", *screenshot_);
+      exitCode_ = 1;
+      screenshot_.reset();
+    }
     window_->onSuspend = nullptr;
     SetAppLife({});
     if (scene_) window_->DetachFrom(*scene_);

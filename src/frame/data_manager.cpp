@@ -1,7 +1,6 @@
 #include "frame/data_manager.h"
 
-#include <limits>
-
+#include "platform/core/saturating.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
 
@@ -52,6 +51,15 @@ void ADataManager::SetString(const std::string& key, const std::string& value) {
 void DataManager::OnCreate() {
   ADataManager::OnCreate();
   SetDataManager(this);
+  // The level is the player's progress. Stored as anything but a whole number it reads as the
+  // first level, and the first win would write over it: the file is kept aside before that.
+  const std::string levelKey = GetKey(LEVEL);
+  const auto& entries = Store().entries();
+  if (const auto it = entries.find(levelKey);
+      it != entries.end() && !std::holds_alternative<std::int32_t>(it->second))
+    Store().SetAside(levelKey + " holds " +
+                     (std::holds_alternative<float>(it->second) ? "a float" : "a string") +
+                     ", not a level number; playing from level " + std::to_string(DEFAULT_LEVEL));
 }
 
 int DataManager::GetLevel() {
@@ -62,7 +70,7 @@ int DataManager::NextLevel() {
   // The stored value comes from the preference file and may be anything: stay at the top of the
   // range rather than wrap round to a negative level.
   const int level = GetLevel();
-  const int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
+  const int next = platform::SaturatingAdd(level, 1);
   SetInt(LEVEL, next);
   return next;
 }

@@ -10,6 +10,7 @@
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/services/services.h"
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
@@ -132,6 +133,7 @@ void Game::SetState(States v) {
     if (current()) run();
   };
   platform::LogLine("[Game] state ", StateName(v));
+  scene().System<platform::Services>().SetPlaying(v == States::Playing);
   _onStateChanged.RaiseWhile(current, v);
   switch (v) {
     case States::None:
@@ -231,6 +233,9 @@ void Game::Reset() {
   platform::SceneObject* copy = scene().Instantiate(level->sceneObject(), &transform());
   _map = copy->GetComponent<Map>();
   platform::LogLine("[Game] level ", copy->name, " loaded");
+  // What only the level before used (its summon's sounds and pictures) need not stay loaded for
+  // the rest of the run.
+  rm->UnloadUnusedAssets();
 }
 
 void Game::SoftClearTrash() {

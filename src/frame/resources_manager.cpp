@@ -10,6 +10,7 @@
 #include "platform/content/content_checks.h"
 #include "platform/content/resource_store.h"
 #include "platform/core/random.h"
+#include "platform/core/saturating.h"
 #include "platform/core/scene.h"
 #include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
@@ -24,8 +25,11 @@ void AResourcesManager::DebugLog(const std::string& message) {
 }
 
 void AResourcesManager::OnUpdate() {
-  // Resources keep every asset for the life of the process; nothing is released early.
-  if (_needUnload) _needUnload = false;
+  if (!_needUnload) return;
+  _needUnload = false;
+  // Only what the cache alone still holds goes; templates, and whatever they or a live object
+  // use, stay.
+  platform::Resources::UnloadUnusedAssets();
 }
 
 void ResourcesManager::Reflect(platform::FieldVisitor& v) {
@@ -95,7 +99,7 @@ platform::Ref<Map> ResourcesManager::GetMap() {
   if (count == 0) return {};
   int n = 0;
   if (DataManager* data = dataManager().Get())
-    n = data->GetLevel() - 1;
+    n = platform::SaturatingSub(data->GetLevel(), 1);
   else
     platform::Log::Line("[ResourcesManager] no dataManager in the scene: playing the first level");
   if (n >= count) n = platform::Random::Range(ignoreFirstMapRandom, numberMaps);

@@ -57,7 +57,8 @@ class AResourcesManager : public KVBehaviour {
     return out;
   }
 
-  /// The release itself happens at the next per-frame update.
+  /// Releases the cached assets nothing references any more (the level templates stay cached).
+  /// The release itself happens at the next per-frame update, after the frame's destructions.
   void UnloadUnusedAssets() { _needUnload = true; }
   /// Writes "[GameUtils - Ressource Loader] " + message, only under the resource-loading log selection.
   void DebugLog(const std::string& message);

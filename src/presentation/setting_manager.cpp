@@ -38,10 +38,12 @@ void Bind(const platform::Ref<platform::Button>& b, const platform::Component& o
   if (platform::Button* button = b.Get()) button->onClick.AddListener(owner, std::move(fn));
 }
 
-void ShowFlag(const platform::Ref<platform::Button>& b, I18nManager& i18n) {
-  platform::Button* button = b.Get();
-  if (auto* image = button ? dynamic_cast<platform::Image*>(button->image()) : nullptr)
-    image->sprite = i18n.GetCurrentStrite();
+void ShowLanguage(const SettingManager& panel, I18nManager& i18n) {
+  platform::Image* flag = panel.iLangFlag.Get();
+  if (!flag)
+    if (platform::Button* button = panel.bLang.Get()) flag = dynamic_cast<platform::Image*>(button->image());
+  if (flag) flag->sprite = i18n.GetCurrentStrite();
+  if (platform::Text* name = panel.tLangName.Get()) name->text = i18n.CurrentLanguageName();
 }
 
 }  // namespace
@@ -61,6 +63,8 @@ void SettingManager::Reflect(platform::FieldVisitor& v) {
   Field(v, "panelBts", panelBts);
   Field(v, "content", content);
   Field(v, "bLang", bLang);
+  Field(v, "iLangFlag", iLangFlag);
+  Field(v, "tLangName", tLangName);
   Field(v, "tVersion", tVersion);
   Field(v, "bVersion", bVersion);
 }
@@ -110,11 +114,11 @@ void SettingManager::OnStart() {
   I18nResourcesManager* tables = i18n ? i18n->i18NResourcesManager.Get() : nullptr;
   if (tables && tables->Codes().size() >= 2) {
     SetShown(bLang, true);
-    ShowFlag(bLang, *i18n);
+    ShowLanguage(*this, *i18n);
     Bind(bLang, *this, [this, i18n = platform::Ref<I18nManager>(i18n)] {
       if (I18nManager* m = i18n.Get()) {
         m->NextLanguages();
-        ShowFlag(bLang, *m);
+        ShowLanguage(*this, *m);
       }
     });
   }

@@ -19,6 +19,7 @@
 
 namespace platform {
 class Button;
+class Image;
 class Text;
 }  // namespace platform
 
@@ -54,8 +55,13 @@ class SettingManager : public BaseManager {
   platform::Ref<platform::SceneObject> panelBts;
   /// The panel's content root; kept for the content, the panel's operations do not use it.
   platform::Ref<platform::SceneObject> content;
-  /// Shows the current language's flag; shown only with two languages or more.
+  /// The language row: a tap anywhere on it goes to the next language. Shown only with two
+  /// languages or more.
   platform::Ref<platform::Button> bLang;
+  /// The current language's flag and its own name ("Русский") on the language row. Without a
+  /// flag image the row's button shows the flag itself.
+  platform::Ref<platform::Image> iLangFlag;
+  platform::Ref<platform::Text> tLangName;
   platform::Ref<platform::Text> tVersion;
   /// The version line's button: a quick double press opens the advert debugger screen.
   platform::Ref<platform::Button> bVersion;

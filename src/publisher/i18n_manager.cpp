@@ -141,6 +141,14 @@ std::shared_ptr<platform::Sprite> I18nManager::GetCurrentStrite() {
   return platform::Resources::Load<platform::Sprite>(FLAG_PATH + CurrentLanguage());
 }
 
+std::string I18nManager::CurrentLanguageName() {
+  const std::string code = CurrentLanguage();
+  if (I18nResourcesManager* rc = i18NResourcesManager.Get())
+    for (const I18nLanguage& language : rc->tables().languages)
+      if (language.code == code && !language.name.empty()) return language.name;
+  return code;
+}
+
 void I18nManager::NextLanguages() {
   I18nResourcesManager* rc = i18NResourcesManager.Get();
   KVManager* root = kvManager().Get();

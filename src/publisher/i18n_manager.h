@@ -98,6 +98,9 @@ class I18nManager : public BaseManager {
   std::string GetText(const std::string& key);
   /// The flag of the current language.
   std::shared_ptr<platform::Sprite> GetCurrentStrite();
+  /// The current language's name in that language ("English", "Русский"); its code when the
+  /// tables give it no name.
+  std::string CurrentLanguageName();
   /// Stores the next language of the tables (wrapping), refreshes the texts, raises onChange.
   void NextLanguages();
 

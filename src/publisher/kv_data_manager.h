@@ -4,6 +4,7 @@
 // Switches are ints, 1 on and 0 off, and read as on only for exactly 1.
 
 #include "frame/data_manager.h"
+#include "platform/core/saturating.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ class KVDataManager : public ADataManager {
 
  private:
   int Increment(const char* key) {
-    const int n = GetInt(key, 0) + 1;
+    const int n = platform::SaturatingAdd(GetInt(key, 0), 1);
     SetInt(key, n);
     return n;
   }

@@ -2,12 +2,17 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
+#include "platform/content/content_checks.h"
+#include "platform/content/resource_store.h"
 #include "platform/core/log.h"
+#include "platform/core/saturating.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/host/preferences.h"
 #include "platform/services/services.h"
+#include "platform/services/web_address.h"
 #include "presentation/setting_manager.h"
 #include "publisher/ab_testing_manager.h"
 #include "publisher/ads_manager.h"
@@ -23,6 +28,16 @@ namespace game {
 void KVManager::Reflect(platform::FieldVisitor& v) {
   BaseManager::Reflect(v);
   Field(v, "kvConfig", kvConfig);
+}
+
+void KVManager::CheckContent(platform::ContentChecks& checks) const {
+  const KVConfig* asset = kvConfig.Get();
+  if (!asset || asset->privacyPolicyUrl.empty()) return;
+  const std::string problem = platform::WebAddressProblem(asset->privacyPolicyUrl);
+  if (problem.empty()) return;
+  platform::ResourceStore& store = checks.store();
+  store.Report({store.Display(std::filesystem::path("Resources") / (asset->path + ".json")),
+                "/privacyPolicyUrl", "\"" + asset->privacyPolicyUrl + "\" is not opened: " + problem});
 }
 
 void KVManager::OnCreate() {
@@ -62,13 +77,13 @@ void KVManager::FillServices() {
 
 void KVManager::CountLaunch() {
   platform::PreferenceStore& store = scene().System<platform::Services>().preferences();
-  const int launches = store.GetInt(PLAYER_LAUNCH_COUNT, 0) + 1;
+  const int launches = platform::SaturatingAdd(store.GetInt(PLAYER_LAUNCH_COUNT, 0), 1);
   store.SetInt(PLAYER_LAUNCH_COUNT, launches);
   // Attribution's retention day: whole days since the first launch.
   using namespace std::chrono;
   const int today = static_cast<int>(duration_cast<days>(system_clock::now().time_since_epoch()).count());
   if (!store.HasKey(PLAYER_FIRST_DAY)) store.SetInt(PLAYER_FIRST_DAY, today);
-  store.SetInt(PLAYER_RETENTION_D, today - store.GetInt(PLAYER_FIRST_DAY, today));
+  store.SetInt(PLAYER_RETENTION_D, platform::SaturatingSub(today, store.GetInt(PLAYER_FIRST_DAY, today)));
 }
 
 void KVManager::OnGameStarted(int level) {
@@ -84,7 +99,7 @@ void KVManager::OnGameStarted(int level) {
   _recordStart = platform::Time::time();
   ++_starts;
   platform::PreferenceStore& store = services.preferences();
-  store.SetInt(PLAYER_GAME_COUNT, store.GetInt(PLAYER_GAME_COUNT, 0) + 1);
+  store.SetInt(PLAYER_GAME_COUNT, platform::SaturatingAdd(store.GetInt(PLAYER_GAME_COUNT, 0), 1));
 }
 
 void KVManager::OnGameFinished(bool levelComplete, float score) {

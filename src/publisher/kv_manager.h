@@ -36,6 +36,9 @@ class KVManager : public BaseManager {
   platform::AssetRef<KVConfig> kvConfig;
 
   void Reflect(platform::FieldVisitor& v) override;
+  /// The configuration's privacy page must be an address the game opens (https, nothing a browser
+  /// launcher would read as more than the address).
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   /// The configuration in effect (the asset, with the rules of this kind of build applied).
   KVConfig& config() { return *_config; }

@@ -156,10 +156,10 @@ void MvtController::PlayWalkFx(bool fxState) {
   platform::ParticleSystem* fx = walkfx.Get();
   if (!fx) return;
   if (fxState && !fx->isPlaying()) {
-    platform::LogLine("Playing walk fx ");
+    platform::DevLogLine("Playing walk fx ");
     fx->Play();
   } else if (!fxState && fx->isPlaying()) {
-    platform::LogLine("Stop walk fx");
+    platform::DevLogLine("Stop walk fx");
     fx->Stop();
   }
 }

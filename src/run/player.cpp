@@ -98,7 +98,7 @@ void Player::Reset() {
 }
 
 void Player::SetDinoToPlayer() {
-  platform::LogLine("Resetting the dino model position");
+  platform::DevLogLine("Resetting the dino model position");
   Dino* dino = CurrentDino(game());
   if (dino) dino->transform().SetLocalPosition({0, 0, 0});
   if (MenuGame* menu = InGameMenu()) {

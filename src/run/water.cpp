@@ -14,8 +14,8 @@ void Water::Reflect(platform::FieldVisitor& v) {
 }
 
 void Water::OnTriggerEnter(platform::Collider& other) {
-  platform::LogLine("-------- Triggred !! ");
-  platform::LogLine(other.sceneObject().name);
+  platform::DevLogLine("-------- Triggred !! ");
+  platform::DevLogLine(other.sceneObject().name);
   if (!other.CompareTag("Player") || _isTriggered) return;
   Game* g = game().Get();
   SummonManager* summon = g ? g->summonManager.Get() : nullptr;

@@ -61,7 +61,7 @@ void Dino::OnStart() {
 }
 
 void Dino::SetMaterials(std::int32_t bodyindex) {
-  platform::LogLine("Setting Dino Skin");
+  platform::DevLogLine("Setting Dino Skin");
   // A skin the template does not have is a content fault: the instance keeps the one it shows.
   if (bodyindex < 0 || static_cast<std::size_t>(bodyindex) >= skin.size() ||
       !skin[static_cast<std::size_t>(bodyindex)]) {

@@ -15,11 +15,15 @@ const std::vector<std::string>& RosterRule() {
   static const std::vector<std::string> rule = {
       "Paint mostly one colour to choose the family; the other colours pick the animal in it.",
       "  resistance (blue)        -> heavy walkers, slow and steady",
-      "  health (reddish purple)  -> quick walkers",
-      "  force (vermillion)       -> walkers that smash breakable walls",
       "  speed (yellow)           -> flyers, the fastest",
+      "  health (reddish purple)  -> quick walkers",
       "  stamina (sky blue)       -> swimmers, at home in water",
-      "The second colour painted most chooses among the family; the later ones settle what is left.",
+      "  force (vermillion)       -> walkers that smash breakable walls",
+      "Then each other colour in turn, most painted first (equal shares in the order above), sends away the",
+      "animal whose share of it is farthest from what you painted, until one is left; on a tie the one "
+      "farther",
+      "from the colour before goes, then the one lower in the table. A colour left out sends away the animal",
+      "richest in it.",
   };
   return rule;
 }
@@ -73,6 +77,16 @@ void WriteRosterTable(const SummonManager& summon, std::ostream& out) {
                   d->canDestroyWall ? "yes" : "no", DominantStats(*d).c_str());
     out << row;
   }
+}
+
+std::vector<std::string> RosterNames() {
+  platform::Scene scene(platform::Scene::Mode::Dormant);
+  platform::LoadScene(platform::kMainScene, scene);
+  std::vector<std::string> names;
+  if (const SummonManager* summon = scene.FindComponent<SummonManager>(true))
+    for (const auto& ref : summon->allDinos)
+      if (const Dino* d = ref.Get()) names.push_back(d->dinoName);
+  return names;
 }
 
 int PrintRoster(std::ostream& out) {

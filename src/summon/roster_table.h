@@ -20,4 +20,8 @@ void WriteRosterTable(const SummonManager& summon, std::ostream& out);
 /// returns the exit status: 0, or 1 with one line on `out` when the scene holds no roster.
 int PrintRoster(std::ostream& out);
 
+/// The names of the main scene's roster entries, in roster order; empty when the scene holds no
+/// roster.
+std::vector<std::string> RosterNames();
+
 }  // namespace game

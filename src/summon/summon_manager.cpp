@@ -112,11 +112,14 @@ void SummonManager::OnUpdate() {
 
 Dino* SummonManager::MatchLogged(const std::vector<SlotShare>& key) const {
   const MatchOutcome outcome = MatchKey(RosterOf(allDinos), key);
-  if (outcome.dino) {
-    platform::LogLine("----------------------------------");
-    platform::LogLine(platform::ComponentJson(*outcome.dino));
-  } else if (outcome.candidates > 0) {
-    platform::LogLine(outcome.remaining);
+  // The whole entry as JSON on every summon: a development line, never built when those are off.
+  if (platform::Log::developmentLines()) {
+    if (outcome.dino) {
+      platform::LogLine("----------------------------------");
+      platform::LogLine(platform::ComponentJson(*outcome.dino));
+    } else if (outcome.candidates > 0) {
+      platform::LogLine(outcome.remaining);
+    }
   }
   return const_cast<Dino*>(outcome.dino);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/app.h"
@@ -51,6 +52,10 @@ TEST(CommandLine, GoodLinesSetTheirOptions) {
       {{"--help"}, Action::Help, nullptr},
       {{"--frames", "x", "--help"}, Action::Error, nullptr},
       {{"--headless", "--version"}, Action::Version, nullptr},
+      {{"--version", "--help"}, Action::Version, nullptr},
+      {{"--help", "--version"}, Action::Help, nullptr},
+      {{"--version", "extra"}, Action::Error, nullptr},
+      {{"--help", "--frames", "x"}, Action::Error, nullptr},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -123,5 +128,43 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(app::Main(2, version.data(), {}), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "strandsaur " + std::string(app::AppVersion()) + "\n");
-  EXPECT_FALSE(app::AppVersion().empty());
+  EXPECT_EQ(app::AppVersion(), STRANDSAUR_PROJECT_VERSION) << "the CMake project version";
+}
+
+// The manual page and --help come from one table: every option, its value and its text in both.
+TEST(CommandLine, ManualPageListsEveryOptionOfTheHelp) {
+  const std::string page = app::ManPageText();
+  const std::string usage = app::UsageText();
+  // roff prints "\-" as the '-' that --help shows.
+  auto roff = [](std::string_view text) {
+    std::string out;
+    for (const char c : text) out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+  };
+  const auto table = app::OptionHelpTable();
+  ASSERT_GT(table.size(), 2u);
+  for (const app::OptionHelp& option : table) {
+    SCOPED_TRACE(std::string(option.name));
+    std::string head = ".B " + roff(option.name);
+    if (!option.valueName.empty()) head += " \\fI" + roff(option.valueName) + "\\fR";
+    EXPECT_NE(page.find(".TP\n" + head + "\n" + roff(option.help) + "\n"), std::string::npos);
+    EXPECT_NE(usage.find(std::string(option.help)), std::string::npos);
+  }
+  EXPECT_NE(page.find("\"strandsaur " + std::string(app::AppVersion()) + "\""), std::string::npos)
+      << "the page's header names this version";
+  // A help text starting with '.' would be read as a request and lost: only the page's own
+  // requests may start a line.
+  const std::vector<std::string> requests = {".TH ", ".SH ", ".TP", ".B ", ".BR ", ".I ", ".PP"};
+  std::size_t start = 0;
+  while (start < page.size()) {
+    const std::size_t end = page.find('\n', start);
+    const std::string line = page.substr(start, end - start);
+    if (line.starts_with(".")) {
+      EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const std::string& r) {
+        return line.starts_with(r);
+      })) << line;
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
 }

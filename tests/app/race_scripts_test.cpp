@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "publisher/kv_config.h"
 #include "run_executable.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +36,8 @@ void PrintTo(const RaceScript& c, std::ostream* os) {
 
 class RaceScripts : public ::testing::TestWithParam<RaceScript> {};
 
+const std::string kTriggerLine = "-------- Triggred !! ";
+
 TEST_P(RaceScripts, TheScriptedRaceEndsAsTheCourseWasBuilt) {
   const RaceScript& c = GetParam();
   TempDir dir;
@@ -42,8 +46,12 @@ TEST_P(RaceScripts, TheScriptedRaceEndsAsTheCourseWasBuilt) {
                                      "--course", c.course, "--race", c.dino, "--input", script}),
             0);
   const std::string log = ReadText(dir / "strandsaur.log");
-  ASSERT_TRUE(app_test::LogHasInOrder(log, c.inOrder));
-  for (const std::string& line : c.never) EXPECT_EQ(log.find(line), std::string::npos) << line;
+  // The trigger's line is a development line: a shipping build's log has none.
+  std::vector<std::string> inOrder, never = c.never;
+  for (const std::string& line : c.inOrder)
+    (line != kTriggerLine || game::DEVELOPMENT_BUILD ? inOrder : never).push_back(line);
+  ASSERT_TRUE(app_test::LogHasInOrder(log, inOrder));
+  for (const std::string& line : never) EXPECT_EQ(log.find(line), std::string::npos) << line;
 }
 
 const std::string kPlaying = "[Game] state Playing";
@@ -53,63 +61,85 @@ const std::string kDeadly = "is deadly: the run ends";
 
 INSTANTIATE_TEST_SUITE_P(
     Courses, RaceScripts,
-    ::testing::Values(RaceScript{"water_swimmer_wins",
-                                 "TestWater",
-                                 "Paddleneck",
-                                 {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Paddleneck",
-                                  "-------- Triggred !! ", kWin},
-                                 {kLose, kDeadly}},
-                      RaceScript{"water_walker_drowns",
-                                 "TestWater",
-                                 "Plodder",
-                                 {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Plodder",
-                                  "-------- Triggred !! ", kLose},
-                                 {kWin, kDeadly}},
-                      RaceScript{"walls_breaker_wins",
-                                 "TestWalls",
-                                 "Clubtail",
-                                 {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Clubtail",
-                                  "[BreakableObject] BreakableWall bursts",
-                                  "[BreakableObject] BreakableWall bursts", kWin},
-                                 {kLose, kDeadly}},
-                      RaceScript{"walls_walker_dies",
-                                 "TestWalls",
-                                 "Chomper",
-                                 {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Chomper",
-                                  "[DinoBehaviorController] Solid " + kDeadly, kLose},
-                                 {kWin, "bursts"}},
-                      RaceScript{"air_flyer_wins",
-                                 "TestAir",
-                                 "Skyfin",
-                                 {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Skyfin", kWin},
-                                 {kLose, kDeadly}},
-                      RaceScript{"air_walker_falls",
-                                 "TestAir",
-                                 "Plodder",
-                                 {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Plodder",
-                                  "[DinoBehaviorController] DeadlyVolume " + kDeadly, kLose},
-                                 {kWin}}),
+    ::testing::Values(
+        RaceScript{
+            "water_swimmer_wins",
+            "TestWater",
+            "Paddleneck",
+            {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Paddleneck", kTriggerLine, kWin},
+            {kLose, kDeadly}},
+        RaceScript{"water_walker_drowns",
+                   "TestWater",
+                   "Plodder",
+                   {"[DevRace] course TestWater", kPlaying, "[DevRace] racing Plodder", kTriggerLine, kLose},
+                   {kWin, kDeadly}},
+        RaceScript{"walls_breaker_wins",
+                   "TestWalls",
+                   "Clubtail",
+                   {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Clubtail",
+                    "[BreakableObject] BreakableWall bursts", "[BreakableObject] BreakableWall bursts", kWin},
+                   {kLose, kDeadly}},
+        RaceScript{"walls_walker_dies",
+                   "TestWalls",
+                   "Chomper",
+                   {"[DevRace] course TestWalls", kPlaying, "[DevRace] racing Chomper",
+                    "[DinoBehaviorController] Solid " + kDeadly, kLose},
+                   {kWin, "bursts"}},
+        RaceScript{"air_flyer_wins",
+                   "TestAir",
+                   "Skyfin",
+                   {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Skyfin", kWin},
+                   {kLose, kDeadly}},
+        RaceScript{"air_walker_falls",
+                   "TestAir",
+                   "Plodder",
+                   {"[DevRace] course TestAir", kPlaying, "[DevRace] racing Plodder",
+                    "[DinoBehaviorController] DeadlyVolume " + kDeadly, kLose},
+                   {kWin}}),
     [](const ::testing::TestParamInfo<RaceScript>& i) { return std::string(i.param.script); });
 
 }  // namespace
 
 namespace {
 
-// A course or a dinosaur that does not exist is said once in the log, and the game plays on at
-// home as without the options.
-TEST(DevelopmentRace, UnknownNamesAreLoggedAndTheGameStaysHome) {
+// A course or a dinosaur that does not exist is a mistake on the command line: the usage error,
+// with the names there are, and exit 2 before anything is created.
+TEST(DevelopmentRace, UnknownNamesAreAUsageErrorListingTheNames) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;  // the start of the error line
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {{"--course", "Nowhere", "--race", "Skyfin"},
+       "strandsaur: --course 'Nowhere': no level template Maps/Nowhere; the courses: ",
+       {"Map0", "TestWater", "TestAir"}},
+      {{"--course", "TestAir", "--race", "Nobody"},
+       "strandsaur: --race 'Nobody': no roster entry of that name; the roster: ",
+       {"Skyfin", "Plodder", "Paddleneck"}},
+      {{"--autoplay-dino", "Nobody"},
+       "strandsaur: --autoplay-dino 'Nobody': no roster entry of that name; the roster: ",
+       {"Skyfin", "Clubtail"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TempDir dir;
+    std::vector<std::string> args = {"--headless", "--quiet", "--frames", "90", "--data-dir", dir / "data"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(app_test::RunExecutable(args, "/dev/null", dir / "err.txt"), 2);
+    const std::vector<std::string> err = app_test::Lines(ReadText(dir / "err.txt"));
+    ASSERT_FALSE(err.empty());
+    EXPECT_TRUE(err.front().starts_with(c.said)) << err.front();
+    for (const std::string& name : c.listed)
+      EXPECT_NE(err.front().find(" " + name), std::string::npos) << name << " in " << err.front();
+    EXPECT_TRUE(err.size() > 1 && err[1].starts_with("usage: strandsaur")) << "then the usage";
+    EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing was created";
+  }
+  // The names that exist still run.
   TempDir dir;
-  ASSERT_EQ(app_test::RunExecutable({"--headless", "--quiet", "--frames", "90", "--data-dir", dir.path(),
-                                     "--course", "Nowhere", "--race", "Nobody"}),
+  EXPECT_EQ(app_test::RunExecutable({"--headless", "--quiet", "--frames", "3", "--data-dir", dir.path(),
+                                     "--course", "TestAir", "--race", "Skyfin", "--autoplay-dino", "Skyfin"}),
             0);
-  const std::string log = ReadText(dir / "strandsaur.log");
-  EXPECT_NE(log.find("[DevRace] Maps/Nowhere is no level template: the game's own level is played"),
-            std::string::npos)
-      << log;
-  const std::string noEntry = "[DevRace] no roster entry named Nobody: nothing races";
-  ASSERT_NE(log.find(noEntry), std::string::npos) << log;
-  EXPECT_EQ(log.find(noEntry, log.find(noEntry) + 1), std::string::npos) << "said once";
-  EXPECT_EQ(log.find("[Game] state Playing"), std::string::npos);
 }
 
 }  // namespace
@@ -136,6 +166,8 @@ TEST(HomeToRace, APlayFromTheHomeScreenPaintsSummonsRacesAndGoesOn) {
   const nlohmann::json prefs = nlohmann::json::parse(ReadText(dir / "prefs.json"));
   EXPECT_EQ(prefs["entries"]["LEVEL1"]["int"], 2) << prefs.dump();
   EXPECT_EQ(log.find("summon: key", key + 1), std::string::npos) << "one summon for the level";
+  // The summoned entry's fields as JSON are a development line, left out of a shipping build's log.
+  EXPECT_EQ(log.find("{\"type\":\"Dino\"") != std::string::npos, game::DEVELOPMENT_BUILD) << log;
 }
 
 }  // namespace

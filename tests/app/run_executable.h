@@ -30,9 +30,10 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-/// Runs the executable with `args`; its standard output goes to `out`, its standard error
-/// nowhere. Returns the exit status, or -1 when it could not be started or did not exit.
-inline int RunExecutable(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+/// Runs the executable with `args`; its standard output goes to `out`, its standard error to
+/// `err`. Returns the exit status, or -1 when it could not be started or did not exit.
+inline int RunExecutable(const std::vector<std::string>& args, const std::string& out = "/dev/null",
+                         const std::string& err = "/dev/null") {
   const pid_t child = ::fork();
   if (child < 0) return -1;
   if (child == 0) {
@@ -40,7 +41,7 @@ inline int RunExecutable(const std::vector<std::string>& args, const std::string
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::freopen(out.c_str(), "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
+    std::freopen(err.c_str(), "w", stderr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

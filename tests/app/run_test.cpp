@@ -20,6 +20,7 @@
 #include "platform/host/data_folder_lock.h"
 #include "platform/host/preference_store.h"
 #include "platform/host/preferences.h"
+#include "run_executable.h"
 #include "support/temp_dir.h"
 
 using testing_support::ReadText;
@@ -88,6 +89,28 @@ app::RunOptions Headless(const std::string& dataDir, std::int64_t frames) {
   o.seed = 7;
   o.dataDir = dataDir;
   return o;
+}
+
+/// A headless probe run over `dataDir`: its exit status, whether the scene setup was told it owns
+/// the data folder, and the log lines it wrote.
+struct WatchedRun {
+  int exit = -1;
+  bool owns = true;
+  std::vector<std::string> lines;
+};
+
+WatchedRun RunWatched(const std::string& dataDir, std::int64_t frames, Seen& seen) {
+  WatchedRun run;
+  const int sink = platform::Log::AddSink([&](std::string_view l) { run.lines.emplace_back(l); });
+  auto hooks = ProbeHooks(seen);
+  const auto setup = hooks.setupScene;
+  hooks.setupScene = [&](platform::Scene& scene, const app::RunContext& context) {
+    run.owns = context.ownsDataFolder;
+    setup(scene, context);
+  };
+  run.exit = app::Run(Headless(dataDir, frames), hooks);
+  platform::Log::RemoveSink(sink);
+  return run;
 }
 
 int StoredInt(const std::string& path, const char* key) {
@@ -169,40 +192,88 @@ TEST(AppRun, ASecondInstanceOnALockedFolderPlaysButWritesNothingThere) {
   std::string error;
   ASSERT_EQ(first.Take(dir.path(), error), platform::DataFolderLock::Result::Held) << error;
 
-  std::vector<std::string> lines;
-  const int sink = platform::Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
   Seen seen;
-  auto hooks = ProbeHooks(seen);
-  const auto setup = hooks.setupScene;
-  bool owns = true;
-  hooks.setupScene = [&](platform::Scene& scene, const app::RunContext& context) {
-    owns = context.ownsDataFolder;
-    setup(scene, context);
-  };
-  EXPECT_EQ(app::Run(Headless(dir.path(), 30), hooks), 0);
-  platform::Log::RemoveSink(sink);
-
+  const WatchedRun second = RunWatched(dir.path(), 30, seen);
+  EXPECT_EQ(second.exit, 0);
   EXPECT_EQ(seen.updates, 30) << "the game still plays";
   EXPECT_EQ(seen.storedLevel, 4) << "with the progress it read";
-  EXPECT_FALSE(owns) << "the scene setup is told, so that nothing else writes there either";
+  EXPECT_FALSE(second.owns) << "the scene setup is told, so that nothing else writes there either";
   EXPECT_EQ(ReadText(dir / "prefs.json"), prefs);
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().filename());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"prefs.json", "prefs.json.tmp-Ab12Cd", "strandsaur.lock"}))
       << "no log, no temporary file, and the other's file is left alone";
-  const auto says = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+  const auto says = std::count_if(second.lines.begin(), second.lines.end(), [&](const std::string& l) {
     return l.find(dir.path()) != std::string::npos &&
            l.find("in use by another instance") != std::string::npos;
   });
   EXPECT_EQ(says, 1);
 
   first.Release();
-  EXPECT_EQ(app::Run(Headless(dir.path(), 3), hooks), 0);
-  EXPECT_TRUE(owns) << "once the other instance is gone the folder is this one's";
+  const WatchedRun later = RunWatched(dir.path(), 3, seen);
+  EXPECT_EQ(later.exit, 0);
+  EXPECT_TRUE(later.owns) << "once the other instance is gone the folder is this one's";
   EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp-Ab12Cd"))
       << "what a killed save left is removed";
   EXPECT_EQ(StoredInt(dir / "prefs.json", "quitFrame"), 3);
+}
+
+// Whatever keeps the lock from being taken, the run cannot know that no other instance writes
+// the folder, so it writes nothing there either.
+TEST(AppRun, ALockThatCannotBeTakenLeavesTheFolderUnwritten) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> plant;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a link to a missing file",
+       [](const TempDir& d) { std::filesystem::create_symlink(d / "gone", d / "strandsaur.lock"); },
+       "Too many levels of symbolic links"},
+      {"a link to another file",
+       [](const TempDir& d) {
+         WriteText(d / "elsewhere", "x");
+         std::filesystem::create_symlink(d / "elsewhere", d / "strandsaur.lock");
+       },
+       "Too many levels of symbolic links"},
+      {"a folder", [](const TempDir& d) { std::filesystem::create_directory(d / "strandsaur.lock"); },
+       "Is a directory"},
+  };
+  const std::string prefs = "{\"entries\": {\"LEVEL1\": {\"int\": 4}}, \"version\": 1}";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteText(dir / "prefs.json", prefs);
+    c.plant(dir);
+    Seen seen;
+    const WatchedRun run = RunWatched(dir.path(), 5, seen);
+    const std::vector<std::string>& lines = run.lines;
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(seen.updates, 5) << "the game still plays";
+    EXPECT_EQ(seen.storedLevel, 4) << "with the progress it read";
+    EXPECT_FALSE(run.owns);
+    EXPECT_EQ(ReadText(dir / "prefs.json"), prefs);
+    EXPECT_FALSE(std::filesystem::exists(dir / "strandsaur.log"));
+    const auto says = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find("cannot take the lock on the data folder " + dir.path()) != std::string::npos &&
+             l.find(c.reason) != std::string::npos && l.find("playing without saving") != std::string::npos;
+    });
+    EXPECT_EQ(says, 1) << testing::PrintToString(lines);
+  }
+}
+
+TEST(AppRun, ALogFileThatCannotBeOpenedIsSaidWithTheReason) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "strandsaur.log");
+  std::vector<std::string> lines;
+  const int sink = platform::Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
+  Seen seen;
+  EXPECT_EQ(app::Run(Headless(dir.path(), 3), ProbeHooks(seen)), 0);
+  platform::Log::RemoveSink(sink);
+  EXPECT_EQ(seen.updates, 3);
+  const std::string expected = "cannot open the log file " + dir / "strandsaur.log" + " (Is a directory)";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << testing::PrintToString(lines);
 }
 
 TEST(AppRun, WindowedRunWithoutADisplayFallsBackToHeadless) {
@@ -220,6 +291,32 @@ TEST(AppRun, WindowedRunWithoutADisplayFallsBackToHeadless) {
   EXPECT_TRUE(asked);
   EXPECT_EQ(seen.updates, 3);
   EXPECT_NE(ReadText(dir / "strandsaur.log").find("running headless"), std::string::npos);
+}
+
+// What only prints and exits leaves no trace on the machine: no data or state folder, no lock, no log.
+TEST(AppRun, PrintoutsCreateAndWriteNothing) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"--roster"}, {"--version"}, {"--help"}, {"--quiet", "--roster"}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.front());
+    TempDir dir;
+    const std::string data = dir / "data";
+    std::vector<std::string> args = {"strandsaur", "--data-dir", data};
+    args.insert(args.end(), line.begin(), line.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    app::AppHooks hooks;
+    bool printed = false;
+    hooks.printRoster = [&](const app::RunContext&) {
+      printed = true;
+      return 0;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app::Main(static_cast<int>(argv.size()), argv.data(), hooks), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, line.back() == "--roster");
+    EXPECT_FALSE(std::filesystem::exists(data));
+  }
 }
 
 TEST(AppRun, CheckContentWithoutACheckerFails) {
@@ -314,6 +411,58 @@ TEST(Executable, AFolderWithoutAMainSceneIsRefused) {
     ASSERT_EQ(refusals.size(), 1u) << text;
     EXPECT_TRUE(refusals[0].starts_with(args[args.size() - 3] + ": ")) << refusals[0];
   }
+}
+
+// Content the game cannot play (here half a main scene) stops every kind of run before its first
+// frame, with the line that says what broke, instead of running with no level to play.
+TEST(Executable, UnplayableContentStopsEveryKindOfRunWithOneLine) {
+  TempDir content;
+  const std::filesystem::path root = std::filesystem::path(content.path()) / "content";
+  std::filesystem::copy(std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content", root,
+                        std::filesystem::copy_options::recursive);
+  const std::string main = (root / "scenes/Main.json").string();
+  WriteText(main, ReadText(main).substr(0, ReadText(main).size() / 2));
+  const std::vector<std::vector<std::string>> runs = {
+      {"--headless", "--frames", "60"},
+      {"--frames", "60"},  // windowed, or headless at the clock's pace where there is no display
+      {"--screenshot", "shot.png", "--frames", "2"},
+  };
+  for (const auto& run : runs) {
+    TempDir data;
+    std::vector<std::string> args = run;
+    for (std::string& a : args)
+      if (a == "shot.png") a = data / "shot.png";
+    for (const std::string& a :
+         {std::string("--content"), root.string(), std::string("--data-dir"), data.path()})
+      args.push_back(a);
+    SCOPED_TRACE(args.front());
+    EXPECT_EQ(app_test::RunExecutable(args), 1);
+    std::vector<std::string> refusals;
+    for (const std::string& line : app_test::Lines(ReadText(data / "strandsaur.log")))
+      if (line.find("the game cannot start without") != std::string::npos) refusals.push_back(line);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_TRUE(refusals[0].starts_with("content/scenes/Main.json: invalid JSON")) << refusals[0];
+    EXPECT_FALSE(std::filesystem::exists(data / "shot.png"));
+  }
+}
+
+// Content free of errors may still hold no game to play: the checker says so as the start does.
+TEST(Executable, TheCheckerRefusesCleanContentThatCannotStart) {
+  TempDir content, data;
+  std::filesystem::create_directories(content / "scenes");
+  std::filesystem::create_directories(content / "Resources/Maps");
+  WriteText(content / "scenes/Main.json", "[]");
+  WriteText(content / "Resources/Maps/Map0.json", R"({"name": "Map0"})");
+  const std::string out = data / "out.txt";
+  EXPECT_EQ(app_test::RunExecutable(
+                {"--check-content", "--content", content.path(), "--data-dir", data.path()}, out),
+            1);
+  const std::vector<std::string> lines = app_test::Lines(ReadText(out));
+  ASSERT_EQ(lines.size(), 1u) << ReadText(out);
+  EXPECT_NE(
+      lines[0].find("/scenes/Main.json: no Game in the scene; the game cannot start without its main scene"),
+      std::string::npos)
+      << lines[0];
 }
 
 TEST(FramePacer, HoldsEachWaitOneStepAfterThePrevious) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/app.h"
 #include "app/windowed_host.h"
@@ -121,4 +122,40 @@ TEST_F(Screenshot, APictureThatCannotBeWrittenFailsTheRun) {
   options.screenshot = dir / "shot.png";
   EXPECT_EQ(app::Run(options, hooks), 1);
   EXPECT_FALSE(std::filesystem::exists(*options.screenshot));
+}
+
+namespace {
+// Asks the run to end on frame 5, as Escape on the home screen does.
+class QuitOnFrameFive : public platform::Component {
+ public:
+  static constexpr const char* kTypeName = "TestQuitOnFrameFive";
+  void OnUpdate() override {
+    if (platform::Time::frameCount() == 5) scene().RequestQuit();
+  }
+};
+}  // namespace
+
+TEST_F(Screenshot, ARunThatEndsBeforeTheFrameAskedForFailsWithoutAPicture) {
+  struct Case {
+    const char* name;
+    const char* script;  // nullptr: the game itself quits on frame 5
+  };
+  for (const Case& c : {Case{"script quit", "5 quit\n"}, Case{"game quit", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    hooks.setupScene = [&c](platform::Scene& scene, const app::RunContext&) {
+      platform::SceneObject* o = scene.CreateObject("Camera");
+      o->AddComponent<platform::Camera>();
+      if (!c.script) o->AddComponent<QuitOnFrameFive>();
+    };
+    options.inputFile.reset();
+    if (c.script) {
+      options.inputFile = dir / "quit.txt";
+      std::ofstream(*options.inputFile) << c.script;
+    }
+    options.size = app::ScreenSize{16, 16};
+    options.frames = 10;
+    options.screenshot = dir / (std::string(c.name) + ".png");
+    EXPECT_EQ(app::Run(options, hooks), 1);
+    EXPECT_FALSE(std::filesystem::exists(*options.screenshot));
+  }
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "frame/data_manager.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 using namespace platform;
@@ -27,6 +29,48 @@ TEST(DataManager, FreshStoreDefaults) {
   EXPECT_EQ(w.data->GetNumCharacter(), -1);
   EXPECT_EQ(w.data->GetSkillUnlockStatus("SKILL_FLY"), 0);
   EXPECT_TRUE(w.store.entries().empty()) << "reads create nothing";
+}
+
+// A level stored as another type cannot be played, but it is the player's progress: the file is
+// kept aside, as one with an unusable entry is, before the first win writes over it.
+TEST(DataManager, ALevelOfTheWrongTypeIsSetAsideBeforeItIsReplaced) {
+  const std::pair<const char*, const char*> cases[] = {{"{\"string\": \"7\"}", "a string"},
+                                                       {"{\"float\": 7.0}", "a float"}};
+  for (const auto& [entry, kind] : cases) {
+    SCOPED_TRACE(entry);
+    testing_support::TempDir dir;
+    const std::string original = std::string("{\"entries\": {\"LEVEL1\": ") + entry +
+                                 ", \"PSEUDO1\": {\"string\": \"Ada\"}}, \"version\": 1}";
+    testing_support::WriteText(dir / "prefs.json", original);
+    TestWorld world;
+    PreferenceStore& store = world.scene().System<Preferences>();
+    store.Open(dir / "prefs.json");
+    auto* data = world.Create("Data")->AddComponent<DataManager>();
+    EXPECT_EQ(data->GetLevel(), 1);
+    EXPECT_TRUE(world.Logged(std::string("LEVEL1 holds ") + kind + ", not a level number")) << kind;
+    std::vector<std::string> aside;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().starts_with("prefs.json.corrupt-")) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(testing_support::ReadText(aside.front()), original) << "the progress is kept as it was";
+    data->NextLevel();
+    ASSERT_TRUE(store.Save());
+    PreferenceStore reread;
+    reread.Open(dir / "prefs.json");
+    EXPECT_EQ(reread.GetInt("LEVEL1", 0), 2);
+    EXPECT_EQ(reread.GetString("PSEUDO1"), "Ada") << "the other entries are written back";
+  }
+}
+
+TEST(DataManager, AWholeNumberLevelLeavesTheFileAlone) {
+  testing_support::TempDir dir;
+  testing_support::WriteText(dir / "prefs.json", "{\"entries\": {\"LEVEL1\": {\"int\": 7}}, \"version\": 1}");
+  TestWorld world;
+  world.scene().System<Preferences>().Open(dir / "prefs.json");
+  auto* data = world.Create("Data")->AddComponent<DataManager>();
+  EXPECT_EQ(data->GetLevel(), 7);
+  EXPECT_FALSE(world.scene().System<Preferences>().dirty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(DataManager, LevelGoesUpByOneAndDownNeverBelowOne) {

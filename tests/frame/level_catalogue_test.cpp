@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <set>
 
 #include "frame/game_world_fixture.h"
@@ -24,8 +26,9 @@ std::string TemplateName(const Ref<Map>& m) {
 }  // namespace
 
 TEST(ResourcesManager, FirstLevelsPlayTheTemplatesInOrder) {
-  const std::pair<int, const char*> cases[] = {
-      {1, "Map0"}, {3, "Map2"}, {5, "Map4"}, {0, "Map0"}, {-4, "Map0"}};
+  const std::pair<int, const char*> cases[] = {{1, "Map0"},  {3, "Map2"},
+                                               {5, "Map4"},  {0, "Map0"},
+                                               {-4, "Map0"}, {std::numeric_limits<int>::min(), "Map0"}};
   for (auto [level, expected] : cases) {
     GameWorld w;
     w.content.WriteMaps(5);
@@ -268,4 +271,29 @@ TEST(Map, TheCheckerReportsALevelWithoutAKnownKind) {
                          "/Resources/Maps/Map0.json: /components/0/" + e);
     EXPECT_EQ(got, expected);
   }
+}
+
+// A level change lets go of the assets nothing uses any more; the level templates and what is
+// still held stay loaded.
+TEST(ResourcesManager, ALevelChangeReleasesTheAssetsNothingHoldsButKeepsTheTemplates) {
+  GameWorld w;
+  w.content.WriteMaps(2);
+  w.content.Write("Resources/Texts/Unused.txt", "u");
+  w.content.Write("Resources/Texts/Held.txt", "h");
+  w.Build(true, 2);
+  w.world.Step();
+  const Map* firstTemplate = w.resources->GetMapAt(0).Get();
+  std::weak_ptr<TextAsset> unused = w.resources->Load<TextAsset>("Texts/Unused");
+  const std::shared_ptr<TextAsset> held = w.resources->Load<TextAsset>("Texts/Held");
+  ASSERT_FALSE(unused.expired()) << "the cache holds it";
+  w.world.Step(2);
+  EXPECT_FALSE(unused.expired()) << "nothing is released before the level changes";
+
+  w.game->SetState(States::Playing);
+  w.game->SetState(States::Home);  // the next level is loaded
+  w.world.Step(2);
+  EXPECT_TRUE(unused.expired()) << "only the cache held it";
+  EXPECT_EQ(w.resources->Load<TextAsset>("Texts/Held"), held);
+  EXPECT_EQ(w.resources->GetMapAt(0).Get(), firstTemplate) << "the cached template stays";
+  EXPECT_EQ(Resources::Load<Map>("Maps/Map0"), firstTemplate);
 }

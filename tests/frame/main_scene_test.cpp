@@ -39,7 +39,7 @@ TEST(MainScene, StartsIntoHomeWithTheFirstLevelAndCountsTheLaunch) {
   ASSERT_TRUE(KVBehaviour::GAME->map());
   EXPECT_EQ(KVBehaviour::GAME->map()->sceneObject().name, "Map0");
   EXPECT_TRUE(KVBehaviour::KVMANAGER) << "the services root comes first in the scene";
-  EXPECT_EQ(KVManager::instance->config().adverts.interstitialUnitId, "strandsaur-interstitial-main")
+  EXPECT_EQ(KVManager::instance->config().adverts.loadSeconds, 1.5f)
       << "the configuration asset is the scene's";
   EXPECT_EQ(world.scene().System<Preferences>().GetInt(KVManager::PLAYER_LAUNCH_COUNT), 7);
   ASSERT_TRUE(KVBehaviour::RESOURCESMANAGER);

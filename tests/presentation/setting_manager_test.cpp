@@ -31,6 +31,8 @@ struct PanelWorld {
   SceneObject* group = nullptr;
   /// The game's own switch, always offered; left out to see the publisher's rules alone.
   bool withReduceMotion = true;
+  /// The language row's flag and name; without them the row's button shows the flag itself.
+  bool withLanguageRow = true;
 
   void Build() {
     // The flags are sprites, read by the renderer's asset loaders.
@@ -48,6 +50,10 @@ struct PanelWorld {
     panel->bSoundMusic = AddButton("SoundMusic", group);
     panel->bVibration = AddButton("Vibration", group);
     panel->bLang = AddButton("Lang", group);
+    if (withLanguageRow) {
+      panel->iLangFlag = w.world.Create("Flag", &panel->bLang->transform())->AddComponent<Image>();
+      panel->tLangName = w.world.Create("Name", &panel->bLang->transform())->AddComponent<Text>();
+    }
     if (withReduceMotion) panel->bReduceMotion = AddButton("ReduceMotion", group);
     panel->tSoundEffectState = AddState(panel->bSoundEffect.Get());
     panel->tSoundMusicState = AddState(panel->bSoundMusic.Get());
@@ -95,7 +101,9 @@ struct PanelWorld {
     const char* shipped[] = {"EN", "FR", "DE", "ES"};
     const auto flags = std::filesystem::path(STRANDSAUR_SOURCE_DIR) / "content/Resources/Sprites/I18n";
     for (std::size_t i = 0; i < codes.size(); ++i) {
-      tables += std::string(i ? "," : "") + R"({"code": ")" + codes[i] + R"("})";
+      // Every language but "IT" gives its own name.
+      const std::string name = codes[i] == "IT" ? "" : R"(, "name": "Name of )" + codes[i] + R"(")";
+      tables += std::string(i ? "," : "") + R"({"code": ")" + codes[i] + R"(")" + name + "}";
       const auto to =
           std::filesystem::path(w.content.path()) / "Resources/Sprites/I18n" / (codes[i] + ".png");
       std::filesystem::create_directories(to.parent_path());
@@ -209,19 +217,36 @@ TEST(SettingManager, TheLanguageButtonCyclesThroughEveryFlagBackToTheFirst) {
   p.Build();
   p.Open();
   ASSERT_TRUE(p.panel->bLang->sceneObject().activeSelf());
-  auto flag = [&] { return dynamic_cast<Image*>(p.panel->bLang->image())->sprite.Get(); };
+  auto flag = [&] { return p.panel->iLangFlag->sprite.Get(); };
   const Sprite* first = flag();
   ASSERT_NE(first, nullptr);
-  std::vector<std::string> codes;
+  EXPECT_EQ(p.panel->tLangName->text, "Name of EN") << "the language's own name beside its flag";
+  std::vector<std::string> codes, names;
   for (int i = 0; i < 5; ++i) {
     p.panel->bLang->Press();
     codes.push_back(p.w.prefs().GetString("LANGUAGE1"));
+    names.push_back(p.panel->tLangName->text);
     if (i < 4) {
       EXPECT_NE(flag(), first) << "press " << i + 1;
     }
   }
   EXPECT_EQ(codes, (std::vector<std::string>{"FR", "DE", "ES", "IT", "EN"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Name of FR", "Name of DE", "Name of ES", "IT", "Name of EN"}))
+      << "a language the tables give no name is shown by its code";
   EXPECT_EQ(flag(), first);
+}
+
+TEST(SettingManager, ALanguageButtonWithoutAFlagImageShowsTheFlagItself) {
+  PanelWorld p;
+  p.withLanguageRow = false;
+  p.WriteLanguages({"EN", "FR"});
+  p.Build();
+  p.Open();
+  auto flag = [&] { return dynamic_cast<Image*>(p.panel->bLang->image())->sprite.Get(); };
+  const Sprite* english = flag();
+  ASSERT_NE(english, nullptr);
+  p.panel->bLang->Press();
+  EXPECT_NE(flag(), english);
 }
 
 TEST(SettingManager, TheReduceMotionSwitchAloneKeepsTheButtonGroupShown) {

@@ -53,18 +53,24 @@ struct MainUi {
       if (&item.graphic->sceneObject() == &o) centre = (item.corners[0] + item.corners[2]) * 0.5f;
     return centre;
   }
-  /// The lowest and highest screen y of `o`'s drawn graphic.
-  std::pair<float, float> RowsOf(const SceneObject& o) {
+  /// The lowest and highest screen coordinate `axis` (0 x, 1 y) of `o`'s drawn graphic.
+  std::pair<float, float> ExtentOf(const SceneObject& o, int axis) {
     float lo = 1e9f, hi = -1e9f;
     for (const UiDrawItem& item : CollectUiDrawItems(world.scene()))
       if (&item.graphic->sceneObject() == &o)
-        for (const Vec2& c : item.corners) lo = std::min(lo, c.y), hi = std::max(hi, c.y);
+        for (const Vec2& c : item.corners) lo = std::min(lo, c[axis]), hi = std::max(hi, c[axis]);
     return {lo, hi};
   }
+  std::pair<float, float> RowsOf(const SceneObject& o) { return ExtentOf(o, 1); }
+  std::pair<float, float> ColumnsOf(const SceneObject& o) { return ExtentOf(o, 0); }
   /// A finger tap at the centre of `o`'s graphic.
   void Tap(const SceneObject& o) {
     const Vec2 p = CentreOf(o);
     ASSERT_GE(p.x, 0) << o.name << " is not drawn";
+    TapAt(p);
+  }
+  /// A finger tap at screen point `p`.
+  void TapAt(Vec2 p) {
     world.PointerDown(p.x, p.y);
     world.Step();
     world.PointerUp(p.x, p.y);
@@ -115,30 +121,59 @@ TEST(MainUi, EveryMenuFieldThatTheScreensUseIsWired) {
   }
 }
 
-TEST(MainUi, AtMostTwoSkillsStartLockedEachUnderItsOwnAdvertCover) {
-  MainUi ui;
-  ui.Play();
-  ASSERT_EQ(ui.game->state(), States::Playing);
-  std::set<std::string> labels;
+namespace {
+/// Turns the bar into what content that configures an advert network authors: each colour with
+/// an unlock label starts locked. Done on the home screen, before the bar is first shown.
+int LockLabelledSkills(MainUi& ui) {
   int locked = 0;
-  for (const auto& ref : ui.play()->dnaElementsBt) {
-    const DnaElementBt& e = *ref;
-    SCOPED_TRACE(e.sceneObject().name);
-    if (e.baseSkill) continue;
-    ++locked;
-    ASSERT_TRUE(e.lockSprite && e.bAds);
-    EXPECT_FALSE(e.unlockLabel.empty());
-    EXPECT_TRUE(labels.insert(e.unlockLabel).second) << "each skill has its own key";
-    EXPECT_TRUE(e.lockSprite->activeInHierarchy()) << "nothing stored: locked";
-    EXPECT_TRUE(e.bAds->sceneObject().activeInHierarchy());
+  for (const auto& ref : ui.play()->dnaElementsBt)
+    if (!ref->unlockLabel.empty()) {
+      ref->baseSkill = false;
+      ++locked;
+    }
+  return locked;
+}
+}  // namespace
+
+TEST(MainUi, ColoursStartLockedOnlyWhereTheContentConfiguresAnAdvertNetwork) {
+  for (const bool network : {false, true}) {
+    SCOPED_TRACE(network ? "a network configured, labelled skills locked" : "as shipped");
+    MainUi ui;
+    KVManager* root = KVBehaviour::KVMANAGER.Get();
+    ASSERT_NE(root, nullptr);
+    // Nothing could ever open a locked colour without an advert network.
+    EXPECT_TRUE(root->config().adverts.sdkKey.empty()) << "the shipped content configures no advert network";
+    const int labelled = network ? LockLabelledSkills(ui) : 0;
+    ui.Play();
+    ASSERT_EQ(ui.game->state(), States::Playing);
+    std::set<std::string> labels;
+    int locked = 0;
+    for (const auto& ref : ui.play()->dnaElementsBt) {
+      const DnaElementBt& e = *ref;
+      SCOPED_TRACE(e.sceneObject().name);
+      if (e.baseSkill) {
+        EXPECT_FALSE(e.lockSprite && e.lockSprite->activeInHierarchy()) << "a base colour shows no lock";
+        EXPECT_FALSE(e.bAds && e.bAds->sceneObject().activeInHierarchy()) << "nor an advert cover";
+        continue;
+      }
+      ++locked;
+      ASSERT_TRUE(e.lockSprite && e.bAds);
+      EXPECT_TRUE(labels.insert(e.unlockLabel).second) << "each skill has its own key";
+      EXPECT_TRUE(e.lockSprite->activeInHierarchy()) << "nothing stored: locked";
+      EXPECT_TRUE(e.bAds->sceneObject().activeInHierarchy());
+    }
+    EXPECT_EQ(locked, labelled);
+    EXPECT_LE(locked, 2);
+    if (network) {
+      EXPECT_GE(locked, 1) << "the shipped bar keeps labelled skills for such content";
+    }
+    EXPECT_TRUE(ui.play()->dnaElementsBt[0]->baseSkill) << "resistance, the fallback colour, is always there";
   }
-  EXPECT_GE(locked, 1);
-  EXPECT_LE(locked, 2);
-  EXPECT_TRUE(ui.play()->dnaElementsBt[0]->baseSkill) << "resistance, the fallback colour, is always there";
 }
 
 TEST(MainUi, TapsOnTheBarChooseBaseColoursAndTheCoverHoldsALockedOneUntilUnlocked) {
   MainUi ui;
+  ASSERT_GT(LockLabelledSkills(ui), 0);
   ui.Play();
   ASSERT_EQ(ui.game->state(), States::Playing);
   Player& player = *KVBehaviour::PLAYER;
@@ -287,10 +322,23 @@ TEST(MainUi, TheSettingsButtonOpensAPanelWhoseSwitchesSayAndStoreTheirState) {
     EXPECT_EQ(words->text, s.start ? "Off" : "On") << s.key;
   }
 
-  auto flag = [&] { return dynamic_cast<Image*>(panel.bLang->image())->sprite.Get(); };
+  // The language row takes a tap anywhere on it: on its label, in its middle, on its flag.
+  ASSERT_TRUE(panel.iLangFlag && panel.tLangName);
+  auto flag = [&] { return panel.iLangFlag->sprite.Get(); };
   const Sprite* english = flag();
   ASSERT_NE(english, nullptr);
-  ui.Tap(panel.bLang->sceneObject());
+  EXPECT_EQ(panel.tLangName->text, "English");
+  const auto [left, right] = ui.ColumnsOf(panel.bLang->sceneObject());
+  const float y = ui.CentreOf(panel.bLang->sceneObject()).y;
+  ASSERT_LT(left, right) << "the row is drawn";
+  std::vector<std::string> names;
+  for (float x :
+       {left + 0.1f * (right - left), (left + right) / 2, ui.CentreOf(panel.iLangFlag->sceneObject()).x}) {
+    ui.TapAt({x, y});
+    names.push_back(panel.tLangName->text);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Français", "Español", "Deutsch"}))
+      << "each tap, wherever on the row, goes to the next language, named in itself";
   EXPECT_NE(flag(), english) << "the next language's flag";
   EXPECT_NE(panel.tReduceMotionState->sceneObject().GetComponent<Text>()->text, "On")
       << "the state words follow the language";

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+
+#include <nlohmann/json.hpp>
 
 #include "frame/game_world_fixture.h"
 #include "platform/content/content_check.h"
@@ -34,6 +37,31 @@ TEST(KVManager, CountsOneLaunchFillsItsServicesAndAnnouncesItself) {
   EXPECT_EQ(w.kv->vibrationManager.Get(), w.vibration);
   EXPECT_EQ(BaseManager::KVMANAGER.Get(), w.kv);
   EXPECT_TRUE(w.world.Logged("[GameUtils] KVManager : Initialize !"));
+}
+
+// Counters come back from a file the player can edit: one at the end of int's range stays there.
+TEST(KVManager, CountersReadAtTheEndOfTheRangeStayThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  GameWorld w;
+  w.prefs().SetInt("KV_PLAYER_LAUNCH_COUNT", kMax);
+  w.prefs().SetInt("KV_PLAYER_GAME_COUNT", kMax);
+  w.prefs().SetInt("KV_PLAYER_FIRST_DAY", kMin);
+  w.prefs().SetInt(RatingPopup::LAUNCHES_KEY, kMax);
+  w.prefs().SetInt(RatingPopup::EVENTS_KEY, kMax);
+  w.Build(false);
+  w.kvData->SetInt(KVDataManager::LEVEL_PLAYED, kMax);
+  w.services().ratingPopup().AddEvent();
+  w.kv->OnGameStarted(1);
+  w.kv->OnGameFinished(true, 0);
+  const std::pair<const char*, int> stored[] = {{"KV_PLAYER_LAUNCH_COUNT", kMax},
+                                                {"KV_PLAYER_GAME_COUNT", kMax},
+                                                {"KV_PLAYER_RETENTION_D", kMax},
+                                                {RatingPopup::LAUNCHES_KEY, kMax},
+                                                {RatingPopup::EVENTS_KEY, kMax}};
+  for (const auto& [key, expected] : stored) EXPECT_EQ(w.prefs().GetInt(key), expected) << key;
+  EXPECT_EQ(w.kvData->GetInt(KVDataManager::LEVEL_PLAYED, 0), kMax);
+  EXPECT_EQ(w.kvData->AddInterstitialDisplayed(), 1) << "a counter below the end still counts";
 }
 
 TEST(KVManager, FindsTheSettingsPanelAndTheCrossPromotionAmongInactiveObjects) {
@@ -102,14 +130,17 @@ TEST(KVManager, LevelReportsPairStartsWithEndsAndCountMilestones) {
 
 TEST(KVManager, ALevelEndStoresThePlayTimeTheRatingPopupCountsInMemory) {
   GameWorld w;
-  w.Build(false);
+  w.Build();
   w.services().ratingPopup();
-  w.kv->OnGameStarted(1);
+  w.world.StepSeconds(4);
+  w.game->SetState(States::Playing);
   w.world.StepSeconds(10);
   EXPECT_EQ(w.prefs().GetFloat(RatingPopup::PLAY_SECONDS_KEY, 0), 0) << "play time ticks in memory";
-  w.kv->OnGameFinished(false, 0);
+  w.game->SetState(States::Lose);
   EXPECT_NEAR(w.prefs().GetFloat(RatingPopup::PLAY_SECONDS_KEY, 0), 10, 0.1)
-      << "a level end is a natural point";
+      << "a level end is a natural point, and only the level counts";
+  w.world.StepSeconds(6);
+  EXPECT_NEAR(w.services().ratingPopup().playSeconds(), 10, 0.1) << "the lose screen is no play";
 }
 
 TEST(BaseManager, AServiceCreatedLaterFindsTheRootByWalkingTheScene) {
@@ -200,5 +231,37 @@ TEST(I18nTables, AValueOfTheWrongTypeIsAContentErrorAtItsPlace) {
     EXPECT_EQ(errors, std::vector<std::string>{file + ": " + expected});
     w.Build(false);
     EXPECT_TRUE(w.world.Logged("[JSON]: " + file + ": " + expected));
+  }
+}
+
+// The privacy page is opened in a browser: the checker holds the configured address to the rule
+// the opener applies, so that content cannot ship one that the game would refuse, or worse.
+TEST(KVConfig, ThePrivacyAddressMustBeOneTheGameOpens) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://strandsaur.example.org/privacy", ""},
+      {"https://example.org/p?lang=en&x=1;y", ""},
+      {"http://evil.example/x;rm -rf", "not an https:// address"},
+      {"https://evil.example/x;rm -rf", "a space at character 26"},
+      {"file:///etc/passwd", "not an https:// address"},
+      {"https:///privacy", "no host after https://"},
+      {"https://example.org/\"quoted\"", "a '\"' at character 21"},
+  };
+  for (auto [address, problem] : cases) {
+    SCOPED_TRACE(address);
+    game_test::GameWorld w;
+    w.content.Write(
+        "scenes/Main.json",
+        R"([{"name": "Services", "components": [{"type": "KVManager", "kvConfig": "Config/KVConfig"}]}])");
+    w.content.Write("Resources/Config/KVConfig.json", nlohmann::json{{"privacyPolicyUrl", address}}.dump());
+    const std::string file =
+        std::filesystem::path(w.content.path()).filename().string() + "/Resources/Config/KVConfig.json";
+    std::vector<std::string> errors;
+    for (const auto& e : platform::CheckContent(w.content.path()).errors) errors.push_back(e.ToString());
+    if (*problem == '\0') {
+      EXPECT_EQ(errors, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(errors, std::vector<std::string>{file + ": /privacyPolicyUrl: \"" + std::string(address) +
+                                                 "\" is not opened: " + problem});
+    }
   }
 }

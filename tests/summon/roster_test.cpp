@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@
 #include "presentation/presentation_components.h"
 #include "run/player.h"
 #include "run/run_components.h"
+#include "summon/matching.h"
+#include "summon/roster_table.h"
 #include "summon/summon_proof.h"
 #include "summon/summon_world.h"
 
@@ -337,6 +340,80 @@ TEST(ShippedRoster, EveryEntryIsSummonedBySomePaintingOfTheShippedStrand) {
   EXPECT_TRUE(UnreachedEntries(roster, balls).empty());
   roster.push_back(roster.front());
   EXPECT_EQ(UnreachedEntries(roster, balls), std::vector<std::size_t>{roster.size() - 1});
+}
+
+// What `--roster` tells the player, read as a player reads it, names the animal the matching
+// summons for every painting of two colours on the shipped strand.
+TEST(ShippedRoster, ThePrintedRuleNamesTheAnimalOfEveryTwoColourPainting) {
+  ShippedRoster r;
+  int balls = StrandBallCount(Resources::LoadTemplate(SummonManager::STRAND_TEMPLATE));
+  if (balls == 0) balls = DEFAULT_STRAND_BALLS;
+  ASSERT_GE(balls, 4);
+
+  // The colours in the order the rule lists them, as "  <stat> (<colour>) -> ..." lines.
+  std::string rule;
+  std::vector<int> listed;
+  for (const std::string& line : RosterRule()) {
+    rule += line + " ";
+    for (int slot = 0; slot < 5; ++slot)
+      if (line.starts_with(std::string("  ") + StatName(slot) + " (")) listed.push_back(slot);
+  }
+  ASSERT_EQ(listed.size(), 5u) << rule;
+  for (const char* words :
+       {"most painted first (equal shares in the order above)", "farthest from what you painted",
+        "on a tie the one farther from the colour before goes, then the one lower in the table"})
+    ASSERT_NE(rule.find(words), std::string::npos) << "the rule this test reads says: " << words;
+
+  int paintings = 0;
+  std::vector<std::string> wrong;
+  for (int first : listed)
+    for (int second : listed) {
+      if (first == second) continue;
+      for (int more = balls / 2 + 1; more < balls; ++more) {
+        const int less = balls - more;
+        std::vector<float> shares(5, 0.0f);
+        shares[static_cast<std::size_t>(first)] = static_cast<float>(more) / static_cast<float>(balls);
+        shares[static_cast<std::size_t>(second)] = static_cast<float>(less) / static_cast<float>(balls);
+        // The family: the animals whose largest share is the colour painted most.
+        struct Animal {
+          const Dino* dino;
+          std::size_t index;
+          std::vector<float> misfits;  // one a turn, the latest first
+        };
+        std::vector<Animal> family;
+        for (std::size_t i = 0; i < r.roster.size(); ++i)
+          if (r.Dominant(*r.roster[i]) == first) family.push_back({r.roster[i], i, {}});
+        // The turns: the second colour, then the unpainted ones in the listed order.
+        std::vector<int> turns = {second};
+        for (int slot : listed)
+          if (slot != first && slot != second) turns.push_back(slot);
+        for (int turn : turns) {
+          if (family.size() <= 1) break;
+          for (Animal& a : family)
+            a.misfits.insert(a.misfits.begin(), std::fabs(a.dino->SkillValueOfSlot(turn) -
+                                                          shares[static_cast<std::size_t>(turn)]));
+          const auto goes =
+              std::max_element(family.begin(), family.end(), [](const Animal& a, const Animal& b) {
+                return a.misfits != b.misfits ? a.misfits < b.misfits : a.index < b.index;
+              });
+          family.erase(goes);
+        }
+        std::vector<int> counts(5, 0);
+        counts[static_cast<std::size_t>(first)] = more;
+        counts[static_cast<std::size_t>(second)] = less;
+        std::vector<const Dino*> roster(r.roster.begin(), r.roster.end());
+        const Dino* matched = MatchKey(roster, KeyFromCounts(counts, balls)).dino;
+        const Dino* told = family.size() == 1 ? family.front().dino : nullptr;
+        ++paintings;
+        if (matched != told)
+          wrong.push_back(std::to_string(more) + " " + StatName(first) + " + " + std::to_string(less) + " " +
+                          StatName(second) + ": the rule says " + (told ? told->dinoName : "none") +
+                          ", the matching " + (matched ? matched->dinoName : "none"));
+      }
+    }
+  EXPECT_EQ(paintings, 20 * (balls - balls / 2 - 1));
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << paintings
+                             << ", first: " << (wrong.empty() ? "" : wrong.front());
 }
 
 // The main scene's summon shows the animal's name and number on texts of its own, hidden until a

@@ -66,6 +66,27 @@ std::string SizeMismatch(SNDFILE* sound) {
                      end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
+// libsndfile plays an Ogg stream cut inside a page up to the cut without a word: the stream is
+// whole when its pages follow each other to the file's end and the last one closes the stream.
+std::string OggDamage(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) return {};
+  std::size_t at = 0;
+  bool ended = false;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 27 || std::memcmp(bytes.data() + at, "OggS", 4) != 0)
+      return "the Ogg stream breaks off inside a page";
+    const std::size_t segments = bytes[at + 26];
+    if (bytes.size() - at - 27 < segments) return "the Ogg stream breaks off inside a page";
+    std::size_t body = 0;
+    for (std::size_t k = 0; k < segments; ++k) body += bytes[at + 27 + k];
+    const std::size_t page = 27 + segments + body;
+    if (bytes.size() - at < page) return "the Ogg stream breaks off inside a page";
+    ended = (bytes[at + 5] & 4) != 0;  // the page that ends its stream
+    at += page;
+  }
+  return ended ? std::string() : "the Ogg stream stops before its last page";
+}
+
 struct CloseSoundFile {
   void operator()(SNDFILE* f) const { sf_close(f); }
 };
@@ -115,10 +136,11 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes
   }
   clip->samples.shrink_to_fit();
   if (sf_error(sound.get()) != SF_ERR_NO_ERROR)
-    warning = std::string("the sound data is damaged (") + sf_strerror(sound.get()) +
-              "); the clip keeps what could be read";
+    warning = std::string("the sound data is damaged (") + sf_strerror(sound.get()) + ")";
   else if (const std::string mismatch = SizeMismatch(sound.get()); !mismatch.empty())
-    warning = "a size in the header disagrees with the file (" + mismatch + "); the clip keeps what is there";
+    warning = "a size in the header disagrees with the file (" + mismatch + ")";
+  else
+    warning = OggDamage(bytes);
   if (used == 0) {
     error = "no sound data";
     return nullptr;

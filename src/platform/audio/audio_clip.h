@@ -32,7 +32,8 @@ class AudioClip : public Asset {
 
   /// Decodes a sound file held in memory (its format is told from its bytes). Broken files,
   /// unknown formats and more than two channels give nullptr with `error` set; a file whose
-  /// sound data ends early keeps what could be read and sets `warning`.
+  /// sound data is damaged or ends early (a size in its header that disagrees with the file, an
+  /// Ogg stream cut inside a page) keeps what could be read and sets `warning` to what is wrong.
   static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes, std::string& error,
                                            std::string& warning);
   /// A clip of `seconds` of silence (tests, stand-ins).

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/content/resource_store.h"
 #include "platform/content/resources.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
@@ -20,7 +21,14 @@ void RegisterAudioComponents() {
     std::string warning;
     auto clip = AudioClip::Decode(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error, warning);
-    if (clip && !warning.empty()) LogLine(f.display, ": ", warning);
+    if (clip && !warning.empty()) {
+      // The game plays what could be read; the content checker wants the whole sound.
+      if (f.store && f.store->checking()) {
+        error = warning;
+        return std::shared_ptr<AudioClip>();
+      }
+      LogLine(f.display, ": ", warning, "; the clip keeps what could be read");
+    }
     return clip;
   });
 }

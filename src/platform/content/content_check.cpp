@@ -76,22 +76,30 @@ ContentCheckResult CheckContent(const fs::path& root) {
       store.LoadTemplate(path);
       continue;
     }
+    if (ext == ".json") {
+      // Plain data (configuration, language tables): it must at least parse. Every loader of
+      // ".json" would say the same of a file that does not, so that is said once.
+      AssetFile f{file, path, display, &store};
+      content_json::Json doc;
+      std::string error;
+      if (auto text = f.ReadAll(); text && !content_json::Parse(*text, doc, error)) {
+        result.errors.push_back({display, "", error});
+        ++store.filesRead;
+        continue;
+      }
+    }
     bool claimed = false;
     for (const AssetLoader* l : loaders) {
       if (std::find(l->extensions.begin(), l->extensions.end(), ext) == l->extensions.end()) continue;
       claimed = true;
       store.LoadAsset(l->type, path);
     }
-    if (ext == ".json") {
-      // Plain data (configuration, language tables): it must at least parse.
-      AssetFile f{file, path, display, &store};
-      content_json::Json doc;
-      std::string error;
-      if (auto text = f.ReadAll(); text && !content_json::Parse(*text, doc, error))
-        result.errors.push_back({display, "", error});
-    }
     if (!claimed) result.errors.push_back({display, "", "no asset type reads \"" + ext + "\" files"});
   }
+  // A file several readers take (a ".json" read by the scene's field and by the checker's walk)
+  // gives the same error to each: it is listed once.
+  std::set<std::string> seen;
+  std::erase_if(result.errors, [&seen](const ContentError& e) { return !seen.insert(e.ToString()).second; });
   result.files = store.filesRead + extraFiles;
   result.objects = store.objectsBuilt;
   return result;

@@ -393,7 +393,7 @@ void ObjectReader::ReadComponents(SceneObject& o, const Json& j, const std::stri
     FieldList fl;
     target->Reflect(fl);
     ReadFields(fl, cj, p, type->name, true);
-    if (store_.collecting()) {
+    if (store_.checking()) {
       auto known = std::find_if(checked_.begin(), checked_.end(),
                                 [target](const auto& entry) { return entry.first.Get() == target; });
       if (known != checked_.end())

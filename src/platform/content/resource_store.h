@@ -66,9 +66,15 @@ class ResourceStore {
   /// "children" or "prefab") rather than plain data for a text asset.
   static bool LooksLikeTemplate(const std::filesystem::path& file);
 
-  /// With a collector set, errors are appended to it instead of written to the log.
-  void SetErrorCollector(std::vector<ContentError>* out) { collector_ = out; }
+  /// With a collector set, errors are appended to it instead of written to the log. `checking`
+  /// also asks for what only the content checker judges: the components' CheckContent hooks, and
+  /// assets that the game would use in part (a damaged sound) counted as errors.
+  void SetErrorCollector(std::vector<ContentError>* out, bool checking = true) {
+    collector_ = out;
+    checking_ = checking;
+  }
   bool collecting() const { return collector_ != nullptr; }
+  bool checking() const { return collector_ != nullptr && checking_; }
   /// Logs `errors` (or collects them all). At run time a file's errors become one line per
   /// skipped object (see the reader); `lines` are those lines.
   void Report(const std::vector<ContentError>& errors, const std::vector<std::string>& lines);
@@ -89,6 +95,7 @@ class ResourceStore {
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assetCache_;
   std::vector<std::string> loading_;  // templates being built, outermost first (cycle check)
   std::vector<ContentError>* collector_ = nullptr;
+  bool checking_ = true;
 
   bool FolderOk(std::string_view folder);
   /// Reads an uncached asset of `type` through `loader` (the path has passed CheckPath),

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -16,6 +18,7 @@ struct LogState {
   std::size_t size = 0;
   std::size_t maxBytes = 1u << 20;
   bool quiet = false;
+  bool developmentLines = true;
   int nextSink = 1;
   std::map<int, Log::Sink> sinks;
 };
@@ -69,13 +72,16 @@ void Log::Line(std::string_view line) {
   }
 }
 
-bool Log::OpenFile(const std::string& path, std::size_t maxBytes) {
+bool Log::OpenFile(const std::string& path, std::string& error, std::size_t maxBytes) {
   LogState& s = State();
   CloseFile();
   s.path = path;
   s.maxBytes = maxBytes;
   s.file = OpenOwnFile(path, false);
-  if (!s.file) return false;
+  if (!s.file) {
+    error = std::strerror(errno);
+    return false;
+  }
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   s.size = ec ? 0 : static_cast<std::size_t>(size);
@@ -90,6 +96,14 @@ void Log::CloseFile() {
 
 void Log::SetQuiet(bool quiet) {
   State().quiet = quiet;
+}
+
+void Log::SetDevelopmentLines(bool on) {
+  State().developmentLines = on;
+}
+
+bool Log::developmentLines() {
+  return State().developmentLines;
 }
 
 int Log::AddSink(Sink sink) {

@@ -1,5 +1,8 @@
 #pragma once
-// The engine's log: plain lines without levels, to standard error and to a log file.
+// The engine's log: plain lines without levels, to standard error and to a log file. Development
+// lines (a component's fields as JSON, a line each time a trigger is entered) are the one
+// exception: a shipping build switches them off, so that a long session cannot fill the disk
+// with them.
 
 #include <functional>
 #include <sstream>
@@ -16,10 +19,14 @@ class Log {
   static void Line(std::string_view line);
 
   /// Opens `path` for appending; the file is rolled to `<path>.1` once it would pass `maxBytes`.
-  static bool OpenFile(const std::string& path, std::size_t maxBytes = 1u << 20);
+  /// On failure `error` says why.
+  static bool OpenFile(const std::string& path, std::string& error, std::size_t maxBytes = 1u << 20);
   static void CloseFile();
   /// Silences standard error only; the file and sinks still receive every line.
   static void SetQuiet(bool quiet);
+  /// Whether DevLogLine writes (on unless switched off).
+  static void SetDevelopmentLines(bool on);
+  static bool developmentLines();
   /// Extra destinations (tests collect lines with these). Returns an id for RemoveSink.
   static int AddSink(Sink sink);
   static void RemoveSink(int id);
@@ -31,6 +38,13 @@ void LogLine(const Args&... args) {
   std::ostringstream out;
   (out << ... << args);
   Log::Line(out.str());
+}
+
+/// LogLine for development lines: nothing at all when they are switched off. Arguments that are
+/// costly to build are better guarded by Log::developmentLines() at the call.
+template <class... Args>
+void DevLogLine(const Args&... args) {
+  if (Log::developmentLines()) LogLine(args...);
 }
 
 }  // namespace platform

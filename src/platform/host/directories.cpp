@@ -46,14 +46,24 @@ Directories ResolveDirectories(const std::optional<std::string>& dataDirOption, 
 }
 
 std::string ResolveContentDirectory(const std::optional<std::string>& contentOption,
-                                    const std::string& executableDir, const std::string& sourceDir,
-                                    const EnvLookup& env) {
+                                    const ContentSearch& search, const EnvLookup& env) {
   if (contentOption) return *contentOption;
   if (auto fromEnv = env("STRANDSAUR_CONTENT_DIR")) return *fromEnv;
   std::error_code ec;
-  const fs::path beside = fs::path(executableDir) / ".." / ".." / "content";
-  if (fs::is_directory(beside, ec)) return fs::weakly_canonical(beside, ec).string();
-  return (fs::path(sourceDir) / "content").string();
+  const auto tidy = [&ec](const fs::path& p) {
+    const fs::path canonical = fs::weakly_canonical(p, ec);
+    return (ec ? p.lexically_normal() : canonical).string();
+  };
+  const fs::path installed = fs::path(search.executableDir) / search.installed;
+  if (fs::is_directory(installed, ec)) return tidy(installed);
+  // A build tree's executable (build/<preset>/strandsaur) finds the tree's content two folders
+  // up. An installed one must not: two folders above ~/.local/bin is the home folder.
+  if (!search.sourceDir.empty()) {
+    const fs::path buildTree = fs::path(search.executableDir) / ".." / ".." / "content";
+    if (fs::is_directory(buildTree, ec)) return tidy(buildTree);
+    return (fs::path(search.sourceDir) / "content").string();
+  }
+  return tidy(installed);
 }
 
 bool EnsureDirectory(const std::string& dir, std::string& error) {

@@ -5,9 +5,10 @@
 //                             $XDG_DATA_HOME/strandsaur, else ~/.local/share/strandsaur
 //   state (strandsaur.log):   the data directory when --data-dir is given, else
 //                             $XDG_STATE_HOME/strandsaur, else ~/.local/state/strandsaur
-//   content (scenes, Resources): --content DIR, else $STRANDSAUR_CONTENT_DIR, else
-//                             <executable dir>/../../content when it exists, else the source
-//                             tree's content/
+//   content (scenes, Resources): --content DIR, else $STRANDSAUR_CONTENT_DIR, else the
+//                             installed content beside the executable (../share/strandsaur)
+//                             when it exists; a development build then tries
+//                             <executable dir>/../../content and its source tree's content/
 // Empty environment variables count as unset, as do relative XDG paths (the XDG rule).
 
 #include <functional>
@@ -28,9 +29,20 @@ std::optional<std::string> SystemEnv(const char* name);
 Directories ResolveDirectories(const std::optional<std::string>& dataDirOption,
                                const EnvLookup& env = SystemEnv);
 
+/// Where content is looked for when neither the command line nor the environment names it.
+struct ContentSearch {
+  std::string executableDir;
+  /// The installed content, relative to the executable's folder.
+  std::string installed = "../share/strandsaur";
+  /// The source tree of a development build; empty in a build made to be installed, which
+  /// then never looks outside its own install.
+  std::string sourceDir;
+};
+
+/// The content folder. When nothing is found it is the installed one, so that the error about
+/// a missing content folder names the place an install puts it.
 std::string ResolveContentDirectory(const std::optional<std::string>& contentOption,
-                                    const std::string& executableDir, const std::string& sourceDir,
-                                    const EnvLookup& env = SystemEnv);
+                                    const ContentSearch& search, const EnvLookup& env = SystemEnv);
 
 /// Creates `dir` and its parents when missing. False (with `error`) when that fails or a
 /// non-folder is in the way.

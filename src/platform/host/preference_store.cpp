@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -191,15 +192,7 @@ bool PreferenceStore::Open(const std::string& path, Access access) {
     return true;
   }
 
-  // Keep the evidence: the file is renamed, never rewritten, before anything is saved again.
-  // A read-only store leaves even that to the instance that owns the folder.
-  std::string moveError;
-  const auto aside = writesBlocked_ ? std::nullopt : MoveAside(path, ".corrupt-" + UtcStamp(), moveError);
-  const std::string where = aside ? "moved it to " + *aside
-                            : writesBlocked_
-                                ? std::string("left it as it is, nothing will be saved")
-                                : "could not move it aside (" + moveError + "), so nothing will be saved";
-  if (!aside) writesBlocked_ = true;
+  const std::string where = MoveFileAside();
   if (parsed.fatal) {
     LogLine("prefs: ", path, " is not a preference file (", *parsed.fatal, "); ", where,
             "; starting with empty preferences");
@@ -211,6 +204,35 @@ bool PreferenceStore::Open(const std::string& path, Access access) {
   // The usable entries go back to prefs.json at the next flush.
   dirty_ = attemptPending_ = true;
   return false;
+}
+
+std::string PreferenceStore::MoveFileAside() {
+  // Keep the evidence: the file is renamed, never rewritten, before anything is saved again.
+  // A read-only store leaves even that to the instance that owns the folder.
+  std::string moveError;
+  const auto aside = writesBlocked_ ? std::nullopt : MoveAside(path_, ".corrupt-" + UtcStamp(), moveError);
+  const std::string where = aside ? "moved it to " + *aside
+                            : writesBlocked_
+                                ? std::string("left it as it is, nothing will be saved")
+                                : "could not move it aside (" + moveError + "), so nothing will be saved";
+  if (!aside) writesBlocked_ = true;
+  return where;
+}
+
+void PreferenceStore::SetAside(std::string_view why) {
+  if (path_.empty()) {
+    LogLine("prefs: ", why);
+    return;
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) {
+    LogLine("prefs: ", why);
+    return;
+  }
+  const std::string where = MoveFileAside();
+  LogLine("prefs: ", path_, ": ", why, "; ", where, "; keeping the entries in memory");
+  // Every entry goes back to prefs.json at the next flush, the odd one until it is replaced.
+  dirty_ = attemptPending_ = true;
 }
 
 template <class T>

@@ -54,6 +54,11 @@ class PreferenceStore {
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
 
+  /// For a value the caller finds unusable (an entry of the wrong type for its key): the file is
+  /// set aside as a corrupt one is, with one log line giving `why`, and every entry is written
+  /// back at the next flush. Nothing is moved for a memory-only store or a missing file.
+  void SetAside(std::string_view why);
+
   /// True when an entry of any type exists under `key`.
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
@@ -99,6 +104,9 @@ class PreferenceStore {
   const T* Find(std::string_view key) const;
   bool Write();
   double Now() const;
+  /// Renames the file to prefs.json.corrupt-<stamp> unless writes are blocked (then, or when the
+  /// rename fails, writes stay blocked); says what was done, for a log line.
+  std::string MoveFileAside();
 
   std::string path_;
   Entries entries_;

@@ -1,6 +1,8 @@
 #include "platform/host/touch_targets.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "platform/core/scene.h"
@@ -13,6 +15,17 @@ namespace platform {
 
 float PixelsForMillimetres(float millimetres, float dpi) {
   return dpi > 0 ? millimetres * dpi / 25.4f : 0.0f;
+}
+
+std::optional<float> ParseScreenDensity(std::string_view text) {
+  float value = 0;
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  // from_chars reads "inf" and "nan" as well: only a finite density in range is one.
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0 ||
+      value > kMaxScreenDpi)
+    return std::nullopt;
+  return value;
 }
 
 TouchTargetReport CheckTouchTargets(const Scene& scene, float dpi, const Rect& safeArea) {

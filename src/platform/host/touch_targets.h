@@ -6,7 +6,9 @@
 // pixels that is; CheckTouchTargets lists the shown buttons that are smaller, or that reach out of
 // the safe area, and says by how much the interface would have to grow for the smallest one.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/rect.h"
@@ -19,6 +21,13 @@ inline constexpr float kTouchTargetMillimetres = 9.0f;
 
 /// Pixels across `millimetres` on a screen of `dpi` dots per inch; 0 when the density is unknown.
 float PixelsForMillimetres(float millimetres, float dpi);
+
+/// The highest density a screen is taken to have; a stated one above it is a typing mistake.
+inline constexpr float kMaxScreenDpi = 10000.0f;
+
+/// A density written by hand (STRANDSAUR_DPI): a plain number above 0 and up to kMaxScreenDpi,
+/// nothing else in the text; none for anything else ("inf", "nan", "-5", "300dpi").
+std::optional<float> ParseScreenDensity(std::string_view text);
 
 struct TouchTargetReport {
   int buttons = 0;                  // shown, interactable buttons on screen-space canvases

@@ -8,6 +8,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/host/touch_targets.h"
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/render_system.h"
@@ -87,12 +88,16 @@ void Window::RefreshSizes() {
   Input::SetScreenSize(pixels);
   // STRANDSAUR_DPI pretends a density (a phone's on a desktop: 460 for a 6.1" 1248 x 2688 screen).
   if (const char* pretend = std::getenv("STRANDSAUR_DPI")) {
-    const float value = std::strtof(pretend, nullptr);
-    if (value > 0) {
-      dpi_ = value;
+    if (const auto value = ParseScreenDensity(pretend)) {
+      dpi_ = *value;
       CanvasScaler::SetScreenDpi(dpi_);
       return;
     }
+    if (!saidBadDensity_)
+      LogLine("STRANDSAUR_DPI '", pretend,
+              "' is not a screen density (a number of dots per inch above 0 and up to ", kMaxScreenDpi,
+              "): the system's density is used");
+    saidBadDensity_ = true;
   }
   // The system gives the density in window units; the interface draws in drawable pixels.
   float diagonal = 0;

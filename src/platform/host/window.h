@@ -139,6 +139,7 @@ class Window {
   bool background_ = false;
   bool awaitingTouch_ = false;
   float dpi_ = 0;
+  bool saidBadDensity_ = false;     // a STRANDSAUR_DPI that is no density is said once
   float insets_[4] = {0, 0, 0, 0};  // left, bottom, right, top
   RefreshWatch refreshWatch_{std::chrono::microseconds(16667)};
 };

@@ -15,8 +15,8 @@ class FontFile : public Asset {
   static constexpr const char* kTypeName = "FontFile";
   std::vector<unsigned char> bytes;
 
-  /// The bytes as a font file, or nullptr with `error` saying why they are none (too short, or
-  /// not starting like a TrueType or OpenType font).
+  /// The bytes as a font file, or nullptr with `error` saying why they are none: not a TrueType
+  /// font, or one the glyph baker cannot read safely (see TrueTypeProblem).
   static std::shared_ptr<FontFile> FromBytes(const std::string& bytes, std::string& error);
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/services/web_address.h"
 
 namespace platform {
 
@@ -31,10 +32,7 @@ void ConsentScreen::Update(float dt, bool headless) {
 }
 
 std::optional<std::vector<std::string>> PageOpenCommand(const std::string& url) {
-  static constexpr std::string_view kScheme = "https://";
-  if (url.size() <= kScheme.size() || url.compare(0, kScheme.size(), kScheme) != 0) return std::nullopt;
-  for (unsigned char ch : url)
-    if (ch <= 0x20 || ch == 0x7f) return std::nullopt;
+  if (!WebAddressProblem(url).empty()) return std::nullopt;
   return std::vector<std::string>{"xdg-open", url};
 }
 

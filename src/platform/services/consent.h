@@ -40,7 +40,7 @@ class ConsentScreen {
 };
 
 /// The argument vector that opens `url` in the system browser ({"xdg-open", url}), or nothing
-/// when the address is not a plain https:// address (no spaces, no control characters).
+/// when the address is not one the game opens (see WebAddressProblem).
 std::optional<std::vector<std::string>> PageOpenCommand(const std::string& url);
 
 /// Opens `url` in the system browser: runs xdg-open with the address as its own argument

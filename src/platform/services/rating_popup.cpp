@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/saturating.h"
 
 namespace platform {
 
 RatingPopup::RatingPopup(PreferenceStore& store, Clock clock) : store_(store), clock_(std::move(clock)) {
-  store_.SetInt(LAUNCHES_KEY, launches() + 1);
+  store_.SetInt(LAUNCHES_KEY, SaturatingAdd(launches(), 1));
   if (!store_.HasKey(SINCE_KEY)) store_.SetString(SINCE_KEY, std::to_string(static_cast<long long>(Now())));
 }
 
@@ -42,13 +43,13 @@ float RatingPopup::playSeconds() const {
 }
 
 void RatingPopup::AddEvent() {
-  store_.SetInt(EVENTS_KEY, events() + 1);
+  store_.SetInt(EVENTS_KEY, SaturatingAdd(events(), 1));
 }
 
-void RatingPopup::Update(float dt, bool headless) {
-  unsavedPlaySeconds_ += dt;
+void RatingPopup::Update(float playDeltaSeconds, float realDeltaSeconds, bool headless) {
+  unsavedPlaySeconds_ += playDeltaSeconds;
   if (onScreen_ && headless) {
-    openSeconds_ += dt;
+    openSeconds_ += realDeltaSeconds;
     if (openSeconds_ >= settings_.headlessAnswerSeconds) NotNow();
   }
 }

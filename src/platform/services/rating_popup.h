@@ -20,7 +20,7 @@ struct RatingConditions {
   bool useEvents = true;
   int events = 2;  // custom events (the game counts won levels)
   bool usePlaySeconds = false;
-  float playSeconds = 300;  // in-game time, across launches
+  float playSeconds = 300;  // time spent playing levels (game time, adverts left out), across launches
   bool useRealSeconds = false;
   double realSeconds = 86400;  // wall-clock time since the reference moment
 };
@@ -58,10 +58,10 @@ class RatingPopup {
   float playSeconds() const;
 
   void AddEvent();
-  /// Adds in-game time and runs the headless answer timer; called once a frame. The play time
-  /// is kept in memory: it ticks every frame, and a store write each time would rewrite the
-  /// preference file every second.
-  void Update(float realDeltaSeconds, bool headless);
+  /// Adds `playDeltaSeconds` of play time and runs the headless answer timer on real time;
+  /// called once a frame. The play time is kept in memory: it ticks every frame, and a store
+  /// write each time would rewrite the preference file every second.
+  void Update(float playDeltaSeconds, float realDeltaSeconds, bool headless);
   /// Puts the play time counted in memory into the store; Services calls it at the natural
   /// points of play (a level's end, a pause, quit).
   void StorePlayTime();

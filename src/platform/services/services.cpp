@@ -35,9 +35,13 @@ ConsentScreen& Services::consentScreen() {
   return *consent_;
 }
 
-void Services::Animate(float /*deltaTime*/, float unscaledDeltaTime) {
+void Services::Animate(float deltaTime, float unscaledDeltaTime) {
   adverts_->Update(unscaledDeltaTime);
-  if (rating_) rating_->Update(unscaledDeltaTime, headless_);
+  if (rating_) {
+    const bool advertOnScreen =
+        adverts_->showing(AdvertKind::Interstitial) || adverts_->showing(AdvertKind::Rewarded);
+    rating_->Update(playing_ && !advertOnScreen ? deltaTime : 0.0f, unscaledDeltaTime, headless_);
+  }
   if (consent_) consent_->Update(unscaledDeltaTime, headless_);
   if (headless_) return;
   if (!popups_) popups_ = std::make_unique<ServicePopups>(scene());

@@ -32,6 +32,12 @@ class Services final : public SceneSystem {
   void SetHeadless(bool headless);
   bool headless() const { return headless_; }
 
+  /// Whether the player is in a level: the rating popup counts play time only then, on the game
+  /// clock (a pause stops it) and not while an advert covers the game. The game says so at each
+  /// change of its state.
+  void SetPlaying(bool playing) { playing_ = playing; }
+  bool playing() const { return playing_; }
+
   // ---- the host's services (not owned; each must outlive the scene) ----
   // Each must be a real service: a host without one leaves it unset, and the stand-in serves.
   void SetAdverts(AdvertNetwork* network) {
@@ -85,6 +91,7 @@ class Services final : public SceneSystem {
   std::unique_ptr<ConsentScreen> consent_;
   std::unique_ptr<ServicePopups> popups_;
   bool headless_ = true;
+  bool playing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

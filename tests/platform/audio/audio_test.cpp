@@ -10,6 +10,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/wav_fixture.h"
+#include "platform/content/content_check.h"
 #include "platform/content/content_fixture.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
@@ -362,4 +363,79 @@ TEST(AudioLoader, TheShippedWallBreakClipLoads) {
   ASSERT_TRUE(clips.contains("WallBreak"));
   EXPECT_NEAR(clips["WallBreak"]->length(), 0.4f, 1e-3f);
   EXPECT_TRUE(world.log().empty());
+}
+
+namespace {
+// Where each Ogg page starts.
+std::vector<std::size_t> OggPages(const std::string& ogg) {
+  std::vector<std::size_t> out;
+  for (std::size_t at = ogg.find("OggS"); at != std::string::npos; at = ogg.find("OggS", at + 4))
+    out.push_back(at);
+  return out;
+}
+}  // namespace
+
+// A damaged file plays as far as it goes, and says what is wrong with it: the game keeps the
+// clip, the content checker refuses it (see AudioLoader.TheCheckerRefusesWhatTheGamePlaysInPart).
+TEST(AudioClip, DamagedFilesKeepWhatCouldBeReadAndSayWhatIsWrong) {
+  // Long enough (10 s) that 30% of it lies past the stream's headers.
+  std::vector<std::int16_t> longTone;
+  for (int k = 0; k < 40; ++k) {
+    const std::vector<std::int16_t> t = Tone(2, 22050);
+    longTone.insert(longTone.end(), t.begin(), t.end());
+  }
+  const std::string ogg = Encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 22050, longTone);
+  const std::vector<std::size_t> pages = OggPages(ogg);
+  ASSERT_GE(pages.size(), 4u);
+  std::vector<std::int16_t> samples(2000, 1000);
+  std::string wav;
+  for (std::int16_t s : samples) Put16(wav, static_cast<unsigned>(s) & 0xffff);
+  const std::string whole = Wav({.data = wav});
+  std::string huge = whole;
+  huge.replace(40, 4, std::string("\xf0\xff\xff\xff", 4));  // the data chunk's size: 4294967280
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* warning;
+  } cases[] = {
+      {"WAV cut to 30%", whole.substr(0, whole.size() * 3 / 10), "(should be"},
+      {"WAV data size of 4294967280", huge, "data : 4294967280 (should be"},
+      {"Ogg cut to 30%", ogg.substr(0, ogg.size() * 3 / 10), "breaks off inside a page"},
+      {"Ogg without its last page", ogg.substr(0, pages.back()), "stops before its last page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error, warning;
+    const auto clip = Parse(c.bytes, error, warning);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_GT(clip->frames(), 0);
+    EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+  }
+  std::string error, warning;
+  ASSERT_NE(Parse(ogg, error, warning), nullptr);
+  EXPECT_EQ(warning, "") << "the whole stream";
+}
+
+TEST(AudioLoader, TheCheckerRefusesWhatTheGamePlaysInPart) {
+  RegisterAudioComponents();
+  testing_support::TestWorld world;
+  content_test::ContentDir dir;
+  dir.Write("scenes/Main.json", "[]");
+  std::string wav;
+  for (int k = 0; k < 400; ++k) Put16(wav, static_cast<unsigned>(k * 50));
+  const std::string whole = Wav({.data = wav});
+  dir.Write("Resources/Sounds/Whole.wav", whole);
+  dir.Write("Resources/Sounds/Cut.wav", whole.substr(0, whole.size() * 3 / 10));
+  const std::string root = dir.root().filename().string();
+  std::vector<std::string> errors;
+  for (const auto& e : CheckContent(dir.root()).errors) errors.push_back(e.ToString());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(
+      errors[0].rfind(root + "/Resources/Sounds/Cut.wav: a size in the header disagrees with the file (", 0),
+      0u)
+      << errors[0];
+  const auto cut = Resources::Load<AudioClip>("Sounds/Cut");
+  ASSERT_NE(cut, nullptr) << "the game plays what is there";
+  EXPECT_TRUE(world.Logged("Cut.wav: a size in the header disagrees with the file"));
+  EXPECT_TRUE(world.Logged("the clip keeps what could be read"));
 }

@@ -4,6 +4,8 @@
 
 #include "content_fixture.h"
 #include "platform/content/content_check.h"
+#include "platform/content/json_util.h"
+#include "platform/content/resources.h"
 #include "platform/render/render_module.h"
 
 using namespace platform;
@@ -100,4 +102,34 @@ TEST(ContentCheck, AssetsNamedByAssetsComeFromTheCheckedFolder) {
   const ContentCheckResult bad = CheckContent(dir.root());
   EXPECT_FALSE(bad.ok());
   for (const auto& e : bad.errors) EXPECT_EQ(e.file, root + "/Resources/Pictures/Broken.png") << e.ToString();
+}
+
+namespace {
+// Two readers of ".json" data, as the game has (its configuration and its language tables): each
+// refuses a file that does not parse.
+template <int Kind>
+struct JsonData : Asset {
+  static constexpr const char* kTypeName = Kind == 0 ? "TestConfig" : "TestTables";
+  static std::shared_ptr<JsonData> Read(const AssetFile& f, std::string& error) {
+    content_json::Json doc;
+    const auto text = f.ReadAll();
+    if (!text || !content_json::Parse(*text, doc, error)) return nullptr;
+    return std::make_shared<JsonData>();
+  }
+};
+}  // namespace
+
+TEST(ContentCheck, AJsonFileThatDoesNotParseIsOneErrorHoweverManyReadersTakeIt) {
+  TestWorld world;
+  Resources::RegisterLoader<JsonData<0>>({".json"}, &JsonData<0>::Read);
+  Resources::RegisterLoader<JsonData<1>>({".json"}, &JsonData<1>::Read);
+  ContentDir dir;
+  dir.Write("scenes/Main.json", "[]");
+  dir.Write("Resources/Config/Settings.json", R"({"interval": )");
+  dir.Write("Resources/Config/Fine.json", R"({"interval": 3})");
+  std::vector<std::string> lines;
+  for (const auto& e : CheckContent(dir.root()).errors) lines.push_back(e.ToString());
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find("/Resources/Config/Settings.json: invalid JSON at line 1"), std::string::npos)
+      << lines[0];
 }

@@ -25,14 +25,19 @@ class QuitAware : public Component {
   }
 };
 
+/// On its first update, spawns the next generation and destroys itself.
 struct Spawner : Component {
   static constexpr const char* kTypeName = "TestSpawner";
-  int spawned = 0;
+  int generation = 0;
+  int updates = 0;
+  int* totalUpdates = nullptr;
   void OnUpdate() override {
-    if (spawned++ < 3) {
-      scene().CreateObject("Spawned")->AddComponent<Spawner>();
-      scene().Destroy(&sceneObject());
-    }
+    ++*totalUpdates;
+    if (updates++ > 0) return;
+    auto* next = scene().CreateObject("Spawned")->AddComponent<Spawner>();
+    next->generation = generation + 1;
+    next->totalUpdates = totalUpdates;
+    scene().Destroy(&sceneObject());
   }
 };
 }  // namespace
@@ -146,8 +151,15 @@ TEST(QuitHook, QuitTellsTeardownApartFromDestructionDuringPlay) {
 
 TEST(Destroy, HooksMayDestroyAndCreateDuringIteration) {
   TestWorld world;
-  world.Create("First")->AddComponent<Spawner>();
+  int totalUpdates = 0;
+  world.Create("First")->AddComponent<Spawner>()->totalUpdates = &totalUpdates;
   world.Step(10);
   // Each spawner destroys itself on its first update and spawns one more: a chain, never a crash.
-  EXPECT_EQ(world.scene().roots().size(), 1u);
+  // A spawned one joins the updates on the next frame, so the chain grows by one a frame.
+  ASSERT_EQ(world.scene().roots().size(), 1u);
+  auto* last = world.scene().roots().front()->GetComponent<Spawner>();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->generation, 10) << "every spawned spawner updated, one generation a frame";
+  EXPECT_EQ(last->updates, 0) << "the newest waits for the next frame";
+  EXPECT_EQ(totalUpdates, 10) << "each destroyed spawner updated exactly once";
 }

@@ -63,19 +63,79 @@ TEST(Directories, DataAndStateFollowTheOptionThenTheEnvironment) {
   }
 }
 
-TEST(Directories, ContentRootFollowsOptionEnvironmentExecutableThenSource) {
-  testing_support::TempDir dir;
-  const auto env = FakeEnv({{"STRANDSAUR_CONTENT_DIR", "/env/content"}});
-  const auto none = FakeEnv({});
-  EXPECT_EQ(platform::ResolveContentDirectory(std::string("/opt"), "/bin", "/src", env), "/opt");
-  EXPECT_EQ(platform::ResolveContentDirectory(std::nullopt, "/bin", "/src", env), "/env/content");
-  EXPECT_EQ(platform::ResolveContentDirectory(std::nullopt, dir / "build/release", "/src", none),
-            "/src/content")
-      << "no content beside the executable yet";
-  std::filesystem::create_directories(dir / "content");
-  std::filesystem::create_directories(dir / "build/release");
-  EXPECT_EQ(platform::ResolveContentDirectory(std::nullopt, dir / "build/release", "/src", none),
-            dir / "content");
+TEST(Directories, ContentRootFollowsOptionEnvironmentInstallThenTheBuildTree) {
+  // A tree laid out as both a build (build/release beside content/) and an install (bin/ beside
+  // share/strandsaur), each folder created only by the cases that want it.
+  struct Case {
+    const char* name;
+    std::optional<std::string> option;
+    std::map<std::string, std::string> env;
+    std::vector<std::string> folders;  // made under the temporary root
+    std::string executableDir;         // under the temporary root
+    std::string sourceDir;             // empty: a build made to be installed
+    std::string expected;              // "@/x" is x under the temporary root
+  };
+  const std::vector<Case> cases = {
+      {"the option wins",
+       std::string("/opt"),
+       {{"STRANDSAUR_CONTENT_DIR", "/env"}},
+       {"share/strandsaur"},
+       "bin",
+       "/src",
+       "/opt"},
+      {"then the environment",
+       std::nullopt,
+       {{"STRANDSAUR_CONTENT_DIR", "/env"}},
+       {"share/strandsaur"},
+       "bin",
+       "/src",
+       "/env"},
+      {"then the installed share folder",
+       std::nullopt,
+       {},
+       {"bin", "share/strandsaur", "content"},
+       "bin",
+       "/src",
+       "@/share/strandsaur"},
+      {"installed and moved elsewhere",
+       std::nullopt,
+       {},
+       {"other/prefix/bin", "other/prefix/share/strandsaur"},
+       "other/prefix/bin",
+       "",
+       "@/other/prefix/share/strandsaur"},
+      {"a build tree finds its content",
+       std::nullopt,
+       {},
+       {"content", "build/release"},
+       "build/release",
+       "/src",
+       "@/content"},
+      {"a build tree without content falls back to the source",
+       std::nullopt,
+       {},
+       {"build/release"},
+       "build/release",
+       "/src",
+       "/src/content"},
+      {"an install build never looks two folders up",
+       std::nullopt,
+       {},
+       {"content", "home/bin"},
+       "home/bin",
+       "",
+       "@/home/share/strandsaur"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    for (const auto& folder : c.folders) std::filesystem::create_directories(dir / folder);
+    platform::ContentSearch search;
+    search.executableDir = dir / c.executableDir;
+    search.sourceDir = c.sourceDir;
+    const std::string expected = c.expected.starts_with("@") ? dir / c.expected.substr(2) : c.expected;
+    EXPECT_EQ(platform::ResolveContentDirectory(c.option, search, FakeEnv(c.env)), expected);
+  }
 }
 
 TEST(Directories, EnsureDirectoryCreatesParentsAndRefusesAFileInTheWay) {

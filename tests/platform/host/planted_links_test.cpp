@@ -31,7 +31,9 @@ TEST(PlantedLinks, WritesInTheDataFolderNeverFollowALink) {
       {"strandsaur.log",
        [](const TempDir& data) {
          platform::Log::SetQuiet(true);
-         platform::Log::OpenFile(data / "strandsaur.log");
+         std::string error;
+         EXPECT_FALSE(platform::Log::OpenFile(data / "strandsaur.log", error));
+         EXPECT_EQ(error, "Too many levels of symbolic links");
          platform::Log::Line("a line for the log");
          platform::Log::CloseFile();
        }},

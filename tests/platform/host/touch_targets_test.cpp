@@ -32,6 +32,15 @@ TEST(TouchTargets, MillimetresFollowTheScreenDensity) {
   EXPECT_EQ(PixelsForMillimetres(9, 0), 0) << "unknown density";
 }
 
+TEST(TouchTargets, AStatedDensityIsAFiniteNumberInRangeAndNothingElse) {
+  const std::pair<const char*, std::optional<float>> cases[] = {
+      {"460", 460.0f},         {"254.5", 254.5f},        {"10000", 10000.0f}, {"inf", std::nullopt},
+      {"-inf", std::nullopt},  {"nan", std::nullopt},    {"0", std::nullopt}, {"-5", std::nullopt},
+      {"10001", std::nullopt}, {"300dpi", std::nullopt}, {"", std::nullopt},  {" 300", std::nullopt},
+      {"1e400", std::nullopt}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(platform::ParseScreenDensity(text), expected) << text;
+}
+
 TEST(TouchTargets, SmallButtonsAndButtonsInTheUnsafeEdgesAreNamed) {
   ButtonScreen s;
   s.Add("Play", {0, 0}, {200, 120});

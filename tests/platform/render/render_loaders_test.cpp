@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/content/content_check.h"
 #include "platform/content/content_fixture.h"
 #include "platform/content/resources.h"
@@ -130,24 +133,32 @@ TEST(RenderLoaders, SpriteSettingsOfTheWrongTypeAreContentErrorsAtTheirPlace) {
   }
 }
 
-// A font file is read as its bytes; a file named .ttf that is no font is an error naming it, for
-// the checker and at run time alike.
-TEST(RenderLoaders, FontFilesAreReadAsTheirBytesAndAFakeOneIsAnError) {
+// A font file is read as its bytes; a file named .ttf that is no font, or a font cut short (whose
+// tables would send the glyph baker past its end), is an error naming it, for the checker and at
+// run time alike.
+TEST(RenderLoaders, FontFilesAreReadAsTheirBytesAndAFakeOrCutOneIsAnError) {
   RegisterRenderComponents();
   testing_support::TestWorld world;
   content_test::ContentDir dir;
   dir.Write("scenes/Main.json", "[]");
-  std::string font(64, 'x');
-  font.replace(0, 4, {'\0', '\1', '\0', '\0'});  // the TrueType version tag
+  std::ifstream shipped(std::string(STRANDSAUR_SOURCE_DIR) + "/content/Resources/Fonts/DejaVuSans-Bold.ttf",
+                        std::ios::binary);
+  const std::string font{std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>()};
+  ASSERT_GT(font.size(), 1000u);
   dir.Write("Resources/Fonts/Face.ttf", font);
   dir.Write("Resources/Fonts/Fake.ttf", "<html>not a font</html>");
+  dir.Write("Resources/Fonts/Cut.ttf", font.substr(0, font.size() * 3 / 10));
   std::vector<std::string> errors;
   for (const auto& e : CheckContent(dir.root()).errors) errors.push_back(e.ToString());
   const std::string folder = dir.root().filename().string();
-  EXPECT_EQ(errors, std::vector<std::string>{folder + "/Resources/Fonts/Fake.ttf: not a TrueType font"});
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        folder + "/Resources/Fonts/Cut.ttf: the 'glyf' table runs past the end of the file",
+                        folder + "/Resources/Fonts/Fake.ttf: not a TrueType font"}));
   auto face = Resources::Load<FontFile>("Fonts/Face");
   ASSERT_TRUE(face);
   EXPECT_EQ(std::string(face->bytes.begin(), face->bytes.end()), font);
   EXPECT_FALSE(Resources::Load<FontFile>("Fonts/Fake"));
+  EXPECT_FALSE(Resources::Load<FontFile>("Fonts/Cut"));
+  EXPECT_TRUE(world.Logged("Cut.ttf"));
   EXPECT_TRUE(world.Logged("Fake.ttf")) << "one line at run time";
 }

@@ -55,6 +55,5 @@ TEST(LanguageOfLocale, CodeFromLocaleNames) {
 TEST(SystemDeviceFacts, VersionAndIdentifierComeFromTheBuild) {
   SystemDeviceFacts facts;
   EXPECT_EQ(facts.ApplicationIdentifier(), "com.strandsaur.game");
-  EXPECT_FALSE(facts.ApplicationVersion().empty());
-  EXPECT_NE(facts.ApplicationVersion(), "0.0.0");
+  EXPECT_EQ(facts.ApplicationVersion(), STRANDSAUR_PROJECT_VERSION) << "the CMake project version";
 }

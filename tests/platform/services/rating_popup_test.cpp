@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/time.h"
 #include "platform/host/preference_store.h"
 #include "platform/services/rating_popup.h"
 #include "platform/services/services.h"
@@ -78,9 +79,9 @@ TEST(RatingPopup, RealTimeConditionAndHeadlessAnswer) {
   EXPECT_FALSE(p.ShowIfConditionsHold());
   now = 161;
   ASSERT_TRUE(p.ShowIfConditionsHold());
-  p.Update(1.0f, false);
+  p.Update(0.0f, 1.0f, false);
   EXPECT_TRUE(p.onScreen()) << "a window waits for the player";
-  p.Update(p.settings().headlessAnswerSeconds, true);
+  p.Update(0.0f, p.settings().headlessAnswerSeconds, true);
   EXPECT_FALSE(p.onScreen());
   EXPECT_EQ(p.state(), RatingState::Postponed);
 }
@@ -92,6 +93,7 @@ TEST(RatingPopup, AMinuteOfPlayWritesNothingUntilANaturalPoint) {
   auto& prefs = world.scene().System<Preferences>();
   ASSERT_TRUE(prefs.Open(path));
   RatingPopup& popup = world.scene().System<Services>().ratingPopup();
+  world.scene().System<Services>().SetPlaying(true);
   world.Step();  // the launch count goes out
   const auto writes = prefs.writeCount();
   EXPECT_EQ(writes, 1u);
@@ -118,4 +120,39 @@ TEST(RatingPopup, AMinuteOfPlayWritesNothingUntilANaturalPoint) {
   PreferenceStore next;
   next.Open(path);
   EXPECT_NEAR(RatingPopup(next).playSeconds(), 68, 0.1) << "the next launch goes on from there";
+}
+
+// Play time is time in a level: not the menus, not a pause, not an advert over the game.
+TEST(RatingPopup, PlayTimeCountsOnlyWhilePlayingOnTheGameClockWithoutAdverts) {
+  testing_support::TestWorld world;
+  auto& services = world.scene().System<Services>();
+  RatingPopup& popup = services.ratingPopup();
+  AdvertSettings adverts;
+  adverts.sdkKey = "test-key";
+  adverts.rewardedUnitId = "reward-unit";
+  adverts.loadSeconds = 0.5f;
+  adverts.countdownSeconds = 4.0f;
+  ASSERT_TRUE(services.localAdverts().Start(adverts));
+  services.localAdverts().SetAutoClose(true);
+
+  world.StepSeconds(10);
+  EXPECT_NEAR(popup.playSeconds(), 0, 0.01) << "the home screen is no play";
+  services.SetPlaying(true);
+  world.StepSeconds(10);
+  EXPECT_NEAR(popup.playSeconds(), 10, 0.1);
+  Time::SetTimeScale(0);
+  world.StepSeconds(5);
+  Time::SetTimeScale(1);
+  EXPECT_NEAR(popup.playSeconds(), 10, 0.1) << "a pause stops the game clock";
+  services.localAdverts().Load(AdvertKind::Rewarded);
+  world.StepSeconds(1);
+  EXPECT_NEAR(popup.playSeconds(), 11, 0.1);
+  ASSERT_TRUE(services.localAdverts().IsReady(AdvertKind::Rewarded));
+  services.localAdverts().Show(AdvertKind::Rewarded, 0);
+  world.StepSeconds(3);
+  EXPECT_TRUE(services.localAdverts().showing(AdvertKind::Rewarded));
+  EXPECT_NEAR(popup.playSeconds(), 11, 0.1) << "an advert on screen is no play";
+  services.SetPlaying(false);
+  world.StepSeconds(5);
+  EXPECT_NEAR(popup.playSeconds(), 11, 0.1);
 }

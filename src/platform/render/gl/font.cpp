@@ -2,6 +2,10 @@
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
+// stb's asserts guard its own float rounding in the rasterizer ("a tiny bit of an edge can be out
+// of bounds", its comment says); release builds compile them out already, and what a font may make
+// it read is checked before it is baked (TrueTypeProblem), so no build stops the game on one.
+#define STBTT_assert(x) static_cast<void>(0)
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 
 #include "platform/content/content_file.h"
 #include "platform/core/log.h"
+#include "platform/render/truetype_check.h"
 
 namespace platform::gl {
 namespace {
@@ -19,6 +24,7 @@ namespace {
 constexpr float kBakeSize = 64.0f;
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasMaxHeight = 8192;
+constexpr int kOversampleX = 2;
 constexpr char32_t kReplacement = U'?';
 
 bool Printable(char32_t c) {
@@ -146,11 +152,16 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
   auto baked = std::make_unique<Baked>();
   baked->bytes = std::move(bytes);
   const unsigned char* data = baked->bytes.data();
-  if (baked->bytes.size() < 12 || stbtt_GetFontOffsetForIndex(data, 0) < 0 ||
-      !stbtt_InitFont(&baked->info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
+  // stb_truetype trusts every offset in the file: a cut or tampered font is refused before it reads one.
+  if (const std::string problem = TrueTypeProblem(baked->bytes); !problem.empty()) {
+    LogLine("Font ", fileForLog, ": ", problem, "; the font is not used");
+    return nullptr;
+  }
+  if (!stbtt_InitFont(&baked->info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
     LogLine("Font ", fileForLog, ": not a TrueType font");
     return nullptr;
   }
+  const float scale = stbtt_ScaleForPixelHeight(&baked->info, kBakeSize);
 
   // The base letters, and the extra ones the face has a glyph for (the others show as '?').
   std::vector<char32_t> codes = BaseCodePoints();
@@ -165,6 +176,27 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
   }
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  // stb's packer places a glyph wider than the atlas at the row start anyway and draws past the
+  // row: such a glyph (a font with a tiny ascent, or a huge box) is left out and drawn as '?'.
+  auto fits = [&](char32_t c) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&baked->info, stbtt_FindGlyphIndex(&baked->info, static_cast<int>(c)),
+                                    scale * kOversampleX, scale, 0, 0, &x0, &y0, &x1, &y1);
+    // The packer's rectangle: the box, one pixel of padding, and the oversampling's extra column.
+    return x1 - x0 + kOversampleX <= kAtlasWidth && y1 - y0 + 1 <= kAtlasMaxHeight;
+  };
+  if (!fits(kReplacement)) {
+    LogLine("Font ", fileForLog, ": its '?' is too large to bake; the font is not used");
+    return nullptr;
+  }
+  std::string tooLarge;
+  std::erase_if(codes, [&](char32_t c) {
+    if (fits(c)) return false;
+    tooLarge += (tooLarge.empty() ? "" : ", ") + CodePointName(c);
+    return true;
+  });
+  if (!tooLarge.empty())
+    LogLine("Font ", fileForLog, ": glyphs too large to bake: ", tooLarge, "; these show as '?'");
   if (!lacking.empty()) LogLine("Font ", fileForLog, ": no glyph for ", lacking, "; these show as '?'");
   std::vector<int> points(codes.begin(), codes.end());
 
@@ -179,7 +211,7 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
       LogLine("Font ", fileForLog, ": cannot bake the glyph atlas");
       return nullptr;
     }
-    stbtt_PackSetOversampling(&pack, 2, 1);
+    stbtt_PackSetOversampling(&pack, kOversampleX, 1);
     stbtt_pack_range range{};
     range.font_size = kBakeSize;
     range.array_of_unicode_codepoints = points.data();
@@ -196,7 +228,6 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
 
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&baked->info, &ascent, &descent, &gap);
-  const float scale = stbtt_ScaleForPixelHeight(&baked->info, kBakeSize);
   baked->ascent = static_cast<float>(ascent) * scale;
   baked->descent = static_cast<float>(descent) * scale;
   baked->gap = static_cast<float>(gap) * scale;

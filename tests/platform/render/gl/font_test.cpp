@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/content/resources.h"
@@ -130,6 +131,45 @@ TEST(Font, MissingOrBrokenFontFileIsOneLogLineNamingIt) {
   ASSERT_EQ(world.log().size(), 2u);
   EXPECT_NE(world.log()[0].find(dir / "none.ttf"), std::string::npos);
   EXPECT_NE(world.log()[1].find(dir / "fake.ttf"), std::string::npos);
+}
+
+// stb_truetype reads wherever a font's tables point: a damaged face is refused before it is
+// baked, in one line naming the file, instead of reading past the bytes.
+TEST(Font, DamagedFontIsRefusedBeforeBakingInOneLineNamingIt) {
+  const std::vector<unsigned char> shipped = ShippedFontBytes();
+  ASSERT_GT(shipped.size(), 1000u);
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<unsigned char>&)> damage;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"cut to 30%", [](std::vector<unsigned char>& b) { b.resize(b.size() * 3 / 10); }, "runs past the end"},
+      // An ascent one unit above the descent scales every glyph wider than the atlas.
+      {"an ascent of one unit",
+       [](std::vector<unsigned char>& b) {
+         for (std::size_t r = 12; r + 16 <= 12 + 16 * std::size_t{b[5]}; r += 16) {
+           if (std::string(b.begin() + static_cast<std::ptrdiff_t>(r),
+                           b.begin() + static_cast<std::ptrdiff_t>(r) + 4) != "hhea")
+             continue;
+           const std::size_t hhea = std::size_t{b[r + 8]} << 24 | std::size_t{b[r + 9]} << 16 |
+                                    std::size_t{b[r + 10]} << 8 | b[r + 11];
+           b[hhea + 4] = b[hhea + 6];
+           b[hhea + 5] = static_cast<unsigned char>(b[hhea + 7] + 1);
+         }
+       },
+       "too large to bake"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld world;
+    std::vector<unsigned char> bytes = shipped;
+    c.damage(bytes);
+    EXPECT_EQ(Font::FromBytes(bytes, "Fonts/Damaged.ttf"), nullptr);
+    ASSERT_EQ(world.log().size(), 1u);
+    EXPECT_NE(world.log()[0].find("Fonts/Damaged.ttf"), std::string::npos) << world.log()[0];
+    EXPECT_NE(world.log()[0].find(c.logged), std::string::npos) << world.log()[0];
+  }
 }
 
 TEST(Font, Utf8DecodingReplacesMalformedBytes) {
