@@ -1,6 +1,7 @@
 #include "platform/core/charconv.h"
 
 #if !defined(__cpp_lib_to_chars)
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -30,7 +31,8 @@ std::to_chars_result FloatToChars(char* first, char* last, double value, bool si
   return {first + length, std::errc()};
 }
 
-std::from_chars_result FloatFromChars(const char* first, const char* last, double& value, bool single) {
+std::from_chars_result FloatFromChars(const char* first, const char* last, double& value, bool single,
+                                      bool fixed) {
   // What std::from_chars takes: an optional '-', then digits, a point, an exponent, or inf/nan.
   const char* p = first;
   if (p < last && *p == '-') ++p;
@@ -41,6 +43,7 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, doubl
   // No hexadecimal: "0x1" reads as the 0 before the x.
   const std::size_t x = text.find_first_of("xX");
   if (x != std::string::npos && x > 0 && text[x - 1] == '0') text.resize(x);
+  if (fixed) text.resize(std::min(text.size(), text.find_first_of("eE")));
   char* end = nullptr;
   errno = 0;
   const double read =

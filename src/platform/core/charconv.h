@@ -36,9 +36,15 @@ template <class T>
 std::from_chars_result FromChars(const char* first, const char* last, T& value) {
   return std::from_chars(first, last, value);
 }
+template <class T>
+std::from_chars_result FromChars(const char* first, const char* last, T& value, std::chars_format format) {
+  return std::from_chars(first, last, value, format);
+}
 #else
 std::to_chars_result FloatToChars(char* first, char* last, double value, bool single);
-std::from_chars_result FloatFromChars(const char* first, const char* last, double& value, bool single);
+/// `fixed`: no exponent is read (the text stops before an 'e').
+std::from_chars_result FloatFromChars(const char* first, const char* last, double& value, bool single,
+                                      bool fixed = false);
 
 template <class T>
 std::to_chars_result ToChars(char* first, char* last, T value) {
@@ -57,6 +63,15 @@ std::from_chars_result FromChars(const char* first, const char* last, T& value) 
   } else {
     return std::from_chars(first, last, value);
   }
+}
+template <class T>
+std::from_chars_result FromChars(const char* first, const char* last, T& value, std::chars_format format) {
+  static_assert(std::is_floating_point_v<T>);
+  double read = 0;
+  const auto r =
+      FloatFromChars(first, last, read, std::is_same_v<T, float>, format == std::chars_format::fixed);
+  if (r.ec == std::errc()) value = static_cast<T>(read);
+  return r;
 }
 #endif
 
