@@ -220,6 +220,6 @@ main()
     check('the web test ran to its end', false, e.stack || String(e));
   })
   .finally(() => {
-    console.log(`web test: ${passed} passed, ${failed} failed`);
+    console.log(`web-test: ${passed} passed, ${failed} failed`);
     process.exit(failed ? 1 : 0);
   });
