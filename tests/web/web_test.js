@@ -164,9 +164,13 @@ async function main() {
     check('a second tab copies nothing to IndexedDB', (await second.evaluate(() => window.strandsaurPage.saves)) === 0);
     await second.close();
 
-    // 4. The page hidden (the phone's home button): the game pauses, the music stops, it saves.
+    // 4. The page hidden (the phone's home button) in a level: the game pauses, the music stops,
+    //    and what the level changed (its play time) is saved.
     await page.bringToFront();
-    await b.sleep(500);
+    from = page.lines.length;
+    await tapButton(page, 'Play', GREEN, 0.5, 0.95);
+    await b.waitForLine(page, /^\[Game\] state Playing$/, 20000, from);
+    await b.sleep(2000);
     const savesBefore = await page.evaluate(() => window.strandsaurPage.saves);
     const { windowId } = await page.cdp.send('Browser.getWindowForTarget');
     from = page.lines.length;
