@@ -153,6 +153,22 @@ async function main() {
     const loaded = await b.waitForLine(page, /^\[Game\] level Map\d+ loaded$/, 30000, from);
     check('a reload continues where the player stopped', loaded === `[Game] level Map${level - 1} loaded`, loaded);
 
+    // 2b. Offline: the service worker's copy serves the whole page (the phone's home-screen
+    //     game with no network).
+    const cached = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      return names.length ? (await (await caches.open(names[0])).keys()).length : 0;
+    });
+    check('the service worker keeps a copy of the page\'s files', cached >= 8, `${cached} files`);
+    await page.setOfflineMode(true);
+    from = page.lines.length;
+    await page.reload();
+    await b.waitForFirstFrame(page);
+    check('the page plays offline from that copy',
+          (await b.waitForLine(page, /^\[Game\] level Map\d+ loaded$/, 30000, from).catch(() => null)) !== null);
+    await page.setOfflineMode(false);
+
     // 3. A second tab of the same page plays without writing: the first holds the Web Lock.
     const second = await b.phonePage(browser, faults, { name: 'tab 2' });
     await second.goto(base);
