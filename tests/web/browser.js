@@ -22,7 +22,7 @@ function findChromium() {
   throw new Error('no chromium on PATH (set CHROMIUM to its path)');
 }
 
-async function launch() {
+async function launch(extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'strandsaur-chromium-'));
   const args = [
     '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
@@ -31,6 +31,7 @@ async function launch() {
   ];
   // Chromium refuses to start as root with its sandbox on; users never run it so.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  args.push(...extraArgs);
   const browser = await puppeteer.launch({
     executablePath: findChromium(), headless: true, args, ignoreDefaultArgs: ['--headless'],
     protocolTimeout: 240000,

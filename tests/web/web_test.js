@@ -232,6 +232,39 @@ async function main() {
     await botBrowser.close();
   }
 
+  // 7. Held in landscape, the portrait game stays in the middle of the screen, in its shape.
+  const sideBrowser = await b.launch();
+  try {
+    const wide = await b.phonePage(sideBrowser, faults, {
+      name: 'landscape',
+      viewport: { ...b.PHONE, width: b.PHONE.height, height: b.PHONE.width },
+    });
+    await wide.goto(`${base}?offline=0`);
+    await b.waitForFirstFrame(wide);
+    const box = await wide.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { left: r.left, right: window.innerWidth - r.right, width: r.width, height: r.height };
+    });
+    check('in landscape the game is a portrait box in the middle',
+          Math.abs(box.width / box.height - 1248 / 2688) < 0.01 && Math.abs(box.left - box.right) < 2 && box.left > 100,
+          `${box.width.toFixed(0)}x${box.height.toFixed(0)} CSS px, ${box.left.toFixed(0)} px each side`);
+  } finally {
+    await sideBrowser.close();
+  }
+
+  // 8. A browser without WebGL 2 shows a plain message, not a blank page.
+  const plainBrowser = await b.launch(['--disable-3d-apis']);
+  try {
+    const plain = await b.phonePage(plainBrowser, faults, { name: 'no WebGL' });
+    await plain.goto(`${base}?offline=0`);
+    await b.sleep(1000);
+    const text = await plain.evaluate(() => document.getElementById('status').textContent);
+    check('without WebGL 2 the page says so', /needs WebGL 2/.test(text), text);
+    check('without WebGL 2 the engine is not started', !(await plain.evaluate(() => typeof window.Module !== 'undefined')));
+  } finally {
+    await plainBrowser.close();
+  }
+
   check('no console error and no uncaught exception', faults.length === 0, faults.slice(0, 5).join(' | '));
 }
 
