@@ -1,13 +1,18 @@
 // The whole game's figures. In this process: a race frame of the heaviest level, headless, with
-// the bot racing it, and the start-up check that the content can be played. As child processes of the real
-// executable (STRANDSAUR_EXECUTABLE): the bot's speed over every level headless, the start-up to the first
-// frame headless and in an offscreen window, and the peak resident memory of a 20-level run.
+// the bot racing it, the same frames timed for the game alone and for the bot alone, and the
+// start-up check that the content can be played. As child processes of the real executable
+// (STRANDSAUR_EXECUTABLE): the bot's speed over every level headless, the start-up to the first
+// frame headless and in an offscreen window of a small phone's size and the reference size, the
+// peak resident memory of a 20-level run and of a race of the heaviest level in the offscreen
+// window at both sizes.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,6 +133,21 @@ struct BotGame {
     if (!Racing()) HoldLevel();
   }
 
+  /// Frame(), its wall time split between the game's frame and the bot's look-ahead around it.
+  void TimedFrame(double& gameSeconds, double& botSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    bot->BeforeFrame(++frame_);
+    const auto t1 = Clock::now();
+    scene.Frame(kFrame);
+    const auto t2 = Clock::now();
+    bot->AfterFrame();
+    const auto t3 = Clock::now();
+    gameSeconds = std::chrono::duration<double>(t2 - t1).count();
+    botSeconds = std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count();
+    if (!Racing()) HoldLevel();
+  }
+
   /// On the course of the held level with the runner alive.
   bool Racing() const {
     const game::Game* g = game::KVBehaviour::GAME.Get();
@@ -164,36 +184,74 @@ struct BotGame {
 
 // One iteration is one frame of the race; the bot's frames off the course (menus, painting,
 // the summon, a lost level's retry) run untimed.
-void BM_RaceFrameOfTheHeaviestLevel(benchmark::State& state) {
+/// The heaviest shipped level; nothing, the benchmark told, when there is none.
+std::optional<LevelWeight> HeaviestOrSkip(benchmark::State& state) {
   PrepareContent();
   const LevelWeight heaviest = HeaviestLevel(ShippedLevels());
-  if (heaviest.index < 0) {
-    state.SkipWithError("no level template found");
-    return;
-  }
-  BotGame game(heaviest.index);
+  if (heaviest.index >= 0) return heaviest;
+  state.SkipWithError("no level template found");
+  return std::nullopt;
+}
+
+/// Plays the bot's frames off the course until it races again; false, the benchmark told,
+/// when it never does.
+bool BackOnTheCourse(BotGame& game, benchmark::State& state) {
+  int off = 0;
+  while (!game.Racing() && off++ < kMostFramesOffCourse) game.Frame();
+  if (game.Racing()) return true;
+  state.SkipWithError("the bot never raced the level");
+  return false;
+}
+
+void BM_RaceFrameOfTheHeaviestLevel(benchmark::State& state) {
+  const std::optional<LevelWeight> heaviest = HeaviestOrSkip(state);
+  if (!heaviest) return;
+  BotGame game(heaviest->index);
   for (auto _ : state) {
     if (!game.Racing()) {
       state.PauseTiming();
-      int off = 0;
-      while (!game.Racing() && off++ < kMostFramesOffCourse) game.Frame();
+      const bool back = BackOnTheCourse(game, state);
       state.ResumeTiming();
-      if (!game.Racing()) {
-        state.SkipWithError("the bot never raced the level");
-        return;
-      }
+      if (!back) return;
     }
     game.Frame();
   }
   const AutoplayTally tally = game.Tally();
   state.SetLabel(game.LevelName());
-  state.counters["objects"] = heaviest.objects;
-  state.counters["hazards"] = heaviest.hazards;
+  state.counters["objects"] = heaviest->objects;
+  state.counters["hazards"] = heaviest->hazards;
   // The levels the bot ended meanwhile: every one of them on the held template.
   state.counters["levelsEnded"] = tally.levels();
   state.counters["levelsWon"] = tally.won();
 }
 BENCHMARK(BM_RaceFrameOfTheHeaviestLevel)->Unit(benchmark::kMicrosecond);
+
+enum class Part { Game, Bot };
+
+// The same frames, each timed for one part alone: the game's frame without the bot's work
+// (what a player's race costs), or the bot's look-ahead on its own.
+void BM_RaceFramePart(benchmark::State& state) {
+  const Part part = static_cast<Part>(state.range(0));
+  const std::optional<LevelWeight> heaviest = HeaviestOrSkip(state);
+  if (!heaviest) return;
+  BotGame game(heaviest->index);
+  double gameSeconds = 0, botSeconds = 0, otherPart = 0;
+  for (auto _ : state) {
+    if (!BackOnTheCourse(game, state)) return;
+    game.TimedFrame(gameSeconds, botSeconds);
+    state.SetIterationTime(part == Part::Game ? gameSeconds : botSeconds);
+    otherPart += part == Part::Game ? botSeconds : gameSeconds;
+  }
+  state.SetLabel(game.LevelName() + (part == Part::Game ? ", the game without the bot" : ", the bot alone"));
+  // The other part's mean over the same frames, in microseconds.
+  state.counters[part == Part::Game ? "botMicros" : "gameMicros"] =
+      state.iterations() > 0 ? otherPart * 1e6 / static_cast<double>(state.iterations()) : 0;
+}
+BENCHMARK(BM_RaceFramePart)
+    ->Arg(static_cast<int>(Part::Game))
+    ->Arg(static_cast<int>(Part::Bot))
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 /// A new empty data folder, removed again when it goes.
 struct FreshDataFolder {
@@ -212,15 +270,23 @@ struct FreshDataFolder {
 
 enum class Host { Headless, Windowed };
 
-/// The executable's arguments for `host`; a windowed run draws offscreen at the reference size.
-ChildOptions GameRun(Host host, const std::string& dataDir, std::vector<std::string> more) {
+/// Screen sizes of the windowed runs: a small phone's and the reference screen's.
+constexpr const char* kWindowSizes[] = {"540x960", "1248x2688"};
+
+/// The executable's arguments for `host`; a windowed run draws offscreen at `size` (the
+/// reference size unless told).
+ChildOptions GameRun(Host host, const std::string& dataDir, std::vector<std::string> more,
+                     const std::string& size = kWindowSizes[1]) {
   ChildOptions o;
   o.args = {STRANDSAUR_EXECUTABLE, "--quiet", "--seed", "1", "--data-dir", dataDir};
   if (host == Host::Headless) {
     o.args.emplace_back("--headless");
   } else {
-    o.args.insert(o.args.end(), {"--size", "1248x2688"});
+    o.args.insert(o.args.end(), {"--size", size});
     o.env.emplace_back("SDL_VIDEODRIVER", "offscreen");
+    // The software driver keeps compiled shaders of its own: in the run's folder, so that a
+    // fresh folder starts cold for it as for the game.
+    o.env.emplace_back("MESA_SHADER_CACHE_DIR", dataDir + "/driver-shader-cache");
     // The software GL driver's threads, held to the few cores a benchmark may take.
     if (!std::getenv("LP_NUM_THREADS")) o.env.emplace_back("LP_NUM_THREADS", "4");
   }
@@ -276,28 +342,65 @@ void BM_PlayableContentCheck(benchmark::State& state) {
 BENCHMARK(BM_PlayableContentCheck)->Unit(benchmark::kMillisecond);
 
 // Start-up to the first frame: the executable run for one frame in a fresh data folder, from
-// its start to its exit.
+// its start to its exit. The second argument picks the window's size (kWindowSizes); with the
+// third at 1 the folder has seen one such run before (untimed), so that the linked shader
+// programs are read from its cache rather than compiled.
 void BM_StartupToFirstFrame(benchmark::State& state) {
   const Host host = static_cast<Host>(state.range(0));
+  const std::string size = kWindowSizes[state.range(1)];
+  const bool warm = state.range(2) != 0;
   ChildResult r;
   double slowest = 0;
   for (auto _ : state) {
     FreshDataFolder data;
-    r = RunChild(GameRun(host, data.path, {"--frames", "1"}));
+    if (warm) RunChild(GameRun(host, data.path, {"--frames", "1"}, size));
+    r = RunChild(GameRun(host, data.path, {"--frames", "1"}, size));
     if (Failed(state, r, "the one-frame run failed")) return;
     state.SetIterationTime(r.wallSeconds);
     slowest = std::max(slowest, r.wallSeconds);
   }
-  state.SetLabel(host == Host::Headless ? "headless" : "offscreen window 1248x2688");
+  state.SetLabel(host == Host::Headless
+                     ? "headless"
+                     : "offscreen window " + size + (warm ? ", warm program cache" : ", cold"));
   state.counters["slowestSeconds"] = slowest;
   state.counters["cpuSeconds"] = r.cpuSeconds;
   state.counters["peakRssMB"] = r.peakRssMb;
 }
 BENCHMARK(BM_StartupToFirstFrame)
-    ->Arg(static_cast<int>(Host::Headless))
-    ->Arg(static_cast<int>(Host::Windowed))
+    ->Args({static_cast<int>(Host::Headless), 1, 0})
+    ->Args({static_cast<int>(Host::Windowed), 0, 0})
+    ->Args({static_cast<int>(Host::Windowed), 0, 1})
+    ->Args({static_cast<int>(Host::Windowed), 1, 0})
+    ->Args({static_cast<int>(Host::Windowed), 1, 1})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of a race of the heaviest level in the offscreen window, at each size
+// of kWindowSizes: the level started at once (--course, --race) and played for 150 frames, the
+// last 88 of them racing, every target, texture and program made by then.
+void BM_PeakMemoryOfTheHeaviestRace(benchmark::State& state) {
+  PrepareContent();
+  const LevelWeight heaviest = HeaviestLevel(ShippedLevels());
+  const std::string size = kWindowSizes[state.range(0)];
+  const std::string level = "Map" + std::to_string(heaviest.index);
+  ChildResult r;
+  for (auto _ : state) {
+    FreshDataFolder data;
+    r = RunChild(GameRun(Host::Windowed, data.path,
+                         {"--course", level, "--race", "Trihorn", "--frames", "150"}, size));
+    if (Failed(state, r, "the race run failed")) return;
+    state.SetIterationTime(r.wallSeconds);
+  }
+  state.SetLabel("offscreen window " + size + ", " + level);
+  state.counters["peakRssMB"] = r.peakRssMb;
+  state.counters["cpuSeconds"] = r.cpuSeconds;
+}
+BENCHMARK(BM_PeakMemoryOfTheHeaviestRace)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of a run of the bot. Headless it plays 20 levels. In the offscreen window

@@ -16,11 +16,11 @@
 
 #include <memory>
 
+#include "offscreen_gl.h"
 #include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/fx/particle_system.h"
-#include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/render_system.h"
 #include "platform/render/material.h"
@@ -35,28 +35,8 @@ constexpr int kHeight = 1920;
 constexpr int kMeshItems = 1000;
 constexpr int kParticles = 2000;
 
-struct Gl {
-  std::unique_ptr<gl::GlContext> context;
-  std::unique_ptr<gl::GlRenderer> renderer;
-  std::string whyNot;
-  Gl() {
-    gl::PreferOffscreenDriver();
-    gl::GlContext::Options o;
-    o.width = 64;
-    o.height = 64;
-    o.vsync = false;
-    context = gl::GlContext::Create(o, &whyNot);
-    if (context) renderer = gl::GlRenderer::Create();
-  }
-  ~Gl() {
-    renderer.reset();
-    context.reset();
-  }
-};
-
-Gl& SharedGl() {
-  static Gl gl;
-  return gl;
+bench_support::OffscreenGl& SharedGl() {
+  return bench_support::SharedOffscreenGl(64, 64);
 }
 
 // A course-like scene: bodies spread over a strip in front of a perspective camera.
@@ -150,14 +130,7 @@ void BM_SubmitFrame(benchmark::State& state) {
   gl::DrawList list;
   s.scene.System<RenderSystem>().BuildDrawList(list, s.camera, {kWidth, kHeight});
   gl::GlRenderer& r = *SharedGl().renderer;
-  r.Render(list, kWidth, kHeight);  // uploads meshes and textures once
-  glFinish();
-  for (auto _ : state) {
-    r.Render(list, kWidth, kHeight);
-    state.PauseTiming();
-    glFinish();
-    state.ResumeTiming();
-  }
+  bench_support::TimeSubmissions(state, r, list, kWidth, kHeight);
   state.counters["drawCalls"] = r.stats().drawCalls;
   state.counters["instances"] = r.stats().instances;
 }

@@ -18,6 +18,14 @@ and the hazards placed on the floor just laid, at a distance along it:
   ("flame", dz)           a flame turret sweeping the corridor on a timer
   ("spike", dz, dx, dy)   a spiked ball
   ("hoop", dz, dy)        a hoop
+Every ground course from the third level on has a low roof just past its start straight, 11 m
+out: a flyer's take-off still carries it above a walker's back there, so a flyer left alone or
+climbing meets the roof's curtain, while the walkers pass beneath it. (Further out a flyer that
+is left alone has sunk to the floor and skims it as low as any walker; nearer, the roof would
+stand between the strand and the camera that watches it being painted.)
+Each level is closed by its bounds ("Bounds": deadly volumes above the course, on both sides of
+it and beyond its end, well clear of every floor): a flyer steered away from the course ends its
+run there, off the course, instead of flying on for ever.
 Each level also carries its racing line ("RacingLine": empty markers, one per bend or dodge) so
 that a driver, human or scripted, can see the way through, and scenery on both sides.
 Standard library only; the output is the same on every run:
@@ -32,50 +40,55 @@ from content_out import SOURCE_CONTENT, output_folder, output_path
 COURSE = os.path.join(SOURCE_CONTENT, "Resources", "Course")
 
 FLY = 2.5  # flying height of the racing line above the floor
+TAKE_OFF_ROOF = 11  # metres from the start to the low roof of a ground course
+# The bounds: how far they stand from the course (metres beside the outermost floor, above the
+# highest floor, beyond the last floor's end and behind the start), and how thick they are.
+BOUNDS_SIDE, BOUNDS_TOP, BOUNDS_END, BOUNDS_BACK, BOUNDS_THICK = 18, 10, 4, 20, 10
+BOUNDS_BOTTOM = -10  # the top of the deadly volume under every course
 
 # kind, steps. Difficulty grows with the index: longer courses, more hazards, narrower lines.
 LEVELS = {
     1: ("Walk", [("straight", ("hoop", 8, 1.5)), ("right", ), ("straight", ("rock", 10, -2.6)),
                  ("left", ), ("straight", ("hoop", 10, 1.5)), ("straight", )]),
-    2: ("Walk", [("straight", ("roof", 6)), ("right", ), ("straight", ("rock", 6, 2.6), ("rock", 14, -2.6)),
+    2: ("Walk", [("straight", ), ("right", ), ("straight", ("rock", 6, 2.6), ("rock", 14, -2.6)),
                  ("left", ), ("straight", ("hoop", 8, 1.5)), ("straight", )]),
     3: ("Air", [("straight", ("hoop", 14, 2.5)), ("gap", 16), ("straight", ("hoop", 10, 2.5)),
                 ("gap", 14), ("straight", )]),
-    4: ("Walk", [("straight", ("roof", 6)), ("up", ), ("straight", ("swing", 4)), ("down", ),
+    4: ("Walk", [("straight", ), ("up", ), ("straight", ("swing", 4)), ("down", ),
                  ("right", ), ("straight", ("rock", 10, 2.6)), ("straight", )]),
-    5: ("Water", [("straight", ("roof", 6)), ("straight", ("water", 2)), ("straight", ("hoop", 10, 1.8)),
+    5: ("Water", [("straight", ), ("straight", ("water", 2)), ("straight", ("hoop", 10, 1.8)),
                   ("straight", )]),
-    6: ("Walls", [("straight", ("roof", 6)), ("straight", ("wall", 10)), ("right", ),
+    6: ("Walls", [("straight", ), ("straight", ("wall", 10)), ("right", ),
                   ("straight", ("rock", 10, -2.6)), ("straight", )]),
     7: ("Air", [("straight", ("hoop", 12, 2.5)), ("gap", 12), ("straight", ("spike", 10, 2.8, 2.5)),
                 ("gap", 18), ("straight", ("hoop", 8, 2.5)), ("gap", 12), ("straight", )]),
-    8: ("Walk", [("straight", ("roof", 6)), ("right", ), ("straight", ("flame", 12)), ("right", ),
+    8: ("Walk", [("straight", ), ("right", ), ("straight", ("flame", 12)), ("right", ),
                  ("straight", ("rock", 5, 2.6), ("rock", 15, -2.6)), ("left", ), ("straight", )]),
-    9: ("Water", [("straight", ("roof", 6)), ("straight", ("water", 4)), ("right", ),
+    9: ("Water", [("straight", ), ("straight", ("water", 4)), ("right", ),
                   ("straight", ("water", 4)), ("straight", ("hoop", 10, 1.8)), ("straight", )]),
-    10: ("Walls", [("straight", ("roof", 6)), ("straight", ("wall", 12)), ("right", ),
+    10: ("Walls", [("straight", ), ("straight", ("wall", 12)), ("right", ),
                    ("straight", ("wall", 12)), ("left", ), ("straight", )]),
     11: ("Air", [("straight", ("hoop", 12, 2.5)), ("gap", 20), ("straight", ("swing", 10)),
                  ("gap", 20), ("straight", ("spike", 6, -2.8, 2.5), ("spike", 14, 2.8, 2.5)), ("gap", 16),
                  ("straight", )]),
-    12: ("Walk", [("straight", ("roof", 6)), ("up", ), ("straight", ("spike", 10, 2.8, 0)),
+    12: ("Walk", [("straight", ), ("up", ), ("straight", ("spike", 10, 2.8, 0)),
                   ("up", ), ("straight", ("roof", 8), ("spike", 14, -2.8, 0)), ("down", ), ("down", ),
                   ("straight", )]),
-    13: ("Water", [("straight", ("roof", 6)), ("straight", ("water", 4)), ("up", ),
+    13: ("Water", [("straight", ), ("straight", ("water", 4)), ("up", ),
                    ("straight", ("flame", 3)), ("down", ), ("straight", ("water", 4)), ("straight", )]),
-    14: ("Walls", [("straight", ("roof", 6)), ("straight", ("wall", 12)), ("straight", ("swing", 4)),
+    14: ("Walls", [("straight", ), ("straight", ("wall", 12)), ("straight", ("swing", 4)),
                    ("right", ), ("straight", ("rock", 6, 2.6), ("wall", 14)), ("left", ), ("straight", )]),
     15: ("Air", [("straight", ("hoop", 12, 2.5)), ("gap", 24), ("straight", ("flame", 10)),
                  ("gap", 24), ("straight", ("spike", 10, 0, 0)), ("gap", 20),
                  ("straight", ("hoop", 6, 2.5)), ("straight", )]),
-    16: ("Walk", [("straight", ("roof", 6)), ("right", ), ("straight", ("flame", 12)), ("up", ),
+    16: ("Walk", [("straight", ), ("right", ), ("straight", ("flame", 12)), ("up", ),
                   ("straight", ("swing", 10)), ("right", ), ("straight", ("spike", 8, -2.8, 0)),
                   ("down", ), ("left", ), ("straight", ("roof", 10), ("rock", 16, 2.6)), ("left", ),
                   ("straight", )]),
-    17: ("Water", [("straight", ("roof", 6)), ("straight", ("water", 4)), ("right", ),
+    17: ("Water", [("straight", ), ("straight", ("water", 4)), ("right", ),
                    ("straight", ("water", 2), ("hoop", 16, 1.8)), ("straight", ("swing", 4)), ("left", ),
                    ("straight", ("water", 4)), ("straight", ("roof", 4)), ("straight", )]),
-    18: ("Walls", [("straight", ("roof", 6)), ("straight", ("wall", 12)), ("up", ),
+    18: ("Walls", [("straight", ), ("straight", ("wall", 12)), ("up", ),
                    ("straight", ("wall", 12)), ("down", ), ("right", ), ("straight", ("flame", 10)),
                    ("straight", ("wall", 12)), ("left", ), ("straight", )]),
     19: ("Air", [("straight", ("hoop", 12, 2.5)), ("gap", 24), ("straight", ("rock", 10, 0)),
@@ -156,6 +169,28 @@ def scenery(index, kind, spans):
     return {"name": "Scenery", "children": out}
 
 
+def bounds(floors, end):
+    """The deadly volumes that close a course: a ceiling, two sides and an end wall, each a trigger
+    tagged "Obstacle" whose cause is "OffCourse"; `floors` as laid by build, `end` the last floor's
+    far end."""
+    x0 = min(f[2] for f in floors + [(0, 0, 0, 0)]) - 4.5 - BOUNDS_SIDE
+    x1 = max(f[2] for f in floors + [(0, 0, 0, 0)]) + 4.5 + BOUNDS_SIDE
+    top = max(f[3] for f in floors + [(0, 0, 0, 0)]) + BOUNDS_TOP
+    z0, z1 = -BOUNDS_BACK, end + BOUNDS_END
+    t = BOUNDS_THICK
+    mx, mz, my, tall = (x0 + x1) / 2, (z0 + z1) / 2, (BOUNDS_BOTTOM + top) / 2, top - BOUNDS_BOTTOM
+
+    def wall(name, center, size):
+        return {"name": name, "tag": "Obstacle", "layer": "Obstacle",
+                "components": [{"type": "BoxCollider", "isTrigger": True, "center": r(center),
+                                "size": r(size)}]}
+    return {"name": "Bounds", "components": [{"type": "Hazard", "cause": "OffCourse"}], "children": [
+        wall("Ceiling", [mx, top + t / 2, mz], [x1 - x0 + 2 * t, t, z1 - z0 + 2 * t]),
+        wall("SideLeft", [x0 - t / 2, my, mz], [t, tall, z1 - z0 + 2 * t]),
+        wall("SideRight", [x1 + t / 2, my, mz], [t, tall, z1 - z0 + 2 * t]),
+        wall("End", [mx, my, z1 + t / 2], [x1 - x0 + 2 * t, tall, t])]}
+
+
 def build(index, kind, steps):
     children = [{"name": "Start", "position": [0, 0, 0]}, piece("Straight", [0, 0, -10])]
     line = [[0, 0, 0]]  # racing line: [x, floor height, z]
@@ -219,6 +254,9 @@ def build(index, kind, steps):
     finish = [x, y, z - 10]
     children.append(piece("FinishLine", finish))
     children.append(piece("DeadlyVolume", [0, -12, z / 2]))
+    if kind != "Air" and index >= 2:
+        children.append(piece("LowRoof", [0, 0, TAKE_OFF_ROOF]))
+    children.append(bounds(floors, z))
     # One marker per z (the first laid wins: a dodge or a bend over the floor's own ends), at
     # the height a flyer keeps above the floor.
     marks = {}

@@ -27,6 +27,7 @@
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
+#include "publisher/ads_manager.h"
 #include "run/cam.h"
 #include "run/flame_cycle.h"
 #include "run/hoop.h"
@@ -128,9 +129,45 @@ bool Autoplay::Usable(const platform::Button* button) const {
 void Autoplay::Tap(platform::Vec2 at) {
   pending_.push_back({frame_, platform::PointerPhase::Down, at});
   pending_.push_back({frame_ + 1, platform::PointerPhase::Up, at});
-  // Half a second for what the press brings up (a menu's change waits out its advert step):
-  // a second press on a screen not yet changed could land on the next one's buttons.
-  waitFrames_ = 30;
+  // Half a second, from the release, for what the press brings up (a menu's change waits out
+  // its advert step): a second press on a screen not yet changed could land on the next one's
+  // buttons.
+  afterPending_ = 0.5;
+}
+
+void Autoplay::WaitFor(double seconds) {
+  waiting_ = true;
+  waitUntil_ = std::max(waitUntil_, platform::Time::unscaledTime() + seconds);
+}
+
+int Autoplay::StepsPerFrame() {
+  const float fixed = platform::Time::fixedDeltaTime();
+  if (fixed <= 0) return 1;
+  return std::max(1, static_cast<int>(std::lround(platform::Time::deltaTime() / fixed)));
+}
+
+bool Autoplay::AwaitingReward(const std::vector<bool>& open) {
+  if (rewardSlot_ < 0) return false;
+  if (open[static_cast<std::size_t>(rewardSlot_)]) {  // the reward came
+    rewardSlot_ = -1;
+    return false;
+  }
+  // On screen (a card in a window; headless only the gate knows): it may still grant it.
+  bool onScreen = false;
+  if (platform::ServicePopups* popups = scene_.System<platform::Services>().popups())
+    if (const platform::SceneObject* card = popups->advertCard(); card && card->activeInHierarchy())
+      onScreen = true;
+  if (const game::AdsManager* ads = Find(ads_); ads && ads->rewardedVisible()) onScreen = true;
+  if (onScreen) {
+    rewardSeen_ = true;
+    return true;
+  }
+  // Gone without the reward, or never shown (none was ready): that try failed.
+  if (rewardSeen_ || platform::Time::unscaledTime() - rewardAskedAt_ > kRewardShowSeconds) {
+    rewardSlot_ = -1;
+    return false;
+  }
+  return true;
 }
 
 bool Autoplay::TapButton(platform::Button* button) {
@@ -187,6 +224,8 @@ std::string CauseName(game::DeathCause cause, const std::string& by) {
       return "fall";
     case game::DeathCause::Burnt:
       return "flame";
+    case game::DeathCause::OffCourse:
+      return "off";
     case game::DeathCause::HitObstacle:
     case game::DeathCause::None:
       break;
@@ -378,8 +417,15 @@ bool Autoplay::PassIsSafe(float& clear, float& first) const {
       last = std::max(last, pivot->position().z + w.radius + halfLength + kRoom);
     }
   if (last < at.z) return true;
-  // Run the body along the line step by step, as a walker steering along it runs.
+  // Run the body along the line step by step, as a walker steering along it runs. Keys pressed
+  // now steer it only from the next frame on, so a weaving body weaves one more frame, nearly in
+  // place along the course, before it runs on; and a flame lit or put out during a frame burns
+  // from the next frame's steps on, up to a frame after its cycle says. The slack below covers
+  // what falls within one physics step (a frame at 60 a second); a longer frame adds the rest.
   constexpr float kStep = 1.0f / 60.0f;
+  const float frame = std::max(0.0f, platform::Time::deltaTime());
+  const float late = std::max(0.0f, frame - platform::Time::fixedDeltaTime());
+  const float lead = weaving_ ? late : 0.0f, flameLead = weaving_ ? frame : 0.0f;
   std::vector<bool> hoopPassed(hoops_.size(), false);
   for (std::size_t i = 0; i < hoops_.size(); ++i) hoopPassed[i] = hoops_[i].at.z < at.z;
   // The body steers back to the line as the bot steers it (towards the line 3 m ahead, turned by
@@ -410,7 +456,8 @@ bool Autoplay::PassIsSafe(float& clear, float& first) const {
       const game::FlameCycle* cycle = f.cycle.Get();
       if (!cycle || std::abs(z - f.z) > kFlameHalfDepth + halfLength || body.y - radius > floor + kFlameTop)
         continue;
-      if (cycle->BurningIn(t - kSlack) || cycle->BurningIn(t) || cycle->BurningIn(t + kSlack)) {
+      if (cycle->BurningIn(flameLead + t - kSlack - frame) || cycle->BurningIn(flameLead + t) ||
+          cycle->BurningIn(flameLead + t + kSlack)) {
         clear = std::min(clear, f.z - kFlameHalfDepth - halfLength - at.z);
         return false;
       }
@@ -420,7 +467,7 @@ bool Autoplay::PassIsSafe(float& clear, float& first) const {
       if (!pivot || !w.seen) continue;
       const platform::Vec3 p = pivot->position();
       if (std::abs(z - p.z) > w.radius + halfLength + kRoom) continue;
-      for (const float dt : {t - kSlack, t, t + kSlack}) {
+      for (const float dt : {lead + t - kSlack - late, lead + t, lead + t + kSlack + late}) {
         const float angle = w.amplitude * std::sin(w.phase + w.omega * dt);
         const platform::Vec3 weight{p.x + w.length * std::sin(angle), p.y - w.length * std::cos(angle), p.z};
         const platform::Vec3 tail{body.x, body.y, body.z - spine}, head{body.x, body.y, body.z + spine};
@@ -488,7 +535,6 @@ void Autoplay::Steer() {
   if (!map || !mover || !dino) return;
   const std::vector<platform::Vec3>& line = line_;
   const platform::Vec3 p = mover->transform().position();
-  const platform::Vec3 target = game::RacingLineAt(line, p.z + 3);
   // Keys steer across the camera's view: right is the camera's right.
   float across = 1;
   if (const game::Cam* rig = Find(cam_))
@@ -520,7 +566,9 @@ void Autoplay::Steer() {
     const float wantY = std::clamp((aim.y + climb - p.y) / (kCloseIn * forward) + sag, -clamp, clamp);
     // A held key moves the lean along the world's right and up, whichever way the camera looks.
     const platform::Vec2 lean = mover->position();
-    const float step = 0.5f * kFlyLeanStep / std::max(1e-3f, std::abs(mover->sensibilityX));
+    // Half of what a frame of held key moves the lean (one move a physics step).
+    const float step = 0.5f * kFlyLeanStep * static_cast<float>(StepsPerFrame()) /
+                       std::max(1e-3f, std::abs(mover->sensibilityX));
     const float errX = wantX - lean.x, errY = wantY - lean.y;
     SetKeys(errX<-step, errX> step, errY > step, errY < -step);
   } else {
@@ -548,18 +596,31 @@ void Autoplay::Steer() {
     weaving_ = !safe && clear > 0.5f && LevelFloorAt(line, p.z);
     if (weaving_) {
       const float off = p.x - game::RacingLineAt(line, p.z).x;
-      if (off * static_cast<float>(weaveSide_) > kWeaveWidth) weaveSide_ = -weaveSide_;
+      // A turn takes whole frames: at a slow frame rate the body runs further across between two
+      // looks, and a weave that turned as soon would only swing it on along the course.
+      const float width =
+          std::max(kWeaveWidth, 2.0f * std::abs(mover->speedPlayer) * platform::Time::deltaTime());
+      if (off * static_cast<float>(weaveSide_) > width) weaveSide_ = -weaveSide_;
       constexpr float kWeave = 1.45f;  // radians off the course's direction
       HeadTowards({std::sin(kWeave) * static_cast<float>(weaveSide_), 0, std::cos(kWeave)});
       return;
     }
-    // A held key turns the body by a whole step of its turning speed: aim for a heading towards
-    // the line and press only when the body is off it by more than half such a step, so that a
-    // press does not swing it as far the other way.
+    // A held key turns the body by its turning speed in each physics step that the keys last:
+    // aim for a heading towards the line and press only when the body is off it by more than
+    // half such a turn, so that a press does not swing it as far the other way.
     const platform::Vec3 forward = mover->transform().forward();
     const float heading = std::atan2(forward.x, forward.z);
-    const float wanted = std::atan(std::clamp(kSteerGain * (target.x - p.x), -kMaxTurn, kMaxTurn));
-    const float half = 0.5f * glm::radians(std::abs(mover->SPEED_ROTATION));
+    const float wanted =
+        std::atan(std::clamp(kSteerGain * (game::RacingLineAt(line, p.z + 3).x - p.x), -kMaxTurn, kMaxTurn));
+    // The keys read in a frame steer through every physics step of the next one. At a slow frame
+    // rate those steps turn the body all the way to the direction the keys give (the body's
+    // forward plus the camera's right, or half of it with the up key): choose that direction.
+    const float turn = static_cast<float>(StepsPerFrame()) * glm::radians(std::abs(mover->SPEED_ROTATION));
+    if (turn >= glm::radians(45.0f)) {
+      HeadTowards({std::sin(wanted), 0, std::cos(wanted)});
+      return;
+    }
+    const float half = 0.5f * turn;
     const float error = heading - wanted;
     if (std::abs(error) > 0.6f) {
       // Turned far off (after a weave): the keys that bring the heading round the soonest.
@@ -623,9 +684,11 @@ void Autoplay::Paint() {
       plan_[0] = balls;
     }
   }
-  // A locked colour the plan needs: its advert button, as a player would.
+  // A locked colour the plan needs: its advert button, as a player would, and then the advert
+  // watched to its end, however long it takes to come and to run.
   for (int s = 0; s < kSlots; ++s)
     if (plan_[s] > 0 && !open[s]) {
+      if (AwaitingReward(open)) return;
       if (advertTries_ >= kAdvertTries) {
         // The advert never opened it: plan again with the colours there are.
         plan_.clear();
@@ -633,7 +696,9 @@ void Autoplay::Paint() {
       }
       if (elements[s] && TapButton(elements[s]->bAds.Get())) {
         ++advertTries_;
-        waitFrames_ = 60;
+        rewardSlot_ = s;
+        rewardAskedAt_ = platform::Time::unscaledTime();
+        rewardSeen_ = false;
       }
       return;
     }
@@ -673,10 +738,14 @@ void Autoplay::Paint() {
     if (!physics.Raycast(ray, hit, platform::PhysicsWorld::kUnlimited, input->collidables)) continue;
     if (&hit.collider->sceneObject() != &b->sceneObject()) continue;
     const platform::Vec2 at{screen.x, screen.y};
-    pending_.push_back({frame_, platform::PointerPhase::Down, at + platform::Vec2{-4, 0}});
-    pending_.push_back({frame_ + 1, platform::PointerPhase::Move, at + platform::Vec2{-2, 0}});
-    pending_.push_back({frame_ + 2, platform::PointerPhase::Move, at});
-    pending_.push_back({frame_ + 3, platform::PointerPhase::Up, at});
+    // A short stroke, a sixtieth of a second between its events: in a slow window several of
+    // them go in one frame, and the stroke takes as long in game time as in a fast one.
+    const double now = platform::Time::unscaledTime();
+    constexpr double kStroke = 1.0 / 60.0 - 1e-6;
+    pending_.push_back({frame_, platform::PointerPhase::Down, at + platform::Vec2{-4, 0}, now});
+    pending_.push_back({frame_, platform::PointerPhase::Move, at + platform::Vec2{-2, 0}, now + kStroke});
+    pending_.push_back({frame_, platform::PointerPhase::Move, at, now + 2 * kStroke});
+    pending_.push_back({frame_, platform::PointerPhase::Up, at, now + 3 * kStroke});
     waitFrames_ = 1;
     return;
   }
@@ -706,6 +775,14 @@ void Autoplay::Decide() {
   }
   switch (g->state()) {
     case game::States::Home:
+      // Home with the level neither won, lost nor left by the bot's back press: something sent
+      // the level in progress away.
+      if (inLevel_ && !reported_) {
+        Report("home", "");
+        sentHome_ = true;
+      }
+      inLevel_ = false;
+      if (done_) return;
       if (auto* home = dynamic_cast<game::MenuHome*>(g->menuHome.Get())) TapButton(home->bPlay.Get());
       return;
     case game::States::Win:
@@ -717,6 +794,7 @@ void Autoplay::Decide() {
         } else {
           Report("lost", LossCause());
           ++lossesInARow_;
+          ++levelsLost_;
         }
       }
       inLevel_ = false;
@@ -743,7 +821,8 @@ void Autoplay::Decide() {
     levelClock_ = platform::Time::unscaledTime();
     plan_.clear();
     advertTries_ = 0;
-    raceDelay_ = 23 * (lossesInARow_ % 8);
+    rewardSlot_ = -1;
+    raceAt_ = -1;
     pace_ = 1;
     weaving_ = false;
     paceFrom_ = platform::Vec3{0, 0, -1e9f};
@@ -760,11 +839,11 @@ void Autoplay::Decide() {
   }
   auto* menu = dynamic_cast<game::MenuGame*>(g->menuGame.Get());
   if (!menu) return;
-  // After losses in a row, the race starts a little later each time: the turning and firing
-  // obstacles are then met at another moment.
-  if (Usable(menu->bRace.Get()) && raceDelay_ > 0) {
-    --raceDelay_;
-    return;
+  // After losses in a row, the race starts a little later each time (in game seconds from when
+  // it can be pressed): the turning and firing obstacles are then met at another moment.
+  if (Usable(menu->bRace.Get())) {
+    if (raceAt_ < 0) raceAt_ = platform::Time::time() + kRaceDelayStep * (lossesInARow_ % 8);
+    if (platform::Time::time() < raceAt_) return;
   }
   if (TapButton(menu->bRace.Get()) || TapButton(menu->bCreateDino.Get())) return;
   if (!dino) Paint();
@@ -772,16 +851,26 @@ void Autoplay::Decide() {
 
 bool Autoplay::BeforeFrame(std::int64_t frame) {
   frame_ = frame;
-  while (!pending_.empty() && pending_.front().frame <= frame) {
+  while (!pending_.empty() &&
+         (pending_.front().at >= 0 ? pending_.front().at <= platform::Time::unscaledTime()
+                                   : pending_.front().frame <= frame)) {
     const Pending p = pending_.front();
     pending_.pop_front();
     platform::Input::PushPointer({p.phase, p.position});
   }
   TrackCourse();
   if (!pending_.empty()) return false;
+  if (afterPending_ > 0) {
+    WaitFor(afterPending_);
+    afterPending_ = 0;
+  }
   if (waitFrames_ > 0) {
     --waitFrames_;
     return false;
+  }
+  if (waiting_) {
+    if (platform::Time::unscaledTime() < waitUntil_) return false;
+    waiting_ = false;
   }
   if (done_) return true;
   Decide();

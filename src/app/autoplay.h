@@ -7,6 +7,8 @@
 //   level 3 Map2 Sicklefoot won frames 1246 seconds 17.3
 //   level 6 Map5 Sicklefoot lost water frames 592 seconds 4.9
 //   level 7 Map5 Sicklefoot stuck frames 18000 seconds 300.0
+// A level that went back to the home screen with no win, no loss and no back press of the bot's
+// is "home"; it fails the run, as a stuck one does.
 
 #include <cstdint>
 #include <deque>
@@ -29,6 +31,7 @@ class Button;
 }  // namespace platform
 
 namespace game {
+class AdsManager;
 class Cam;
 class Dino;
 class FlameCycle;
@@ -55,19 +58,20 @@ std::map<std::string, std::vector<int>> FirstPaintings(const std::vector<const g
                                                        int balls, const std::vector<bool>& open);
 
 /// The word a level line gives for a loss of `cause` on the deadly object named `by`: "water",
-/// "wall", "fall", "flame", or the course piece ("roof", "swing", "spike", "rock"); `by` itself
-/// for an object of no known piece; "" when neither says anything.
+/// "wall", "fall", "flame", "off" (the course's bounds), or the course piece ("roof", "swing", "spike",
+/// "rock"); `by` itself for an object of no known piece; "" when neither says anything.
 std::string CauseName(game::DeathCause cause, const std::string& by);
 
 class Autoplay : public InputDriver {
  public:
   Autoplay(platform::Scene& scene, AutoplayOptions options, std::ostream& out);
   bool BeforeFrame(std::int64_t frame) override;
-  /// 1 when a level was stuck, else 0.
-  int exitCode() const override { return stuck_ ? 1 : 0; }
+  /// 1 when a level was stuck or sent home, else 0.
+  int exitCode() const override { return stuck_ || sentHome_ ? 1 : 0; }
   int levelsPlayed() const { return static_cast<int>(levelsPlayed_); }
+  int levelsLost() const { return levelsLost_; }
   /// No tap or drag still queued and no wait running: another driver may take the input now.
-  bool idle() const { return pending_.empty() && waitFrames_ == 0; }
+  bool idle() const { return pending_.empty() && waitFrames_ == 0 && !waiting_ && afterPending_ <= 0; }
   /// Lets go of the steering keys before another driver takes the input for a while.
   void LetGo() { ReleaseKeys(); }
   /// From the next attempt on, paint towards a dinosaur the level's kind defeats (a flyer under a
@@ -77,11 +81,19 @@ class Autoplay : public InputDriver {
 
  private:
   struct Pending {
-    std::int64_t frame;
+    std::int64_t frame;  // sent on this frame or a later one...
     platform::PointerPhase phase;
     platform::Vec2 position;
+    double at = -1;  // ...or, when 0 or more, on the first frame from this unscaled second on
   };
   void Tap(platform::Vec2 at);
+  /// Takes no decision until `seconds` of unscaled game time have passed (an advert's freeze
+  /// included), however many frames that takes.
+  void WaitFor(double seconds);
+  /// The physics steps one frame of held keys lasts, as the last frame went (at least one).
+  static int StepsPerFrame();
+  /// Waiting for the reward of an advert asked for on slot `s`: true while it may still come.
+  bool AwaitingReward(const std::vector<bool>& open);
   bool TapButton(platform::Button* button);
   bool Usable(const platform::Button* button) const;
   void Decide();
@@ -107,6 +119,10 @@ class Autoplay : public InputDriver {
   /// The roster entries to aim for, best first.
   std::vector<const game::Dino*> Targets() const;
   static constexpr int kAdvertTries = 3;
+  /// Unscaled seconds an asked advert may take to come on screen before the try counts as failed.
+  static constexpr double kRewardShowSeconds = 2.0;
+  /// Game seconds the race waits for each loss in a row (up to seven).
+  static constexpr double kRaceDelayStep = 23.0 / 60.0;
 
   /// The scene's one `T`, found once and again only after it is gone.
   template <class T>
@@ -122,6 +138,7 @@ class Autoplay : public InputDriver {
   mutable platform::Ref<game::Player> player_;
   mutable platform::Ref<game::Cam> cam_;
   mutable platform::Ref<game::MvtController> mover_;
+  mutable platform::Ref<game::AdsManager> ads_;
   platform::Ref<const game::Map> lineOf_;
   std::vector<platform::Vec3> line_;
   AutoplayOptions options_;
@@ -130,6 +147,7 @@ class Autoplay : public InputDriver {
   std::int64_t frame_ = 0;
   std::int64_t levelsPlayed_ = 0;
   bool stuck_ = false;
+  bool sentHome_ = false;
   bool aimToLose_ = false;
   bool done_ = false;
   // The level being played: its number, its first frame and game second, its painting plan.
@@ -139,7 +157,13 @@ class Autoplay : public InputDriver {
   double levelClock_ = 0;  // unscaled: a paused game still runs out its time
   int advertTries_ = 0;
   int lossesInARow_ = 0;
-  int raceDelay_ = 0;  // frames to wait before pressing race
+  int levelsLost_ = 0;
+  double raceAt_ = -1;  // the game second from which race may be pressed; -1 not set yet
+  // The advert asked for to open a slot: the slot (-1 none), when it was asked (unscaled
+  // seconds), and whether it has been seen on screen since.
+  int rewardSlot_ = -1;
+  double rewardAskedAt_ = 0;
+  bool rewardSeen_ = false;
   bool inLevel_ = false;
   bool reported_ = false;
   std::vector<int> plan_;
@@ -148,6 +172,9 @@ class Autoplay : public InputDriver {
   std::string planFor_;
   std::string dinoName_;
   int waitFrames_ = 0;
+  bool waiting_ = false;
+  double waitUntil_ = 0;     // unscaled seconds
+  double afterPending_ = 0;  // seconds to wait once the queued events are sent
   bool held_[4] = {false, false, false, false};
 
   // A flame turret: its cycle and where along the course its flame crosses.

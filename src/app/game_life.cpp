@@ -47,6 +47,12 @@ AppLifeHooks GameAppLife() {
     const game::Player* p = game::KVBehaviour::PLAYER.Get();
     return g && g->state() == game::States::Playing && p && p->isAlive && !p->runEnded();
   };
+  life.stillScreen = [] {
+    const game::Game* g = game::KVBehaviour::GAME.Get();
+    if (!g) return false;
+    const game::States s = g->state();
+    return s == game::States::Home || s == game::States::Win || s == game::States::Lose;
+  };
   return life;
 }
 

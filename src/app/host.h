@@ -33,6 +33,9 @@ struct AppLifeHooks {
   std::function<void()> resume;
   /// True when, back from the background, the game should wait for a touch before going on.
   std::function<bool()> resumeNeedsTouch;
+  /// True while the screen is one where nothing moves but the interface (home, win, lose and
+  /// the settings over them): a window may then draw it at a low rate.
+  std::function<bool()> stillScreen;
 };
 
 class Host {

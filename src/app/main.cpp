@@ -27,6 +27,7 @@
 #include "platform/core/read_file.h"
 #include "platform/core/scene.h"
 #include "platform/fx/fx_module.h"
+#include "platform/host/window.h"
 #include "platform/physics/ground_probe.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register_physics.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     if (context.ownsDataFolder) services.localAnalytics().SetDirectory(context.directories.data);
     services.SetHeadless(!scene.FindSystem<platform::RenderSystem>() ||
                          context.options.screenshot.has_value());
+    if (context.options.localAdverts) services.UseLocalAdverts();
+    if (!services.headless()) services.SetPageOpener(&platform::OpenUrlInBrowser);
     // Blob shadows lie on the colliders below the bodies, or on the flat ground of a scene
     // without any.
     if (auto* render = scene.FindSystem<platform::RenderSystem>()) {

@@ -101,6 +101,16 @@ const std::vector<OptionDef>& OptionTable() {
          o.gles = true;
          return std::optional<std::string>();
        }},
+      {"--stats", "", "log a line a second: frame time, draw calls, triangles, texture and target memory",
+       [](RunOptions& o, std::string_view) {
+         o.stats = true;
+         return std::optional<std::string>();
+       }},
+      {"--local-adverts", "", "development: the local advert network on, its card in headless runs too",
+       [](RunOptions& o, std::string_view) {
+         o.localAdverts = true;
+         return std::optional<std::string>();
+       }},
       {"--course", "NAME", "development: play the level template Maps/NAME (as TestWalls)",
        [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
          if (v.empty()) return "needs a level template name";

@@ -31,6 +31,9 @@ struct RunOptions {
   std::optional<std::string> raceDino;
   bool roster = false;  // print the rule and the roster, exit
   bool gles = false;    // draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3 core
+  bool stats = false;   // a line a second of what the frames cost (windowed)
+  // Development: the local advert network on, with its card and timing in headless runs too.
+  bool localAdverts = false;
   // The bot: plays through the input queue, aiming for `autoplayDino` when set, for `levels` levels.
   bool autoplay = false;
   std::optional<std::string> autoplayDino;

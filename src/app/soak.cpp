@@ -123,6 +123,10 @@ Soak::~Soak() {
 }
 
 bool Soak::BeforeFrame(std::int64_t frame) {
+  // Until its first loss the bot plays to lose. What the game makes once, on first use, and keeps
+  // (the death and lose sounds' sources) then stands before the baseline; a bot that won every
+  // level up to the baseline would meet it later and count it as growth.
+  bot_->AimToLose(bot_->levelsLost() == 0);
   const bool quits = bot_->BeforeFrame(frame);
   if (bot_->levelsPlayed() > seenLevels_) {
     seenLevels_ = bot_->levelsPlayed();

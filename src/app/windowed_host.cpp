@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <functional>
+#include <iomanip>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/app.h"
@@ -15,6 +19,7 @@
 #include "platform/host/web_page.h"
 #include "platform/host/window.h"
 #include "platform/render/gl/gl_context.h"
+#include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/render_system.h"
 
 namespace app {
@@ -24,6 +29,7 @@ class WindowedHost final : public Host {
  public:
   WindowedHost(std::unique_ptr<platform::Window> window, const RunContext& context)
       : window_(std::move(window)),
+        stats_(context.options.stats),
         fixedDelta_(context.options.screenshot.has_value()),
         screenshot_(context.options.screenshot),
         screenshotFrame_(context.options.frames.value_or(1)) {}
@@ -46,6 +52,7 @@ class WindowedHost final : public Host {
   }
 
   void SetAppLife(AppLifeHooks hooks) override {
+    stillScreen_ = std::move(hooks.stillScreen);
     window_->onBackground = std::move(hooks.background);
     window_->onForeground = std::move(hooks.foreground);
     window_->onLowMemory = std::move(hooks.lowMemory);
@@ -77,8 +84,13 @@ class WindowedHost final : public Host {
 
   void EndFrame() override {
     window_->Present();
-    // In the browser the next frame comes with the page's next animation frame.
-    if (!fixedDelta_ && !window_->vsync() && !platform::web::InBrowser()) pacer_.Wait();
+    Measure();
+    // In the browser the next frame comes with the page's next animation frame, which it already
+    // slows or stops for a page out of sight; a wait here would only stall the page.
+    if (!platform::web::InBrowser()) {
+      if (!fixedDelta_ && !window_->vsync()) pacer_.Wait();
+      if (!fixedDelta_) SaveBattery();
+    }
     ++frames_;
     // Once the first screen is laid out: how its buttons fare on this screen.
     if (frames_ == 2 && scene_)
@@ -114,7 +126,62 @@ class WindowedHost final : public Host {
  private:
   using Clock = std::chrono::steady_clock;
 
+  /// Counts the frame; once a second of the clock writes what the frames cost, to the log
+  /// under --stats and into the development overlay while it is on.
+  void Measure() {
+    const auto now = Clock::now();
+    if (lastEnd_) {
+      const double ms = std::chrono::duration<double, std::milli>(now - *lastEnd_).count();
+      periodMs_ += ms;
+      slowestMs_ = std::max(slowestMs_, ms);
+      ++periodFrames_;
+    }
+    lastEnd_ = now;
+    if (!periodStart_) periodStart_ = now;
+    const bool overlay = window_->devOverlay();
+    if (overlay != overlayShown_ && scene_) {
+      overlayShown_ = overlay;
+      scene_->System<platform::RenderSystem>().devOverlay = overlay ? statsLine_ : "";
+    }
+    if (now - *periodStart_ < std::chrono::seconds(1) || periodFrames_ == 0) return;
+    const platform::gl::GlRenderer& r = window_->renderer();
+    const auto mb = [](std::size_t bytes) { return std::round(static_cast<double>(bytes) / 1e5) / 10; };
+    std::ostringstream line;
+    line << "stats: " << periodFrames_ << " frames, frame " << std::fixed << std::setprecision(1)
+         << periodMs_ / periodFrames_ << " ms (slowest " << slowestMs_ << "), " << r.stats().drawCalls
+         << " draw calls, " << r.stats().triangles << " triangles, textures " << mb(r.textureBytes())
+         << " MB, targets " << mb(r.targetBytes()) << " MB";
+    statsLine_ = line.str();
+    if (stats_) platform::LogLine(statsLine_);
+    if (overlayShown_ && scene_) scene_->System<platform::RenderSystem>().devOverlay = statsLine_;
+    periodStart_ = now;
+    periodMs_ = slowestMs_ = 0;
+    periodFrames_ = 0;
+  }
+
+  void SaveBattery() {
+    const auto now = Clock::now();
+    if (window_->TakeInputSeen() || !lastInput_) lastInput_ = now;
+    const bool low = DrawsAtTheLowRate(stillScreen_ && stillScreen_(), now - *lastInput_);
+    if (low && !toldLowRate_) {
+      platform::LogLine("Renderer: still screens are drawn at ", 1000 / kStillScreenStep.count(),
+                        " frames a second, the race at the display's rate");
+      toldLowRate_ = true;
+    }
+    if (low) lowPacer_.Wait();
+  }
+
   std::unique_ptr<platform::Window> window_;
+  std::function<bool()> stillScreen_;
+  std::optional<Clock::time_point> lastInput_;
+  bool toldLowRate_ = false;
+  FramePacer lowPacer_{kStillScreenStep};
+  bool stats_;
+  std::optional<Clock::time_point> lastEnd_, periodStart_;
+  double periodMs_ = 0, slowestMs_ = 0;
+  int periodFrames_ = 0;
+  bool overlayShown_ = false;
+  std::string statsLine_ = "stats: measuring";
   platform::Scene* scene_ = nullptr;
   bool fixedDelta_;
   std::optional<std::string> screenshot_;
@@ -130,6 +197,10 @@ class WindowedHost final : public Host {
 };
 
 }  // namespace
+
+bool DrawsAtTheLowRate(bool stillScreen, std::chrono::steady_clock::duration sinceInput) {
+  return stillScreen && sinceInput >= kFullRateAfterInput;
+}
 
 std::optional<ScreenSize> WindowSizeForDisplay(ScreenSize shape, int usableWidth, int usableHeight) {
   if (usableWidth <= 0 || usableHeight <= 0 || shape.width <= 0 || shape.height <= 0) return std::nullopt;
@@ -182,6 +253,10 @@ std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
     o.highDpi = false;
   }
   o.gles = o.gles || context.options.gles;
+  // Beside the log, unless another run holds the folder. WebGL keeps no program binaries.
+  if ((context.ownsDataFolder || context.directories.state != context.directories.data) &&
+      !platform::web::InBrowser())
+    o.programCacheFile = context.directories.state + "/programs.bin";
   std::string whyNot;
   std::unique_ptr<platform::Window> window = platform::Window::Open(o, &whyNot);
   if (!window) {

@@ -6,6 +6,7 @@
 // as tall as the display allows, in the screen's portrait shape, and can be resized or made
 // full screen (F11); the game follows the drawable's size.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,14 @@ namespace app {
 std::optional<ScreenSize> WindowSizeForDisplay(ScreenSize shape, int usableWidth, int usableHeight);
 /// The same for the display the window opens on; nullopt when SDL cannot tell.
 std::optional<ScreenSize> FitToDisplay(ScreenSize shape);
+
+/// Still screens (AppLifeHooks::stillScreen) are drawn a frame every kStillScreenStep, from
+/// kFullRateAfterInput after the player's last touch, click or key on; the race, and any screen
+/// the player is acting on, at the display's rate.
+inline constexpr std::chrono::milliseconds kStillScreenStep{50};
+inline constexpr std::chrono::milliseconds kFullRateAfterInput{1000};
+/// Whether a frame waits for the low rate.
+bool DrawsAtTheLowRate(bool stillScreen, std::chrono::steady_clock::duration sinceInput);
 
 /// nullptr when no window can be opened (no display, no OpenGL 3.3); the reason is logged.
 std::unique_ptr<Host> MakeWindowedHost(const RunContext& context);

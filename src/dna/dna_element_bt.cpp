@@ -13,6 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "presentation/menu_game.h"
+#include "presentation/menu_step.h"
 #include "publisher/ads_manager.h"
 #include "publisher/kv_manager.h"
 #include "run/player.h"
@@ -58,8 +59,10 @@ void DnaElementBt::OnCreate() {
 }
 
 void DnaElementBt::OnStart() {
-  if (platform::Button* b = bElement.Get()) b->onClick.AddListener(*this, [this] { Choose(); });
-  if (platform::Button* b = bAds.Get()) b->onClick.AddListener(*this, [this] { AskRewarded(); });
+  // Part of the in-game menu: like its buttons, the bar acts on no press while an advert holds
+  // the screen.
+  OnMenuPress(bElement.Get(), *this, [this] { Choose(); });
+  OnMenuPress(bAds.Get(), *this, [this] { AskRewarded(); });
 }
 
 void DnaElementBt::OnEnable() {

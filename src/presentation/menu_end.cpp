@@ -39,9 +39,8 @@ void MenuWin::Reflect(platform::FieldVisitor& v) {
 // Both go home: Game's Home step loads the same level after a loss (the catalogue kept its
 // last template) and the next one after a win.
 void MenuLose::OnStart() {
-  if (platform::Button* b = bRetry.Get())
-    b->onClick.AddListener(*this,
-                           [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Home)); });
+  OnMenuPress(bRetry.Get(), *this,
+              [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Home)); });
 }
 
 void MenuLose::OnUpdate() {
@@ -56,9 +55,8 @@ void MenuWin::OnUpdate() {
 }
 
 void MenuWin::OnStart() {
-  if (platform::Button* b = bNext.Get())
-    b->onClick.AddListener(*this,
-                           [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Home)); });
+  OnMenuPress(bNext.Get(), *this,
+              [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Home)); });
 }
 
 }  // namespace game

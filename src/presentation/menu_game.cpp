@@ -33,11 +33,10 @@ void MenuGame::Reflect(platform::FieldVisitor& v) {
 
 void MenuGame::OnStart() {
   if (hideJoystick) HideJoystickImages();
-  if (platform::Button* b = bBack.Get())
-    b->onClick.AddListener(*this,
-                           [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Home)); });
-  if (platform::Button* b = bCreateDino.Get()) b->onClick.AddListener(*this, [this] { OnCreateDino(); });
-  if (platform::Button* b = bRace.Get()) b->onClick.AddListener(*this, [this] { OnRace(); });
+  OnMenuPress(bBack.Get(), *this,
+              [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Home)); });
+  OnMenuPress(bCreateDino.Get(), *this, [this] { OnCreateDino(); });
+  OnMenuPress(bRace.Get(), *this, [this] { OnRace(); });
 }
 
 void MenuGame::OnUpdate() {

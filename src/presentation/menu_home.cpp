@@ -21,29 +21,32 @@ void MenuHome::Reflect(platform::FieldVisitor& v) {
 }
 
 void MenuHome::OnStart() {
-  if (platform::Button* b = bPlay.Get())
-    b->onClick.AddListener(*this,
-                           [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Playing)); });
-  if (platform::Button* b = bSetting.Get()) {
-    b->onClick.AddListener(*this, [this] {
-      KVManager* root = kvManager().Get();
-      if (SettingManager* settings = root ? root->settingManager.Get() : nullptr)
-        settings->Show();
-      else
-        platform::LogLine(
-            "[MenuHome] no settings panel under the services root: the settings button opens nothing");
-    });
-  }
+  OnMenuPress(bPlay.Get(), *this,
+              [this] { InterstitialStep(*this, kTypeName, GoToState(*this, States::Playing)); });
+  OnMenuPress(bSetting.Get(), *this, [this] {
+    KVManager* root = kvManager().Get();
+    if (SettingManager* settings = root ? root->settingManager.Get() : nullptr)
+      settings->Show();
+    else
+      platform::LogLine(
+          "[MenuHome] no settings panel under the services root: the settings button opens nothing");
+  });
 }
 
 void MenuHome::OnUpdate() {
   if (!BackPressed(*this)) return;
   KVManager* root = kvManager().Get();
   SettingManager* settings = root ? root->settingManager.Get() : nullptr;
-  if (settings && settings->sceneObject().activeInHierarchy()) {
-    if (platform::Button* close = settings->bClose.Get()) close->Press();
+  // The press goes to what was open when the frame began: a tap on the panel's close button
+  // earlier in this frame must not pass it on to the home screen, which would quit.
+  if (settings && settings->OpenAtFrameStart()) {
+    if (platform::Button* close = settings->bClose.Get();
+        close && settings->sceneObject().activeInHierarchy())
+      close->Press();
     return;
   }
+  // Likewise a tap that opened the panel this frame took the home screen's step already.
+  if (settings && settings->OpenedThisFrame()) return;
   platform::LogLine("[MenuHome] back on the home screen: quitting");
   scene().RequestQuit();
 }
@@ -68,6 +71,10 @@ void MenuHome::Hide() {
   KVManager* root = kvManager().Get();
   SettingManager* settings = root ? root->settingManager.Get() : nullptr;
   if (settings && settings->sceneObject().activeSelf()) settings->sceneObject().SetActive(false);
+  // The no-connection notice is kept up to date only here; over a level it would lie on the
+  // colour bar and say nothing the player needs there.
+  NoInternetManager* net = root ? root->noInternetManager.Get() : nullptr;
+  if (platform::SceneObject* notice = net ? net->canvas.Get() : nullptr) notice->SetActive(false);
 }
 
 }  // namespace game

@@ -25,8 +25,8 @@ class MenuHome : public AMenu {
   void OnUpdate() override;
   void OnLateUpdate() override;
   void Display() override;
-  /// Leaving home closes the settings panel: opened while play's advert counted down, it would
-  /// otherwise stay over the level and take the presses meant for the colour bar.
+  /// Leaving home closes the settings panel, which would otherwise stay over the level and take
+  /// the presses meant for the colour bar, and hides the no-connection notice.
   void Hide() override;
 };
 

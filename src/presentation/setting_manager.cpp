@@ -1,6 +1,8 @@
 #include "presentation/setting_manager.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"
@@ -9,6 +11,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "publisher/ab_testing_manager.h"
 #include "publisher/ads_manager.h"
@@ -36,6 +39,32 @@ bool Shown(const platform::Ref<platform::Button>& b) {
 void Bind(const platform::Ref<platform::Button>& b, const platform::Component& owner,
           std::function<void()> fn) {
   if (platform::Button* button = b.Get()) button->onClick.AddListener(owner, std::move(fn));
+}
+
+// The rows of the features the build has close up, centred where the authored rows stood: a
+// switch the configuration leaves out (vibration without a haptics back end) leaves no hole.
+// The slots are the rows' authored heights, highest first; the shown rows keep their order.
+void CloseUpRows(platform::SceneObject& group) {
+  std::vector<platform::RectTransform*> rows;
+  for (platform::Transform* child : group.transform().children())
+    if (auto* rect = dynamic_cast<platform::RectTransform*>(child)) rows.push_back(rect);
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const platform::RectTransform* a, const platform::RectTransform* b) {
+                     return a->anchoredPosition().y > b->anchoredPosition().y;
+                   });
+  std::vector<float> slots;
+  std::vector<platform::RectTransform*> shown;
+  for (platform::RectTransform* row : rows) {
+    slots.push_back(row->anchoredPosition().y);
+    if (row->sceneObject().activeSelf()) shown.push_back(row);
+  }
+  if (shown.empty() || shown.size() == rows.size()) return;
+  const float shift = (slots.front() + slots.back()) / 2 - (slots.front() + slots[shown.size() - 1]) / 2;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    platform::Vec2 at = shown[i]->anchoredPosition();
+    at.y = slots[i] + shift;
+    shown[i]->SetAnchoredPosition(at);
+  }
 }
 
 void ShowLanguage(const SettingManager& panel, I18nManager& i18n) {
@@ -88,6 +117,25 @@ void SettingManager::Show() {
   sceneObject().SetActive(true);
 }
 
+void SettingManager::OnEnable() {
+  _openedFrame = platform::Time::frameCount();
+}
+
+void SettingManager::OnDisable() {
+  _closedFrame = platform::Time::frameCount();
+}
+
+bool SettingManager::OpenedThisFrame() const {
+  return _openedFrame == platform::Time::frameCount() && sceneObject().activeInHierarchy();
+}
+
+bool SettingManager::OpenAtFrameStart() const {
+  const long now = platform::Time::frameCount();
+  if (sceneObject().activeInHierarchy()) return _openedFrame != now;
+  // Closed during this frame after it had been open before it.
+  return _closedFrame == now && _openedFrame != now;
+}
+
 void SettingManager::OnCreate() {
   BaseManager::OnCreate();
   KVManager* root = kvManager().Get();
@@ -122,9 +170,11 @@ void SettingManager::OnStart() {
       }
     });
   }
-  if (platform::SceneObject* group = panelBts.Get())
+  if (platform::SceneObject* group = panelBts.Get()) {
     group->SetActive(Shown(bSoundEffect) || Shown(bSoundMusic) || Shown(bVibration) || Shown(bLang) ||
                      Shown(bReduceMotion));
+    CloseUpRows(*group);
+  }
   Bind(bClose, *this, [this] { sceneObject().SetActive(false); });
   Bind(bDataPrivacy, *this, [this] {
     if (AdsManager* ads = kvManager() ? kvManager()->adsManager.Get() : nullptr) ads->DisplayGDPR();

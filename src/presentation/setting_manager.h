@@ -77,15 +77,26 @@ class SettingManager : public BaseManager {
   /// false without a root or a store.
   static bool MotionReduced(const KVManager* root);
 
+  /// Whether the panel was open when this frame began. A back press belongs to what the player
+  /// saw: one in the frame a tap closed the panel was still meant for the panel.
+  bool OpenAtFrameStart() const;
+  /// Whether the panel opened during this frame (a tap on the home screen's settings button).
+  bool OpenedThisFrame() const;
+
   /// The panel closes, and each switch it holds says its state in words.
   void CheckContent(platform::ContentChecks& checks) const override;
   void OnCreate() override;
   void OnStart() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void OnVersionPressed();
 
   double _versionLastClick = 0;
+  // Frame numbers of the last opening and closing; -1 before the first.
+  long _openedFrame = -1;
+  long _closedFrame = -1;
 };
 
 }  // namespace game

@@ -1,13 +1,16 @@
 #include "publisher/ads_manager.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "frame/resources_manager.h"
+#include "platform/content/resources.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/services/consent.h"
 #include "platform/services/services.h"
+#include "publisher/i18n_manager.h"
 #include "publisher/kv_data_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/rate_manager.h"
@@ -113,18 +116,37 @@ void AdsManager::DisplayGDPR() {
     return;
   }
   KVManager* root = kvManager().Get();
-  const std::string url = root ? root->config().privacyPolicyUrl : std::string();
+  const KVConfig defaults;
+  const KVConfig& config = root ? root->config() : defaults;
+  std::string url = config.privacyPolicyUrl;
+  if (url.empty() && !config.privacyPages.empty()) url = ShippedPrivacyPage(config.privacyPages);
   if (url.empty()) {
-    platform::Log::Line("[GameUtils - Ads] no privacy policy address configured");
+    if (config.privacyPages.empty())
+      platform::Log::Line("[GameUtils - Ads] no privacy policy address configured");
     return;
   }
   // A run without a window (tests, the bot) has no one to read the page: each press would only
-  // start another browser launcher.
-  if (services.headless() && platform::PageOpenCommand(url)) {
+  // start another browser.
+  if (services.headless() && platform::PageAddressAllowed(url)) {
     platform::LogLine("[Browser] headless run: not opening ", url);
     return;
   }
-  platform::OpenPage(url);
+  services.OpenPage(url);
+}
+
+std::string AdsManager::ShippedPrivacyPage(const std::string& folder) {
+  KVManager* root = kvManager().Get();
+  I18nManager* i18n = root ? root->i18nManager.Get() : nullptr;
+  const std::string language = i18n ? i18n->CurrentLanguage() : std::string("EN");
+  const std::filesystem::path pages = platform::Resources::contentRoot() / "Resources" / folder;
+  for (const std::string& code : {language, std::string("EN")}) {
+    std::error_code ec;
+    const std::filesystem::path page = std::filesystem::absolute(pages / (code + ".html"), ec);
+    if (!ec && std::filesystem::is_regular_file(page, ec)) return platform::FileUrl(page.lexically_normal());
+  }
+  platform::LogLine("[GameUtils - Ads] no privacy page ", folder, "/", language, ".html or ", folder,
+                    "/EN.html in the content");
+  return {};
 }
 
 // ---- network events ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // interstitial quiet time counts down in OnUpdate by the game's frame time.
 
 #include <functional>
+#include <string>
 
 #include "platform/core/scene_object.h"
 #include "platform/services/advert_network.h"
@@ -30,6 +31,12 @@ class AdsManager : public BaseManager, private platform::AdvertListener {
   bool rewardedVisible() const { return _rewardedVisible; }
   bool interstitialVisible() const { return _interstitialVisible; }
   bool IsInterstitialOrRewardedVisible() const { return _rewardedVisible || _interstitialVisible; }
+  /// From an accepted request until its advert closes (or fails to show): longer than visible,
+  /// since the network shows an advert a little after the request. The menus act on no press
+  /// meanwhile, for the advert's close will run the continuation of the press that asked for it.
+  bool IsInterstitialOrRewardedPending() const {
+    return AdvertPending() || IsInterstitialOrRewardedVisible();
+  }
 
   /// Shows an interstitial when the gate allows it (see the .cpp); otherwise runs `action` at
   /// once and returns false. The first request of a run only arms the gate. While any advert is
@@ -39,7 +46,8 @@ class AdsManager : public BaseManager, private platform::AdvertListener {
   /// Without an advert, or while any advert is pending or on screen, it runs `action(false)` at
   /// once and returns false; the pending request keeps its continuation.
   bool ShowRewarded(std::function<void(bool)> action);
-  /// The consent screen where consent rules apply, else the privacy page in the browser.
+  /// The consent screen where consent rules apply, else the privacy page in the browser: the
+  /// configured address, or else the page shipped with the content in the current language.
   void DisplayGDPR();
 
   float delayInterstitial() const { return _delayInterstitial; }
@@ -57,6 +65,9 @@ class AdsManager : public BaseManager, private platform::AdvertListener {
   void OnAdvertClosed(platform::AdvertKind kind) override;
 
   platform::AdvertNetwork& Network();
+  /// The file:// address of the shipped privacy page in the current language (English where it
+  /// has none); "" with one log line when neither is there.
+  std::string ShippedPrivacyPage(const std::string& folder);
   void Freeze();
   void Unfreeze();
   void PauseMusic();

@@ -20,7 +20,7 @@ namespace game {
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(KVConfig, SoundEffect, SoundMusic, Vibration, RateBoxShow,
                                                 InterstitialInterval, ABVersion, ABSamples, ABForcedSample,
                                                 ABDebugLog, activeLogs, appleId, adverts, rating,
-                                                privacyPolicyUrl)
+                                                privacyPolicyUrl, privacyPages)
 
 std::shared_ptr<KVConfig> ParseKVConfig(const std::string& text, std::string& error) {
   platform::content_json::Json checked;

@@ -45,6 +45,9 @@ class KVConfig : public platform::Asset {
   platform::RatingSettings rating;
   /// Opened in the system browser where consent rules do not apply; only https:// addresses.
   std::string privacyPolicyUrl;
+  /// Without an address: the resource folder of the privacy pages shipped with the content, one
+  /// "<language code>.html" a language ("Privacy/EN.html"), English where one is missing.
+  std::string privacyPages;
 
   /// The rules of a shipping build (`developmentBuild` false): the log selection and the A/B
   /// debug line are silenced. A development build keeps the values as authored.

@@ -31,6 +31,8 @@ const char* DeathCauseKey(DeathCause cause) {
       return "LOSE_HIT_OBSTACLE";
     case DeathCause::Burnt:
       return "LOSE_BURNT";
+    case DeathCause::OffCourse:
+      return "LOSE_OFF_COURSE";
     case DeathCause::None:
       break;
   }

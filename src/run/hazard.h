@@ -1,6 +1,7 @@
 #pragma once
 // DeathCause and Hazard: what ended a run, for the lose screen. A deadly collider says what it
-// does through a Hazard on itself or an ancestor ("FellOff" on the volume under the course);
+// does through a Hazard on itself or an ancestor ("FellOff" on the volume under the course,
+// "OffCourse" on the bounds around it that a flyer steered away meets);
 // without one, the course piece it belongs to tells: a flame thrower burns, a breakable wall is a
 // wall, anything else is an obstacle.
 
@@ -15,15 +16,15 @@ class SceneObject;
 
 namespace game {
 
-enum class DeathCause : std::int32_t { None = 0, Drowned, HitWall, FellOff, HitObstacle, Burnt };
+enum class DeathCause : std::int32_t { None = 0, Drowned, HitWall, FellOff, HitObstacle, Burnt, OffCourse };
 
 }  // namespace game
 
 namespace platform {
 template <>
 struct EnumNames<game::DeathCause> {
-  static constexpr EnumEntry entries[] = {{"None", 0},    {"Drowned", 1},     {"HitWall", 2},
-                                          {"FellOff", 3}, {"HitObstacle", 4}, {"Burnt", 5}};
+  static constexpr EnumEntry entries[] = {{"None", 0},        {"Drowned", 1}, {"HitWall", 2},  {"FellOff", 3},
+                                          {"HitObstacle", 4}, {"Burnt", 5},   {"OffCourse", 6}};
 };
 }  // namespace platform
 

@@ -20,13 +20,16 @@ std::vector<platform::Vec3> RacingLinePoints(const platform::SceneObject& course
 platform::Vec3 RacingLineAt(const std::vector<platform::Vec3>& points, float z) {
   if (points.empty()) return {0, 0, z};
   if (z <= points.front().z) return points.front();
-  for (std::size_t i = 1; i < points.size(); ++i)
-    if (z <= points[i].z) {
-      const float span = points[i].z - points[i - 1].z;
-      const float t = span > 0 ? (z - points[i - 1].z) / span : 1;
-      return points[i - 1] + (points[i] - points[i - 1]) * t;
-    }
-  return points.back();
+  // The first marker at or past z (the points are sorted by z): the bot asks this several
+  // times a frame.
+  const auto next = std::lower_bound(points.begin() + 1, points.end(), z,
+                                     [](const platform::Vec3& p, float at) { return p.z < at; });
+  if (next == points.end()) return points.back();
+  const platform::Vec3& a = *(next - 1);
+  const platform::Vec3& b = *next;
+  const float span = b.z - a.z;
+  const float t = span > 0 ? (z - a.z) / span : 1;
+  return a + (b - a) * t;
 }
 
 }  // namespace game

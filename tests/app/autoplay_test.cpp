@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "run_executable.h"
 #include "support/temp_dir.h"
@@ -17,7 +18,7 @@ using testing_support::TempDir;
 
 namespace {
 
-/// One level line: "level K MAP DINO won|lost CAUSE|stuck frames F seconds S".
+/// One level line: "level K MAP DINO won|lost CAUSE|stuck|home frames F seconds S".
 struct LevelLine {
   int level = 0;
   std::string map, dino, outcome, cause;
@@ -34,7 +35,7 @@ struct LevelLine {
   out.outcome = w[4];
   std::size_t at = 5;
   if (out.outcome == "lost") out.cause = w[at++];
-  if (out.outcome != "won" && out.outcome != "lost" && out.outcome != "stuck")
+  if (out.outcome != "won" && out.outcome != "lost" && out.outcome != "stuck" && out.outcome != "home")
     return ::testing::AssertionFailure() << "no outcome: " << line;
   if (w.size() != at + 4 || w[at] != "frames" || w[at + 2] != "seconds")
     return ::testing::AssertionFailure() << "no frames and seconds: " << line;
@@ -84,6 +85,21 @@ TEST(AutoplayOptions, ParseAndShowInTheUsage) {
     EXPECT_NE(app::UsageText().find(option), std::string::npos) << option;
 }
 
+// The word of a loss in a level line: a cause the player was given wins over the piece's name;
+// the bounds around a course are "off" it, whichever of them was met.
+TEST(AutoplayLevelLine, NamesTheCauseOfALoss) {
+  using game::DeathCause;
+  const struct {
+    DeathCause cause;
+    const char* by;
+    const char* word;
+  } cases[] = {{DeathCause::OffCourse, "Ceiling", "off"},     {DeathCause::OffCourse, "SideLeft", "off"},
+               {DeathCause::FellOff, "DeadlyVolume", "fall"}, {DeathCause::Burnt, "FlameZone", "flame"},
+               {DeathCause::HitObstacle, "Curtain", "roof"},  {DeathCause::HitObstacle, "Weight", "swing"},
+               {DeathCause::HitObstacle, "Crate", "Crate"},   {DeathCause::None, "", ""}};
+  for (const auto& c : cases) EXPECT_EQ(app::CauseName(c.cause, c.by), c.word) << c.by;
+}
+
 // Three levels from a fresh save: one line each, numbered in order, the first level (open ground,
 // which a walker wins) won; each line's dinosaur is the one the log shows summoned, each won level a
 // win in the log, and the game seconds no more than the frames' 1/60 s each.
@@ -118,6 +134,20 @@ TEST(Autoplay, PlaysThreeLevelsAndPrintsALineForEach) {
   }
   EXPECT_GE(wins, 2);
   EXPECT_TRUE(app_test::LogHasInOrder(run.log, {"quitting after"}));
+}
+
+// With the local advert network on, a headless run meets the card a player meets: the bot waits
+// out each countdown and closes the card, and every level ends in a win or a loss. Presses that
+// went through while an advert ran used to send a level in progress home when it closed.
+TEST(Autoplay, GetsPastTheLocalAdvertCardsAndNoLevelIsSentHome) {
+  TempDir data;
+  const BotRun run = RunBot(data, {"--local-adverts", "--seed", "11", "--levels", "36"});
+  EXPECT_EQ(run.status, 0) << run.log;
+  ASSERT_EQ(run.levels.size(), 36u) << run.log;
+  for (std::size_t i = 0; i < run.levels.size(); ++i)
+    EXPECT_TRUE(run.levels[i].outcome == "won" || run.levels[i].outcome == "lost") << run.lines[i];
+  EXPECT_TRUE(app_test::LogHasInOrder(run.log, {"[Attribution] 10_interstitials_watched"}))
+      << "the adverts came on screen";
 }
 
 // Aimed at one roster entry, the bot paints towards it: the flyer is summoned on open ground too.
@@ -157,4 +187,83 @@ TEST(Autoplay, ReportsAStuckLevelMovesOnAndFailsTheRun) {
   }
   EXPECT_TRUE(app_test::LogHasInOrder(run.log,
                                       {"[Game] state Playing", "[Game] state Home", "[Game] state Playing"}));
+}
+
+namespace {
+
+/// A copy of the shipped content in `dir` whose build configures the local advert network and
+/// keeps the stamina and force colours locked behind their rewarded adverts.
+std::filesystem::path ContentWithAdverts(const TempDir& dir) {
+  const std::filesystem::path content = dir / "content";
+  std::filesystem::copy(STRANDSAUR_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
+  const std::filesystem::path config = content / "Resources/Config/KVConfig.json";
+  std::string text = ReadText(config.string());
+  for (const auto& [field, value] : {std::pair<std::string, std::string>{"sdkKey", "local-key"},
+                                     {"interstitialUnitId", "interstitial"},
+                                     {"rewardedUnitId", "rewarded"}}) {
+    const std::string empty = "\"" + field + "\": \"\"";
+    const std::size_t at = text.find(empty);
+    EXPECT_NE(at, std::string::npos) << field;
+    if (at != std::string::npos) text.replace(at, empty.size(), "\"" + field + "\": \"" + value + "\"");
+  }
+  testing_support::WriteText(config.string(), text);
+  const std::filesystem::path scene = content / "scenes/Main.json";
+  text = ReadText(scene.string());
+  for (const char* index : {"\"index\": 3,", "\"index\": 4,"}) {
+    const std::size_t element = text.find(index);
+    const std::size_t base =
+        element == std::string::npos ? element : text.find("\"baseSkill\": true", element);
+    EXPECT_NE(base, std::string::npos) << index;
+    if (base != std::string::npos) text.replace(base, 17, "\"baseSkill\": false");
+  }
+  testing_support::WriteText(scene.string(), text);
+  return content;
+}
+
+}  // namespace
+
+// With adverts configured and the stamina and force colours locked, the first water and walls
+// levels need them: the bot presses the colour's advert and waits for its reward, however long
+// the advert takes to come and to run, then summons the swimmer and the breaker the levels ask
+// for, and wins both on the first attempt.
+TEST(Autoplay, WaitsForTheRewardItAskedFor) {
+  TempDir data;
+  const std::filesystem::path content = ContentWithAdverts(data);
+  const BotRun run = RunBot(data, {"--content", content.string(), "--levels", "7"});
+  ASSERT_EQ(run.status, 0) << run.log;
+  ASSERT_EQ(run.levels.size(), 7u) << run.log;
+  for (const LevelLine& l : run.levels) EXPECT_EQ(l.outcome, "won") << l.map << " " << l.dino;
+  EXPECT_EQ(run.levels[5].map, "Map5");
+  EXPECT_EQ(run.levels[5].dino, "Wavefin") << "the swimmer behind the stamina colour";
+  EXPECT_EQ(run.levels[6].map, "Map6");
+  EXPECT_EQ(run.levels[6].dino, "Domeknock") << "the breaker behind the force colour";
+  EXPECT_TRUE(app_test::LogHasInOrder(run.log, {"[Game] level Map5 loaded", "-> Wavefin #"}));
+}
+
+// The bot's decisions follow game time, not frames: in a window drawing eight frames a second
+// (every frame 0.125 s of game time) it wins every level of the catalogue on its first attempt,
+// as it does at 60 frames a second, and each level takes it about as long in game time (its
+// taps and strokes still last whole frames, a little longer at this pace).
+TEST(Autoplay, PlaysASlowWindowAsAFastOne) {
+  TempDir fastData, slowData;
+  std::string script = "# eight frames a second\n";
+  for (int frame = 1; frame <= 8000; ++frame) script += std::to_string(frame) + " dt 0.125\n";
+  const std::string scriptPath = slowData / "slow.txt";
+  testing_support::WriteText(scriptPath, script);
+  const BotRun fast = RunBot(fastData, {"--levels", "20"});
+  const BotRun slow = RunBot(slowData, {"--levels", "20", "--input", scriptPath});
+  ASSERT_EQ(fast.status, 0) << fast.log;
+  ASSERT_EQ(slow.status, 0) << slow.log;
+  ASSERT_EQ(fast.levels.size(), 20u) << fast.log;
+  ASSERT_EQ(slow.levels.size(), 20u) << slow.log;
+  for (std::size_t i = 0; i < slow.levels.size(); ++i) {
+    const LevelLine& f = fast.levels[i];
+    const LevelLine& l = slow.levels[i];
+    EXPECT_EQ(f.map, "Map" + std::to_string(i)) << fast.lines[i];
+    EXPECT_EQ(l.map, "Map" + std::to_string(i)) << "lost the level before: " << slow.lines[i];
+    EXPECT_EQ(l.outcome, "won") << slow.lines[i];
+    EXPECT_NEAR(l.seconds, static_cast<double>(l.frames) * 0.125, 0.2)
+        << "every frame 1/8 s: " << slow.lines[i];
+    EXPECT_LT(l.seconds, 1.6 * f.seconds + 1.0) << slow.lines[i] << " against " << fast.lines[i];
+  }
 }

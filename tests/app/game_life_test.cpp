@@ -138,6 +138,21 @@ TEST(GameAppLife, OnlyARunningRaceWaitsForATouch) {
   }
 }
 
+TEST(GameAppLife, HomeWinAndLoseAreStillScreensAndTheLevelIsNot) {
+  struct Case {
+    game::States state;
+    bool still;
+  };
+  for (const Case c :
+       {Case{game::States::Home, true}, Case{game::States::Win, true}, Case{game::States::Lose, true},
+        Case{game::States::Playing, false}, Case{game::States::None, false}}) {
+    SCOPED_TRACE(game::StateName(c.state));
+    LifeWorld w;
+    w.game->SetState(c.state);
+    EXPECT_EQ(app::GameAppLife().stillScreen(), c.still);
+  }
+}
+
 TEST(GameAppLife, LowMemoryReleasesWhatNothingHolds) {
   LifeWorld w;
   w.content.Write("Resources/Sounds/Musics/Spare.wav", SilentWav());

@@ -19,10 +19,11 @@ using testing_support::TempDir;
 namespace {
 
 // Screen pixels (from the bottom left, at the reference size) of the home screen's settings
-// button and of the panel's controls, as the main scene lays them out.
+// button and of the panel's controls, as the main scene lays them out (the four rows shown close
+// up over the vibration switch that the shipped content leaves out).
 constexpr const char* kOpenSettings = "624 300";
-constexpr const char* kSoundSwitch = "624 1704";
-constexpr const char* kMusicSwitch = "624 1524";
+constexpr const char* kSoundSwitch = "624 1614";
+constexpr const char* kMusicSwitch = "624 1434";
 constexpr const char* kClose = "989 1894";
 
 /// A press: down on `frame`, up on the next.

@@ -2,6 +2,8 @@
 // ends with, and the bot playing every shipped level once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -249,6 +251,12 @@ TEST(Soak, ReportsEachLevelAndJudgesTheRun) {
     if (level < baseline) mapsBeforeBaseline.insert(m[1]);
   }
   ASSERT_EQ(mapsBeforeBaseline.size(), 20u) << "every shipped level is played before the baseline";
+  // What a first loss makes and keeps must come before the baseline, whatever the bot would win.
+  const auto firstLoss = std::find_if(played.begin(), played.end(), [](const std::string& l) {
+    return l.find(" lost ") != std::string::npos;
+  });
+  ASSERT_NE(firstLoss, played.end());
+  EXPECT_LE(firstLoss - played.begin(), 2) << "the soak's bot plays to lose until it has lost once";
   EXPECT_EQ(kept.size(), 1u) << "the objects kept between levels changed after the baseline";
   const std::vector<std::string> verdict = Starting(run.lines, "soak ok: ");
   ASSERT_EQ(verdict.size(), 1u) << run.lines.back();
@@ -310,6 +318,22 @@ TEST(RandomInput, EveryScreenGetsItsShareAndTheSaveHolds) {
 
 // The save check reads the real file: a value out of its range that the game never rewrites is
 // found and fails the run.
+// With the local advert network on, the random events meet the advert cards a player meets, and
+// the run gets past them (the bot closes a card between bursts; a random tap may close it too).
+TEST(RandomInput, MeetsTheLocalAdvertCardsAndGetsPastThem) {
+  TempDir data;
+  const GameRun run = RunGame(data, {"--local-adverts", "--random-input", "1400"});
+  EXPECT_EQ(run.status, 0) << run.lines.back();
+  EXPECT_EQ(Starting(run.lines, "random input: save ok").size(), 1u) << run.lines.back();
+  const PreferenceStore::ParseResult save = ReadSave(data);
+  ASSERT_FALSE(save.fatal.has_value());
+  const auto shown = save.entries.find("INTERSTITIALS_NB1");
+  ASSERT_NE(shown, save.entries.end()) << "no advert came on screen";
+  const auto* count = std::get_if<std::int32_t>(&shown->second);
+  ASSERT_NE(count, nullptr);
+  EXPECT_GE(*count, 2);
+}
+
 TEST(RandomInput, AStoredValueOutOfRangeFailsTheRun) {
   TempDir data;
   testing_support::WriteText(data / "prefs.json",

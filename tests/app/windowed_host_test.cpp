@@ -125,3 +125,24 @@ TEST(WindowSize, FitsThePortraitShapeIntoTheDisplaysUsableArea) {
     EXPECT_NEAR(static_cast<double>(size->width) / size->height, 1248.0 / 2688.0, 0.005);
   }
 }
+
+// Still screens wait for the low rate once the player has left them alone for a while; the
+// race, and a screen being touched, run at the display's rate.
+TEST(StillScreens, DrawAtTheLowRateOnlyWhileNothingButTheInterfaceMovesAndNobodyTouches) {
+  using std::chrono::milliseconds;
+  struct Case {
+    bool still;
+    milliseconds sinceInput;
+    bool low;
+  };
+  const Case cases[] = {
+      {true, milliseconds(5000), true},
+      {true, app::kFullRateAfterInput, true},
+      {true, app::kFullRateAfterInput - milliseconds(1), false},  // just touched
+      {true, milliseconds(0), false},
+      {false, milliseconds(5000), false},  // the race
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::DrawsAtTheLowRate(c.still, c.sinceInput), c.low)
+        << (c.still ? "still screen, " : "race, ") << c.sinceInput.count() << " ms after input";
+}

@@ -93,7 +93,7 @@ grep -qF "quitting after" "$log" || fail "no clean quit in the log"
 grep -q " dt " "$work/play.txt" || fail "the recording has no time steps of the window"
 timeout 30 "$game" --headless --quiet --seed 7 --size 360x776 --data-dir "$work/replay" \
   --input "$work/play.txt" || fail "the replay of the recording failed"
-game_lines() { grep -vE '^(strandsaur |host |drawing with |touch targets|game (paused|resumed))' "$1"; }
+game_lines() { grep -vE '^(strandsaur |host |drawing with |Renderer: |touch targets|game (paused|resumed))' "$1"; }
 if ! diff <(game_lines "$log") <(game_lines "$work/replay/strandsaur.log") >"$work/replay.diff"; then
   cat "$work/replay.diff"
   fail "the replayed recording did not play the same"

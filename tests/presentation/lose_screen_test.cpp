@@ -78,23 +78,24 @@ void PrintTo(const LoseCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-/// The deadly volume under the level's course, as loaded with the level.
-Collider* LevelDeadlyVolume(ShippedLose& g) {
+/// The player meets the first deadly collider of the level (as loaded with it) whose cause of
+/// death is `cause`: the volume under its course, or one of the bounds around it.
+void MeetLevelHazard(ShippedLose& g, DeathCause cause) {
+  Collider* deadly = nullptr;
   for (Collider* c : g.world.scene().FindComponents<Collider>())
-    if (c->isActiveAndEnabled() && c->CompareTag("Obstacle") && c->sceneObject().GetComponent<Hazard>())
-      return c;
-  return nullptr;
+    if (!deadly && c->isActiveAndEnabled() && c->CompareTag("Obstacle") &&
+        DeathCauseOf(c->sceneObject()) == cause)
+      deadly = c;
+  ASSERT_NE(deadly, nullptr) << "the level has a deadly collider of that cause";
+  ASSERT_TRUE(g.player()->dinoBehaviorController);
+  g.player()->dinoBehaviorController->OnTriggerEnter(*deadly);
 }
 
 const LoseCase kLoseCases[] = {
-    {"FellOffTheLevelsCourse",
-     [](ShippedLose& g) {
-       Collider* volume = LevelDeadlyVolume(g);
-       ASSERT_NE(volume, nullptr) << "the level has a deadly volume under its course";
-       ASSERT_TRUE(g.player()->dinoBehaviorController);
-       g.player()->dinoBehaviorController->OnTriggerEnter(*volume);
-     },
+    {"FellOffTheLevelsCourse", [](ShippedLose& g) { MeetLevelHazard(g, DeathCause::FellOff); },
      "LOSE_FELL_OFF"},
+    {"FlewOffTheLevelsCourse", [](ShippedLose& g) { MeetLevelHazard(g, DeathCause::OffCourse); },
+     "LOSE_OFF_COURSE"},
     {"Burnt", [](ShippedLose& g) { g.player()->Die(DeathCause::Burnt); }, "LOSE_BURNT"},
     {"Drowned", [](ShippedLose& g) { g.player()->Die(DeathCause::Drowned); }, "LOSE_DROWNED"},
     {"NoReasonGiven", [](ShippedLose& g) { g.player()->Die(); }, "LOSE_SUBTITLE"},
@@ -143,8 +144,9 @@ TEST(LoseScreenAgain, EveryCauseHasItsOwnTextInEveryLanguage) {
   ShippedLose g;
   I18nManager* languages = g.languages();
   ASSERT_NE(languages, nullptr);
-  const DeathCause causes[] = {DeathCause::None,    DeathCause::Drowned,     DeathCause::HitWall,
-                               DeathCause::FellOff, DeathCause::HitObstacle, DeathCause::Burnt};
+  const DeathCause causes[] = {DeathCause::None,     DeathCause::Drowned,     DeathCause::HitWall,
+                               DeathCause::FellOff,  DeathCause::HitObstacle, DeathCause::Burnt,
+                               DeathCause::OffCourse};
   ASSERT_NE(languages->i18NResourcesManager.Get(), nullptr);
   for (const std::string& code : languages->i18NResourcesManager->Codes()) {
     std::set<std::string> seen;

@@ -175,20 +175,25 @@ TEST(MenuHome, FirstPlayPressGoesToPlayingAtOnceWithoutAnAdvert) {
   EXPECT_EQ(w.Shown(), "0100");
 }
 
+namespace {
+/// The four buttons that change the state through the interstitial step: the state whose menu
+/// holds each one, and the state its continuation writes.
+struct StateButton {
+  const char* label;
+  States from;
+  Button* (*button)(MenuWorld&);
+  States to;
+};
+const StateButton kStateButtons[] = {
+    {"play", States::Home, [](MenuWorld& w) { return w.home->bPlay.Get(); }, States::Playing},
+    {"back", States::Playing, [](MenuWorld& w) { return w.play->bBack.Get(); }, States::Home},
+    {"retry", States::Lose, [](MenuWorld& w) { return w.lose->bRetry.Get(); }, States::Home},
+    {"next", States::Win, [](MenuWorld& w) { return w.win->bNext.Get(); }, States::Home},
+};
+}  // namespace
+
 TEST(Menus, EveryStateButtonWaitsForTheInterstitialToClose) {
-  struct Case {
-    const char* label;
-    States from;
-    Button* (*button)(MenuWorld&);
-    States to;
-  };
-  const Case cases[] = {
-      {"play", States::Home, [](MenuWorld& w) { return w.home->bPlay.Get(); }, States::Playing},
-      {"back", States::Playing, [](MenuWorld& w) { return w.play->bBack.Get(); }, States::Home},
-      {"retry", States::Lose, [](MenuWorld& w) { return w.lose->bRetry.Get(); }, States::Home},
-      {"next", States::Win, [](MenuWorld& w) { return w.win->bNext.Get(); }, States::Home},
-  };
-  for (const Case& c : cases) {
+  for (const StateButton& c : kStateButtons) {
     MenuWorld w(true);
     w.game->SetState(c.from);
     w.world.Step();  // the menu's start step wires its button
@@ -490,12 +495,13 @@ TEST(MenuHome, LeavingHomeClosesTheSettingsPanel) {
   SceneObject* panelObject = &panel->sceneObject();
   w.world.Step();
   w.ArmAdverts();
+  w.home->bSetting->Press();
+  w.world.Step(2);
+  ASSERT_TRUE(panelObject->activeSelf());
   w.home->bPlay->Press();
   w.world.Step();
   ASSERT_TRUE(w.ads->interstitialVisible());
-  w.home->bSetting->Press();
-  w.world.Step(2);
-  ASSERT_TRUE(panelObject->activeSelf()) << "the panel opens over home while the advert runs";
+  ASSERT_TRUE(panelObject->activeSelf()) << "the panel stays over home while play's advert runs";
   w.world.StepSeconds(1.2f);
   ASSERT_EQ(w.game->state(), States::Playing);
   EXPECT_FALSE(panelObject->activeSelf()) << "the panel went with the home screen";
@@ -577,4 +583,39 @@ TEST(Menus, EscapeWaitsOutAnAdvertAndClosesTheSettingsPanelBeforeQuitting) {
   EXPECT_FALSE(w.world.scene().quitRequested());
   PressBack(w);
   EXPECT_TRUE(w.world.scene().quitRequested());
+}
+
+// A second press while the first one's advert starts or runs used to act at once, and the
+// advert's close then ran the first press's continuation over the level the second one began.
+TEST(Menus, NoPressActsFromAnAcceptedAdvertRequestUntilItCloses) {
+  for (const StateButton& c : kStateButtons) {
+    SCOPED_TRACE(c.label);
+    MenuWorld w(true);
+    SettingManager* panel = w.AddSettingsPanel();
+    w.game->SetState(c.from);
+    w.world.Step();
+    w.ArmAdverts();
+    int changes = 0;
+    w.game->onStateChanged().Subscribe([&changes](States) { ++changes; });
+    // Every button of the screen, as a player pressing on while nothing seems to happen.
+    auto pressAll = [&] {
+      c.button(w)->Press();
+      for (Button* b : {w.home->bSetting.Get(), w.play->bCreateDino.Get(), w.play->bRace.Get()})
+        if (b->sceneObject().activeInHierarchy()) b->Press();
+    };
+    c.button(w)->Press();
+    pressAll();  // accepted, not on screen yet
+    EXPECT_EQ(w.game->state(), c.from) << "before the advert shows";
+    w.world.Step();
+    ASSERT_TRUE(w.ads->interstitialVisible());
+    pressAll();
+    PressBack(w);
+    EXPECT_EQ(w.game->state(), c.from) << "while the advert is on screen";
+    EXPECT_FALSE(panel->sceneObject().activeSelf()) << "the settings button opened nothing";
+    w.world.StepSeconds(1.2f);
+    ASSERT_FALSE(w.ads->IsInterstitialOrRewardedPending());
+    EXPECT_EQ(w.game->state(), c.to) << "the first press's continuation, once the advert closed";
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(w.world.scene().quitRequested());
+  }
 }

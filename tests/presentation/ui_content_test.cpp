@@ -7,8 +7,10 @@
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
 #include "platform/content/prefab_reader.h"
+#include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
@@ -38,8 +40,10 @@ struct MainUi {
   testing_support::TestWorld world;
   Game* game = nullptr;
 
-  MainUi() {
+  /// `device` stands in for the machine's facts (network, language) when given.
+  explicit MainUi(DeviceFacts* device = nullptr) {
     game_test::UseShippedContent();
+    if (device) world.scene().System<Services>().SetDevice(device);
     EXPECT_FALSE(LoadScene("Main", world.scene()).empty());
     world.Step(3);
     game = KVBehaviour::GAME.Get();
@@ -85,6 +89,43 @@ struct MainUi {
 };
 
 }  // namespace
+
+namespace {
+struct OfflineDevice final : DeviceFacts {
+  bool NetworkReachable() const override { return false; }
+  std::string SystemLanguage() const override { return "en"; }
+  std::string ApplicationVersion() const override { return "1.0.0"; }
+  std::string ApplicationIdentifier() const override { return "org.test"; }
+};
+}  // namespace
+
+// Nothing in the game needs a network: without one, a small notice says so and takes no input.
+TEST(MainUi, WithoutANetworkANoticeSaysSoAndPlayAndSettingsStillWork) {
+  for (const bool settingsFirst : {false, true}) {
+    SCOPED_TRACE(settingsFirst ? "settings, then play" : "play");
+    OfflineDevice offline;
+    MainUi ui(&offline);
+    KVManager* root = KVManager::instance.Get();
+    ASSERT_TRUE(root && root->noInternetManager && root->noInternetManager->canvas && root->settingManager);
+    SceneObject& notice = *root->noInternetManager->canvas;
+    ASSERT_TRUE(notice.activeInHierarchy()) << "the home screen shows the notice";
+    for (const Graphic* g : notice.GetComponentsInChildren<Graphic>(true))
+      EXPECT_FALSE(g->raycastTarget) << g->sceneObject().name << " would take taps";
+    const auto [low, high] = ui.RowsOf(notice);
+    ASSERT_GT(high, low) << "the notice is drawn";
+    EXPECT_LT(high - low, 0.1f * Input::screenSize().y) << "a line, not a cover";
+    if (settingsFirst) {
+      ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+      ui.world.Step();
+      EXPECT_TRUE(root->settingManager->sceneObject().activeInHierarchy()) << "settings opens";
+      ui.Tap(root->settingManager->bClose->sceneObject());
+      ASSERT_FALSE(root->settingManager->sceneObject().activeInHierarchy());
+    }
+    ui.Play();
+    EXPECT_EQ(ui.game->state(), States::Playing) << "play goes on";
+    EXPECT_FALSE(notice.activeInHierarchy()) << "the notice belongs to the home screen";
+  }
+}
 
 TEST(MainUi, EveryMenuFieldThatTheScreensUseIsWired) {
   MainUi ui;
@@ -308,12 +349,16 @@ TEST(MainUi, TheSettingsButtonOpensAPanelWhoseSwitchesSayAndStoreTheirState) {
     Ref<Button> button;
     Ref<I18nText> state;
     int start;
-  } switches[] = {{"SOUNDEFFECT1", panel.bSoundEffect, panel.tSoundEffectState, 1},
-                  {"SOUNDMUSIC1", panel.bSoundMusic, panel.tSoundMusicState, 1},
-                  {"VIBRATION1", panel.bVibration, panel.tVibrationState, 1},
-                  {"REDUCEMOTION1", panel.bReduceMotion, panel.tReduceMotionState, 0}};
+    bool shown;
+  } switches[] = {{"SOUNDEFFECT1", panel.bSoundEffect, panel.tSoundEffectState, 1, true},
+                  {"SOUNDMUSIC1", panel.bSoundMusic, panel.tSoundMusicState, 1, true},
+                  // No haptics back end ships: a switch that changed nothing would mislead.
+                  {"VIBRATION1", panel.bVibration, panel.tVibrationState, 1, false},
+                  {"REDUCEMOTION1", panel.bReduceMotion, panel.tReduceMotionState, 0, true}};
   for (const auto& s : switches) {
     ASSERT_TRUE(s.button && s.state) << s.key;
+    EXPECT_EQ(s.button->sceneObject().activeInHierarchy(), s.shown) << s.key;
+    if (!s.shown) continue;
     const Text* words = s.state->sceneObject().GetComponent<Text>();
     ASSERT_NE(words, nullptr) << s.key;
     EXPECT_EQ(words->text, s.start ? "On" : "Off") << s.key;
@@ -346,6 +391,66 @@ TEST(MainUi, TheSettingsButtonOpensAPanelWhoseSwitchesSayAndStoreTheirState) {
   ASSERT_TRUE(panel.bClose);
   ui.Tap(panel.bClose->sceneObject());
   EXPECT_FALSE(panel.sceneObject().activeSelf());
+}
+
+// A switch the build leaves out (no haptics back end ships, so no vibration) leaves no hole: the
+// rows shown stand one step apart, as authored.
+TEST(MainUi, TheSettingsRowsCloseUpOverASwitchTheBuildLeavesOut) {
+  MainUi ui;
+  KVManager* root = KVManager::instance.Get();
+  ASSERT_TRUE(root && root->settingManager && root->settingManager->panelBts);
+  SettingManager& panel = *root->settingManager;
+  ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+  ui.world.Step();
+  ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
+  std::vector<float> centres;
+  for (const Button* b : {panel.bSoundEffect.Get(), panel.bSoundMusic.Get(), panel.bVibration.Get(),
+                          panel.bReduceMotion.Get(), panel.bLang.Get()}) {
+    ASSERT_NE(b, nullptr);
+    if (!b->sceneObject().activeInHierarchy()) continue;
+    const auto [low, high] = ui.RowsOf(b->sceneObject());
+    ASSERT_LT(low, high) << b->sceneObject().name << " is drawn";
+    centres.push_back((low + high) / 2);
+  }
+  ASSERT_EQ(centres.size(), 4u) << "every row but vibration's";
+  const float step = centres[0] - centres[1];
+  EXPECT_GT(step, 0) << "top to bottom in the authored order";
+  for (std::size_t i = 1; i + 1 < centres.size(); ++i)
+    EXPECT_NEAR(centres[i] - centres[i + 1], step, 1.0f) << "no hole above row " << i + 1;
+}
+
+TEST(MainUi, EscapeInTheFrameOfATapOnThePanelGoesToThePanelNotTheHomeScreenBelow) {
+  // The home screen's back press quits the game: it must see only presses the panel did not have.
+  struct Case {
+    const char* label;
+    bool openFirst;  // the panel is open before the tap
+    bool panelOpenAfter;
+  };
+  for (const Case& c :
+       {Case{"the tap closes the panel", true, false}, Case{"the tap opens the panel", false, true}}) {
+    SCOPED_TRACE(c.label);
+    MainUi ui;
+    KVManager* root = KVManager::instance.Get();
+    ASSERT_TRUE(root && root->settingManager && ui.game->menuHome->bSetting);
+    SettingManager& panel = *root->settingManager;
+    if (c.openFirst) {
+      ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+      ui.world.Step();
+      ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
+    }
+    const SceneObject& target =
+        c.openFirst ? panel.bClose->sceneObject() : ui.game->menuHome->bSetting->sceneObject();
+    const Vec2 p = ui.CentreOf(target);
+    ASSERT_GE(p.x, 0);
+    ui.world.PointerDown(p.x, p.y);
+    ui.world.Step();
+    ui.world.PointerUp(p.x, p.y);
+    ui.world.Key(Key::Escape);
+    ui.world.Step(3);
+    EXPECT_FALSE(ui.world.scene().quitRequested());
+    EXPECT_EQ(panel.sceneObject().activeInHierarchy(), c.panelOpenAfter);
+    EXPECT_EQ(ui.game->state(), States::Home);
+  }
 }
 
 TEST(MainUi, TheSettingsPanelsRoundedShapesKeepTheirSpritesProportions) {

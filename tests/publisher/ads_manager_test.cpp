@@ -245,7 +245,79 @@ TEST(AdsManager, HeadlessPrivacyStartsNoBrowser) {
   EXPECT_FALSE(w.services().consentScreen().onScreen());
   EXPECT_TRUE(w.world.Logged("[Browser] headless run: not opening https://example.org/privacy"));
   EXPECT_FALSE(w.world.Logged("[Browser] opening"));
-  EXPECT_FALSE(w.world.Logged("cannot start xdg-open"));
+}
+
+// Without an address of its own the content's privacy page opens, in the player's language where
+// the content has it and in English where it does not; with an address, the address.
+TEST(AdsManager, PrivacyOpensTheShippedPageInThePlayersLanguage) {
+  struct Case {
+    const char* label;
+    const char* language;
+    const char* url;  // privacyPolicyUrl
+    std::vector<const char*> pages;
+    std::string opened;  // the end of the address opened; "" for none
+  };
+  const Case cases[] = {
+      {"the player's language", "FR", "", {"EN", "FR"}, "/Resources/Privacy/FR.html"},
+      {"English where the language has no page", "DE", "", {"EN", "FR"}, "/Resources/Privacy/EN.html"},
+      {"no page at all", "FR", "", {}, ""},
+      {"an address of the content's own",
+       "FR",
+       "https://example.org/privacy",
+       {"EN", "FR"},
+       "https://example.org/privacy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameWorld w;
+    w.content.Write("Resources/I18n.json", R"({"languages": [
+        {"code": "EN", "name": "English", "texts": {"PLAY": "Play"}},
+        {"code": "FR", "name": "Français", "texts": {"PLAY": "Jouer"}},
+        {"code": "DE", "name": "Deutsch", "texts": {"PLAY": "Spielen"}}]})");
+    for (const char* page : c.pages)
+      w.content.Write(std::string("Resources/Privacy/") + page + ".html", "<p>");
+    w.config->privacyPolicyUrl = c.url;
+    w.config->privacyPages = "Privacy";
+    w.prefs().SetString("LANGUAGE1", c.language);
+    w.Build(false);
+    w.services().SetHeadless(false);
+    std::vector<std::string> opened;
+    w.services().SetPageOpener([&opened](const std::string& url, std::string&) {
+      opened.push_back(url);
+      return true;
+    });
+    w.ads->DisplayGDPR();
+    if (c.opened.empty()) {
+      EXPECT_TRUE(opened.empty());
+      EXPECT_TRUE(w.world.Logged("no privacy page Privacy/FR.html or Privacy/EN.html in the content"));
+      continue;
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].ends_with(c.opened)) << opened[0];
+    if (!std::string(c.url).empty()) continue;
+    EXPECT_TRUE(opened[0].starts_with("file:///")) << opened[0];
+    EXPECT_TRUE(w.world.Logged("[Browser] opening " + opened[0]));
+  }
+}
+
+TEST(Services, OpenPageHandsOnlyAllowedAddressesToTheBrowser) {
+  GameWorld w;
+  w.Build(false);
+  std::vector<std::string> opened;
+  w.services().SetPageOpener([&opened](const std::string& url, std::string& error) {
+    opened.push_back(url);
+    error = "no browser installed";
+    return false;
+  });
+  EXPECT_FALSE(w.services().OpenPage("http://evil.example/x;rm -rf"));
+  EXPECT_TRUE(opened.empty()) << "a refused address never reaches the browser";
+  EXPECT_TRUE(w.world.Logged("[Browser] refused to open \"http://evil.example/x;rm -rf\""));
+  EXPECT_FALSE(w.services().OpenPage("https://example.org/privacy"));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
+  EXPECT_TRUE(w.world.Logged("[Browser] cannot open https://example.org/privacy: no browser installed"));
+  w.services().SetPageOpener(nullptr);
+  EXPECT_FALSE(w.services().OpenPage("https://example.org/privacy"));
+  EXPECT_TRUE(w.world.Logged("[Browser] no browser in this run: not opening https://example.org/privacy"));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "platform/ui/ui_components.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/i18n_text.h"
+#include "publisher/kv_config.h"
 #include "publisher/kv_manager.h"
 #include "support/test_world.h"
 
@@ -240,4 +242,26 @@ TEST(Languages, EveryAuthoredTextOfTheMainSceneHasAKey) {
   };
   for (const auto& root : scene) walk(root, "");
   EXPECT_GE(texts, 20u);
+}
+
+// The settings panel's privacy button opens the shipped page in the player's language: each
+// language has one, in its own language, and each says where the save lives.
+TEST(Languages, EveryLanguageHasItsPrivacyPage) {
+  std::string error;
+  const auto config = ParseKVConfig(ReadFile(kContent / "Resources/Config/KVConfig.json"), error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_TRUE(config->privacyPolicyUrl.empty()) << "no address the game does not own";
+  ASSERT_FALSE(config->privacyPages.empty());
+  std::set<std::string> bodies;
+  for (const I18nLanguage& l : ShippedTables().languages) {
+    SCOPED_TRACE(l.code);
+    const std::string page = ReadFile(kContent / "Resources" / config->privacyPages / (l.code + ".html"));
+    ASSERT_FALSE(page.empty());
+    std::string lang = l.code;
+    std::transform(lang.begin(), lang.end(), lang.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(page.find("<html lang=\"" + lang + "\">"), std::string::npos);
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("~/.local/share/strandsaur"), std::string::npos) << "where the save lives";
+    EXPECT_TRUE(bodies.insert(page).second) << "a page of its own, not a copy";
+  }
 }

@@ -102,19 +102,26 @@ TEST(Goals, AHazardTouchedAfterTheFinishCannotTurnTheWinIntoALoss) {
   EXPECT_EQ(states.Count(States::Lose), 0);
 }
 
-TEST(Goals, TheFinishTriggerReachesEverywhereAFlyerCanBe) {
-  // A flyer at the clamp climbs or drifts at most half a unit per unit forward; the finish of
-  // the longest course (about 200 units) must still be crossed.
-  for (Vec3 at : {Vec3{0, 100, 0}, Vec3{100, 2, 0}, Vec3{-100, 100, 0}, Vec3{0, -6, 0}}) {
+TEST(Goals, TheFinishIsCrossedOnTheCourseNotFromTheSkyOrBesideIt) {
+  // Anywhere a racer can cross it on the course (the floor, a flyer's line, a hoop's height,
+  // a flyer skimming the edge) counts; far above or beside the course a flyer has left it, and
+  // the course's bounds end that run instead.
+  struct Spot {
+    Vec3 at;
+    bool crosses;
+  };
+  for (const Spot& s : {Spot{{0, 0.5f, 0}, true}, Spot{{0, 2.5f, 0}, true}, Spot{{3.5f, 6, 0}, true},
+                        Spot{{-4, 0.5f, 0}, true}, Spot{{0, 100, 0}, false}, Spot{{100, 2, 0}, false},
+                        Spot{{0, 12, 0}, false}, Spot{{-20, 2, 0}, false}}) {
     RaceWorld r;
     SceneObject* finish = r.Place("Course/FinishLine", {0, 0, 3});
     ASSERT_NE(finish, nullptr);
     r.Step();
     r.Run(DinoType::Walk, 0);
     r.rb->useGravity = false;
-    r.rb->SetPosition(at + Vec3{0, 0, 3});
+    r.rb->SetPosition(s.at + Vec3{0, 0, 3});
     r.Step(2);
-    EXPECT_TRUE(finish->GetComponent<FinishLine>()->isTriggered()) << at.x << "," << at.y;
+    EXPECT_EQ(finish->GetComponent<FinishLine>()->isTriggered(), s.crosses) << s.at.x << "," << s.at.y;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "race_world.h"
 #include "run/breakable_object.h"
 #include "run/finish_line.h"
+#include "run/hazard.h"
 #include "run/racing_line.h"
 #include "run/water.h"
 
@@ -211,5 +212,74 @@ TEST(LevelLayout, EveryLevelRunsOverADeadlyVolumeToItsFinishWithWhatItsKindNeeds
     }
   }
 }
+
+// Whatever the finger does, every level ends: a dinosaur left alone, or a flyer whose finger
+// steers it up or sideways as far as the controller lets it, never wins a level its kind is built
+// to stop, and a flyer steered away from the course loses there, with "off the course" for a
+// cause, instead of flying on for ever (or over the finish from any height).
+struct AloneCase {
+  const char* name;
+  DinoType type;
+  bool breaker;
+  float speed;
+  Vec2 drag;  // the finger's movement once at the start, then resting on the screen
+};
+void PrintTo(const AloneCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+bool KindStops(int level, MapKind kind, const AloneCase& c) {
+  if (level < 2) return false;  // the first two levels are there to be won by every dinosaur
+  switch (kind) {
+    case MapKind::Air:
+      return c.type != DinoType::Fly;
+    case MapKind::Water:
+      return c.type != DinoType::Swim;
+    case MapKind::Walls:
+      return !(c.type == DinoType::Walk && c.breaker);
+    default:
+      return c.type == DinoType::Fly;
+  }
+}
+
+class LevelWhateverTheInput : public ::testing::TestWithParam<AloneCase> {};
+
+TEST_P(LevelWhateverTheInput, EndsAsItsKindSays) {
+  const AloneCase& c = GetParam();
+  const bool steered = c.drag.x != 0 || c.drag.y != 0;
+  for (int i = 0; i < 20; ++i) {
+    const std::string path = "Maps/Map" + std::to_string(i);
+    SCOPED_TRACE(path);
+    RaceWorld r(0);
+    SceneObject* course = r.StartCourse(path, c.type, c.speed, c.breaker);
+    ASSERT_NE(course, nullptr);
+    const MapKind kind = course->GetComponent<Map>()->kind;
+    r.Race();
+    r.stick->delta = c.drag;
+    for (int frame = 0; frame < 50 * 40 && r.w.game->state() == States::Playing; ++frame) r.Step();
+    if (KindStops(i, kind, c)) {
+      EXPECT_NE(r.w.game->state(), States::Win) << "won it, ended at z " << r.Position().z;
+    }
+    if (steered) {
+      EXPECT_EQ(r.w.game->state(), States::Lose)
+          << "still flying at " << r.Position().y << " m, z " << r.Position().z;
+      // Over a ground course the low roof may come first; else the bounds.
+      const bool roof = kind != MapKind::Air && i >= 2 && r.player->deathBy() == "Curtain";
+      EXPECT_TRUE(roof || r.player->deathCause() == DeathCause::OffCourse) << "met " << r.player->deathBy();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roster, LevelWhateverTheInput,
+    ::testing::Values(AloneCase{"FlyerLeftAlone", DinoType::Fly, false, 12, {0, 0}},
+                      AloneCase{"FastFlyerLeftAlone", DinoType::Fly, false, 13, {0, 0}},
+                      AloneCase{"WalkerLeftAlone", DinoType::Walk, false, 9.5f, {0, 0}},
+                      AloneCase{"SwimmerLeftAlone", DinoType::Swim, false, 9, {0, 0}},
+                      AloneCase{"BreakerLeftAlone", DinoType::Walk, true, 8, {0, 0}},
+                      AloneCase{"FlyerClimbing", DinoType::Fly, false, 12, {0, 150}},
+                      AloneCase{"FlyerTurningRight", DinoType::Fly, false, 13, {150, 0}},
+                      AloneCase{"FlyerTurningLeftAndUp", DinoType::Fly, false, 12, {-150, 40}}),
+    [](const ::testing::TestParamInfo<AloneCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

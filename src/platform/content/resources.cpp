@@ -17,16 +17,17 @@ std::vector<AssetLoader>& Loaders() {
 }
 
 void RegisterBuiltInLoaders() {
-  Resources::RegisterLoader<TextAsset>({".json", ".txt"}, [](const AssetFile& f, std::string& error) {
-    auto text = f.ReadAll();
-    if (!text) {
-      error = "cannot be read";
-      return std::shared_ptr<TextAsset>();
-    }
-    auto asset = std::make_shared<TextAsset>();
-    asset->text = std::move(*text);
-    return asset;
-  });
+  Resources::RegisterLoader<TextAsset>({".json", ".txt", ".html"},
+                                       [](const AssetFile& f, std::string& error) {
+                                         auto text = f.ReadAll();
+                                         if (!text) {
+                                           error = "cannot be read";
+                                           return std::shared_ptr<TextAsset>();
+                                         }
+                                         auto asset = std::make_shared<TextAsset>();
+                                         asset->text = std::move(*text);
+                                         return asset;
+                                       });
 }
 
 std::filesystem::path DefaultRoot() {

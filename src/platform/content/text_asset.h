@@ -1,6 +1,6 @@
 #pragma once
 // TextAsset: the text of a resource file, as written (JSON configuration, language tables).
-// Loaded from "<path>.json" or "<path>.txt"; parsing is left to whoever reads it.
+// Loaded from "<path>.json", "<path>.txt" or "<path>.html"; parsing is left to whoever reads it.
 
 #include <string>
 

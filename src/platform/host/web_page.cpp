@@ -6,16 +6,13 @@
 #include <emscripten.h>
 
 // The page's script defines these on Module (web/engine_pre.js); a page without them (node,
-// running the tests) owns its storage, has nothing to copy it to and counts as online.
+// running the tests) owns its storage and has nothing to copy it to.
 // clang-format off
 EM_JS(int, strandsaur_page_owns_saves, (), {
   return (typeof Module.strandsaurOwnsSaves === 'undefined' || Module.strandsaurOwnsSaves) ? 1 : 0;
 });
 EM_JS(void, strandsaur_persist_files, (), {
   if (typeof Module.strandsaurPersist === 'function') Module.strandsaurPersist();
-});
-EM_JS(int, strandsaur_browser_online, (), {
-  return (typeof navigator === 'undefined' || navigator.onLine) ? 1 : 0;
 });
 EM_JS(void, strandsaur_watch_visibility, (int on), {
   if (typeof document === 'undefined') return;
@@ -59,9 +56,6 @@ bool PageOwnsSaves() {
 void PersistFiles() {
   strandsaur_persist_files();
 }
-bool BrowserOnline() {
-  return strandsaur_browser_online() != 0;
-}
 void OnPageVisibility(std::function<void(bool hidden)> handler) {
   VisibilityHandler() = std::move(handler);
   strandsaur_watch_visibility(VisibilityHandler() ? 1 : 0);
@@ -74,9 +68,6 @@ bool PageOwnsSaves() {
   return true;
 }
 void PersistFiles() {}
-bool BrowserOnline() {
-  return true;
-}
 void OnPageVisibility(std::function<void(bool hidden)> handler) {
   VisibilityHandler() = std::move(handler);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // What the browser gives the game where a desktop has the operating system: the page's save
-// storage, its hold on that storage against a second tab, its network state and its being
-// shown or hidden. Outside the web build each answers as the desktop does (the storage is the
+// storage, its hold on that storage against a second tab, and its being shown or hidden. Outside the web build each answers as the desktop does (the storage is the
 // disk, the page is always shown).
 //
 // The save folder is emscripten's in-memory file system mounted over IndexedDB; the page's
@@ -22,9 +21,6 @@ bool PageOwnsSaves();
 /// during one runs once it ends). Called after each complete save, in the place where the
 /// desktop flushes the folder's entries to the disk. Does nothing outside the browser.
 void PersistFiles();
-
-/// The browser's navigator.onLine.
-bool BrowserOnline();
 
 /// `handler(hidden)` runs when the page is hidden (another tab, the phone's home button, the
 /// page closing) or shown again. It runs from the browser's event, outside any frame: a hidden

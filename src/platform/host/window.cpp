@@ -4,18 +4,46 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/read_file.h"
 #include "platform/core/scene.h"
+#include "platform/host/safe_file.h"
 #include "platform/host/touch_targets.h"
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/render_system.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/keyboard.h"
 
 namespace platform {
+
+namespace {
+// Bigger than the few programs the renderer links could ever make it.
+constexpr std::size_t kProgramCacheCap = std::size_t{64} << 20;
+
+/// The cache for the current context's driver, with what `file` holds when it is sound.
+gl::ProgramCache ReadProgramCache(const std::string& file) {
+  gl::ProgramCache cache(gl::ProgramCache::DriverIdentity());
+  std::string bytes, error;
+  std::optional<std::string> problem;
+  switch (ReadRegularFile(file, kProgramCacheCap, bytes, error)) {
+    case ReadStatus::Ok:
+      problem = cache.Load(bytes);
+      break;
+    case ReadStatus::Missing:
+      break;
+    case ReadStatus::Failed:
+      problem = error;
+      break;
+  }
+  if (problem) LogLine("Program cache ", file, ": ", *problem, "; the shader programs are compiled afresh");
+  return cache;
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   // Touches arrive as finger events only, mouse clicks as mouse events only.
@@ -42,12 +70,30 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   // plugged in arrive as device-added events like the ones plugged in later.
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     LogLine("[Window] no gamepad support: ", SDL_GetError());
-  w->renderer_ = gl::GlRenderer::Create();
+  std::optional<gl::ProgramCache> cache;
+  if (!o.programCacheFile.empty()) cache = ReadProgramCache(o.programCacheFile);
+  w->renderer_ = gl::GlRenderer::Create(cache ? &*cache : nullptr);
+  if (cache) {
+    w->programsFromCache_ = cache->hits;
+    std::string error;
+    if (cache->changed() && !WriteFileAtomically(o.programCacheFile, cache->Serialize(), error))
+      LogLine("Program cache ", o.programCacheFile, ": not written (", error, ")");
+  }
   if (!w->renderer_) {
     if (whyNot) *whyNot = "the OpenGL context cannot run the renderer's shaders";
     return nullptr;
   }
   w->RefreshSizes();
+  // Chosen once, for the screen the window opens on.
+  const Vec2 pixels = w->drawableSize();
+  const gl::ScreenSamples chosen = gl::SamplesForScreen(w->dpi_, pixels);
+  w->renderer_->SetSamples(chosen.samples);
+  const int samples = w->renderer_->samples();
+  LogLine("Renderer: ",
+          samples > 1 ? std::to_string(samples) + "x multisampling" : std::string("no multisampling"),
+          " for a ", static_cast<int>(chosen.dpi + 0.5f), " dpi screen (",
+          chosen.guessed ? "judged from its " : "", static_cast<int>(pixels.x), "x",
+          static_cast<int>(pixels.y), " pixels)");
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(w->context_->window(), &mode) == 0 && mode.refresh_rate > 0)
     w->refreshWatch_ = RefreshWatch(std::chrono::microseconds(1000000 / mode.refresh_rate));
@@ -211,6 +257,7 @@ void Window::HandleAppEvent(const SDL_Event& e) {
       return;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+      if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat) devOverlay_ = !devOverlay_;
       return;
     default:
       return;
@@ -218,6 +265,25 @@ void Window::HandleAppEvent(const SDL_Event& e) {
 }
 
 void Window::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      inputSeen_ = true;
+      break;
+    default:
+      break;
+  }
   input_.Handle(e);
   HandleTextEvent(e);
   HandleWindowEvent(e);
@@ -286,6 +352,12 @@ void Window::Present() {
 
 bool Window::SaveScreenshot(const std::string& path) {
   return gl::WritePng(renderer_->ReadPixels(), path);
+}
+
+bool OpenUrlInBrowser(const std::string& url, std::string& error) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  error = SDL_GetError();
+  return false;
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <SDL_video.h>
 
@@ -31,6 +32,10 @@ namespace gl {
 class GlContext;
 class GlRenderer;
 }  // namespace gl
+
+/// Opens `url` in the system's browser through SDL (the call phones have too); false with SDL's
+/// reason in `error` when it cannot. The caller checks the address first.
+bool OpenUrlInBrowser(const std::string& url, std::string& error);
 
 class Window {
  public:
@@ -50,6 +55,9 @@ class Window {
     bool requireDisplay = true;
     /// An OpenGL ES 3.0 context in place of OpenGL 3.3 core (STRANDSAUR_GLES=1 also asks).
     bool gles = false;
+    /// The file that keeps the linked shader programs between runs ("" for none): read when
+    /// the window opens (a bad one is discarded with one log line), written when it changed.
+    std::string programCacheFile;
   };
 
   /// nullptr, with `*whyNot` set to one line, when no window with a usable OpenGL 3.3 core (or ES 3.0)
@@ -109,6 +117,12 @@ class Window {
   SDL_Window* sdlWindow() const;
   /// The screen's density in drawable pixels per inch; 0 when the system does not tell.
   float dpi() const { return dpi_; }
+  /// How many of the renderer's programs came from the program cache when the window opened.
+  int programsFromCache() const { return programsFromCache_; }
+  /// Whether the development overlay is on: F3 switches it (off at the start).
+  bool devOverlay() const { return devOverlay_; }
+  /// Whether a touch, click, key or pad event came in since the last call.
+  bool TakeInputSeen() { return std::exchange(inputSeen_, false); }
   /// The part of the drawable clear of notches, rounded corners and system strips (pixels,
   /// origin bottom left). SDL 2.26 reports no such insets, so this is the whole drawable until a
   /// phone port fills it in from the system (SetSafeInsets).
@@ -139,6 +153,9 @@ class Window {
   bool background_ = false;
   bool awaitingTouch_ = false;
   float dpi_ = 0;
+  int programsFromCache_ = 0;
+  bool devOverlay_ = false;
+  bool inputSeen_ = false;
   bool saidBadDensity_ = false;     // a STRANDSAUR_DPI that is no density is said once
   float insets_[4] = {0, 0, 0, 0};  // left, bottom, right, top
   RefreshWatch refreshWatch_{std::chrono::microseconds(16667)};

@@ -124,6 +124,14 @@ Mesh MakeCube() {
 Mesh MakeSphere() {
   Mesh m;
   Lathe(m, Arc(0, 0.5f, 0, kPi, 16, 0, 1));
+  // Sixteen sides stray from the circle by 2% of the radius: under half a pixel, and shaded
+  // alike, up to a radius of 20 pixels on screen (the strand's balls at 540 x 960 are bigger).
+  auto low = std::make_shared<Mesh>();
+  Lathe(*low, Arc(0, 0.5f, 0, kPi, 8, 0, 1), 16);
+  low->name = "Sphere (low detail)";
+  low->RecalculateBounds();
+  m.lowDetail = std::move(low);
+  m.lowDetailPixels = 20;
   return m;
 }
 

@@ -55,6 +55,12 @@ class Mesh : public Asset {
   Vec3 boundsMin{0, 0, 0};
   Vec3 boundsMax{0, 0, 0};
 
+  /// A cheaper mesh of the same shape, drawn in its place while the whole mesh covers at most
+  /// `lowDetailPixels` of radius on screen, where the two look the same (the built-in sphere
+  /// has one); nullptr for none.
+  std::shared_ptr<const Mesh> lowDetail;
+  float lowDetailPixels = 0;
+
   /// Moves on with every change (call MarkChanged after editing the arrays).
   std::uint64_t version() const { return version_; }
   void MarkChanged() { ++version_; }

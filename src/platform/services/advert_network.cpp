@@ -8,6 +8,11 @@ const char* AdvertKindName(AdvertKind kind) {
 
 bool LocalAdvertNetwork::Start(const AdvertSettings& settings) {
   settings_ = settings;
+  if (serveUnconfigured_) {
+    if (settings_.sdkKey.empty()) settings_.sdkKey = "local-development";
+    if (settings_.interstitialUnitId.empty()) settings_.interstitialUnitId = "local-interstitial";
+    if (settings_.rewardedUnitId.empty()) settings_.rewardedUnitId = "local-rewarded";
+  }
   started_ = !settings_.sdkKey.empty();
   return started_;
 }

@@ -85,6 +85,9 @@ class LocalAdvertNetwork final : public AdvertNetwork {
 
   void SetAutoClose(bool autoClose) { autoClose_ = autoClose; }
   bool autoClose() const { return autoClose_; }
+  /// Development: Start serves both kinds even where the settings name no credentials or ad
+  /// units (their timings still apply), so that a build without a network can be played with one.
+  void SetServeUnconfigured(bool serve) { serveUnconfigured_ = serve; }
   /// Failure injection at run time (tests); also read from the settings at Start.
   void SetFailLoad(bool fail) { settings_.failLoad = fail; }
   void SetFailDisplay(bool fail) { settings_.failDisplay = fail; }
@@ -116,6 +119,7 @@ class LocalAdvertNetwork final : public AdvertNetwork {
   bool started_ = false;
   bool consent_ = false;
   bool autoClose_ = true;
+  bool serveUnconfigured_ = false;
   AdvertListener* listener_ = nullptr;
   Slot slots_[2];
   std::vector<Event> events_;

@@ -1,8 +1,7 @@
 #include "platform/services/consent.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -31,42 +30,35 @@ void ConsentScreen::Update(float dt, bool headless) {
   if (openSeconds_ >= headlessAnswerSeconds) Answer(granted());
 }
 
-std::optional<std::vector<std::string>> PageOpenCommand(const std::string& url) {
-  if (!WebAddressProblem(url).empty()) return std::nullopt;
-  return std::vector<std::string>{"xdg-open", url};
+bool PageAddressAllowed(const std::string& url) {
+  // A page shipped with the content: an absolute file:// address as FileUrl writes it, every
+  // other byte percent-encoded.
+  static constexpr std::string_view kFile = "file:///";
+  if (url.starts_with(kFile)) {
+    if (url.size() == kFile.size()) return false;
+    for (unsigned char ch : std::string_view(url).substr(kFile.size()))
+      if (!std::isalnum(ch) &&
+          std::string_view("-._~/%").find(static_cast<char>(ch)) == std::string_view::npos)
+        return false;
+    return true;
+  }
+  return WebAddressProblem(url).empty();
+  return true;
 }
 
-bool OpenPage(const std::string& url) {
-  auto command = PageOpenCommand(url);
-  if (!command) {
-    LogLine("[Browser] refused to open \"", url, "\": only https:// addresses are opened");
-    return false;
-  }
-  std::vector<char*> argv;
-  for (auto& a : *command) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  // Fork twice so that the browser launcher is adopted by init and never left as a zombie of ours.
-  const pid_t child = fork();
-  if (child < 0) {
-    LogLine("[Browser] cannot start xdg-open for ", url);
-    return false;
-  }
-  if (child == 0) {
-    const pid_t grandchild = fork();
-    if (grandchild == 0) {
-      execvp(argv[0], argv.data());
-      _exit(127);
+std::string FileUrl(const std::filesystem::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char ch : file.generic_string()) {
+    if (std::isalnum(ch) || ch == '-' || ch == '.' || ch == '_' || ch == '~' || ch == '/') {
+      url += static_cast<char>(ch);
+    } else {
+      url += '%';
+      url += kHex[ch >> 4];
+      url += kHex[ch & 0xF];
     }
-    _exit(grandchild < 0 ? 1 : 0);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    LogLine("[Browser] cannot start xdg-open for ", url);
-    return false;
-  }
-  LogLine("[Browser] opening ", url);
-  return true;
+  return url;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Consent and privacy: a small consent popup for users under consent rules, and the privacy
 // page opened in the system browser for everyone else.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,13 +40,12 @@ class ConsentScreen {
   std::function<void(bool)> onClosed_;
 };
 
-/// The argument vector that opens `url` in the system browser ({"xdg-open", url}), or nothing
-/// when the address is not one the game opens (see WebAddressProblem).
-std::optional<std::vector<std::string>> PageOpenCommand(const std::string& url);
+/// Whether `url` may be handed to the system's browser: a plain https:// address, or a file://
+/// address (a page shipped with the content); no spaces and no control characters in either.
+bool PageAddressAllowed(const std::string& url);
 
-/// Opens `url` in the system browser: runs xdg-open with the address as its own argument
-/// (fork and exec, no shell; the child is not waited for). False, with one log line, when the
-/// address is refused or the program cannot be started.
-bool OpenPage(const std::string& url);
+/// The file:// address of the absolute path `file`, every byte but letters, digits, "-._~" and
+/// "/" percent-encoded.
+std::string FileUrl(const std::filesystem::path& file);
 
 }  // namespace platform

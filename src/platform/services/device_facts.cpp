@@ -1,15 +1,18 @@
 #include "platform/services/device_facts.h"
 
-#if !defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <sys/socket.h>
 #endif
 
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-
-#include "platform/host/web_page.h"
+#include <fstream>
+#include <sstream>
 
 #ifndef STRANDSAUR_VERSION
 #define STRANDSAUR_VERSION "0.0.0"
@@ -20,21 +23,83 @@
 
 namespace platform {
 
+namespace {
+
+constexpr unsigned long kRouteUp = 0x0001;      // RTF_UP
+constexpr unsigned long kRouteReject = 0x0200;  // RTF_REJECT
+
+bool ParseHex(const std::string& text, unsigned long& value) {
+  if (text.empty() || text.size() > 16) return false;
+  char* end = nullptr;
+  value = std::strtoul(text.c_str(), &end, 16);
+  return end && *end == '\0';
+}
+
+bool Usable(const std::string& flags) {
+  unsigned long f = 0;
+  return ParseHex(flags, f) && (f & kRouteUp) && !(f & kRouteReject);
+}
+
+std::string ReadSmallFile(const char* path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::set<std::string> DefaultRouteInterfaces(const std::string& ipv4Routes, const std::string& ipv6Routes) {
+  std::set<std::string> out;
+  // Iface Destination Gateway Flags RefCnt Use Metric Mask ...; the first line is the heading.
+  std::istringstream v4(ipv4Routes);
+  for (std::string line; std::getline(v4, line);) {
+    std::istringstream words(line);
+    std::string iface, destination, gateway, flags, refCount, use, metric, mask;
+    if (!(words >> iface >> destination >> gateway >> flags >> refCount >> use >> metric >> mask)) continue;
+    if (destination == "00000000" && mask == "00000000" && Usable(flags)) out.insert(iface);
+  }
+  // Destination, its prefix length, source, its prefix length, next hop, metric, references,
+  // use, flags, interface.
+  std::istringstream v6(ipv6Routes);
+  for (std::string line; std::getline(v6, line);) {
+    std::istringstream words(line);
+    std::string destination, prefix, source, sourcePrefix, nextHop, metric, refCount, use, flags, iface;
+    if (!(words >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refCount >> use >>
+          flags >> iface))
+      continue;
+    if (destination == std::string(32, '0') && prefix == "00" && Usable(flags) && iface != "lo")
+      out.insert(iface);
+  }
+  return out;
+}
+
 bool SystemDeviceFacts::NetworkReachable() const {
+#if defined(__EMSCRIPTEN__)
+  return emscripten_run_script_int("navigator.onLine ? 1 : 0") != 0;
+#else
   using namespace std::chrono;
   const double now = duration<double>(steady_clock::now().time_since_epoch()).count();
   if (checkedAt_ >= 0 && now - checkedAt_ < 1.0) return reachable_;
   checkedAt_ = now;
-#if defined(__EMSCRIPTEN__)
-  // A page sees no network interfaces; the browser says whether it is connected.
-  return reachable_ = web::BrowserOnline();
-#else
-  ifaddrs* list = nullptr;
   reachable_ = false;
+  ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
-  for (ifaddrs* a = list; a && !reachable_; a = a->ifa_next)
-    reachable_ = (a->ifa_flags & IFF_UP) && !(a->ifa_flags & IFF_LOOPBACK);
+  // An interface merely up may have no cable, no address or no way out: it must be running,
+  // hold an address, and carry a default route.
+  std::set<std::string> connected;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    const bool addressed =
+        a->ifa_addr && (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6);
+    if ((a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK) &&
+        addressed)
+      connected.insert(a->ifa_name);
+  }
   freeifaddrs(list);
+  if (connected.empty()) return false;
+  for (const std::string& iface :
+       DefaultRouteInterfaces(ReadSmallFile("/proc/net/route"), ReadSmallFile("/proc/net/ipv6_route")))
+    if (connected.count(iface)) reachable_ = true;
   return reachable_;
 #endif
 }

@@ -2,6 +2,7 @@
 // Facts about the device the game runs on: network reachability, the system language and the
 // application's own version and identifier.
 
+#include <set>
 #include <string>
 
 namespace platform {
@@ -9,7 +10,8 @@ namespace platform {
 class DeviceFacts {
  public:
   virtual ~DeviceFacts() = default;
-  /// True when some network interface other than loopback is up.
+  /// True when the device could reach a network beyond itself: on a desktop, an interface that
+  /// is up and running, has an address and is not loopback, with a default route through it.
   virtual bool NetworkReachable() const = 0;
   /// Lower-case ISO 639-1 code of the user's language ("fr"), "en" when the locale names none.
   virtual std::string SystemLanguage() const = 0;
@@ -33,6 +35,11 @@ class SystemDeviceFacts final : public DeviceFacts {
   mutable double checkedAt_ = -1;  // steady-clock seconds of the last interface scan
   mutable bool reachable_ = false;
 };
+
+/// The interfaces a default route leaves through, from the text of the kernel's route tables
+/// (/proc/net/route and /proc/net/ipv6_route). Routes that are not up, or that reject, do not
+/// count; nor does a line that does not parse.
+std::set<std::string> DefaultRouteInterfaces(const std::string& ipv4Routes, const std::string& ipv6Routes);
 
 /// The language code of a locale name: "fr_FR.UTF-8" gives "fr", "pt-BR" gives "pt"; "C", "POSIX"
 /// and empty names give "en".

@@ -1,5 +1,6 @@
 #include "platform/services/services.h"
 
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -18,7 +19,13 @@ Services::~Services() = default;
 
 void Services::SetHeadless(bool headless) {
   headless_ = headless;
-  localAdverts_.SetAutoClose(headless);
+  localAdverts_.SetAutoClose(headless && !localAdvertsForced_);
+}
+
+void Services::UseLocalAdverts() {
+  localAdvertsForced_ = true;
+  localAdverts_.SetServeUnconfigured(true);
+  localAdverts_.SetAutoClose(false);
 }
 
 PreferenceStore& Services::preferences() {
@@ -28,6 +35,24 @@ PreferenceStore& Services::preferences() {
 RatingPopup& Services::ratingPopup() {
   if (!rating_) rating_ = std::make_unique<RatingPopup>(preferences());
   return *rating_;
+}
+
+bool Services::OpenPage(const std::string& url) {
+  if (!PageAddressAllowed(url)) {
+    LogLine("[Browser] refused to open \"", url, "\": only https:// and file:// addresses are opened");
+    return false;
+  }
+  if (!pageOpener_) {
+    LogLine("[Browser] no browser in this run: not opening ", url);
+    return false;
+  }
+  std::string error;
+  if (!pageOpener_(url, error)) {
+    LogLine("[Browser] cannot open ", url, ": ", error.empty() ? "the system gave no reason" : error);
+    return false;
+  }
+  LogLine("[Browser] opening ", url);
+  return true;
 }
 
 ConsentScreen& Services::consentScreen() {
@@ -43,10 +68,12 @@ void Services::Animate(float deltaTime, float unscaledDeltaTime) {
     rating_->Update(playing_ && !advertOnScreen ? deltaTime : 0.0f, unscaledDeltaTime, headless_);
   }
   if (consent_) consent_->Update(unscaledDeltaTime, headless_);
-  if (headless_) return;
+  if (headless_ && !localAdvertsForced_) return;
   if (!popups_) popups_ = std::make_unique<ServicePopups>(scene());
-  // A real advert network draws its own adverts; only the local one needs the card.
-  popups_->Sync(adverts_ == &localAdverts_ ? &localAdverts_ : nullptr, rating_.get(), consent_.get());
+  // A real advert network draws its own adverts; only the local one needs the card. Headless,
+  // the rating and consent popups keep answering themselves, without a card.
+  popups_->Sync(adverts_ == &localAdverts_ ? &localAdverts_ : nullptr, headless_ ? nullptr : rating_.get(),
+                headless_ ? nullptr : consent_.get());
 }
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 // Frame order: the advert network, the rating popup and the consent screen advance in the
 // Animate phase by real time, so their events arrive after the updates of the same frame.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/core/assert.h"
 #include "platform/core/scene_system.h"
@@ -31,6 +33,11 @@ class Services final : public SceneSystem {
   /// Headless hosts: adverts close at the end of their countdown, popups answer themselves.
   void SetHeadless(bool headless);
   bool headless() const { return headless_; }
+  /// Development: the local advert network serves both kinds even where the content configures
+  /// none, and its card shows and waits for its close control in a headless run too, with the
+  /// timing of a window; a bot or a test then meets the advert a player meets.
+  void UseLocalAdverts();
+  bool localAdvertsForced() const { return localAdvertsForced_; }
 
   /// Whether the player is in a level: the rating popup counts play time only then, on the game
   /// clock (a pause stops it) and not while an advert covers the game. The game says so at each
@@ -72,6 +79,14 @@ class Services final : public SceneSystem {
   JsonLinesAnalytics& localAnalytics() { return localAnalytics_; }
   LogHaptics& localHaptics() { return localHaptics_; }
 
+  /// Opens an allowed address in the system's browser (set by a host with a window); false, with
+  /// the reason in `error`, when it could not.
+  using PageOpener = std::function<bool(const std::string& url, std::string& error)>;
+  void SetPageOpener(PageOpener opener) { pageOpener_ = std::move(opener); }
+  /// Opens `url` through the host's opener. False, with one log line, when the address is
+  /// refused (PageAddressAllowed), when the run has no browser to open it in, or when opening fails.
+  bool OpenPage(const std::string& url);
+
   /// The cards the stand-ins show in a window; nullptr in headless runs and before the first frame.
   ServicePopups* popups() { return popups_.get(); }
 
@@ -91,6 +106,8 @@ class Services final : public SceneSystem {
   std::unique_ptr<ConsentScreen> consent_;
   std::unique_ptr<ServicePopups> popups_;
   bool headless_ = true;
+  bool localAdvertsForced_ = false;
+  PageOpener pageOpener_;
   bool playing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/read_file.h"
+#include "platform/host/safe_file.h"
 #include "platform/render/gl/gl_context.h"
+#include "platform/render/gl/program_cache.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
@@ -26,7 +29,8 @@ using testing_support::TempDir;
 using testing_support::TestWorld;
 
 namespace {
-std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string& whyNot) {
+std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string& whyNot,
+                                      const std::string& programCacheFile = "") {
   gl::PreferOffscreenDriver();
   Window::Options o;
   o.visible = false;
@@ -35,6 +39,7 @@ std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string& whyNot
   o.requireDisplay = false;
   o.width = width;
   o.height = height;
+  o.programCacheFile = programCacheFile;
   return Window::Open(o, &whyNot);
 }
 
@@ -433,4 +438,135 @@ TEST(Window, PuttingTheWindowAwayPausesAndBringingItBackResumes) {
   EXPECT_EQ(foregrounds, 1);
   EXPECT_EQ(pauses, 3);
   EXPECT_EQ(resumes, 2) << "no resume while the app was in the background";
+}
+
+namespace {
+// A window of the program cache test: a lit, textured cube over a solid background, drawn once.
+struct CacheRun {
+  std::vector<std::uint8_t> picture;
+  int fromCache = -1;
+  std::vector<std::string> cacheLines;  // what the log said of the cache
+};
+
+CacheRun DrawWithProgramCache(const std::string& file) {
+  CacheRun run;
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(48, 64, whyNot, file);
+  if (!window) return run;
+  for (const std::string& line : world.log())
+    if (line.find("Program cache") != std::string::npos || line.find("stored binary") != std::string::npos)
+      run.cacheLines.push_back(line);
+  run.fromCache = window->programsFromCache();
+  SceneObject* cam = world.Create("Camera");
+  auto* camera = cam->AddComponent<Camera>();
+  camera->clearFlags = CameraClearFlags::Skybox;
+  cam->transform().SetPosition({0, 1, -4});
+  cam->transform().SetEulerAngles({10, 0, 0});
+  SceneObject* cube = world.Create("Cube");
+  cube->transform().SetEulerAngles({0, 30, 0});
+  auto* r = cube->AddComponent<MeshRenderer>();
+  r->SetBuiltinMesh("Cube");
+  auto m = std::make_shared<Material>("Standard");
+  m->SetColor({0.9f, 0.5f, 0.2f, 1});
+  r->SetSharedMaterial(m);
+  window->AttachTo(world.scene());
+  world.Step();
+  TempDir dir;
+  if (window->SaveScreenshot(dir / "frame.png"))
+    if (const auto png = testing_support::ReadPng(dir / "frame.png")) run.picture = png->pixels();
+  window->DetachFrom(world.scene());
+  return run;
+}
+}  // namespace
+
+// The linked programs are kept in a file between runs: a warm start takes every one of them from
+// it and draws what a cold start draws. A file that is cut short, damaged, made by another driver
+// or empty is discarded with one log line, the programs compiled afresh (the same frame again),
+// and a sound file written in its place.
+TEST(Window, KeepsItsProgramsBetweenRunsAndDiscardsABadCacheFile) {
+  TempDir dir;
+  const std::string file = dir / "programs.bin";
+  // The tests keep Mesa's own shader cache off, and without it Mesa hands out no program
+  // binaries: here it is on, in the test's folder.
+  struct MesaCacheOn {
+    explicit MesaCacheOn(const std::string& folder) {
+      setenv("MESA_SHADER_CACHE_DISABLE", "false", 1);
+      setenv("MESA_SHADER_CACHE_DIR", folder.c_str(), 1);
+    }
+    ~MesaCacheOn() {
+      setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+      unsetenv("MESA_SHADER_CACHE_DIR");
+    }
+  } mesaCache(dir / "mesa");
+  const CacheRun cold = DrawWithProgramCache(file);
+  if (cold.fromCache < 0) GTEST_SKIP() << "no OpenGL context can be created here";
+  ASSERT_FALSE(cold.picture.empty());
+  EXPECT_EQ(cold.fromCache, 0);
+  EXPECT_TRUE(cold.cacheLines.empty()) << "a missing file is no fault: " << cold.cacheLines.front();
+  std::string sound, error;
+  ASSERT_EQ(ReadRegularFile(file, 1 << 26, sound, error), ReadStatus::Ok)
+      << "the driver keeps no program binaries here";
+  ASSERT_FALSE(sound.empty());
+
+  const CacheRun warm = DrawWithProgramCache(file);
+  EXPECT_EQ(warm.fromCache, 4) << "the mesh, cut-out mesh, strip and sky programs";
+  EXPECT_TRUE(warm.cacheLines.empty());
+  EXPECT_EQ(warm.picture, cold.picture);
+
+  std::string flipped = sound;
+  flipped[sound.size() / 2] ^= 0x04;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  // A changed identity also breaks the checksum: to be told as another driver's, the file's
+  // checksum must match its identity, as it does in a file another driver wrote.
+  gl::ProgramCache other("another vendor | another renderer | 9.9 | 9.9");
+  other.Store(1, {1, {1, 2, 3}});
+  const Case cases[] = {
+      {"cut short", sound.substr(0, sound.size() / 3), "cut short"},
+      {"a bit flipped", flipped, "damaged"},
+      {"another driver's", other.Serialize(), "another driver"},
+      {"empty", "", "empty"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteFileAtomically(file, c.bytes, error)) << error;
+    const CacheRun run = DrawWithProgramCache(file);
+    ASSERT_EQ(run.cacheLines.size(), 1u) << c.what;
+    EXPECT_NE(run.cacheLines[0].find(file), std::string::npos) << run.cacheLines[0];
+    EXPECT_NE(run.cacheLines[0].find(c.reason), std::string::npos) << run.cacheLines[0];
+    EXPECT_EQ(run.fromCache, 0) << c.what;
+    EXPECT_EQ(run.picture, cold.picture) << c.what;
+    std::string rewritten;
+    ASSERT_EQ(ReadRegularFile(file, 1 << 26, rewritten, error), ReadStatus::Ok) << c.what;
+    EXPECT_EQ(DrawWithProgramCache(file).fromCache, 4) << c.what << ": the file written in its place serves";
+  }
+}
+
+// F3 switches the development overlay on and off; it starts off, and a held key's repeats
+// switch nothing.
+TEST(Window, F3SwitchesTheDevelopmentOverlay) {
+  TestWorld world;
+  std::string whyNot;
+  auto window = OpenOffscreen(32, 64, whyNot);
+  if (!window) GTEST_SKIP() << "no OpenGL context can be created here: " << whyNot;
+  EXPECT_FALSE(window->devOverlay());
+  auto press = [](bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F3;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+  };
+  const struct {
+    bool repeat;
+    bool on;
+  } steps[] = {{false, true}, {true, true}, {false, false}, {false, true}};
+  for (const auto& step : steps) {
+    press(step.repeat);
+    ASSERT_TRUE(window->PollEvents());
+    EXPECT_EQ(window->devOverlay(), step.on) << (step.repeat ? "a repeat" : "a press");
+  }
 }

@@ -83,10 +83,12 @@ std::unique_ptr<GlContext> GlContext::Create(const Options& o, std::string* whyN
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                       c->gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  // The renderer draws into its own multisampled target and copies the result to the window, so
-  // the window's framebuffer needs neither samples nor depth of its own beyond the default.
+  // The renderer draws into its own multisampled target with its own depth and resolves it into
+  // the window, so the window's framebuffer needs neither samples nor depth nor stencil.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
   int width = o.width, height = o.height;
   SDL_Rect usable;

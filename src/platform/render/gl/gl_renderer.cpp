@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -96,6 +99,16 @@ Vec3 MeshCentre(const MeshItem& m) {
 }
 }  // namespace
 
+ScreenSamples SamplesForScreen(float dpi, Vec2 pixels) {
+  // A phone held upright is about 2.7 inches across.
+  constexpr float kPhoneWidthInches = 2.7f;
+  ScreenSamples s;
+  s.guessed = !(dpi > 0);
+  s.dpi = s.guessed ? std::min(pixels.x, pixels.y) / kPhoneWidthInches : dpi;
+  s.samples = s.dpi < 300 ? 4 : s.dpi < 600 ? 2 : 1;
+  return s;
+}
+
 struct GlRenderer::GpuMesh {
   std::weak_ptr<const Mesh> source;
   std::uint64_t version = 0;
@@ -107,7 +120,21 @@ struct GlRenderer::GpuTexture {
   std::weak_ptr<const Texture> source;
   std::uint64_t version = 0;
   TextureName name;
+  std::size_t bytes = 0;
 };
+
+std::size_t GlRenderer::textureBytes() const {
+  std::size_t sum = 0;
+  for (const auto& [key, t] : textures_) sum += t->bytes;
+  return sum;
+}
+
+std::size_t GlRenderer::targetBytes() const {
+  if (!msaaFbo_) return 0;
+  const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  // RGBA8 colour and 24-bit depth with stencil: four bytes each a sample.
+  return pixels * 8 * static_cast<std::size_t>(std::max(samples_, 1)) + (resolveFbo_ ? pixels * 4 : 0);
+}
 
 Color PixelImage::Pixel(int x, int y) const {
   x = std::clamp(x, 0, width - 1);
@@ -126,20 +153,25 @@ std::vector<std::uint8_t> PixelImage::TopDownRows() const {
   return out;
 }
 
-std::unique_ptr<GlRenderer> GlRenderer::Create() {
+std::unique_ptr<GlRenderer> GlRenderer::Create(ProgramCache* cache) {
   std::unique_ptr<GlRenderer> r(new GlRenderer());
-  if (!r->Init()) return nullptr;
+  if (!r->Init(cache && ProgramCache::DriverKeepsBinaries() ? cache : nullptr)) return nullptr;
   return r;
 }
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init() {
+bool GlRenderer::Init(ProgramCache* cache) {
   gles_ = !epoxy_is_desktop_gl();
   const char* preamble = shaders::Preamble(gles_);
-  if (!mesh_.Build("mesh", preamble, shaders::kMeshVertex, shaders::kMeshFragment) ||
-      !strip_.Build("strip", preamble, shaders::kStripVertex, shaders::kStripFragment) ||
-      !sky_.Build("sky", preamble, shaders::kSkyVertex, shaders::kSkyFragment))
+  // Cut-out materials get their own program: a shader that may discard turns off early depth
+  // rejection on many phone GPUs, so the opaque one never does.
+  const std::string cutout = std::string(preamble) + "#define ALPHA_TEST 1\n";
+  if (!mesh_.Build("mesh", preamble, shaders::kMeshVertex, shaders::kMeshFragment, cache) ||
+      !meshCutout_.Build("mesh (cut-out)", cutout.c_str(), shaders::kMeshVertex, shaders::kMeshFragment,
+                         cache) ||
+      !strip_.Build("strip", preamble, shaders::kStripVertex, shaders::kStripFragment, cache) ||
+      !sky_.Build("sky", preamble, shaders::kSkyVertex, shaders::kSkyFragment, cache))
     return false;
   emptyVao_ = MakeVertexArray();
   instanceBuffer_ = MakeBuffer();
@@ -158,14 +190,18 @@ bool GlRenderer::Init() {
                         reinterpret_cast<void*>(offsetof(StripVertex, color)));
   glBindVertexArray(0);
 
+  // Desktop OpenGL has invalidation from 4.3 on (or with the extension); ES 3.0 always.
+  canInvalidate_ = gles_ || epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
   maxSamples_ = std::max(1, SupportedSamples(gles_));
   samples_ = std::min(kWantedSamples, maxSamples_);
   if (samples_ < kWantedSamples)
     LogLine("Renderer: ", kWantedSamples, "x multisampling is not available; drawing with ",
             samples_ > 1 ? std::to_string(samples_) + "x" : std::string("none"));
   white_ = Texture::White();
-  mesh_.Use();
-  mesh_.Set("u_texture", 0);
+  for (Program* p : {&mesh_, &meshCutout_}) {
+    p->Use();
+    p->Set("u_texture", 0);
+  }
   strip_.Use();
   strip_.Set("u_texture", 0);
   glFrontFace(GL_CW);  // meshes wind clockwise seen from the front in the left-handed world
@@ -183,30 +219,42 @@ void GlRenderer::EnsureTargets(int width, int height) {
   if (width == width_ && height == height_ && msaaFbo_) return;
   width_ = width;
   height_ = height;
+  // The single-sampled copy is made again only if a read-back or a scaled present asks for it.
+  resolveFbo_.Reset();
+  resolveColor_.Reset();
   msaaColor_ = MakeRenderbuffer();
   msaaDepth_ = MakeRenderbuffer();
+  const int samples = samples_ > 1 ? samples_ : 0;
   glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_.id());
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_RGBA8, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_.id());
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_DEPTH24_STENCIL8, width,
-                                   height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
   msaaFbo_ = MakeFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_.id());
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_.id());
+  targetsComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!targetsComplete_) LogLine("Renderer: the ", width, "x", height, " target is incomplete");
+}
 
-  resolveColor_ = MakeTexture();
-  glBindTexture(GL_TEXTURE_2D, resolveColor_.id());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+bool GlRenderer::EnsureResolveTarget() {
+  if (resolveFbo_) return true;
+  resolveColor_ = MakeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_.id());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
   resolveFbo_ = MakeFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_.id());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_.id(), 0);
-  targetsComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
-  targetsComplete_ = targetsComplete_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (!targetsComplete_) LogLine("Renderer: the ", width, "x", height, " target is incomplete");
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_.id());
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) resolveFbo_.Reset();
+  return complete;
+}
+
+void GlRenderer::Invalidate(GLenum target, std::initializer_list<GLenum> attachments) {
+  // A tiled GPU then neither loads these from memory nor writes them back.
+  if (canInvalidate_)
+    glInvalidateFramebuffer(target, static_cast<GLsizei>(attachments.size()), std::data(attachments));
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -281,6 +329,9 @@ GLuint GlRenderer::Bind(const std::shared_ptr<const Texture>& texture) {
                  t->pixels().data());
     const bool point = t->filterMode == FilterMode::Point;
     if (!point) glGenerateMipmap(GL_TEXTURE_2D);
+    // A full chain of mipmaps adds a third.
+    const std::size_t base = static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4;
+    slot->bytes = point ? base : base * 4 / 3;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t->wrapMode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
@@ -322,26 +373,31 @@ void GlRenderer::DrawSky(const DrawList& list) {
   sky_.Set("u_top", list.sky.top);
   sky_.Set("u_horizon", list.sky.horizon);
   sky_.Set("u_ground", list.sky.ground);
-  glDisable(GL_DEPTH_TEST);
+  // At the far depth (the cleared value): it shows only where nothing opaque was drawn.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(emptyVao_.id());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  ++stats_.triangles;
 }
 
 void GlRenderer::SetMeshFrameUniforms(const DrawList& list) {
   const Lighting& l = list.lighting;
-  mesh_.Use();
-  mesh_.Set("u_viewProjection", list.view.projection * list.view.view);
-  mesh_.Set("u_cameraPosition", list.view.position);
-  mesh_.Set("u_toLight", -glm::normalize(l.direction));
-  mesh_.Set("u_lightColor", Vec3(l.color.r, l.color.g, l.color.b) * l.intensity);
-  mesh_.Set("u_ambientSky", l.ambientSky);
-  mesh_.Set("u_ambientGround", l.ambientGround);
-  mesh_.Set("u_fog", Vec3(l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f));
-  mesh_.Set("u_fogColor", l.fogColor);
+  for (Program* p : {&meshCutout_, &mesh_}) {
+    p->Use();
+    p->Set("u_viewProjection", list.view.projection * list.view.view);
+    p->Set("u_cameraPosition", list.view.position);
+    p->Set("u_toLight", -glm::normalize(l.direction));
+    p->Set("u_lightColor", Vec3(l.color.r, l.color.g, l.color.b) * l.intensity);
+    p->Set("u_ambientSky", l.ambientSky);
+    p->Set("u_ambientGround", l.ambientGround);
+    p->Set("u_fog", Vec3(l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f));
+    p->Set("u_fogColor", l.fogColor);
+  }
 }
 
 void GlRenderer::Prepare(const DrawList& list, int width, int height) {
@@ -425,6 +481,7 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
     if (a.depth != b.depth) return a.depth > b.depth;
     return a.order < b.order;
   });
+  firstLateCommand_ = commands_.size();
   for (const Late& l : late_) {
     if (l.mesh)
       addRun(&l.mesh, 1);
@@ -459,11 +516,19 @@ void GlRenderer::Execute(const DrawList& list) {
   SetMeshFrameUniforms(list);
   const Program* current = &mesh_;
   std::uint32_t currentMatrix = ~0u;
-  for (const Command& c : commands_) {
+  for (std::size_t i = 0; i <= commands_.size(); ++i) {
+    if (i == firstLateCommand_ && list.view.clearFlags == 1) {
+      DrawSky(list);
+      current = &sky_;
+      currentMatrix = ~0u;
+    }
+    if (i == commands_.size()) break;
+    const Command& c = commands_[i];
     ApplyState(c.state);
     if (c.item) {
-      if (current != &mesh_) mesh_.Use(), current = &mesh_;
       const MeshItem& first = *c.item;
+      Program& program = first.surface.alphaCutoff >= 0 ? meshCutout_ : mesh_;
+      if (current != &program) program.Use(), current = &program;
       GpuMesh* gpu = Upload(first.mesh);
       const SubMesh sub = first.mesh->GetSubMesh(first.subMesh);
       glBindVertexArray(gpu->vao.id());
@@ -479,25 +544,26 @@ void GlRenderer::Execute(const DrawList& list) {
       glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 116));
       const Surface& s = first.surface;
       Bind(s.texture);
-      mesh_.Set("u_textureScaleOffset", Vec4(s.textureScale, s.textureOffset));
-      mesh_.Set("u_lit", s.lit ? 1.0f : 0.0f);
-      mesh_.Set("u_alphaCutoff", s.alphaCutoff);
+      program.Set("u_textureScaleOffset", Vec4(s.textureScale, s.textureOffset));
+      program.Set("u_lit", s.lit ? 1.0f : 0.0f);
+      program.Set("u_alphaCutoff", s.alphaCutoff);
       // Bones only for a mesh that carries weights: a rigid mesh drawn by a skinned renderer
       // has no bone attributes to read.
       int bones = 0;
       if (first.boneCount > 0 && first.mesh->skinned() &&
           first.firstBone + first.boneCount <= list.bones.size()) {
         bones = static_cast<int>(std::min<std::uint32_t>(first.boneCount, kMaxBones));
-        glUniformMatrix4fv(mesh_.Location("u_bones"), bones, GL_FALSE, &list.bones[first.firstBone][0][0]);
+        glUniformMatrix4fv(program.Location("u_bones"), bones, GL_FALSE, &list.bones[first.firstBone][0][0]);
       }
       // Set on every draw, even unchanged: Mesa's software driver was seen drawing the previous
       // frame's bones when only the u_bones array had been updated.
-      mesh_.Set("u_boneCount", bones);
+      program.Set("u_boneCount", bones);
       glDrawElementsInstanced(
           GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),
           static_cast<GLsizei>(c.count));
       stats_.instances += static_cast<int>(c.count);
+      stats_.triangles += static_cast<int>(sub.indexCount / 3 * c.count);
     } else {
       if (current != &strip_) strip_.Use(), current = &strip_, currentMatrix = ~0u;
       if (c.matrix != currentMatrix) strip_.Set("u_matrix", matrices_[c.matrix]), currentMatrix = c.matrix;
@@ -505,6 +571,7 @@ void GlRenderer::Execute(const DrawList& list) {
       glBindVertexArray(stripVao_.id());
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.count));
       stats_.stripVertices += static_cast<int>(c.count);
+      stats_.triangles += static_cast<int>(c.count / 3);
     }
     ++stats_.drawCalls;
   }
@@ -521,17 +588,25 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   switch (list.view.clearFlags) {
-    case 1:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky(list);
+    case 1: {
+      // The sky is drawn after the opaque geometry, only where it left the far depth: each
+      // pixel is shaded once. The clear to the horizon costs nothing on a tiled GPU and keeps an
+      // opaque item that blends from reading what the last frame left.
+      Invalidate(GL_FRAMEBUFFER, {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT});
+      const Color& h = list.sky.horizon;
+      glClearColor(h.r, h.g, h.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
+    }
     case 2: {
+      Invalidate(GL_FRAMEBUFFER, {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT});
       const Color& b = list.view.background;
       glClearColor(b.r, b.g, b.b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }
     case 3:
+      Invalidate(GL_FRAMEBUFFER, {GL_DEPTH_STENCIL_ATTACHMENT});
       glClear(GL_DEPTH_BUFFER_BIT);
       break;
     default:
@@ -539,6 +614,8 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   }
   glDepthFunc(GL_LEQUAL);
   Execute(list);
+  // Depth serves this frame only.
+  Invalidate(GL_FRAMEBUFFER, {GL_DEPTH_STENCIL_ATTACHMENT});
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR && !reportedError_) {
@@ -547,39 +624,67 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   }
   frameDrawn_ = error == GL_NO_ERROR && targetsComplete_;
   resolved_ = false;
+  presented_ = false;
   if (++frames_ % 600 == 0) CollectGarbage();
 }
 
-void GlRenderer::Resolve() {
+bool GlRenderer::Resolve() {
   // Done when the picture is needed rather than at the end of Render, so that Render only
-  // submits (a software rasteriser finishes the frame inside the resolve).
-  if (resolved_ || !msaaFbo_) return;
+  // submits (a software rasteriser finishes the frame inside the resolve). A single-sampled
+  // target is read as it is.
+  if (!msaaFbo_) return false;
+  if (samples_ <= 1) return true;
+  if (resolved_) return true;
+  if (!EnsureResolveTarget()) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_.id());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_.id());
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   resolved_ = true;
+  return true;
+}
+
+GLuint GlRenderer::PictureFramebuffer() const {
+  return samples_ > 1 ? resolveFbo_.id() : msaaFbo_.id();
 }
 
 void GlRenderer::Present(int width, int height) {
-  if (!resolveFbo_) return;
-  Resolve();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_.id());
+  if (!msaaFbo_ || presented_) return;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                    width == width_ && height == height_ ? GL_NEAREST : GL_LINEAR);
+  Invalidate(GL_DRAW_FRAMEBUFFER, {GL_COLOR});
+  const bool sameSize = width == width_ && height == height_;
+  bool done = false;
+  if (sameSize && presentDirect_) {
+    // The multisampled target resolves straight into the window's back buffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_.id());
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    done = glGetError() == GL_NO_ERROR;
+    if (!done) {
+      // Some ES drivers resolve only into the same colour format as the target's.
+      presentDirect_ = false;
+      LogLine("Renderer: the window takes no resolve from the frame's target; presenting through a copy");
+    }
+  }
+  if (!done && Resolve()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, PictureFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+  }
+  // The samples stay until the next frame starts (it invalidates them then): a screenshot may
+  // still read this one, and a resolving blit has already had them stored anyway.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  presented_ = true;
 }
 
 PixelImage GlRenderer::ReadPixels() {
   PixelImage image;
   // A frame that failed to draw has no picture: what its targets hold is stale or undefined.
-  if (!resolveFbo_ || !frameDrawn_) return image;
-  Resolve();
+  if (!frameDrawn_ || !Resolve()) return image;
   image.width = width_;
   image.height = height_;
   image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_.id());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, PictureFramebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

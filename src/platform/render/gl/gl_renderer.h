@@ -1,15 +1,18 @@
 #pragma once
 // GlRenderer: draws a DrawList with OpenGL 3.3 core or OpenGL ES 3.0 (the same shaders and calls;
-// only the shaders' version line differs) into its own multisampled target, then copies
-// the result to the window. Owns every GL object it makes (programs, meshes and textures uploaded
-// from their CPU assets, targets); needs a current context for its whole life.
+// only the shaders' version line differs) into its own multisampled target, which resolves
+// straight into the window's back buffer when presented. Attachments a pass no longer needs
+// are invalidated, so that a tiled GPU neither loads nor stores them. Owns every GL object it makes
+// (programs, meshes and textures uploaded from their CPU assets, targets); needs a current context for its
+// whole life.
 //
-// Order within a frame: clear (sky, colour, depth or nothing), opaque meshes (render queue below
-// 2500, grouped by mesh and material into instanced draws), opaque strips, then transparent meshes
-// and strips together, lower queues first and back to front within a queue, then the interface
-// layers by sort order.
+// Order within a frame: clear (colour, depth or nothing), opaque meshes (render queue below 2500,
+// grouped by mesh and material into instanced draws), opaque strips, the sky at the far depth
+// where nothing opaque was drawn, then transparent meshes and strips together, lower queues first
+// and back to front within a queue, then the interface layers by sort order.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "platform/render/gl/program.h"
 
 namespace platform::gl {
+
+class ProgramCache;
 
 /// An RGBA8 picture read back from the renderer, rows from the bottom up.
 struct PixelImage {
@@ -39,16 +44,30 @@ bool WritePng(const PixelImage& image, const std::string& path);
 bool WritePngRows(int width, int height, const std::uint8_t* rgba, const std::string& path,
                   std::string& error);
 
+/// How many samples a frame's target takes on a screen of `dpi` pixels an inch (0: unknown, then
+/// judged from `pixels` as a phone's portrait screen about 2.7 inches wide): 4 on ordinary
+/// screens, fewer on dense ones, where a pixel is too small for its stair steps to show.
+struct ScreenSamples {
+  int samples = 4;
+  float dpi = 0;         // the density the choice was made for
+  bool guessed = false;  // the density was judged from the pixels
+};
+ScreenSamples SamplesForScreen(float dpi, Vec2 pixels);
+
 class GlRenderer {
  public:
   struct Stats {
     int drawCalls = 0;
     int instances = 0;
     int stripVertices = 0;
+    /// Triangles submitted: meshes (every instance) and strips together.
+    int triangles = 0;
   };
 
-  /// nullptr (and a log line) when the current context cannot run the shaders.
-  static std::unique_ptr<GlRenderer> Create();
+  /// nullptr (and a log line) when the current context cannot run the shaders. Every program
+  /// is compiled and linked here, before the first frame, or taken from `cache` when it holds
+  /// them (and stored in it when not).
+  static std::unique_ptr<GlRenderer> Create(ProgramCache* cache = nullptr);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -58,7 +77,8 @@ class GlRenderer {
   void Render(const DrawList& list, int width, int height);
   /// Only the CPU part of Render (sorting, batching, instance data); for measuring it.
   void PrepareOnly(const DrawList& list, int width, int height) { Prepare(list, width, height); }
-  /// Copies the last frame to the default framebuffer, scaled to `width` x `height`.
+  /// Resolves the last frame into the default framebuffer, scaled to `width` x `height` (once a
+  /// frame).
   void Present(int width, int height);
   /// The last frame's pixels (waits for the GPU); an empty image when that frame failed to draw
   /// (an OpenGL error, a target too large to make).
@@ -70,6 +90,11 @@ class GlRenderer {
   /// Multisampling of the target: 4 by default where the context allows it, 1 for none.
   void SetSamples(int samples);
   const Stats& stats() const { return stats_; }
+  /// Bytes the uploaded textures take on the GPU (their mipmaps included).
+  std::size_t textureBytes() const;
+  /// Bytes the frame's targets take: the multisampled colour and depth, and the single-sampled
+  /// copy while a read-back or a scaled present keeps one.
+  std::size_t targetBytes() const;
   /// Drops uploaded meshes and textures whose assets are gone.
   void CollectGarbage();
 
@@ -78,7 +103,7 @@ class GlRenderer {
   struct GpuTexture;
   struct DrawRef;
   GlRenderer() = default;
-  bool Init();
+  bool Init(ProgramCache* cache);
   void EnsureTargets(int width, int height);
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint Bind(const std::shared_ptr<const Texture>& texture);
@@ -89,7 +114,12 @@ class GlRenderer {
   void Prepare(const DrawList& list, int width, int height);
   /// GL side: one upload per stream, then the commands.
   void Execute(const DrawList& list);
-  void Resolve();
+  /// Makes the single-sampled picture readable; false when there is none to read.
+  bool Resolve();
+  bool EnsureResolveTarget();
+  /// The framebuffer that holds the single-sampled picture after Resolve.
+  GLuint PictureFramebuffer() const;
+  void Invalidate(GLenum target, std::initializer_list<GLenum> attachments);
 
   struct Command {
     const MeshItem* item = nullptr;     // a mesh run: the first item (its mesh and surface)
@@ -108,18 +138,25 @@ class GlRenderer {
     std::uint32_t order;  // place in the list: equal keys keep the list's order
   };
   std::vector<Command> commands_;
+  /// The first transparent command: the sky goes in before it.
+  std::size_t firstLateCommand_ = 0;
   std::vector<StripVertex> stripData_;
   std::vector<Mat4> matrices_;
   std::vector<const MeshItem*> opaque_;
   std::vector<const UiLayer*> layers_;
   std::vector<Late> late_;
   bool resolved_ = false;
+  bool presented_ = false;
+  /// Whether the window takes the multisampled target's resolve itself (cleared when a driver
+  /// refuses it; then the frame goes through the single-sampled copy).
+  bool presentDirect_ = true;
+  bool canInvalidate_ = false;
   bool reportedError_ = false;
   bool targetsComplete_ = false;
   bool frameDrawn_ = false;
   bool gles_ = false;  // the last Render ended without an OpenGL error on complete targets
 
-  Program mesh_, strip_, sky_;
+  Program mesh_, meshCutout_, strip_, sky_;
   VertexArray emptyVao_;
   VertexArray stripVao_;
   Buffer stripBuffer_;
@@ -128,7 +165,8 @@ class GlRenderer {
 
   Framebuffer msaaFbo_, resolveFbo_;
   Renderbuffer msaaColor_, msaaDepth_;
-  TextureName resolveColor_;
+  /// Made only when a frame is read back or presented at another size.
+  Renderbuffer resolveColor_;
   int width_ = 0, height_ = 0, samples_ = 0, maxSamples_ = 0;
 
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

@@ -2,6 +2,7 @@
 // filled, with their sprite and tint) and texts of every canvas in screen pixels, drawn over the scene in the
 // order the interface module lists them; world texts in the scene, sorted with the transparent items.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -175,8 +176,32 @@ void RenderSystem::CollectKeyboardField(gl::DrawList& out, Vec2 size) {
   out.ui.push_back(std::move(layer));
 }
 
+void RenderSystem::CollectDevOverlay(gl::DrawList& out, Vec2 size) {
+  if (devOverlay.empty()) return;
+  const gl::Font* font = FontNamed("");
+  if (!font) return;
+  gl::UiLayer layer;
+  layer.sortOrder = (1 << 20) + 1;  // over the keyboard's field too
+  const int lines = 1 + static_cast<int>(std::count(devOverlay.begin(), devOverlay.end(), '\n'));
+  const float textSize = std::max(12.0f, size.y * 0.014f);
+  const float height = font->LineHeight(textSize) * static_cast<float>(lines) + textSize * 0.6f;
+  gl::AppendQuad(BatchFor(layer, nullptr), {0, size.y - height, 0}, {size.x, size.y - height, 0},
+                 {size.x, size.y, 0}, {0, size.y, 0}, {0, 0, 1, 1}, {0, 0, 0, 0.6f});
+  gl::TextStyle style;
+  style.rectMin = {textSize * 0.5f, size.y - height};
+  style.rectMax = {size.x - textSize * 0.5f, size.y};
+  style.size = textSize;
+  style.horizontal = gl::TextAnchorH::Left;
+  style.vertical = gl::TextAnchorV::Middle;
+  style.wrap = true;
+  style.color = {1, 1, 0.6f, 1};
+  font->AppendText(BatchFor(layer, font->atlas()), devOverlay, style);
+  out.ui.push_back(std::move(layer));
+}
+
 void RenderSystem::CollectInterface(gl::DrawList& out, Vec2 size) {
   CollectKeyboardField(out, size);
+  CollectDevOverlay(out, size);
   // The event system's list of this frame, shared with its ray casts.
   const EventSystem* events = scene().FindSystem<EventSystem>();
   if (!events) return;  // no canvas was ever enabled

@@ -49,6 +49,21 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
     }
     const Mat4 toWorld = ps->SimulationToWorld();
     const ParticleRenderMode mode = r ? r->renderMode : ParticleRenderMode::Billboard;
+    // The particles' box, as wide again as the largest of them (stretched ones reach further by
+    // their speed): a system wholly out of view makes no batch.
+    Vec3 lo(1e30f), hi(-1e30f);
+    float reach = 0;
+    for (const Particle& p : ps->particles()) {
+      lo = glm::min(lo, p.position);
+      hi = glm::max(hi, p.position);
+      const float stretch =
+          mode == ParticleRenderMode::StretchedBillboard && r ? r->lengthScale * glm::length(p.velocity) : 0;
+      reach = std::max(reach, p.size * std::max(1.0f, stretch));
+    }
+    if (!frustum_.MayShow(lo - Vec3(reach), hi + Vec3(reach), toWorld)) {
+      ++culled_;
+      continue;
+    }
 
     if (mode == ParticleRenderMode::Mesh) {
       if (!r->mesh) continue;

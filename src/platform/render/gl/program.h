@@ -8,11 +8,16 @@
 
 namespace platform::gl {
 
+class ProgramCache;
+
 class Program {
  public:
   /// Compiles `preamble` (the version line) followed by each source and links; on failure logs
-  /// the compiler's message with `name` and stays empty.
-  bool Build(const char* name, const char* preamble, const char* vertexSource, const char* fragmentSource);
+  /// the compiler's message with `name` and stays empty. With a `cache`, a binary stored for
+  /// the same sources is taken instead (one the driver refuses is dropped, with a log line, and
+  /// the sources compiled), and a freshly linked program is stored in it.
+  bool Build(const char* name, const char* preamble, const char* vertexSource, const char* fragmentSource,
+             ProgramCache* cache = nullptr);
   explicit operator bool() const { return static_cast<bool>(program_); }
   void Use() const { glUseProgram(program_.id()); }
 

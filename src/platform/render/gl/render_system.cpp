@@ -102,6 +102,7 @@ void RenderSystem::Render() {
 
 void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 size) {
   out.Clear();
+  culled_ = 0;
   contents_.renderers.clear();
   contents_.particleSystems.clear();
   contents_.worldTexts.clear();
@@ -112,11 +113,14 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
   out.sky = settings.sky;
   ApplyLightingComponents(out);
   if (!camera) {
+    frustum_ = gl::Frustum();
     out.view = gl::View{};
     out.view.clearFlags = 2;
     out.view.background = Color::Black();
   } else {
     out.view = ViewOf(*camera, size);
+    frustum_ = gl::Frustum(out.view.projection * out.view.view);
+    viewHeight_ = size.y;
     gl::StripBatch shadows;
     shadows.state = {gl::Blend::SrcAlpha, gl::Blend::OneMinusSrcAlpha, false, true, false, 2450};
     // One walk over the scene's renderers, in scene order; Gather kept only the exact types below.
@@ -147,6 +151,7 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
     CollectWorldTexts(out, *camera);
   }
   CollectInterface(out, size);
+  interfaceAtlas_.Pack(out.ui);
 }
 
 void RenderSystem::Gather(const SceneObject& o) {
@@ -205,17 +210,44 @@ const gl::Surface& RenderSystem::SurfaceFor(const Renderer& r, std::size_t slot)
   return c.surface;
 }
 
+float RenderSystem::PixelRadius(const Mesh& mesh, const Mat4& model, const gl::DrawList& out) const {
+  // The bounds' largest half extent, at the largest of the placement's scales: a sphere's radius.
+  const Vec3 half = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+  const float scale =
+      std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float radius = std::max({half.x, half.y, half.z}) * scale;
+  const Mat4& p = out.view.projection;
+  // p[1][1] is the cotangent of half the vertical view angle (a perspective camera) or one over
+  // half the view's height (an orthographic one, whose p[3][3] is 1).
+  float perUnit = p[1][1] * viewHeight_ * 0.5f;
+  if (p[3][3] == 0) {
+    const Vec3 centre = Vec3(out.view.view * model * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1));
+    const float depth = centre.z - radius;  // the nearest the mesh comes
+    if (depth <= 1e-3f) return 1e30f;
+    perUnit /= depth;
+  }
+  return radius * perUnit;
+}
+
 void RenderSystem::AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r,
-                           const std::shared_ptr<Mesh>& mesh, const Mat4& model) {
-  for (std::size_t i = 0; i < mesh->subMeshCount(); ++i)
-    out.meshes.push_back({mesh, static_cast<std::uint32_t>(i), model, SurfaceFor(r, i)});
+                           const std::shared_ptr<Mesh>& mesh, const Mat4& model, bool cull) {
+  if (!cull || frustum_.MayShow(mesh->boundsMin, mesh->boundsMax, model)) {
+    const bool low =
+        mesh->lowDetail && !mesh->skinned() && PixelRadius(*mesh, model, out) <= mesh->lowDetailPixels;
+    const std::shared_ptr<const Mesh> drawn = low ? mesh->lowDetail : mesh;
+    for (std::size_t i = 0; i < mesh->subMeshCount(); ++i)
+      out.meshes.push_back({drawn, static_cast<std::uint32_t>(i), model, SurfaceFor(r, i)});
+  } else {
+    ++culled_;
+  }
   if (r.castShadow) AddShadow(shadows, *mesh, model);
 }
 
 void RenderSystem::AddSkinnedMesh(gl::DrawList& out, gl::StripBatch& shadows, const SkinnedMeshRenderer& r) {
   const std::shared_ptr<Mesh> mesh = r.mesh.Shared();
   const std::size_t firstItem = out.meshes.size();
-  AddMesh(out, shadows, r, mesh, r.ModelMatrix());
+  // Bones may carry a body beyond its mesh's bounds at rest: bodies are never left out.
+  AddMesh(out, shadows, r, mesh, r.ModelMatrix(), false);
   if (!mesh->skinned()) return;
   if (r.bones.size() > SkinnedMeshRenderer::kMaxGpuBones || mesh->boneCount() > r.bones.size()) {
     // Drawn at rest: the shader holds no more bones, or the mesh names bones the renderer lacks.
@@ -245,6 +277,12 @@ void RenderSystem::AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4
     hi = glm::max(hi, w);
   }
   const Vec3 centre = (lo + hi) * 0.5f;
+  // Where the shadow can fall: at most the fade height below the body, a little wider than it
+  // (see the radius below). Out of view, the ground is not even probed.
+  const float reach = std::max(hi.x - lo.x, hi.z - lo.z) * 0.6f * 1.3f;
+  const Vec3 spanLo{centre.x - reach, lo.y - settings.shadowFadeHeight - kShadowLift, centre.z - reach};
+  const Vec3 spanHi{centre.x + reach, lo.y + kShadowLift, centre.z + reach};
+  if (!frustum_.MayShow((spanLo + spanHi) * 0.5f, (spanHi - spanLo) * 0.5f)) return;
   const std::optional<float> ground = GroundBelow(centre);
   if (!ground || lo.y < *ground - 0.5f) return;  // no ground, or the body is below it
   const float height = std::max(lo.y - *ground, 0.0f);

@@ -18,6 +18,8 @@
 #include "platform/core/scene_system.h"
 #include "platform/render/gl/draw_list.h"
 #include "platform/render/gl/font.h"
+#include "platform/render/gl/frustum.h"
+#include "platform/render/gl/interface_atlas.h"
 
 namespace platform {
 
@@ -76,6 +78,10 @@ class RenderSystem final : public SceneSystem {
   /// target of `size` pixels. Public so that tests and benchmarks can look at it.
   void BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 size);
   const gl::DrawList& lastDrawList() const { return list_; }
+  /// Mesh renderers and particle systems the last draw list left out as out of view.
+  int culled() const { return culled_; }
+  /// The texture the interface's sprites and glyphs share.
+  const gl::InterfaceAtlas& interfaceAtlas() const { return interfaceAtlas_; }
 
   /// How far below a body a probe looks for the ground, world units.
   static constexpr float kShadowProbeDistance = 50.0f;
@@ -84,6 +90,9 @@ class RenderSystem final : public SceneSystem {
   /// the ground is flat at settings.groundHeight.
   std::function<std::optional<float>(const Vec3&)> groundProbe;
   RenderSettings settings;
+  /// Lines drawn over everything at the top left, in the interface's font on a dark band (the
+  /// development overlay); empty for none.
+  std::string devOverlay;
 
   /// The font named `name` (see RenderSettings), loaded once; nullptr when even the default
   /// font cannot be read.
@@ -109,8 +118,12 @@ class RenderSystem final : public SceneSystem {
   void Gather(const SceneObject& o);
   void ApplyLightingComponents(gl::DrawList& out) const;
   const gl::Surface& SurfaceFor(const Renderer& r, std::size_t slot);
+  /// `cull`: left out when its bounds are out of view (its shadow is judged on its own).
   void AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Renderer& r,
-               const std::shared_ptr<Mesh>& mesh, const Mat4& model);
+               const std::shared_ptr<Mesh>& mesh, const Mat4& model, bool cull = true);
+  /// How many pixels of radius the placed mesh covers on screen at most (its bounds' largest
+  /// half extent, seen where it comes nearest).
+  float PixelRadius(const Mesh& mesh, const Mat4& model, const gl::DrawList& out) const;
   void AddSkinnedMesh(gl::DrawList& out, gl::StripBatch& shadows, const SkinnedMeshRenderer& r);
   void AddShadow(gl::StripBatch& batch, const Mesh& mesh, const Mat4& model);
   std::optional<float> GroundBelow(const Vec3& point);
@@ -123,8 +136,13 @@ class RenderSystem final : public SceneSystem {
   void CollectParticles(gl::DrawList& out, const Camera& camera);
   void CollectInterface(gl::DrawList& out, Vec2 size);
   void CollectKeyboardField(gl::DrawList& out, Vec2 size);
+  void CollectDevOverlay(gl::DrawList& out, Vec2 size);
 
   gl::GlRenderer* renderer_ = nullptr;
+  gl::Frustum frustum_;
+  gl::InterfaceAtlas interfaceAtlas_;
+  int culled_ = 0;
+  float viewHeight_ = 0;  // pixels
   std::function<Vec2()> targetSize_;
   gl::DrawList list_;
   std::unordered_map<std::string, std::shared_ptr<gl::Font>> fonts_;

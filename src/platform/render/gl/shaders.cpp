@@ -3,8 +3,10 @@
 namespace platform::gl::shaders {
 
 const char* Preamble(bool gles) {
-  // GLSL ES 3.00 and GLSL 3.30 share everything the programs use; ES wants the precision of
-  // floats in fragment shaders stated (highp: what desktop computes, so both draw alike).
+  // GLSL ES 3.00 and GLSL 3.30 share everything the programs use. highp is the default of both
+  // stages here; each fragment source lowers it to mediump (half the register cost on a phone)
+  // and keeps highp only for positions, distances and texture coordinates. Desktop GLSL takes
+  // the precision words and computes everything in full.
   return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
@@ -53,9 +55,10 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(in vec3 v_world;
+const char* const kMeshFragment = R"(precision mediump float;
+in highp vec3 v_world;
 in vec3 v_normal;
-in vec2 v_uv;
+in highp vec2 v_uv;
 in vec4 v_color;
 in vec3 v_emission;
 uniform sampler2D u_texture;
@@ -65,13 +68,15 @@ uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
-uniform vec3 u_cameraPosition;
+uniform highp vec3 u_cameraPosition;
 uniform vec3 u_fog;        // start, end, on (1) or off (0)
 uniform vec3 u_fogColor;
 out vec4 o_color;
 void main() {
   vec4 albedo = texture(u_texture, v_uv) * v_color;
+#ifdef ALPHA_TEST
   if (albedo.a < u_alphaCutoff) discard;
+#endif
   vec3 rgb = albedo.rgb;
   if (u_lit > 0.5) {
     vec3 n = normalize(v_normal);
@@ -82,7 +87,8 @@ void main() {
   }
   rgb += v_emission;
   if (u_fog.z > 0.5) {
-    float f = clamp((distance(v_world, u_cameraPosition) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
+    highp float d = distance(v_world, u_cameraPosition);
+    float f = clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
     rgb = mix(rgb, u_fogColor, f);
   }
   o_color = vec4(rgb, albedo.a);
@@ -102,7 +108,8 @@ void main() {
 }
 )";
 
-const char* const kStripFragment = R"(in vec2 v_uv;
+const char* const kStripFragment = R"(precision mediump float;
+in highp vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 o_color;
@@ -121,15 +128,16 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(in vec2 v_ndc;
-uniform mat4 u_inverseViewProjection;
+const char* const kSkyFragment = R"(precision mediump float;
+in highp vec2 v_ndc;
+uniform highp mat4 u_inverseViewProjection;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
 out vec4 o_color;
 void main() {
-  vec4 nearPoint = u_inverseViewProjection * vec4(v_ndc, -1.0, 1.0);
-  vec4 farPoint = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
+  highp vec4 nearPoint = u_inverseViewProjection * vec4(v_ndc, -1.0, 1.0);
+  highp vec4 farPoint = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
   vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
   vec3 rgb = dir.y >= 0.0 ? mix(u_horizon, u_top, pow(dir.y, 0.6))
                           : mix(u_horizon, u_ground, pow(-dir.y, 0.35));

@@ -219,6 +219,28 @@ TEST_F(GlRender, MainTextureRepeatsByItsScale) {
   EXPECT_TRUE(ColorNear(scene.At(once, {1.2f, 0, 0}), Color::White(), 0.02f));
 }
 
+// A cut-out material drops the texels below its cutoff and shows what is behind; the same
+// texture on an opaque material, drawn in the same frame, covers its whole quad.
+TEST_F(GlRender, CutOutMaterialsDropTexelsBelowTheCutoffAndOpaqueOnesDoNot) {
+  Scene3D scene(true);
+  // Left texel see-through (alpha 0.2), right texel solid, both white.
+  auto holes = std::make_shared<Texture>(2, 1, Color{1, 1, 1, 0.2f});
+  holes->SetPixel(1, 0, Color::White());
+  holes->filterMode = FilterMode::Point;
+  Surface cutout = Unlit(Color::White());
+  cutout.texture = holes;
+  cutout.alphaCutoff = 0.5f;
+  Surface opaque = cutout;
+  opaque.alphaCutoff = -1;
+  scene.list.meshes.push_back(Item("Quad", Placement({0, 1.2f, 0}, {0, 0, 0}, {2, 1, 1}), cutout));
+  scene.list.meshes.push_back(Item("Quad", Placement({0, -1.2f, 0}, {0, 0, 0}, {2, 1, 1}), opaque));
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
+  EXPECT_TRUE(ColorNear(scene.At(image, {-0.5f, 1.2f, 0}), kBackground, 0.02f)) << "dropped";
+  EXPECT_TRUE(ColorNear(scene.At(image, {0.5f, 1.2f, 0}), Color::White(), 0.02f)) << "kept";
+  EXPECT_TRUE(ColorNear(scene.At(image, {-0.5f, -1.2f, 0}), Color::White(), 0.02f)) << "opaque";
+  EXPECT_TRUE(ColorNear(scene.At(image, {0.5f, -1.2f, 0}), Color::White(), 0.02f)) << "opaque";
+}
+
 TEST_F(GlRender, SkyGradientRunsFromHorizonToTopAndSolidModeIgnoresIt) {
   Scene3D scene(false);
   scene.list.view.clearFlags = 1;
@@ -236,6 +258,24 @@ TEST_F(GlRender, SkyGradientRunsFromHorizonToTopAndSolidModeIgnoresIt) {
       ColorNear(Draw(scene.list, kWidth, kHeight).Pixel(kWidth / 2, kHeight - 1), kBackground, 0.01f));
 }
 
+// The sky fills what the opaque geometry left, whichever comes first in the frame, and the
+// transparent items blend over it.
+TEST_F(GlRender, SkyShowsAroundOpaqueItemsAndUnderTransparentOnes) {
+  Scene3D scene(false);
+  scene.list.view.clearFlags = 1;
+  scene.list.meshes.push_back(Item("Cube", Placement({-1, 0, 0}), Unlit({1, 0, 0, 1})));
+  Surface glass = Unlit({0, 0, 1, 0.5f});
+  glass.state = {Blend::SrcAlpha, Blend::OneMinusSrcAlpha, false, true, true, 3000};
+  scene.list.meshes.push_back(Item("Cube", Placement({1.2f, 0, 0}), glass));
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
+  const Color& horizon = scene.list.sky.horizon;
+  EXPECT_TRUE(ColorNear(scene.At(image, {-1, 0, -0.5f}), {1, 0, 0, 1}));
+  EXPECT_TRUE(ColorNear(scene.At(image, {1.2f, 0, -0.5f}),
+                        {horizon.r * 0.5f, horizon.g * 0.5f, horizon.b * 0.5f + 0.5f, 1}));
+  // Above the horizon the gradient is drawn, not the clear's colour.
+  EXPECT_LT(scene.At(image, {0, 2.5f, 0}).r, horizon.r - 0.05f);
+}
+
 TEST_F(GlRender, ParticlesFaceTheCameraFromAnyAngle) {
   Scene3D scene(false);
   scene.camera->transform().SetPosition({6, 4, -6});
@@ -250,6 +290,21 @@ TEST_F(GlRender, ParticlesFaceTheCameraFromAnyAngle) {
   EXPECT_TRUE(ColorNear(scene.At(image, {0, 0, 0}), {0, 1, 0, 1}));
   EXPECT_TRUE(ColorNear(scene.At(image, {0, 2, 0}), {1, 1, 0, 1}));
   EXPECT_EQ(renderer().stats().drawCalls, 1) << "all particles of a batch in one draw call";
+}
+
+TEST_F(GlRender, StatsCountTheTrianglesOfEveryInstanceAndStrip) {
+  Scene3D scene(true);
+  scene.list.meshes.push_back(Item("Cube", Placement({-1, 0, 0}), Unlit({0, 0, 1, 1})));
+  scene.list.meshes.push_back(Item("Cube", Placement({1, 0, 0}), Unlit({0, 0, 1, 1})));
+  StripBatch batch;
+  AppendBillboards(batch, {{{0, 1, 0}, 0.5f, 0, {0, 1, 0, 1}}, {{0, -1, 0}, 0.5f, 0, {1, 1, 0, 1}}},
+                   scene.list.view.view);
+  scene.list.strips.push_back(std::move(batch));
+  Draw(scene.list, kWidth, kHeight);
+  const auto cube = static_cast<int>(Mesh::Builtin("Cube")->indices.size() / 3);
+  EXPECT_EQ(renderer().stats().instances, 2);
+  EXPECT_EQ(renderer().stats().drawCalls, 2) << "the two cubes in one instanced draw, the particles in one";
+  EXPECT_EQ(renderer().stats().triangles, 2 * cube + 4);
 }
 
 TEST_F(GlRender, InterfaceImageAndTextDrawOverTheScene) {
@@ -348,4 +403,71 @@ TEST_F(GlRender, FourSamplesSmoothASlantedEdgeAndOneLeavesItHard) {
   EXPECT_EQ(renderer().samples(), 4);
   EXPECT_EQ(hard, 0);
   EXPECT_GT(smooth, 20) << "the edge is some 200 pixels long";
+}
+
+// The window has no depth of its own: the renderer's target carries the only depth buffer.
+TEST_F(GlRender, TheWindowHasNoDepthBuffer) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint type = -1;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                        &type);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(type, GL_NONE);
+}
+
+// Presenting resolves the frame into the window itself; what the window then holds is the
+// picture a read-back gives, at each sample count (one sample is read without a resolve).
+TEST_F(GlRender, PresentPutsTheFrameInTheWindowAsReadBack) {
+  Scene3D scene(true);
+  scene.list.meshes.push_back(
+      Item("Quad", Placement({0, 0, 0}, {0, 0, 0.5f}, {1.5f, 1.5f, 1}), Unlit({1, 0.5f, 0, 1})));
+  const Vec2 window = context_->drawableSize();
+  const int w = static_cast<int>(window.x), h = static_cast<int>(window.y);
+  for (int samples : {1, 2, 4}) {
+    renderer().SetSamples(samples);
+    const PixelImage frame = Draw(scene.list, w, h);
+    ASSERT_EQ(frame.width, w) << samples << " samples";
+    renderer().Present(w, h);
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    int differ = 0;
+    for (std::size_t i = 0; i < shown.size(); i += 4)
+      for (std::size_t c = 0; c < 3; ++c) differ += std::abs(shown[i + c] - frame.rgba[i + c]) > 2 ? 1 : 0;
+    EXPECT_EQ(differ, 0) << samples << " samples";
+    EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(w / 2, h / 2), {1, 0.5f, 0, 1}))
+        << "the frame still reads back after it was presented";
+  }
+  renderer().SetSamples(4);
+}
+
+TEST(ScreenSamples, DenserScreensTakeFewerSamples) {
+  struct Case {
+    float dpi;
+    Vec2 pixels;
+    int samples;
+    bool guessed;
+  };
+  const Case cases[] = {
+      {96, {624, 1344}, 4, false},    // a desktop monitor
+      {299, {1080, 1920}, 4, false},  // just below the first step
+      {300, {1080, 1920}, 2, false},
+      {460, {1248, 2688}, 2, false},  // the reference phone: one sample shows seams in the course
+      {599, {1440, 3200}, 2, false},
+      {600, {1440, 3200}, 1, false},
+      {0, {540, 960}, 4, true},    // unknown: 200 dpi judged from 540 pixels across
+      {0, {1248, 2688}, 2, true},  // 462
+      {0, {2688, 1248}, 2, true},  // held sideways: the short side counts
+      {0, {1800, 3200}, 1, true},  // 667
+  };
+  for (const Case& c : cases) {
+    const ScreenSamples s = SamplesForScreen(c.dpi, c.pixels);
+    EXPECT_EQ(s.samples, c.samples) << c.dpi << " dpi, " << c.pixels.x << "x" << c.pixels.y;
+    EXPECT_EQ(s.guessed, c.guessed) << c.dpi << " dpi, " << c.pixels.x << "x" << c.pixels.y;
+    if (!c.guessed) {
+      EXPECT_EQ(s.dpi, c.dpi);
+    }
+  }
 }

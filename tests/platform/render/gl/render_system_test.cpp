@@ -509,3 +509,99 @@ TEST_F(RenderSystemDraws, PlayingParticleSystemsDrawWithoutAllocatingOnceWarm) {
   for (const auto& s : system.lastDrawList().strips) particleBatches += s.vertices.size() >= 6 * 20 ? 1 : 0;
   EXPECT_EQ(particleBatches, 3u) << "every stream was drawn";
 }
+
+// What the camera cannot see makes no draw: bodies out of the view's volume, their shadows
+// judged on their own (a body above the view still shadows the ground in it), particle systems
+// wholly out of view. The camera looks down 30 degrees from (0, 6, -10).
+TEST(RenderSystem, LeavesOutWhatTheCameraCannotSee) {
+  struct Case {
+    const char* what;
+    Vec3 position;
+    Vec3 scale;
+    bool drawn;
+    bool shadow;
+  };
+  const Case cases[] = {
+      {"in front", {0, 0.5f, 0}, {1, 1, 1}, true, true},
+      {"behind the camera", {0, 0.5f, -20}, {1, 1, 1}, false, false},
+      {"far to the side", {40, 0.5f, 0}, {1, 1, 1}, false, false},
+      {"beyond the far plane", {0, 0.5f, 1100}, {1, 1, 1}, false, false},
+      {"centre outside, reaching in", {-40, 0.5f, 5}, {84, 1, 1}, true, true},
+      {"above the view, its shadow in it", {0, 5, 10}, {1, 1, 1}, false, true},
+  };
+  for (const Case& c : cases) {
+    SceneFixture f;
+    f.Body("Cube", c.position, {1, 0, 0, 1}, c.scale)->castShadow = true;
+    RenderSystem& system = f.world.scene().System<RenderSystem>();
+    gl::DrawList list;
+    system.BuildDrawList(list, f.camera, {kWidth, kHeight});
+    EXPECT_EQ(list.meshes.size(), c.drawn ? 1u : 0u) << c.what;
+    EXPECT_EQ(system.culled(), c.drawn ? 0 : 1) << c.what;
+    EXPECT_EQ(list.strips.size(), c.shadow ? 1u : 0u) << c.what << ": its shadow";
+  }
+  for (const Case& c : {Case{"in front", {0, 1, 0}, {1, 1, 1}, true, false},
+                        Case{"behind the camera", {0, 1, -30}, {1, 1, 1}, false, false}}) {
+    SceneFixture f;
+    SceneObject* o = f.world.Create("Sparks");
+    o->transform().SetPosition(c.position);
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = MinMaxFloat(0);
+    ps->shape.radius = 0.5f;
+    ps->Emit(10);
+    gl::DrawList list;
+    f.world.scene().System<RenderSystem>().BuildDrawList(list, f.camera, {kWidth, kHeight});
+    EXPECT_EQ(list.strips.size(), c.drawn ? 1u : 0u) << "particles " << c.what;
+  }
+}
+
+// The built-in sphere is drawn with its cheaper mesh only while it is small on screen, where the
+// two cannot be told apart. The view is 240 pixels high with a 50 degree view angle.
+TEST(RenderSystem, SmallSpheresDrawWithTheLowDetailMesh) {
+  const auto sphere = Mesh::Builtin("Sphere");
+  ASSERT_TRUE(sphere && sphere->lowDetail);
+  EXPECT_LT(sphere->lowDetail->indices.size(), sphere->indices.size() / 2);
+  struct Case {
+    float distance;  // from the camera, along its view
+    float scale;
+    bool low;
+  };
+  // Radius on screen: 0.5 * scale / (distance - 0.5 * scale) * 120 / tan(25 degrees), in pixels:
+  // 28.6, 21.4, 17.1, 28.6 and 8.9; the low detail mesh serves up to 20.
+  const Case cases[] = {{5, 1, false}, {6.5f, 1, false}, {8, 1, true}, {10, 2, false}, {60, 4, true}};
+  for (const Case& c : cases) {
+    SceneFixture f;
+    const Vec3 at = f.camera->transform().position() + f.camera->transform().forward() * c.distance;
+    f.Body("Sphere", at, {1, 1, 1, 1}, Vec3(c.scale));
+    gl::DrawList list;
+    f.world.scene().System<RenderSystem>().BuildDrawList(list, f.camera, {kWidth, kHeight});
+    ASSERT_EQ(list.meshes.size(), 1u);
+    EXPECT_EQ(list.meshes[0].mesh == sphere->lowDetail, c.low) << c.distance << " away, scale " << c.scale;
+  }
+}
+
+// The development overlay's lines darken a band at the top of the frame, over the interface,
+// and leave the rest of the picture alone; without lines there is no band.
+TEST_F(RenderSystemDraws, TheDevelopmentOverlayDrawsItsLinesOnABandAtTheTop) {
+  SceneFixture f;
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const PixelImage plain = renderer().ReadPixels();
+  system.devOverlay = "stats: 60 frames\nsecond line";
+  f.world.Step();
+  const PixelImage shown = renderer().ReadPixels();
+  gl_testing::SaveIfAsked(shown, "dev_overlay");
+  const Color background{0.2f, 0.2f, 0.2f, 1};
+  EXPECT_TRUE(ColorNear(plain.Pixel(kWidth - 2, kHeight - 2), background, 0.02f));
+  EXPECT_LT(shown.Pixel(kWidth - 2, kHeight - 2).r, background.r - 0.05f) << "the band darkens the top";
+  EXPECT_TRUE(ColorNear(shown.Pixel(kWidth / 2, kHeight / 2), background, 0.02f))
+      << "the middle is left alone";
+  int bright = 0;  // letters are light yellow
+  for (int y = kHeight * 3 / 4; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) bright += shown.Pixel(x, y).r > 0.6f ? 1 : 0;
+  EXPECT_GT(bright, 20) << "its letters";
+  system.devOverlay.clear();
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(kWidth - 2, kHeight - 2), background, 0.02f));
+}
