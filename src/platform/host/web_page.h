@@ -1,7 +1,7 @@
 #pragma once
 // What the browser gives the game where a desktop has the operating system: the page's save
-// storage, its hold on that storage against a second tab, and its being shown or hidden. Outside the web build each answers as the desktop does (the storage is the
-// disk, the page is always shown).
+// storage, its hold on that storage against a second tab, and its being shown or hidden. Outside the web
+// build each answers as the desktop does (the storage is the disk, the page is always shown).
 //
 // The save folder is emscripten's in-memory file system mounted over IndexedDB; the page's
 // script (web/engine_pre.js) mounts it, reads it back before main() and takes the Web Lock.
