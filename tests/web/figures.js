@@ -102,14 +102,19 @@ async function main() {
     const long = desktopRun(720, ['--course', course, '--race', 'Sicklefoot']);
     console.log(`race frame time on ${course}: page ${pageFrame.toFixed(2)} ms between animation frames (the browser's pace caps it at its display's rate); desktop offscreen window ${((long - short) / 600 * 1000).toFixed(2)} ms a frame (${size}, frames 120 to 720 of a race by Sicklefoot)`);
 
-    // 4. The heap's peak over a bot run (the WebAssembly memory only grows).
+    // 4. The heap's peak over a bot run: the allocator's top (it only rises) and the memory the
+    //    page holds for the module (which only grows).
     browser = await b.launch();
     page = await b.phonePage(browser, faults);
     await page.goto(`${url}?autoplay=1&levels=${botLevels}&seed=7&offline=0`);
     await b.waitUntil(page, 'window.strandsaurPage.ended !== null', botLevels * 120000, 2000);
-    const heap = await page.evaluate(() => Module.HEAP8.length);
+    const heap = await page.evaluate(() => ({
+      top: Module.HEAPU32[Module._emscripten_get_sbrk_ptr() >> 2],
+      memory: Module.HEAP8.length,
+    }));
     const played = page.lines.filter((l) => /^level \d+ /.test(l)).length;
-    console.log(`WebAssembly heap after ${played} levels by the bot: ${(heap / 1048576).toFixed(1)} MiB (its peak: the memory never shrinks)`);
+    const mib = (n) => (n / 1048576).toFixed(1);
+    console.log(`WebAssembly heap over ${played} levels by the bot: peak ${mib(heap.top)} MiB in use (static data and stack included), memory ${mib(heap.memory)} MiB`);
     await browser.close();
     if (faults.length) console.log(`console faults seen: ${faults.join(' | ')}`);
   } finally {
