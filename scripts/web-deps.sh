@@ -15,7 +15,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 # The compiler, the optimiser's parser (Debian ships acorn apart from emscripten), the browser
 # the page's tests drive, and apt-get source's unpacker.
-packages=(emscripten node-acorn chromium dpkg-dev brotli nlohmann-json3-dev libglm-dev libstb-dev googletest)
+packages=(emscripten node-acorn chromium dpkg-dev nlohmann-json3-dev libglm-dev libstb-dev googletest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
