@@ -5,7 +5,8 @@ FUZZ_SECONDS ?= 20
 # Extra configure arguments, e.g. CMAKE_ARGS=-DSTRANDSAUR_WERROR=ON (CI does this).
 CMAKE_ARGS ?=
 
-.PHONY: all deps play test bench check-content content asan-test fuzz build-release soak lint format package package-deps clean
+.PHONY: all deps play test bench check-content content asan-test fuzz build-release soak lint format package package-deps clean \
+        web web-serve web-test web-figures
 
 all: build-release
 
@@ -98,6 +99,31 @@ lint: deps
 # Rewrites every tracked C++ file as .clang-format says.
 format: deps
 	@git ls-files -z -- '*.h' '*.cpp' | xargs -0 -n 20 clang-format -i
+
+# The web build: build/web/ holds the page, the engine (.js, .wasm) and the packed content. Its
+# libraries (SDL2, Bullet) are built once from Debian's sources into a cache outside the clone.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+export NODE_PATH := /usr/share/nodejs
+web: deps
+	@prefix=$$(scripts/web-deps.sh | tail -n 1) && \
+	  cmake --preset web -DSTRANDSAUR_WEB_PREFIX="$$prefix" $(CMAKE_ARGS) >/dev/null
+	@cmake --build --preset web -j $(JOBS) --target web_page
+
+# Serves build/web on 127.0.0.1 (WEB_HOST=<this machine's address> to play from a phone on the
+# same network) and prints the address.
+web-serve: web
+	@scripts/web-serve.py --host $(WEB_HOST) --port $(WEB_PORT)
+
+# The page played by touch in headless chromium (a phone's screen), and the engine's tests that
+# need no GL under node.
+web-test: web
+	@cmake --build --preset web -j $(JOBS) --target web_engine_tests
+	@scripts/web-test.sh
+
+# Bytes sent compressed, time to the first frame, a race's frame time, the heap's peak.
+web-figures: web build-release
+	@cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; } && node figures.js
 
 clean:
 	rm -rf build

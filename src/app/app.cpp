@@ -6,7 +6,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <iostream>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "app/input_recorder.h"
 #include "app/input_script.h"
@@ -109,6 +114,81 @@ std::unique_ptr<Host> PickHost(const RunContext& context, const AppHooks& hooks)
   return std::make_unique<HeadlessHost>(size, kHeadlessFrameDelta, true);
 }
 
+// What one run keeps from its first frame to its last. It lives on the heap: in the browser the
+// frames come from the page's animation frame after Run has returned.
+struct Session {
+  Session(const RunOptions& o, InputScript script) : options(o), player(std::move(script)) {}
+  RunOptions options;
+  std::unique_ptr<Host> host;
+  InputRecorder recorder;
+  std::unique_ptr<platform::Scene> scene;
+  ScriptPlayer player;
+  std::unique_ptr<InputDriver> driver;
+  std::int64_t frame = 1;
+  int framesRun = 0;
+
+  /// One frame; false once the run should end.
+  bool Step() {
+    if (options.frames && frame > *options.frames) return false;
+    if (g_stopSignal || !host->PollEvents()) return false;
+    const bool scriptQuits = player.BeforeFrame(frame);
+    const bool driverQuits = driver && driver->BeforeFrame(frame);
+    const float hostDelta = host->NextFrameDelta();
+    const float delta = player.frameDelta().value_or(hostDelta);
+    recorder.FrameStarts(frame, delta);
+    scene->Frame(delta);
+    player.AfterFrame();
+    if (driver) driver->AfterFrame();
+    host->EndFrame();
+    ++framesRun;
+    ++frame;
+    return !(scriptQuits || driverQuits || scene->quitRequested());
+  }
+
+  /// After the last frame: the quit hooks and the last save, then the scene goes. The exit status.
+  int Finish() {
+    if (player.remaining() > 0)
+      platform::LogLine("input script: ", player.remaining(),
+                        player.remaining() == 1 ? " event after the last frame was not played"
+                                                : " events after the last frame were not played");
+    if (recorder.open() && !recorder.Finish(framesRun))
+      platform::LogLine("--record: writing ", *options.recordFile, " failed; the recording is incomplete");
+    platform::LogLine("quitting after ", framesRun, " frames", g_stopSignal ? " (stop signal)" : "");
+    const int driverExit = driver ? driver->exitCode() : 0;
+    driver.reset();
+    scene->Quit();
+    host->Detach();
+    scene.reset();
+    g_playing = 0;
+    return host->exitCode() != 0 ? host->exitCode() : driverExit;
+  }
+};
+
+#if defined(__EMSCRIPTEN__)
+// clang-format off
+EM_JS(void, strandsaur_run_ended, (int status), {
+  if (typeof Module.strandsaurEnded === 'function') Module.strandsaurEnded(status);
+});
+EM_JS(void, strandsaur_first_frame, (), {
+  if (typeof Module.strandsaurFirstFrame === 'function') Module.strandsaurFirstFrame();
+});
+// clang-format on
+
+void BrowserFrame(void* data) {
+  auto* session = static_cast<Session*>(data);
+  const bool goOn = session->Step();
+  if (session->framesRun == 1) strandsaur_first_frame();  // the page takes its loading screen away
+  if (goOn) return;
+  emscripten_cancel_main_loop();
+  const int status = session->Finish();
+  delete session;
+  platform::Log::CloseFile();
+  // Standard output goes to the console line by line: the last line must not wait for more.
+  std::cout.flush();
+  strandsaur_run_ended(status);
+}
+#endif
+
 }  // namespace
 
 int Run(const RunOptions& options, const AppHooks& hooks) {
@@ -151,7 +231,10 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   platform::DataFolderLock dataLock;
   PrepareFolders(context, dataLock);
   struct CloseLogAtExit {
-    ~CloseLogAtExit() { platform::Log::CloseFile(); }
+    bool release = true;
+    ~CloseLogAtExit() {
+      if (release) platform::Log::CloseFile();
+    }
   } closeLog;
   platform::Random::Seed(context.seed);
   platform::LogLine("strandsaur ", AppVersion(), ": seed ", context.seed, ", data ", context.directories.data,
@@ -184,70 +267,50 @@ int Run(const RunOptions& options, const AppHooks& hooks) {
   platform::Input::SetScreenSize(host->screenSize());
   platform::LogLine("host ", host->name(), ", screen ", host->screenSize().x, "x", host->screenSize().y);
 
+  auto session = std::make_unique<Session>(options, std::move(script));
+  session->host = std::move(host);
   // Opened before the first frame, so that a recording that cannot be written stops the run
   // at once rather than losing the play at its end.
   static_assert(kScriptFrameDelta == kHeadlessFrameDelta);
-  InputRecorder recorder;
+  const platform::Vec2 screen = session->host->screenSize();
   if (options.recordFile) {
     std::string error;
-    const std::string header =
-        "strandsaur " + std::string(AppVersion()) + " recording: seed " + std::to_string(context.seed) +
-        ", screen " + std::to_string(static_cast<int>(host->screenSize().x)) + "x" +
-        std::to_string(static_cast<int>(host->screenSize().y)) + "\nreplay with: --input " +
-        *options.recordFile + " --seed " + std::to_string(context.seed);
-    if (!recorder.Open(*options.recordFile, header, error)) {
+    const std::string header = "strandsaur " + std::string(AppVersion()) + " recording: seed " +
+                               std::to_string(context.seed) + ", screen " +
+                               std::to_string(static_cast<int>(screen.x)) + "x" +
+                               std::to_string(static_cast<int>(screen.y)) + "\nreplay with: --input " +
+                               *options.recordFile + " --seed " + std::to_string(context.seed);
+    if (!session->recorder.Open(*options.recordFile, header, error)) {
       platform::LogLine("--record: cannot write ", *options.recordFile, ": ", error);
       return kExitUsage;
     }
   }
 
-  int framesRun = 0;
-  int driverExit = 0;
-  {
-    platform::Scene scene;
-    scene.System<platform::Preferences>().Open(context.directories.data + "/prefs.json",
-                                               context.ownsDataFolder
-                                                   ? platform::PreferenceStore::Access::ReadWrite
-                                                   : platform::PreferenceStore::Access::ReadOnly);
-    host->Attach(scene, context);
-    if (hooks.setupScene) hooks.setupScene(scene, context);
-    if (hooks.appLife) host->SetAppLife(hooks.appLife(scene));
-
-    ScriptPlayer player(std::move(script));
-    std::unique_ptr<InputDriver> driver;
-    if (options.autoplay) {
-      if (hooks.makeInputDriver) driver = hooks.makeInputDriver(scene, context);
-      if (!driver) platform::LogLine("--autoplay: this build has no bot");
-    }
-    g_playing = 1;
-    for (std::int64_t frame = 1; !options.frames || frame <= *options.frames; ++frame) {
-      if (g_stopSignal || !host->PollEvents()) break;
-      const bool scriptQuits = player.BeforeFrame(frame);
-      const bool driverQuits = driver && driver->BeforeFrame(frame);
-      const float hostDelta = host->NextFrameDelta();
-      const float delta = player.frameDelta().value_or(hostDelta);
-      recorder.FrameStarts(frame, delta);
-      scene.Frame(delta);
-      player.AfterFrame();
-      if (driver) driver->AfterFrame();
-      host->EndFrame();
-      ++framesRun;
-      if (scriptQuits || driverQuits || scene.quitRequested()) break;
-    }
-    if (player.remaining() > 0)
-      platform::LogLine("input script: ", player.remaining(),
-                        player.remaining() == 1 ? " event after the last frame was not played"
-                                                : " events after the last frame were not played");
-    if (recorder.open() && !recorder.Finish(framesRun))
-      platform::LogLine("--record: writing ", *options.recordFile, " failed; the recording is incomplete");
-    platform::LogLine("quitting after ", framesRun, " frames", g_stopSignal ? " (stop signal)" : "");
-    if (driver) driverExit = driver->exitCode();
-    driver.reset();
-    scene.Quit();
-    host->Detach();
+  session->scene = std::make_unique<platform::Scene>();
+  platform::Scene& scene = *session->scene;
+  scene.System<platform::Preferences>().Open(context.directories.data + "/prefs.json",
+                                             context.ownsDataFolder
+                                                 ? platform::PreferenceStore::Access::ReadWrite
+                                                 : platform::PreferenceStore::Access::ReadOnly);
+  session->host->Attach(scene, context);
+  if (hooks.setupScene) hooks.setupScene(scene, context);
+  if (hooks.appLife) session->host->SetAppLife(hooks.appLife(scene));
+  if (options.autoplay) {
+    if (hooks.makeInputDriver) session->driver = hooks.makeInputDriver(scene, context);
+    if (!session->driver) platform::LogLine("--autoplay: this build has no bot");
   }
-  g_playing = 0;
-  return host->exitCode() != 0 ? host->exitCode() : driverExit;
+  g_playing = 1;
+#if defined(__EMSCRIPTEN__)
+  // The browser runs the frames from its animation frame, after this call has returned; the
+  // session goes with the last of them, and with it the log file.
+  closeLog.release = false;
+  emscripten_set_main_loop_arg(&BrowserFrame, session.release(), 0, 0);
+  return 0;
+#else
+  while (session->Step()) {
+  }
+  return session->Finish();
+#endif
 }
 
 void InstallStopSignals() {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/charconv.h"
 #include "platform/ui/keyboard.h"
 
 namespace app {
@@ -27,7 +28,7 @@ std::string Quote(std::string_view s);
 
 /// Empty when `text` is a finite coordinate (stored in `out`), else what is wrong with it.
 std::string ParseCoordinate(std::string_view text, float& out) {
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  const auto r = platform::FromChars(text.data(), text.data() + text.size(), out);
   if (r.ptr == text.data() + text.size() && r.ec == std::errc::result_out_of_range)
     return Quote(text) + " is out of range for a screen position";
   if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(out))
@@ -117,7 +118,7 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
     ScriptEvent e;
     e.line = lineNumber;
     const std::string_view frameText = tokens[0];
-    const auto r = std::from_chars(frameText.data(), frameText.data() + frameText.size(), e.frame);
+    const auto r = platform::FromChars(frameText.data(), frameText.data() + frameText.size(), e.frame);
     if (r.ec != std::errc() || r.ptr != frameText.data() + frameText.size())
       return fail("expected a frame number, found " + Quote(frameText));
     if (e.frame < 1) return fail("frame numbers start at 1, found " + Quote(frameText));
@@ -168,7 +169,7 @@ bool ParseInputScript(std::string_view text, InputScript& out, ScriptError& erro
       case ScriptEvent::Kind::Dt: {
         if (tokens.size() < 3) return fail("'dt' needs the frame's time step in seconds");
         const std::string_view v = tokens[2];
-        const auto parsed = std::from_chars(v.data(), v.data() + v.size(), e.seconds);
+        const auto parsed = platform::FromChars(v.data(), v.data() + v.size(), e.seconds);
         if (parsed.ec != std::errc() || parsed.ptr != v.data() + v.size() || !std::isfinite(e.seconds) ||
             e.seconds < 0)
           return fail("the time step " + Quote(v) + " is not a number of seconds from 0 up");
@@ -199,7 +200,7 @@ std::string FormatScriptEvent(const ScriptEvent& e) {
     if (k.kind == e.kind) text += k.name;
   auto number = [](float v) {
     char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    const auto r = platform::ToChars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, r.ptr);
   };
   switch (e.kind) {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <functional>
 
+#include "platform/core/charconv.h"
+
 namespace app {
 namespace {
 
@@ -11,7 +13,7 @@ template <class T>
 std::optional<T> ParseWhole(std::string_view text) {
   T value{};
   if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto r = platform::FromChars(text.data(), text.data() + text.size(), value);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
   return value;
 }

@@ -87,7 +87,6 @@ class Soak : public InputDriver {
   std::ostream& out_;
   std::vector<SoakSample> samples_;
   int seenLevels_ = 0;
-  bool sampleDue_ = false;
   bool finished_ = false;
   bool failed_ = false;
 };

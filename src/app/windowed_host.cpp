@@ -16,6 +16,7 @@
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
 #include "platform/host/touch_targets.h"
+#include "platform/host/web_page.h"
 #include "platform/host/window.h"
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -40,6 +41,13 @@ class WindowedHost final : public Host {
     scene_ = &scene;
     window_->AttachTo(scene);
     window_->onSuspend = [&scene] { scene.System<platform::Preferences>().Suspend(); };
+    // A browser page going out of sight is a phone app going to the background: it may be
+    // closed from there without another word, and it gets no frames until it is shown.
+    platform::web::OnPageVisibility([this](bool hidden) {
+      SDL_Event e{};
+      e.type = hidden ? SDL_APP_DIDENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+      window_->HandleNow(e);
+    });
     scene.System<platform::RenderSystem>().settings.fontDirectory = context.contentDir + "/Resources/Fonts";
   }
 
@@ -77,8 +85,12 @@ class WindowedHost final : public Host {
   void EndFrame() override {
     window_->Present();
     Measure();
-    if (!fixedDelta_ && !window_->vsync()) pacer_.Wait();
-    if (!fixedDelta_) SaveBattery();
+    // In the browser the next frame comes with the page's next animation frame, which it already
+    // slows or stops for a page out of sight; a wait here would only stall the page.
+    if (!platform::web::InBrowser()) {
+      if (!fixedDelta_ && !window_->vsync()) pacer_.Wait();
+      if (!fixedDelta_) SaveBattery();
+    }
     ++frames_;
     // Once the first screen is laid out: how its buttons fare on this screen.
     if (frames_ == 2 && scene_)
@@ -97,6 +109,7 @@ class WindowedHost final : public Host {
   int exitCode() const override { return exitCode_; }
 
   void Detach() override {
+    platform::web::OnPageVisibility(nullptr);
     // The run ended (a quit, the script's end, a stop signal) before the frame to draw came.
     if (screenshot_) {
       platform::LogLine("--screenshot: the run ended after ", frames_, " frames, before frame ",
@@ -218,6 +231,13 @@ std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
     o.requireDisplay = false;
     o.width = context.screen.width;
     o.height = context.screen.height;
+  } else if (platform::web::InBrowser()) {
+    // The page's style sizes the canvas (the whole screen in portrait, a portrait box in the
+    // middle in landscape); the drawable follows it at the screen's pixel density.
+    o.resizable = true;
+    o.highDpi = true;
+    o.fitToScreen = false;
+    o.gles = true;
   } else if (!context.options.size) {
     // Portrait, as tall as the display's usable height leaves room for (the title bar and the
     // task bar stay visible), in the reference screen's shape.
@@ -232,9 +252,10 @@ std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
     o.fitToScreen = false;
     o.highDpi = false;
   }
-  o.gles = context.options.gles;
-  // Beside the log, unless another run holds the folder.
-  if (context.ownsDataFolder || context.directories.state != context.directories.data)
+  o.gles = o.gles || context.options.gles;
+  // Beside the log, unless another run holds the folder. WebGL keeps no program binaries.
+  if ((context.ownsDataFolder || context.directories.state != context.directories.data) &&
+      !platform::web::InBrowser())
     o.programCacheFile = context.directories.state + "/programs.bin";
   std::string whyNot;
   std::unique_ptr<platform::Window> window = platform::Window::Open(o, &whyNot);

@@ -1,13 +1,18 @@
 #include "platform/audio/audio_clip.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/audio/portable_decoder.h"
+
+#if STRANDSAUR_SNDFILE
+#include <sndfile.h>
+#endif
+
 namespace platform {
+#if STRANDSAUR_SNDFILE
 namespace {
 
 // libsndfile reads the file from memory through these: the bytes are already loaded (an asset
@@ -45,14 +50,6 @@ sf_count_t Write(const void*, sf_count_t, void*) {
 
 sf_count_t Tell(void* user) {
   return static_cast<MemoryFile*>(user)->position;
-}
-
-std::int16_t ToPcm16(float sample) {
-  const float x = sample * 32768.0f;
-  if (!(x == x)) return 0;  // NaN: silence
-  if (x >= 32767.0f) return 32767;
-  if (x <= -32768.0f) return -32768;
-  return static_cast<std::int16_t>(std::lrint(x));
 }
 
 // libsndfile notes each size in a header that disagrees with the file as "... (should be N)":
@@ -94,11 +91,6 @@ struct CloseSoundFile {
   void operator()(SNDFILE* f) const { sf_close(f); }
 };
 
-// Twenty minutes of 48 kHz stereo: far beyond any clip of the game, and a bound on what a
-// broken or hostile compressed file can make the decoder allocate.
-constexpr std::size_t kMaxSamples = std::size_t{48000} * 2 * 60 * 20;
-constexpr int kMaxFrequency = 384000;
-
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string& error,
@@ -115,7 +107,7 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes
     error = std::to_string(info.channels) + " channels; only mono and stereo are read";
     return nullptr;
   }
-  if (info.samplerate <= 0 || info.samplerate > kMaxFrequency) {
+  if (info.samplerate <= 0 || info.samplerate > kMaxClipFrequency) {
     error = "sample rate " + std::to_string(info.samplerate) + " out of range";
     return nullptr;
   }
@@ -133,8 +125,9 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes
     const sf_count_t got = sf_readf_float(sound.get(), block.data(), kBlockFrames);
     if (got <= 0) break;
     const auto count = static_cast<std::size_t>(got * info.channels);
-    if (used + count > kMaxSamples) {
-      error = "longer than the " + std::to_string(kMaxSamples / 2 / 48000 / 60) + " minutes a clip may last";
+    if (used + count > kMaxClipSamples) {
+      error =
+          "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) + " minutes a clip may last";
       return nullptr;
     }
     clip->samples.resize(used + count);
@@ -154,6 +147,12 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes
   }
   return clip;
 }
+#else
+std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string& error,
+                                             std::string& warning) {
+  return DecodePortable(bytes, error, warning);
+}
+#endif
 
 std::shared_ptr<AudioClip> AudioClip::Silence(float seconds, int frequency, int channels) {
   auto clip = std::make_shared<AudioClip>();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/content/json_typed.h"
+#include "platform/core/charconv.h"
 
 namespace platform::content_json {
 
@@ -116,7 +117,7 @@ bool Parse(std::string_view text, Json& out, std::string& error) {
 Json Number(float value) {
   if (value == 0.0f) value = 0.0f;  // no "-0.0" in written files
   char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof(buf), value);
+  const auto res = platform::ToChars(buf, buf + sizeof(buf), value);
   return Json(std::strtod(std::string(buf, res.ptr).c_str(), nullptr));
 }
 

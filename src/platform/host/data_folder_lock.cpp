@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/web_page.h"
+
 namespace platform {
 
 DataFolderLock::~DataFolderLock() {
@@ -21,6 +23,12 @@ void DataFolderLock::Release() {
 DataFolderLock::Result DataFolderLock::Take(const std::string& folder, std::string& error) {
   Release();
   const std::string path = folder + "/" + kFileName;
+  // In the browser every tab sees its own copy of the storage, so a file cannot be the lock: the
+  // page's Web Lock on it is.
+  if (!web::PageOwnsSaves()) {
+    error = "another tab of the game holds the save storage";
+    return Result::InUse;
+  }
   // O_NOFOLLOW: the lock file is opened for writing, so a link planted in its place is refused.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {

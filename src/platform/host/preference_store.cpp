@@ -9,6 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/charconv.h"
 #include "platform/core/log.h"
 #include "platform/host/safe_file.h"
 
@@ -44,7 +45,7 @@ json FloatToJson(float f) {
   if (std::isnan(f)) return kNaN;
   if (std::isinf(f)) return f > 0 ? kInfinity : kMinusInfinity;
   char text[64];
-  const auto r = std::to_chars(text, text + sizeof text - 1, f);
+  const auto r = platform::ToChars(text, text + sizeof text - 1, f);
   *r.ptr = '\0';
   const double shortest = std::strtod(text, nullptr);
   if (static_cast<float>(shortest) == f) return shortest;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/host/web_page.h"
+
 namespace platform {
 namespace {
 
@@ -64,6 +66,16 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
 #endif
+#if defined(__EMSCRIPTEN__)
+  // The browser's file system has no hard links, and one tab alone writes to the save folder
+  // (the page's Web Lock): nothing can come between the look and the rename.
+  struct stat taken;
+  if (::lstat(to.c_str(), &taken) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from.c_str(), to.c_str());
+#endif
   if (::link(from.c_str(), to.c_str()) != 0) return -1;
   ::unlink(from.c_str());
   return 0;
@@ -107,6 +119,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
     error = "cannot flush the folder of " + path + ": " + ErrnoText(errno);
     return false;
   }
+  // In the browser the folder lives in memory; its copy in IndexedDB is the disk. The copy holds
+  // the previous file until it has the whole new one: a page closed before it ends keeps the last
+  // good save.
+  web::PersistFiles();
   return true;
 }
 

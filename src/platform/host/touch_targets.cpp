@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/core/charconv.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/button.h"
@@ -19,8 +20,7 @@ float PixelsForMillimetres(float millimetres, float dpi) {
 
 std::optional<float> ParseScreenDensity(std::string_view text) {
   float value = 0;
-  const auto [end, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  const auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   // from_chars reads "inf" and "nan" as well: only a finite density in range is one.
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0 ||
       value > kMaxScreenDpi)

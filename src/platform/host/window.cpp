@@ -150,7 +150,13 @@ void Window::RefreshSizes() {
   const int display = SDL_GetWindowDisplayIndex(context_->window());
   if (display >= 0 && SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) == 0 && diagonal > 0 &&
       units.x > 0)
+#if defined(__EMSCRIPTEN__)
+    // The browser's figure (96 per CSS inch times the device pixel ratio) counts device pixels,
+    // which are the drawable's, already.
+    dpi_ = diagonal;
+#else
     dpi_ = diagonal * pixels.x / units.x;
+#endif
   else
     dpi_ = 0;
   CanvasScaler::SetScreenDpi(dpi_);
@@ -316,6 +322,10 @@ bool Window::PollEvents() {
   while (!closed_) {
     while (SDL_PollEvent(&e)) Handle(e);
     if ((!paused_ && !background_) || closed_) break;
+#if defined(__EMSCRIPTEN__)
+    // The browser gives a hidden page no frames at all; a wait here would only stall the page.
+    break;
+#endif
     // Hidden, minimised or in the background: nothing to show and nothing to play until it comes
     // back.
     if (SDL_WaitEventTimeout(&e, 250)) Handle(e);

@@ -87,6 +87,9 @@ class Window {
   bool PollEvents();
   /// True once after PollEvents came back from a pause (the frame clock should not count it).
   bool TakeResumed();
+  /// Handles one event at once, as PollEvents would: for what the host learns between frames
+  /// (a browser page hidden or shown, when no frame comes until it is shown again).
+  void HandleNow(const SDL_Event& e) { Handle(e); }
   /// Called inside PollEvents when the window loses the focus or is hidden or minimised (before
   /// the wait for its return): the moment to store what must survive a game that the system may
   /// end while it is in the background.

@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/charconv.h"
 #include "platform/core/math.h"
 
 // The x86 lane instructions, unless the build asks for the portable code that other targets (ARM
@@ -160,7 +161,7 @@ class RayTree {
   /// box (a float) in the high 32. One integer, so that choosing between two is a single move.
   using Entry = std::uint64_t;
   static std::int32_t ChildOf(Entry e) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(e)); }
-  static float EnterOf(Entry e) { return std::bit_cast<float>(static_cast<std::uint32_t>(e >> 32)); }
+  static float EnterOf(Entry e) { return BitCast<float>(static_cast<std::uint32_t>(e >> 32)); }
 
   /// Lanes of a and b (b's numbered 4-7), in the order given.
   template <int i0, int i1, int i2, int i3>

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/core/charconv.h"
+
 namespace platform {
 namespace {
 
@@ -434,13 +436,13 @@ class PlainMeshReader {
     const char* last = s_.data() + pos_;
     if (integer) {
       std::int64_t v = 0;
-      const auto r = std::from_chars(first, last, v);
+      const auto r = platform::FromChars(first, last, v);
       if (pos_ - start > 18 || r.ec != std::errc() || r.ptr != last) return false;
       out = static_cast<float>(v);
       return true;
     }
     double v = 0;
-    const auto r = std::from_chars(first, last, v);
+    const auto r = platform::FromChars(first, last, v);
     if (r.ec != std::errc() || r.ptr != last) return false;
     out = static_cast<float>(v);
     return true;
@@ -471,7 +473,7 @@ class PlainMeshReader {
       // A fraction or an exponent makes the general reader's number a float, which it refuses.
       if (pos_ < s_.size() && (s_[pos_] == '.' || s_[pos_] == 'e' || s_[pos_] == 'E')) return false;
       std::uint64_t v = 0;
-      const auto r = std::from_chars(s_.data() + start, s_.data() + pos_, v);
+      const auto r = platform::FromChars(s_.data() + start, s_.data() + pos_, v);
       if (pos_ - start > 18 || r.ec != std::errc()) return false;
       out.push_back(v);
     } while (Take(','));

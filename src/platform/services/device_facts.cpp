@@ -40,12 +40,14 @@ bool Usable(const std::string& flags) {
   return ParseHex(flags, f) && (f & kRouteUp) && !(f & kRouteReject);
 }
 
+#if !defined(__EMSCRIPTEN__)
 std::string ReadSmallFile(const char* path) {
   std::ifstream in(path);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+#endif
 
 }  // namespace
 
@@ -75,13 +77,14 @@ std::set<std::string> DefaultRouteInterfaces(const std::string& ipv4Routes, cons
 }
 
 bool SystemDeviceFacts::NetworkReachable() const {
-#if defined(__EMSCRIPTEN__)
-  return emscripten_run_script_int("navigator.onLine ? 1 : 0") != 0;
-#else
   using namespace std::chrono;
   const double now = duration<double>(steady_clock::now().time_since_epoch()).count();
   if (checkedAt_ >= 0 && now - checkedAt_ < 1.0) return reachable_;
   checkedAt_ = now;
+#if defined(__EMSCRIPTEN__)
+  // A page sees no network interfaces; the browser says whether it is connected.
+  return reachable_ = emscripten_run_script_int("navigator.onLine ? 1 : 0") != 0;
+#else
   reachable_ = false;
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;

@@ -351,7 +351,7 @@ TEST(PreferenceStore, AFileThatExistsButCannotBeReadIsNeverWrittenOver) {
   const auto isLinkTo = [](std::string target) {
     return [target](const std::string& p) { return fs::is_symlink(p) && fs::read_symlink(p) == target; };
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"a symlink loop",
        [](const std::string& p) {
          fs::create_symlink(p + ".other", p);
@@ -369,6 +369,11 @@ TEST(PreferenceStore, AFileThatExistsButCannotBeReadIsNeverWrittenOver) {
        },
        [](const std::string& p) { return fs::file_size(p) == platform::kPreferenceFileCap + 1; }},
   };
+#if defined(__EMSCRIPTEN__)
+  // Under node the web build reaches the disk through node's file calls, which show a FIFO as
+  // an empty file; a page's storage can hold no FIFO at all.
+  std::erase_if(cases, [](const Case& c) { return std::string_view(c.name) == "a FIFO"; });
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;

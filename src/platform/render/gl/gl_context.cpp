@@ -2,12 +2,13 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <epoxy/gl.h>
 #include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/render/gl/gl_api.h"
 
 namespace platform::gl {
 namespace {
@@ -19,6 +20,7 @@ void SetReason(std::string* whyNot, std::string reason) {
 // unloads them again, and a leak checker then cannot tell whose they were. Marking every loaded
 // library as never to be unloaded keeps the drivers (loaded once a process anyway) in place.
 void PinLoadedLibraries() {
+#if !defined(__EMSCRIPTEN__)  // a page loads no libraries
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void*) -> int {
         if (info->dlpi_name && *info->dlpi_name)
@@ -26,10 +28,14 @@ void PinLoadedLibraries() {
         return 0;
       },
       nullptr);
+#endif
 }
 }  // namespace
 
 bool DisplayAvailable() {
+#if defined(__EMSCRIPTEN__)
+  return true;  // the page's canvas
+#endif
   auto set = [](const char* name) {
     const char* v = std::getenv(name);
     return v && *v;

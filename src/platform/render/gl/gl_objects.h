@@ -3,7 +3,7 @@
 // They must be destroyed while the context that made them is current (the renderer owns them all
 // and is destroyed before its context).
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <utility>
 

@@ -75,9 +75,17 @@ int SupportedSamples(bool gles) {
   if (gles) {
     for (GLenum format : {GL_RGBA8, GL_DEPTH24_STENCIL8}) {
       GLint count = 0;
+#if defined(__EMSCRIPTEN__)
+      // WebGL 2 has no GL_NUM_SAMPLE_COUNTS (asking is an error): it hands the list over whole.
+      count = 16;
+#else
       glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &count);
+#endif
       std::vector<GLint> counts(static_cast<std::size_t>(std::max(count, 0)));
       if (!counts.empty()) glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, count, counts.data());
+#if defined(__EMSCRIPTEN__)
+      counts.erase(std::remove(counts.begin(), counts.end(), 0), counts.end());
+#endif
       // Listed from the most down; none listed means the format has no multisampling.
       most = std::min(most, counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end()));
     }

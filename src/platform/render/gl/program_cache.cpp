@@ -1,9 +1,9 @@
 #include "platform/render/gl/program_cache.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/render/gl/gl_api.h"
 
 namespace platform::gl {
 namespace {
