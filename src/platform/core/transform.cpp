@@ -23,10 +23,6 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-std::uint64_t Transform::worldVersion() const {
-  return version_;
-}
-
 void Transform::SetLocalPosition(const Vec3& p) {
   localPosition_ = p;
   MarkDirty();

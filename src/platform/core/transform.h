@@ -86,7 +86,7 @@ class Transform : public Component {
 
   /// Increases whenever the world placement of this transform may have changed (its own or an
   /// ancestor's). Physics compares it with the value it saw last to push moved colliders.
-  std::uint64_t worldVersion() const;
+  std::uint64_t worldVersion() const { return version_; }
   /// The newest worldVersion() handed to any transform: while it stays the same, no transform
   /// anywhere has moved (lets physics skip its scan before a ray cast).
   static std::uint64_t latestWorldVersion() { return versionCounter_; }
@@ -116,7 +116,9 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
-  std::uint64_t version_ = 1;
+  // Unique from the start: a kept copy of a placement (the renderer's boxes) is keyed by the
+  // transform's address and version, and a new transform may take a destroyed one's address.
+  std::uint64_t version_ = ++versionCounter_;
   TransformWatcher* watcher_ = nullptr;
   static inline std::uint64_t versionCounter_ = 1;
 };

@@ -20,9 +20,9 @@ void MoveOn(Particle& p, const Vec3& gravity, float dt) {
   p.rotation += p.angularVelocity * dt;
 }
 
-Vec3 RandomDirection() {
-  const float z = Random::Range(-1.0f, 1.0f);
-  const float phi = Random::Range(0.0f, 2 * kPi);
+Vec3 RandomDirection(RandomStream& random) {
+  const float z = random.Range(-1.0f, 1.0f);
+  const float phi = random.Range(0.0f, 2 * kPi);
   const float r = std::sqrt(std::max(0.0f, 1 - z * z));
   return {r * std::cos(phi), r * std::sin(phi), z};
 }
@@ -32,34 +32,34 @@ struct Spawn {
   Vec3 direction;
 };
 
-Spawn SampleShape(const ParticleShape& s) {
+Spawn SampleShape(const ParticleShape& s, RandomStream& random) {
   if (!s.enabled) return {Vec3(0), axis::Forward};
   const float thickness = std::clamp(s.radiusThickness, 0.0f, 1.0f);
   Spawn out{};
   switch (s.shapeType) {
     case ParticleShapeType::Sphere:
     case ParticleShapeType::Hemisphere: {
-      Vec3 dir = RandomDirection();
+      Vec3 dir = RandomDirection(random);
       if (s.shapeType == ParticleShapeType::Hemisphere) dir.z = std::abs(dir.z);
       // Uniform in the shell between (1 - thickness) and 1 of the radius, by volume.
       const float inner = 1 - thickness;
-      const float u = Random::Range(inner * inner * inner, 1.0f);
+      const float u = random.Range(inner * inner * inner, 1.0f);
       out = {dir * (std::cbrt(u) * s.radius), dir};
       break;
     }
     case ParticleShapeType::Cone: {
-      const float a = Random::Range(0.0f, 2 * kPi);
+      const float a = random.Range(0.0f, 2 * kPi);
       const float inner = 1 - thickness;
-      const float f = std::sqrt(Random::Range(inner * inner, 1.0f));  // uniform over the disk's area
+      const float f = std::sqrt(random.Range(inner * inner, 1.0f));  // uniform over the disk's area
       const Vec3 radial{std::cos(a), std::sin(a), 0};
       // Particles from the rim lean out by the full angle, from the centre they go straight.
-      const float spread = s.radius > 1e-6f ? f : std::sqrt(Random::Value());
+      const float spread = s.radius > 1e-6f ? f : std::sqrt(random.Value());
       const float tilt = glm::radians(std::clamp(s.angle, 0.0f, 90.0f)) * spread;
       out = {radial * (f * s.radius), radial * std::sin(tilt) + axis::Forward * std::cos(tilt)};
       break;
     }
     case ParticleShapeType::Box: {
-      const Vec3 p{Random::Range(-0.5f, 0.5f), Random::Range(-0.5f, 0.5f), Random::Range(-0.5f, 0.5f)};
+      const Vec3 p{random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f)};
       out = {p * s.boxSize, axis::Forward};
       break;
     }
@@ -174,12 +174,16 @@ float ParticleSystem::WorldScale() const {
 }
 
 void ParticleSystem::OnEnable() {
-  scene().System<ParticleSystems>().Add(this);
+  auto& systems = scene().System<ParticleSystems>();
+  random_.Seed(systems.NextSeed());
+  systems.Add(this);
   if (playOnAwake) PlaySelf();
 }
 
 void ParticleSystem::OnDisable() {
   if (auto* systems = scene().FindSystem<ParticleSystems>()) systems->Remove(this);
+  outOfSight_ = false;
+  outOfSightFor_ = 0;
   // A deactivated effect vanishes; enabling it again starts afresh.
   StopSelf(ParticleStopBehavior::StopEmittingAndClear);
 }
@@ -224,13 +228,14 @@ void ParticleSystem::EmitAt(const Placement& place, int count, float age) {
   const std::size_t cap = Capacity();
   for (int k = 0; k < count && particles_.size() < cap; ++k) {
     Particle p;
-    p.lifetime = std::max(1e-4f, startLifetime.Draw());
-    const float speed = startSpeed.Draw();
-    p.startSize = startSize.Draw() * (local ? 1.0f : scale);
-    p.rotation = startRotation.Draw();
-    p.angularVelocity = rotationOverLifetime.enabled ? rotationOverLifetime.angularVelocity.Draw() : 0.0f;
+    p.lifetime = std::max(1e-4f, startLifetime.Draw(random_));
+    const float speed = startSpeed.Draw(random_);
+    p.startSize = startSize.Draw(random_) * (local ? 1.0f : scale);
+    p.rotation = startRotation.Draw(random_);
+    p.angularVelocity =
+        rotationOverLifetime.enabled ? rotationOverLifetime.angularVelocity.Draw(random_) : 0.0f;
     p.startColor = startColor;
-    const Spawn s = SampleShape(shape);
+    const Spawn s = SampleShape(shape, random_);
     if (local) {
       p.position = s.position;
       p.velocity = s.direction * speed;
@@ -246,8 +251,45 @@ void ParticleSystem::EmitAt(const Placement& place, int count, float age) {
   }
 }
 
+void ParticleSystem::PauseOutOfSight() {
+  if (PausesOutOfSight()) outOfSight_ = true;
+}
+
+void ParticleSystem::ResumeInSight() {
+  if (!outOfSight_) return;
+  outOfSight_ = false;
+  const float catchUp = std::min(outOfSightFor_, std::max(startLifetime.min, startLifetime.max));
+  outOfSightFor_ = 0;
+  Simulate(catchUp);
+}
+
+float ParticleSystem::Reach(float stretch) const {
+  const float scale = WorldScale();
+  const float life = std::max({startLifetime.min, startLifetime.max, 0.0f});
+  const float speed = std::max(std::abs(startSpeed.min), std::abs(startSpeed.max));
+  float from = 0;
+  if (shape.enabled)
+    from = glm::length(shape.position) + (shape.shapeType == ParticleShapeType::Box
+                                              ? 0.5f * glm::length(shape.boxSize)
+                                              : std::abs(shape.radius));
+  float grow = 1;
+  if (sizeOverLifetime.enabled)
+    for (const CurveKey& k : sizeOverLifetime.size.keys) grow = std::max(grow, std::abs(k.value));
+  const float fallSpeed = kGravity * std::abs(gravityModifier) * life;
+  const float size = std::max(std::abs(startSize.min), std::abs(startSize.max)) * grow * scale *
+                     std::max(1.0f, stretch * (speed * scale + fallSpeed));
+  return scale * (from + speed * life) + 0.5f * fallSpeed * life + size;
+}
+
 void ParticleSystem::Simulate(float dt) {
   if (paused_ || dt <= 0) return;
+  if (outOfSight_) {
+    if (PausesOutOfSight()) {
+      outOfSightFor_ += dt;
+      return;
+    }
+    ResumeInSight();
+  }
   // Nothing in a step moves the object, so its placement is worked out once for every emission.
   const Placement place = CurrentPlacement();
   AdvanceParticles(place, dt);
@@ -289,7 +331,7 @@ void ParticleSystem::Simulate(float dt) {
                 burst.time + static_cast<float>(burstCyclesDone_[b]) * std::max(0.0f, burst.interval);
             if (at >= segEnd && !(segEnd >= loop && at <= loop)) break;
             ++burstCyclesDone_[b];
-            if (burst.probability >= 1 || Random::Value() < burst.probability)
+            if (burst.probability >= 1 || random_.Value() < burst.probability)
               EmitAt(place, burst.count, std::max(0.0f, segEnd - at) + after);
           }
         }

@@ -1,7 +1,9 @@
 #pragma once
 // ParticleSystem: emits, moves and ages particles on the CPU, once a frame in the Animate phase
 // (after tweens and animators; see scene_system.h), in scaled game time, so a time scale of 0
-// freezes it. Random draws come from platform::Random, so a seeded run is the same run.
+// freezes it. Each system draws from a RandomStream of its own, seeded when it is enabled from the
+// run's seed (see ParticleSystems), so a seeded run is the same run and the particles never move
+// the game's shared sequence, however often they are simulated.
 //
 // Play / Stop / Clear act on the whole subtree of particle systems by default, as an effect
 // template made of several systems is played as one. The object's world scale scales the whole
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/random.h"
 #include "platform/fx/particle_values.h"
 #include "platform/render/gradient.h"
 
@@ -202,6 +205,21 @@ class ParticleSystem : public Component {
   /// Advances by `dt` seconds of game time (the ParticleSystems scene system calls it).
   void Simulate(float dt);
 
+  // ---- out of sight ----
+  // The renderer pauses what the camera cannot see. Only a playing, looping system that ends
+  // nothing may pause: its state a lifetime on no longer depends on when it started, so the
+  // catch-up below looks like a system that never stopped, and no game object waits on it.
+  bool PausesOutOfSight() const { return playing_ && looping && stopAction == ParticleStopAction::None; }
+  /// From now on Simulate only counts the time, until ResumeInSight (or until the system may no
+  /// longer pause, when it catches up by itself).
+  void PauseOutOfSight();
+  /// Advances by the time spent out of sight, at most the particles' longest lifetime.
+  void ResumeInSight();
+  bool isOutOfSight() const { return outOfSight_; }
+  /// How far from the object's origin, world units, any particle of the system may reach,
+  /// counting its size; `stretch` is the renderer's length per unit of speed (0: square).
+  float Reach(float stretch = 0) const;
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -234,6 +252,9 @@ class ParticleSystem : public Component {
   float delayLeft_ = 0;
   float emitCarry_ = 0;
   std::vector<std::int32_t> burstCyclesDone_;
+  RandomStream random_;
+  bool outOfSight_ = false;
+  float outOfSightFor_ = 0;  // game seconds
 };
 
 }  // namespace platform

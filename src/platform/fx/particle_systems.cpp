@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// Mixed with a constant so that the particles' sequences are not the shared generator's own.
+ParticleSystems::ParticleSystems(Scene& scene)
+    : SceneSystem(scene), seeds_(Random::CurrentSeed() ^ 0x7061727469636c65ull) {}
+
 void ParticleSystems::Animate(float deltaTime, float /*unscaledDeltaTime*/) {
   stepping_ = true;
   // A stop action may disable systems (Remove) while we go; the index loop sees the nulls.

@@ -1,9 +1,12 @@
 #pragma once
 // ParticleSystems: the scene system that steps every enabled ParticleSystem once a frame, in the
-// Animate phase at system_order::Particles (after tweens and animators), in game time.
+// Animate phase at system_order::Particles (after tweens and animators), in game time. It also
+// hands each system, as it is enabled, the seed of its own generator: drawn from a sequence that
+// starts at the run's seed, in the order the systems are enabled, which the game decides.
 
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/core/scene_system.h"
 
 namespace platform {
@@ -12,7 +15,7 @@ class ParticleSystem;
 
 class ParticleSystems final : public SceneSystem {
  public:
-  using SceneSystem::SceneSystem;
+  explicit ParticleSystems(Scene& scene);
   int order() const override { return system_order::Particles; }
   void Animate(float deltaTime, float unscaledDeltaTime) override;
 
@@ -21,10 +24,13 @@ class ParticleSystems final : public SceneSystem {
   void Remove(ParticleSystem* system);
   /// Every enabled system, in the order they were enabled.
   std::vector<ParticleSystem*> Systems() const;
+  /// The seed for the next system enabled.
+  std::uint64_t NextSeed() { return seeds_(); }
 
  private:
   std::vector<ParticleSystem*> systems_;  // nullptr marks a slot removed during a step
   bool stepping_ = false;
+  RandomStream seeds_;
 };
 
 }  // namespace platform

@@ -1,11 +1,9 @@
 #include "platform/fx/particle_values.h"
 
-#include "platform/core/random.h"
-
 namespace platform {
 
-float MinMaxFloat::Draw() const {
-  return max <= min ? min : Random::Range(min, max);
+float MinMaxFloat::Draw(RandomStream& random) const {
+  return max <= min ? min : random.Range(min, max);
 }
 
 float LinearCurve::Evaluate(float t) const {

@@ -4,11 +4,12 @@
 
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/core/reflect.h"
 
 namespace platform {
 
-/// A constant (min == max) or a value drawn uniformly from [min, max] with platform::Random.
+/// A constant (min == max) or a value drawn uniformly from [min, max].
 struct MinMaxFloat {
   float min = 0;
   float max = 0;
@@ -18,7 +19,7 @@ struct MinMaxFloat {
   MinMaxFloat(float lo, float hi) : min(lo), max(hi) {}
 
   /// A draw; the constant itself when max <= min (no random number is used then).
-  float Draw() const;
+  float Draw(RandomStream& random) const;
   void Reflect(FieldVisitor& v) {
     Field(v, "min", min);
     Field(v, "max", max);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "support/near.h"
 #include "support/test_world.h"
 
@@ -62,4 +66,25 @@ TEST(Transform, RootSiblingIndexFollowsTheSceneRoots) {
   EXPECT_EQ(b.GetSiblingIndex(), 0) << "now the first child of A";
   b.SetParent(nullptr);
   EXPECT_EQ(b.GetSiblingIndex(), 2) << "back among the roots, last";
+}
+
+// A version names one placement of one transform: new transforms, made in code, under a placed
+// parent or as copies, never share one with each other or with what came before.
+TEST(Transform, EveryNewTransformHasAVersionNoOtherHad) {
+  TestWorld world;
+  Transform& parent = world.Create("Parent")->transform();
+  parent.SetPosition({4, 0, 0});
+  std::vector<std::uint64_t> seen{parent.worldVersion()};
+  auto fresh = [&seen](const Transform& t) {
+    const std::uint64_t v = t.worldVersion();
+    const bool unseen = std::find(seen.begin(), seen.end(), v) == seen.end();
+    seen.push_back(v);
+    return unseen;
+  };
+  EXPECT_TRUE(fresh(world.Create("Loose")->transform()));
+  SceneObject* child = world.Create("Child", &parent);
+  EXPECT_TRUE(fresh(child->transform()));
+  EXPECT_TRUE(fresh(world.scene().Instantiate(*child)->transform()));
+  EXPECT_TRUE(fresh(world.Create("Another child", &parent)->transform()));
+  EXPECT_LE(seen.back(), Transform::latestWorldVersion());
 }

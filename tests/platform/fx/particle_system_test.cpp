@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/fx/fx_module.h"
@@ -294,6 +297,142 @@ TEST(ParticleSystem, SeededRunsRepeatAndTimeScaleZeroFreezes) {
   world.Step(10, kDt);
   EXPECT_EQ(ps->particleCount(), count);
   Time::SetTimeScale(1);
+}
+
+TEST(ParticleSystem, ParticlesNeverDrawFromTheSharedGenerator) {
+  // However much the effects emit, the game's own sequence goes on where it was; their own
+  // draws still follow the run's seed.
+  struct Case {
+    const char* name;
+    int frames;
+    bool bursts;
+  } cases[] = {{"idle", 0, false}, {"stream", 30, false}, {"chancy bursts", 30, true}};
+  auto run = [](const Case& c, std::uint64_t seed) {
+    testing_support::TestWorld world;
+    Random::Seed(seed);
+    auto* ps = world.Create("Spray")->AddComponent<ParticleSystem>();
+    ps->startSpeed = {1, 3};
+    ps->startLifetime = {1, 2};
+    ps->startSize = {0.1f, 0.5f};
+    ps->shape.shapeType = ParticleShapeType::Sphere;
+    if (c.bursts) ps->emission.bursts = {{0.1f, 5, 10, 0.05f, 0.5f}};
+    world.Step(c.frames, kDt);
+    std::vector<float> out;
+    for (const Particle& p : ps->particles()) out.push_back(p.position.x);
+    out.push_back(static_cast<float>(Random::Range(0, 1 << 20)));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Random::Seed(5);
+    const int untouched = Random::Range(0, 1 << 20);
+    const std::vector<float> first = run(c, 5);
+    EXPECT_EQ(first.back(), static_cast<float>(untouched));
+    EXPECT_EQ(run(c, 5), first);
+    if (c.frames > 0) {
+      EXPECT_NE(run(c, 6), run(c, 5)) << "the run's seed still steers the particles";
+    }
+  }
+}
+
+TEST(ParticleSystem, OutOfSightOnlyCountsTimeAndCatchesUpByAtMostALifetime) {
+  // A stream of one-second particles, two seconds into its five-second loop, is paused for
+  // `away` seconds. Only systems that end nothing and loop may pause; the others go on.
+  struct Case {
+    const char* what;
+    bool looping;
+    ParticleStopAction stopAction;
+    bool stopWhileAway;
+    float away;
+    bool pauses;
+    float advance;  // how far the loop's clock has moved on once back in sight
+  } cases[] = {
+      {"a short absence is made up in full", true, ParticleStopAction::None, false, 0.5f, true, 0.5f},
+      {"a long one by a lifetime at most", true, ParticleStopAction::None, false, 2.0f, true, 1.0f},
+      {"a system that ends cannot pause", false, ParticleStopAction::None, false, 0.5f, false, 0.5f},
+      {"nor one with a stop action", true, ParticleStopAction::Disable, false, 0.5f, false, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TestWorld world;
+    auto* ps = world.Create("Stream")->AddComponent<ParticleSystem>();
+    ps->looping = c.looping;
+    ps->stopAction = c.stopAction;
+    ps->startLifetime = 1;
+    ps->startSpeed = 1;
+    ps->emission.rateOverTime = 40;
+    world.Step(40, kDt);
+    const float before = ps->time();
+    const int count = ps->particleCount();
+    ps->PauseOutOfSight();
+    EXPECT_EQ(ps->isOutOfSight(), c.pauses);
+    world.Step(static_cast<int>(std::lround(c.away / kDt)), kDt);
+    if (c.pauses) {
+      EXPECT_EQ(ps->time(), before) << "nothing moves out of sight";
+      EXPECT_EQ(ps->particleCount(), count);
+    }
+    ps->ResumeInSight();
+    EXPECT_FALSE(ps->isOutOfSight());
+    EXPECT_NEAR(ps->time(), before + c.advance, 1e-4f);
+    float oldest = 0;
+    for (const Particle& p : ps->particles()) oldest = std::max(oldest, p.age);
+    EXPECT_LE(oldest, 1.0f);
+    EXPECT_NEAR(ps->particleCount(), 40, 2) << "a full stream, as if it had never stopped";
+  }
+
+  // Stopped while away, a system no longer pauses: it catches up and then finishes by itself.
+  testing_support::TestWorld world;
+  auto* ps = world.Create("Stream")->AddComponent<ParticleSystem>();
+  ps->startLifetime = 1;
+  ps->emission.rateOverTime = 40;
+  world.Step(40, kDt);
+  ps->PauseOutOfSight();
+  world.Step(10, kDt);
+  ps->Stop();
+  world.Step(1, kDt);
+  EXPECT_FALSE(ps->isOutOfSight());
+  world.Step(20, kDt);
+  EXPECT_EQ(ps->particleCount(), 0) << "its last particles lived out their lives";
+}
+
+TEST(ParticleSystem, ReachCoversEveryParticleItCouldEverHave) {
+  struct Case {
+    const char* what;
+    ParticleShapeType shape;
+    float gravity;
+    float scale;
+  } cases[] = {{"cone", ParticleShapeType::Cone, 0, 1},
+               {"falling sphere", ParticleShapeType::Sphere, 1.5f, 1},
+               {"scaled box", ParticleShapeType::Box, 0, 3},
+               {"rising hemisphere", ParticleShapeType::Hemisphere, -0.5f, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TestWorld world;
+    SceneObject* o = world.Create("Spray");
+    o->transform().SetPosition({3, 1, -2});
+    o->transform().SetLocalScale(Vec3(c.scale));
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->shape.shapeType = c.shape;
+    ps->shape.radius = 1.5f;
+    ps->shape.boxSize = {2, 1, 4};
+    ps->shape.position = {0.5f, 0, 0};
+    ps->startLifetime = {0.5f, 1.5f};
+    ps->startSpeed = {1, 4};
+    ps->startSize = {0.2f, 0.6f};
+    ps->gravityModifier = c.gravity;
+    ps->emission.rateOverTime = 200;
+    const float reach = ps->Reach();
+    float farthest = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+      world.Step(1, kDt);
+      for (const Particle& p : ps->particles()) {
+        const Vec3 at = Vec3(ps->SimulationToWorld() * Vec4(p.position, 1));
+        farthest = std::max(farthest, glm::length(at - o->transform().position()) + p.size);
+      }
+    }
+    EXPECT_LE(farthest, reach);
+    EXPECT_GT(farthest, reach * 0.4f) << "not so loose that nothing is ever paused";
+  }
 }
 
 TEST(ParticleSystem, TemplatesStayIdleAndInstancesPlayOnAwake) {

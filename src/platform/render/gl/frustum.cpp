@@ -25,14 +25,19 @@ bool Frustum::MayShow(const Vec3& centre, const Vec3& half) const {
   return true;
 }
 
+void Frustum::PlacedBox(const Vec3& lo, const Vec3& hi, const Mat4& model, Vec3& centre, Vec3& half) {
+  centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1.0f));
+  const Vec3 h = (hi - lo) * 0.5f;
+  // Each axis gathers the absolute matrix entries.
+  half = {std::abs(model[0][0]) * h.x + std::abs(model[1][0]) * h.y + std::abs(model[2][0]) * h.z,
+          std::abs(model[0][1]) * h.x + std::abs(model[1][1]) * h.y + std::abs(model[2][1]) * h.z,
+          std::abs(model[0][2]) * h.x + std::abs(model[1][2]) * h.y + std::abs(model[2][2]) * h.z};
+}
+
 bool Frustum::MayShow(const Vec3& lo, const Vec3& hi, const Mat4& model) const {
   if (everything_) return true;
-  const Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1.0f));
-  const Vec3 h = (hi - lo) * 0.5f;
-  // The world box around the placed one: each axis gathers the absolute matrix entries.
-  const Vec3 half{std::abs(model[0][0]) * h.x + std::abs(model[1][0]) * h.y + std::abs(model[2][0]) * h.z,
-                  std::abs(model[0][1]) * h.x + std::abs(model[1][1]) * h.y + std::abs(model[2][1]) * h.z,
-                  std::abs(model[0][2]) * h.x + std::abs(model[1][2]) * h.y + std::abs(model[2][2]) * h.z};
+  Vec3 centre, half;
+  PlacedBox(lo, hi, model, centre, half);
   return MayShow(centre, half);
 }
 

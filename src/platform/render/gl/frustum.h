@@ -20,6 +20,8 @@ class Frustum {
   bool MayShow(const Vec3& centre, const Vec3& half) const;
   /// The same for the local box [lo, hi] placed by `model`.
   bool MayShow(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
+  /// The world box (centre, half extents) around the local box [lo, hi] placed by `model`.
+  static void PlacedBox(const Vec3& lo, const Vec3& hi, const Mat4& model, Vec3& centre, Vec3& half);
 
  private:
   std::array<Vec4, 6> planes_{};  // xyz the inward normal, w the offset: inside when >= 0

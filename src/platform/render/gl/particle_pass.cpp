@@ -32,37 +32,56 @@ std::shared_ptr<const Texture> MakeParticleTexture() {
 
 }  // namespace
 
+// The particles' box, as wide again as the largest of them (stretched ones reach further by
+// their speed), against the view.
+bool RenderSystem::ParticlesMayShow(const ParticleSystem& ps, float stretch, const Mat4& toWorld) const {
+  if (ps.particles().empty()) return false;
+  Vec3 lo(1e30f), hi(-1e30f);
+  float reach = 0;
+  for (const Particle& p : ps.particles()) {
+    lo = glm::min(lo, p.position);
+    hi = glm::max(hi, p.position);
+    reach = std::max(reach, p.size * std::max(1.0f, stretch * glm::length(p.velocity)));
+  }
+  return frustum_.MayShow(lo - Vec3(reach), hi + Vec3(reach), toWorld);
+}
+
 void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
   const Mat4& view = out.view.view;
   const Vec3 viewer = camera.transform().position();
   for (ParticleSystem* ps : contents_.particleSystems) {
-    if (ps->particles().empty()) continue;
     if (!camera.DrawsLayer(ps->sceneObject().layer())) continue;
     const ParticleSystemRenderer* r = ps->sceneObject().GetComponent<ParticleSystemRenderer>();
     if (r && !r->enabled()) continue;
+    const ParticleRenderMode mode = r ? r->renderMode : ParticleRenderMode::Billboard;
+    const bool stretched = mode == ParticleRenderMode::StretchedBillboard && r;
+    const Mat4 toWorld = ps->SimulationToWorld();
+    // An emitter that may pause is judged by everywhere its particles could be, not by where they
+    // are now, so that it catches up before any of them could have come into view. A mesh per
+    // particle reaches as far as its mesh, which the system does not know: those never pause.
+    if (ps->PausesOutOfSight() && mode != ParticleRenderMode::Mesh) {
+      const Vec3 origin = ps->transform().position();
+      const Vec3 around(ps->Reach(stretched ? r->lengthScale : 0));
+      if (!frustum_.MayShow(origin - around, origin + around, Mat4(1.0f)) &&
+          !ParticlesMayShow(*ps, stretched ? r->lengthScale : 0, toWorld)) {
+        ps->PauseOutOfSight();
+        ++culled_;
+        continue;
+      }
+      ps->ResumeInSight();
+    }
+    if (ps->particles().empty()) continue;
+    if (!ParticlesMayShow(*ps, stretched ? r->lengthScale : 0, toWorld)) {
+      ++culled_;
+      continue;
+    }
+
     gl::Surface surface;
     if (r && !r->sharedMaterials().empty()) {
       surface = SurfaceFor(*r, 0);
     } else {
       surface.lit = false;
       surface.state = {gl::Blend::SrcAlpha, gl::Blend::OneMinusSrcAlpha, false, true, false, 3000};
-    }
-    const Mat4 toWorld = ps->SimulationToWorld();
-    const ParticleRenderMode mode = r ? r->renderMode : ParticleRenderMode::Billboard;
-    // The particles' box, as wide again as the largest of them (stretched ones reach further by
-    // their speed): a system wholly out of view makes no batch.
-    Vec3 lo(1e30f), hi(-1e30f);
-    float reach = 0;
-    for (const Particle& p : ps->particles()) {
-      lo = glm::min(lo, p.position);
-      hi = glm::max(hi, p.position);
-      const float stretch =
-          mode == ParticleRenderMode::StretchedBillboard && r ? r->lengthScale * glm::length(p.velocity) : 0;
-      reach = std::max(reach, p.size * std::max(1.0f, stretch));
-    }
-    if (!frustum_.MayShow(lo - Vec3(reach), hi + Vec3(reach), toWorld)) {
-      ++culled_;
-      continue;
     }
 
     if (mode == ParticleRenderMode::Mesh) {

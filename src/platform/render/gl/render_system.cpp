@@ -125,9 +125,27 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
     shadows.state = {gl::Blend::SrcAlpha, gl::Blend::OneMinusSrcAlpha, false, true, false, 2450};
     // One walk over the scene's renderers, in scene order; Gather kept only the exact types below.
     const DrawnTypes& types = Drawn();
-    for (Renderer* r : contents_.renderers) {
-      if (!camera->DrawsLayer(r->sceneObject().layer())) continue;
+    const std::vector<Renderer*>& renderers = contents_.renderers;
+    std::size_t run = 0, runEnd = 0;  // the run of plain meshes the walk is in: [.., runEnd)
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+      Renderer* r = renderers[i];
       const ComponentType* t = r->type();
+      if (t == types.mesh && i >= runEnd) {
+        runEnd = i;
+        while (runEnd < renderers.size() && runEnd - i < kStaticRunLength &&
+               renderers[runEnd]->type() == types.mesh)
+          ++runEnd;
+        if (RunOutOfView(run++, i, runEnd)) {
+          // What each body's own test would have found, counted as it would have been.
+          for (std::size_t k = i; k < runEnd; ++k) {
+            const auto* m = static_cast<const MeshRenderer*>(renderers[k]);
+            if (m->mesh && camera->DrawsLayer(m->sceneObject().layer())) ++culled_;
+          }
+          i = runEnd - 1;
+          continue;
+        }
+      }
+      if (!camera->DrawsLayer(r->sceneObject().layer())) continue;
       if (t == types.mesh) {
         auto* m = static_cast<MeshRenderer*>(r);
         if (m->mesh) AddMesh(out, shadows, *m, m->mesh.Shared(), m->transform().localToWorld());
@@ -152,6 +170,42 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
   }
   CollectInterface(out, size);
   interfaceAtlas_.Pack(out.ui);
+}
+
+bool RenderSystem::RunOutOfView(std::size_t index, std::size_t first, std::size_t last) {
+  if (runs_.size() <= index) runs_.resize(index + 1);
+  StaticRun& run = runs_[index];
+  const std::size_t n = last - first;
+  bool same = run.members.size() == n;
+  for (std::size_t k = 0; same && k < n; ++k) {
+    const auto* m = static_cast<const MeshRenderer*>(contents_.renderers[first + k]);
+    same = run.members[k] == m && run.versions[k] == m->transform().worldVersion() &&
+           run.meshes[k] == m->mesh.Get() && (!m->castShadow || run.shadows);
+  }
+  if (!same) {
+    run.members.clear();
+    run.versions.clear();
+    run.meshes.clear();
+    run.shadows = false;
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto* m = static_cast<const MeshRenderer*>(contents_.renderers[first + k]);
+      const Mesh* mesh = m->mesh.Get();
+      run.members.push_back(m);
+      run.versions.push_back(m->transform().worldVersion());
+      run.meshes.push_back(mesh);
+      run.shadows = run.shadows || m->castShadow;
+      if (!mesh) continue;
+      Vec3 centre, half;
+      gl::Frustum::PlacedBox(mesh->boundsMin, mesh->boundsMax, m->transform().localToWorld(), centre, half);
+      lo = glm::min(lo, centre - half);
+      hi = glm::max(hi, centre + half);
+    }
+    run.centre = (lo + hi) * 0.5f;
+    run.half = lo.x <= hi.x ? (hi - lo) * 0.5f : Vec3(-1);
+  }
+  if (run.shadows || run.half.x < 0) return false;
+  return !frustum_.MayShow(run.centre, run.half);
 }
 
 void RenderSystem::Gather(const SceneObject& o) {

@@ -32,6 +32,7 @@ class SceneObject;
 class WorldText;
 class Material;
 class Mesh;
+class MeshRenderer;
 class Renderer;
 class SkinnedMeshRenderer;
 class SpriteRenderer;
@@ -78,7 +79,8 @@ class RenderSystem final : public SceneSystem {
   /// target of `size` pixels. Public so that tests and benchmarks can look at it.
   void BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 size);
   const gl::DrawList& lastDrawList() const { return list_; }
-  /// Mesh renderers and particle systems the last draw list left out as out of view.
+  /// Mesh renderers and particle systems the last draw list left out as out of view (emitters out
+  /// of sight are paused besides, see ParticleSystem::PauseOutOfSight).
   int culled() const { return culled_; }
   /// The texture the interface's sprites and glyphs share.
   const gl::InterfaceAtlas& interfaceAtlas() const { return interfaceAtlas_; }
@@ -115,6 +117,22 @@ class RenderSystem final : public SceneSystem {
     const Light* light = nullptr;
     const RenderEnvironment* environment = nullptr;
   };
+  /// Consecutive plain mesh renderers of the scene, in scene order, with the world box around
+  /// them all. Kept from frame to frame and built again only when one of them moved, changed
+  /// mesh or was replaced: most of a course stands still, and a run out of view is then left out
+  /// with one test instead of one per body.
+  struct StaticRun {
+    std::vector<const MeshRenderer*> members;
+    std::vector<std::uint64_t> versions;  // each member's Transform::worldVersion()
+    std::vector<const Mesh*> meshes;
+    Vec3 centre{0};
+    Vec3 half{-1};         // negative: no member has a mesh
+    bool shadows = false;  // a member casts a shadow, which is judged on its own
+  };
+  static constexpr std::size_t kStaticRunLength = 16;
+  /// Whether the run of renderers [first, last) of contents_ is wholly out of view; refreshes the
+  /// run kept at `index` first.
+  bool RunOutOfView(std::size_t index, std::size_t first, std::size_t last);
   void Gather(const SceneObject& o);
   void ApplyLightingComponents(gl::DrawList& out) const;
   const gl::Surface& SurfaceFor(const Renderer& r, std::size_t slot);
@@ -134,6 +152,7 @@ class RenderSystem final : public SceneSystem {
   void AddTrail(gl::DrawList& out, const TrailRenderer& r, const Vec3& viewer);
   void CollectWorldTexts(gl::DrawList& out, const Camera& camera);
   void CollectParticles(gl::DrawList& out, const Camera& camera);
+  bool ParticlesMayShow(const ParticleSystem& ps, float stretch, const Mat4& toWorld) const;
   void CollectInterface(gl::DrawList& out, Vec2 size);
   void CollectKeyboardField(gl::DrawList& out, Vec2 size);
   void CollectDevOverlay(gl::DrawList& out, Vec2 size);
@@ -152,6 +171,7 @@ class RenderSystem final : public SceneSystem {
   std::vector<gl::Billboard> billboards_;
   std::unordered_map<const Material*, CachedSurface> surfaces_;
   Contents contents_;
+  std::vector<StaticRun> runs_;
   std::vector<Mat4> skin_;  // one body's bone matrices, reused from body to body
   /// Skinned bodies already reported as drawn at rest (one log line each).
   std::unordered_set<const SkinnedMeshRenderer*> reportedSkins_;

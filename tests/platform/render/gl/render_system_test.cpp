@@ -555,6 +555,122 @@ TEST(RenderSystem, LeavesOutWhatTheCameraCannotSee) {
   }
 }
 
+// A looping stream the camera turns away from is paused; turned back, the camera sees it caught
+// up, as it would look had it never stopped: the picture matches one of a scene that drew
+// nothing while the camera was away (so paused nothing), within the pixel tests' tolerance.
+TEST_F(RenderSystemDraws, AnEmitterBackInViewLooksAsIfItHadNeverPaused) {
+  struct Case {
+    const char* what;
+    const char* picture;
+    ParticleSimulationSpace space;
+    float gravity;
+    float awaySeconds;
+  } cases[] = {{"local, away longer than a lifetime", "local", ParticleSimulationSpace::Local, 0, 2.5f},
+               {"world, falling, away a moment", "world", ParticleSimulationSpace::World, 0.3f, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](bool drawWhileAway, bool& wasPaused) {
+      SceneFixture f;
+      SceneObject* o = f.world.Create("Fountain");
+      o->transform().SetPosition({0, 1, 0});
+      o->transform().SetEulerAngles({-60, 0, 0});
+      auto* ps = o->AddComponent<ParticleSystem>();
+      ps->simulationSpace = c.space;
+      ps->gravityModifier = c.gravity;
+      ps->shape.enabled = false;  // every particle on one path: the two runs draw the same
+      ps->startLifetime = 1.5f;
+      ps->startSpeed = 2;
+      ps->startSize = 0.4f;
+      ps->startColor = {1, 0.6f, 0.1f, 1};
+      ps->emission.rateOverTime = 60;
+      ps->colorOverLifetime.enabled = true;
+      ps->colorOverLifetime.color.colorKeys = {{Color(1, 1, 1), 0}, {Color(0.2f, 0.4f, 1), 1}};
+      RenderSystem& system = f.world.scene().System<RenderSystem>();
+      f.world.Step(30);
+      f.camera->transform().SetEulerAngles({30, 180, 0});
+      if (drawWhileAway) system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+      f.world.Step(static_cast<int>(c.awaySeconds * 60));
+      wasPaused = ps->isOutOfSight();
+      f.camera->transform().SetEulerAngles({30, 0, 0});
+      system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+      f.world.Step();
+      return renderer().ReadPixels();
+    };
+    bool culledPaused = false, referencePaused = true;
+    const PixelImage culled = run(true, culledPaused);
+    const PixelImage reference = run(false, referencePaused);
+    gl_testing::SaveIfAsked(culled, std::string("particles_back_in_view_") + c.picture);
+    gl_testing::SaveIfAsked(reference, std::string("particles_never_paused_") + c.picture);
+    EXPECT_TRUE(culledPaused) << "out of sight, the emitter paused";
+    EXPECT_FALSE(referencePaused);
+    // The pixel tests' tolerance: 0.04 a channel, but for one pixel in a thousand that may be
+    // off by up to 0.2 (here where a steady stream's births fall a fraction of a frame apart).
+    int lit = 0, off = 0, wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Color a = culled.Pixel(x, y), b = reference.Pixel(x, y);
+        if (!ColorNear(b, {0.2f, 0.2f, 0.2f, 1}, 0.02f)) ++lit;
+        if (!ColorNear(a, b)) ++off;
+        if (!ColorNear(a, b, 0.2f)) ++wrong;
+      }
+    EXPECT_GT(lit, 200) << "the stream is in the picture";
+    EXPECT_LE(off, kWidth * kHeight / 1000) << "pixels beyond the tolerance";
+    EXPECT_EQ(wrong, 0) << "pixels far off";
+  }
+}
+
+// Standing bodies are judged a run at a time, from boxes kept across frames: whatever changes
+// about one of them after the first frame, the second frame draws what a fresh look would.
+TEST(RenderSystem, KeptBoxesOfStandingBodiesFollowEveryChange) {
+  struct Case {
+    const char* what;
+    void (*change)(std::vector<MeshRenderer*>& row);
+    std::size_t drawn;  // of the row, on the second frame
+    int culled;         // of the row, on the second frame
+  };
+  const Case cases[] = {
+      {"nothing changes", [](std::vector<MeshRenderer*>&) {}, 0, 20},
+      {"one moves into view",
+       [](std::vector<MeshRenderer*>& row) {
+         row[7]->transform().SetPosition({0, 0.5f, 0});
+       },
+       1, 19},
+      {"its parent moves it into view",
+       [](std::vector<MeshRenderer*>& row) {
+         row[3]->transform().SetParent(&row[4]->transform(), true);
+         row[4]->transform().SetPosition({0, 0.5f, 0});
+       },
+       2, 18},
+      {"one grows into view",
+       [](std::vector<MeshRenderer*>& row) {
+         row[10]->transform().SetLocalScale({1, 1, 90});
+       },
+       1, 19},
+      {"one takes a mesh that reaches into view",
+       [](std::vector<MeshRenderer*>& row) { row[5]->SetBuiltinMesh("Plane"); }, 1, 19},
+      {"one is switched off", [](std::vector<MeshRenderer*>& row) { row[0]->SetEnabled(false); }, 0, 19},
+  };
+  for (const Case& c : cases) {
+    SceneFixture f;
+    // A row of bodies behind the camera (which looks from (0, 6, -10) towards +Z), more than a
+    // run long, then one body in front of it.
+    std::vector<MeshRenderer*> row;
+    for (int i = 0; i < 20; ++i)
+      row.push_back(f.Body("Cube", {-10.0f + static_cast<float>(i), 0.5f, -40}, {1, 0, 0, 1}));
+    row[5]->transform().SetLocalScale({8, 1, 8});  // as a plane of 10 x 10, it would reach z = 0
+    f.Body("Cube", {0, 0.5f, 0}, {0, 1, 0, 1});
+    RenderSystem& system = f.world.scene().System<RenderSystem>();
+    gl::DrawList list;
+    system.BuildDrawList(list, f.camera, {kWidth, kHeight});
+    ASSERT_EQ(list.meshes.size(), 1u) << c.what;
+    EXPECT_EQ(system.culled(), 20) << c.what;
+    c.change(row);
+    system.BuildDrawList(list, f.camera, {kWidth, kHeight});
+    EXPECT_EQ(list.meshes.size(), 1u + c.drawn) << c.what;
+    EXPECT_EQ(system.culled(), c.culled) << c.what;
+  }
+}
+
 // The built-in sphere is drawn with its cheaper mesh only while it is small on screen, where the
 // two cannot be told apart. The view is 240 pixels high with a 50 degree view angle.
 TEST(RenderSystem, SmallSpheresDrawWithTheLowDetailMesh) {
