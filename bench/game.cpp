@@ -380,10 +380,10 @@ BENCHMARK(BM_StartupToFirstFrame)
 // of kWindowSizes: the level started at once (--course, --race) and played for 150 frames, the
 // last 88 of them racing, every target, texture and program made by then.
 void BM_PeakMemoryOfTheHeaviestRace(benchmark::State& state) {
-  PrepareContent();
-  const LevelWeight heaviest = HeaviestLevel(ShippedLevels());
+  const std::optional<LevelWeight> heaviest = HeaviestOrSkip(state);
+  if (!heaviest) return;
   const std::string size = kWindowSizes[state.range(0)];
-  const std::string level = "Map" + std::to_string(heaviest.index);
+  const std::string level = "Map" + std::to_string(heaviest->index);
   ChildResult r;
   for (auto _ : state) {
     FreshDataFolder data;

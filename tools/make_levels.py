@@ -173,9 +173,10 @@ def bounds(floors, end):
     """The deadly volumes that close a course: a ceiling, two sides and an end wall, each a trigger
     tagged "Obstacle" whose cause is "OffCourse"; `floors` as laid by build, `end` the last floor's
     far end."""
-    x0 = min(f[2] for f in floors + [(0, 0, 0, 0)]) - 4.5 - BOUNDS_SIDE
-    x1 = max(f[2] for f in floors + [(0, 0, 0, 0)]) + 4.5 + BOUNDS_SIDE
-    top = max(f[3] for f in floors + [(0, 0, 0, 0)]) + BOUNDS_TOP
+    laid = floors + [(0, 0, 0, 0)]
+    x0 = min(f[2] for f in laid) - 4.5 - BOUNDS_SIDE
+    x1 = max(f[2] for f in laid) + 4.5 + BOUNDS_SIDE
+    top = max(f[3] for f in laid) + BOUNDS_TOP
     z0, z1 = -BOUNDS_BACK, end + BOUNDS_END
     t = BOUNDS_THICK
     mx, mz, my, tall = (x0 + x1) / 2, (z0 + z1) / 2, (BOUNDS_BOTTOM + top) / 2, top - BOUNDS_BOTTOM

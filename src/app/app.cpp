@@ -6,7 +6,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <functional>
 #include <iostream>
 
 #if defined(__EMSCRIPTEN__)

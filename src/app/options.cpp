@@ -45,14 +45,19 @@ std::optional<std::string> NeedPath(std::optional<std::string>& field, std::stri
   return std::nullopt;
 }
 
+/// A switch: sets `field` and takes no value.
+Apply Switch(bool RunOptions::*field) {
+  return [field](RunOptions& o, std::string_view) {
+    o.*field = true;
+    return std::optional<std::string>();
+  };
+}
+
 // One line per option: adding an option is adding a line here and a field to RunOptions.
 const std::vector<OptionDef>& OptionTable() {
   static const std::vector<OptionDef> table = {
       {"--headless", "", "run without a window: fixed 1/60 s frames, no picture",
-       [](RunOptions& o, std::string_view) {
-         o.headless = true;
-         return std::optional<std::string>();
-       }},
+       Switch(&RunOptions::headless)},
       {"--frames", "N", "run N frames, then quit",
        [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
          o.frames = ParseWhole<std::int64_t>(v);
@@ -79,38 +84,19 @@ const std::vector<OptionDef>& OptionTable() {
        [](RunOptions& o, std::string_view v) { return NeedPath(o.inputFile, v); }},
       {"--record", "FILE", "write the play's input as an input script to FILE (replay with --input)",
        [](RunOptions& o, std::string_view v) { return NeedPath(o.recordFile, v); }},
-      {"--quiet", "", "write the log to its file only, not to standard error",
-       [](RunOptions& o, std::string_view) {
-         o.quiet = true;
-         return std::optional<std::string>();
-       }},
+      {"--quiet", "", "write the log to its file only, not to standard error", Switch(&RunOptions::quiet)},
       {"--check-content", "", "load every scene, prefab and resource, report every error, exit",
-       [](RunOptions& o, std::string_view) {
-         o.checkContent = true;
-         return std::optional<std::string>();
-       }},
+       Switch(&RunOptions::checkContent)},
       {"--roster", "", "print how the colours choose the dinosaur, then the roster, exit",
-       [](RunOptions& o, std::string_view) {
-         o.roster = true;
-         return std::optional<std::string>();
-       }},
+       Switch(&RunOptions::roster)},
       {"--screenshot", "FILE", "write the last frame's picture to FILE (PNG)",
        [](RunOptions& o, std::string_view v) { return NeedPath(o.screenshot, v); }},
       {"--gles", "", "draw with OpenGL ES 3.0, as on a phone (also STRANDSAUR_GLES=1)",
-       [](RunOptions& o, std::string_view) {
-         o.gles = true;
-         return std::optional<std::string>();
-       }},
+       Switch(&RunOptions::gles)},
       {"--stats", "", "log a line a second: frame time, draw calls, triangles, texture and target memory",
-       [](RunOptions& o, std::string_view) {
-         o.stats = true;
-         return std::optional<std::string>();
-       }},
+       Switch(&RunOptions::stats)},
       {"--local-adverts", "", "development: the local advert network on, its card in headless runs too",
-       [](RunOptions& o, std::string_view) {
-         o.localAdverts = true;
-         return std::optional<std::string>();
-       }},
+       Switch(&RunOptions::localAdverts)},
       {"--course", "NAME", "development: play the level template Maps/NAME (as TestWalls)",
        [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
          if (v.empty()) return "needs a level template name";
@@ -124,10 +110,7 @@ const std::vector<OptionDef>& OptionTable() {
          return std::nullopt;
        }},
       {"--autoplay", "", "let the bot play: one line a level on standard output",
-       [](RunOptions& o, std::string_view) {
-         o.autoplay = true;
-         return std::optional<std::string>();
-       }},
+       Switch(&RunOptions::autoplay)},
       {"--autoplay-dino", "NAME", "the bot paints towards the roster entry NAME on every level",
        [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
          if (v.empty()) return "needs a roster entry name";

@@ -266,14 +266,13 @@ TEST(AppRun, ALockThatCannotBeTakenLeavesTheFolderUnwritten) {
 TEST(AppRun, ALogFileThatCannotBeOpenedIsSaidWithTheReason) {
   TempDir dir;
   std::filesystem::create_directory(dir / "strandsaur.log");
-  std::vector<std::string> lines;
-  const int sink = platform::Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
   Seen seen;
-  EXPECT_EQ(app::Run(Headless(dir.path(), 3), ProbeHooks(seen)), 0);
-  platform::Log::RemoveSink(sink);
+  const WatchedRun run = RunWatched(dir.path(), 3, seen);
+  EXPECT_EQ(run.exit, 0);
   EXPECT_EQ(seen.updates, 3);
   const std::string expected = "cannot open the log file " + dir / "strandsaur.log" + " (Is a directory)";
-  EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << testing::PrintToString(lines);
+  EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), expected), run.lines.end())
+      << testing::PrintToString(run.lines);
 }
 
 TEST(AppRun, WindowedRunWithoutADisplayFallsBackToHeadless) {

@@ -316,8 +316,6 @@ TEST(RandomInput, EveryScreenGetsItsShareAndTheSaveHolds) {
     EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
 }
 
-// The save check reads the real file: a value out of its range that the game never rewrites is
-// found and fails the run.
 // With the local advert network on, the random events meet the advert cards a player meets, and
 // the run gets past them (the bot closes a card between bursts; a random tap may close it too).
 TEST(RandomInput, MeetsTheLocalAdvertCardsAndGetsPastThem) {
@@ -334,6 +332,8 @@ TEST(RandomInput, MeetsTheLocalAdvertCardsAndGetsPastThem) {
   EXPECT_GE(*count, 2);
 }
 
+// The save check reads the real file: a value out of its range that the game never rewrites is
+// found and fails the run.
 TEST(RandomInput, AStoredValueOutOfRangeFailsTheRun) {
   TempDir data;
   testing_support::WriteText(data / "prefs.json",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/audio/portable_decoder.h"
 
@@ -103,12 +104,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes
     error = std::string("not a sound file that can be read: ") + sf_strerror(nullptr);
     return nullptr;
   }
-  if (info.channels != 1 && info.channels != 2) {
-    error = std::to_string(info.channels) + " channels; only mono and stereo are read";
-    return nullptr;
-  }
-  if (info.samplerate <= 0 || info.samplerate > kMaxClipFrequency) {
-    error = "sample rate " + std::to_string(info.samplerate) + " out of range";
+  if (std::string problem = ClipShapeProblem(info.channels, info.samplerate); !problem.empty()) {
+    error = std::move(problem);
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
@@ -126,8 +123,7 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes
     if (got <= 0) break;
     const auto count = static_cast<std::size_t>(got * info.channels);
     if (used + count > kMaxClipSamples) {
-      error =
-          "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) + " minutes a clip may last";
+      error = ClipTooLong();
       return nullptr;
     }
     clip->samples.resize(used + count);

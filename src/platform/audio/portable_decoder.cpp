@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/stb_vorbis_api.h"
@@ -94,12 +95,8 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const std::uint8_t> b, std::strin
       if (body + size > b.size() || !(format = ReadFormat(b, body, size))) break;
     } else if (Tag(b, at, "data")) {
       if (!format || format->rate <= 0) break;
-      if (format->channels != 1 && format->channels != 2) {
-        error = std::to_string(format->channels) + " channels; only mono and stereo are read";
-        return nullptr;
-      }
-      if (format->rate > kMaxClipFrequency) {
-        error = "sample rate " + std::to_string(format->rate) + " out of range";
+      if (std::string problem = ClipShapeProblem(format->channels, format->rate); !problem.empty()) {
+        error = std::move(problem);
         return nullptr;
       }
       const std::size_t present = std::min(size, b.size() - body);
@@ -109,8 +106,7 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const std::uint8_t> b, std::strin
       const std::size_t frameBytes = static_cast<std::size_t>(format->channels * format->bits / 8);
       const std::size_t count = present / frameBytes * static_cast<std::size_t>(format->channels);
       if (count > kMaxClipSamples) {
-        error = "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) +
-                " minutes a clip may last";
+        error = ClipTooLong();
         return nullptr;
       }
       if (count == 0) {
@@ -145,12 +141,8 @@ std::shared_ptr<AudioClip> DecodeVorbis(std::span<const std::uint8_t> b, std::st
   };
   std::unique_ptr<stb_vorbis, Close> owner(v);
   const stb_vorbis_info info = stb_vorbis_get_info(v);
-  if (info.channels != 1 && info.channels != 2) {
-    error = std::to_string(info.channels) + " channels; only mono and stereo are read";
-    return nullptr;
-  }
-  if (info.sample_rate == 0 || info.sample_rate > static_cast<unsigned>(kMaxClipFrequency)) {
-    error = "sample rate " + std::to_string(info.sample_rate) + " out of range";
+  if (std::string problem = ClipShapeProblem(info.channels, info.sample_rate); !problem.empty()) {
+    error = std::move(problem);
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
@@ -164,8 +156,7 @@ std::shared_ptr<AudioClip> DecodeVorbis(std::span<const std::uint8_t> b, std::st
     if (got <= 0) break;
     const auto count = static_cast<std::size_t>(got * info.channels);
     if (clip->samples.size() + count > kMaxClipSamples) {
-      error =
-          "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) + " minutes a clip may last";
+      error = ClipTooLong();
       return nullptr;
     }
     clip->samples.insert(clip->samples.end(), block.begin(),
@@ -179,6 +170,17 @@ std::shared_ptr<AudioClip> DecodeVorbis(std::span<const std::uint8_t> b, std::st
 }
 
 }  // namespace
+
+std::string ClipShapeProblem(long long channels, long long rate) {
+  if (channels != 1 && channels != 2)
+    return std::to_string(channels) + " channels; only mono and stereo are read";
+  if (rate <= 0 || rate > kMaxClipFrequency) return "sample rate " + std::to_string(rate) + " out of range";
+  return {};
+}
+
+std::string ClipTooLong() {
+  return "longer than the " + std::to_string(kMaxClipSamples / 2 / 48000 / 60) + " minutes a clip may last";
+}
 
 std::int16_t ToPcm16(float sample) {
   const float x = sample * 32768.0f;

@@ -25,4 +25,10 @@ std::int16_t ToPcm16(float sample);
 inline constexpr std::size_t kMaxClipSamples = std::size_t{48000} * 2 * 60 * 20;
 inline constexpr int kMaxClipFrequency = 384000;
 
+/// Why a stream of `channels` at `rate` Hz cannot be held as a clip, the same words from every
+/// decoder, or "" when it can.
+std::string ClipShapeProblem(long long channels, long long rate);
+/// The error of a stream that runs past kMaxClipSamples.
+std::string ClipTooLong();
+
 }  // namespace platform

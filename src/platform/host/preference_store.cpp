@@ -220,12 +220,8 @@ std::string PreferenceStore::MoveFileAside() {
 }
 
 void PreferenceStore::SetAside(std::string_view why) {
-  if (path_.empty()) {
-    LogLine("prefs: ", why);
-    return;
-  }
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) {
+  if (path_.empty() || !std::filesystem::exists(path_, ec)) {
     LogLine("prefs: ", why);
     return;
   }

@@ -30,6 +30,15 @@ void ConsentScreen::Update(float dt, bool headless) {
   if (openSeconds_ >= headlessAnswerSeconds) Answer(granted());
 }
 
+namespace {
+
+// The bytes a file:// address carries as they are; FileUrl percent-encodes every other one.
+bool PlainInFileUrl(unsigned char ch) {
+  return std::isalnum(ch) || ch == '-' || ch == '.' || ch == '_' || ch == '~' || ch == '/';
+}
+
+}  // namespace
+
 bool PageAddressAllowed(const std::string& url) {
   // A page shipped with the content: an absolute file:// address as FileUrl writes it, every
   // other byte percent-encoded.
@@ -37,20 +46,17 @@ bool PageAddressAllowed(const std::string& url) {
   if (url.starts_with(kFile)) {
     if (url.size() == kFile.size()) return false;
     for (unsigned char ch : std::string_view(url).substr(kFile.size()))
-      if (!std::isalnum(ch) &&
-          std::string_view("-._~/%").find(static_cast<char>(ch)) == std::string_view::npos)
-        return false;
+      if (!PlainInFileUrl(ch) && ch != '%') return false;
     return true;
   }
   return WebAddressProblem(url).empty();
-  return true;
 }
 
 std::string FileUrl(const std::filesystem::path& file) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string url = "file://";
   for (unsigned char ch : file.generic_string()) {
-    if (std::isalnum(ch) || ch == '-' || ch == '.' || ch == '_' || ch == '~' || ch == '/') {
+    if (PlainInFileUrl(ch)) {
       url += static_cast<char>(ch);
     } else {
       url += '%';

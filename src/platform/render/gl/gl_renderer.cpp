@@ -387,15 +387,20 @@ void GlRenderer::DrawSky(const DrawList& list) {
 
 void GlRenderer::SetMeshFrameUniforms(const DrawList& list) {
   const Lighting& l = list.lighting;
+  // Worked out once for both mesh programs.
+  const Mat4 viewProjection = list.view.projection * list.view.view;
+  const Vec3 toLight = -glm::normalize(l.direction);
+  const Vec3 lightColor = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+  const Vec3 fog(l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
   for (Program* p : {&meshCutout_, &mesh_}) {
     p->Use();
-    p->Set("u_viewProjection", list.view.projection * list.view.view);
+    p->Set("u_viewProjection", viewProjection);
     p->Set("u_cameraPosition", list.view.position);
-    p->Set("u_toLight", -glm::normalize(l.direction));
-    p->Set("u_lightColor", Vec3(l.color.r, l.color.g, l.color.b) * l.intensity);
+    p->Set("u_toLight", toLight);
+    p->Set("u_lightColor", lightColor);
     p->Set("u_ambientSky", l.ambientSky);
     p->Set("u_ambientGround", l.ambientGround);
-    p->Set("u_fog", Vec3(l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f));
+    p->Set("u_fog", fog);
     p->Set("u_fogColor", l.fogColor);
   }
 }

@@ -54,16 +54,17 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
     const ParticleSystemRenderer* r = ps->sceneObject().GetComponent<ParticleSystemRenderer>();
     if (r && !r->enabled()) continue;
     const ParticleRenderMode mode = r ? r->renderMode : ParticleRenderMode::Billboard;
-    const bool stretched = mode == ParticleRenderMode::StretchedBillboard && r;
+    // Length per unit of speed of stretched particles, for the boxes they are judged by.
+    const float stretch = (mode == ParticleRenderMode::StretchedBillboard && r) ? r->lengthScale : 0.0f;
     const Mat4 toWorld = ps->SimulationToWorld();
     // An emitter that may pause is judged by everywhere its particles could be, not by where they
     // are now, so that it catches up before any of them could have come into view. A mesh per
     // particle reaches as far as its mesh, which the system does not know: those never pause.
     if (ps->PausesOutOfSight() && mode != ParticleRenderMode::Mesh) {
       const Vec3 origin = ps->transform().position();
-      const Vec3 around(ps->Reach(stretched ? r->lengthScale : 0));
+      const Vec3 around(ps->Reach(stretch));
       if (!frustum_.MayShow(origin - around, origin + around, Mat4(1.0f)) &&
-          !ParticlesMayShow(*ps, stretched ? r->lengthScale : 0, toWorld)) {
+          !ParticlesMayShow(*ps, stretch, toWorld)) {
         ps->PauseOutOfSight();
         ++culled_;
         continue;
@@ -71,7 +72,7 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
       ps->ResumeInSight();
     }
     if (ps->particles().empty()) continue;
-    if (!ParticlesMayShow(*ps, stretched ? r->lengthScale : 0, toWorld)) {
+    if (!ParticlesMayShow(*ps, stretch, toWorld)) {
       ++culled_;
       continue;
     }
