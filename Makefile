@@ -26,14 +26,11 @@ test: build-release
 check-content: build-release
 	./build/release/strandsaur --headless --check-content
 
-# Every content tool, each writing into the folder it is given; the tests run the same tools into
-# a temporary folder and fail when what is committed differs from what they make.
-CONTENT_TOOLS = make_app_icon make_dna_strand make_effect_sounds make_kind_icons make_levels \
-  make_publisher_assets make_roster make_symbols make_ui_sprites
+# Every content tool (tools/content_tools.txt), each writing into its folder; the tests run the
+# same tools into a temporary folder and fail when what is committed differs from what they make.
 content:
-	@for t in $(CONTENT_TOOLS); do echo "== $$t"; python3 tools/$$t.py content >/dev/null || exit 1; done
-	@echo "== make_home_to_race_script"; python3 tools/make_home_to_race_script.py tests/scripts >/dev/null
-	@echo "== make_font_seed"; python3 tools/make_font_seed.py fuzz/corpus/font >/dev/null
+	@grep -v '^#' tools/content_tools.txt | while read -r t folder; do \
+	  echo "== $$t"; python3 tools/$$t.py $$folder >/dev/null || exit 1; done
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do \
