@@ -82,6 +82,7 @@ void ConfettiBurst::OnEnable() {
   KVBehaviour::OnEnable();
   Clear();
   _elapsed = 0;
+  if (SettingManager::MotionReduced(kvManager().Get())) return;
   std::uniform_real_distribution<float> unit(0, 1);
   const int n = std::max(0, count);
   for (int i = 0; i < n; ++i) {

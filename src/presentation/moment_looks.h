@@ -5,7 +5,8 @@
 //    with reduced motion the button stays still.
 //  - ConfettiBurst: a burst of paper ribbons over the screen each time it shows; the ribbons fly
 //    up, turn and fall, and fade out by `lifetime`. Its own random stream draws them, so the game's
-//    random draws (levels, decors) are those they would be without it.
+//    random draws (levels, decors) are those they would be without it. Flying paper is motion:
+//    with reduced motion there is none.
 // Both run on the real clock, as interface looks do.
 
 #include <cstdint>
