@@ -5,7 +5,10 @@
 //    the click is decided (see EventSystem), so a press near the edge keeps its click.
 //  - FadeIn, on a screen's root: every graphic under it fades in from transparent over
 //    `duration` each time the screen is shown, through Graphic::fadeAlpha, so colours written by
-//    others meanwhile stay theirs.
+//    others meanwhile stay theirs. When the screen is hidden it leaves an afterimage: a copy of
+//    what it showed (pictures and texts only, taking no pointer) on top of its root canvas,
+//    fading out over `duration`, so one screen crossfades into the next. The screen itself is
+//    hidden at once, as the game hid it: nothing of it takes a press any more.
 // Both run on the real clock (Time::unscaledDeltaTime): an advert's freeze of game time does not
 // leave a screen half faded or a button half pressed.
 
@@ -59,8 +62,10 @@ class FadeIn : public Component {
  public:
   static constexpr const char* kTypeName = "FadeIn";
 
-  /// Seconds from transparent to fully shown.
+  /// Seconds from transparent to fully shown, and of the afterimage's fade out.
   float duration = 0.2f;
+  /// Whether hiding the screen leaves its fading afterimage.
+  bool fadeOut = true;
 
   void Reflect(FieldVisitor& v) override;
   void OnEnable() override;
@@ -72,10 +77,22 @@ class FadeIn : public Component {
 
  private:
   void Apply(float alpha);
+  void LeaveAfterimage();
 
   std::vector<Ref<Graphic>> graphics_;
   float elapsed_ = 0;
   bool running_ = false;
+};
+
+/// A hidden screen's last look fading out, then gone (made by FadeIn; never authored).
+class Afterimage : public Component {
+ public:
+  static constexpr const char* kTypeName = "Afterimage";
+  float duration = 0.2f;
+  void OnUpdate() override;
+
+ private:
+  float elapsed_ = 0;
 };
 
 }  // namespace platform

@@ -130,3 +130,58 @@ TEST(FadeIn, EveryGraphicUnderTheScreenFadesInFromNothingEachTimeItShows) {
   screen->sceneObject().SetActive(false);
   EXPECT_FLOAT_EQ(text->fadeAlpha, 1.0f);
 }
+
+TEST(FadeIn, AHiddenScreenLeavesAnAfterimageThatTakesNoPressAndFadesAway) {
+  TestWorld world;
+  Canvas* canvas = ui_test::MakeCanvas(world.scene());
+  RectTransform* screen = ui_test::MakeRect(world.scene(), "Screen", canvas->transform(), {0, 0}, {400, 400});
+  screen->sceneObject().SetActive(false);
+  RectTransform* rect = ui_test::MakeRect(world.scene(), "Go", *screen, {0, 100}, {200, 100});
+  rect->SetLocalScale({0.5f, 0.5f, 1});
+  rect->sceneObject().AddComponent<Image>();
+  int clicks = 0;
+  rect->sceneObject().AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  RectTransform* label = ui_test::MakeRect(world.scene(), "Label", *rect, {0, 0}, {200, 100});
+  auto* text = label->sceneObject().AddComponent<Text>();
+  text->text = "Go";
+  text->fontSize = 40;
+  RectTransform* hidden = ui_test::MakeRect(world.scene(), "Hidden", *screen, {0, -100}, {50, 50});
+  hidden->sceneObject().AddComponent<Image>();
+  hidden->sceneObject().SetActive(false);
+  auto* fade = screen->sceneObject().AddComponent<FadeIn>();
+  screen->sceneObject().SetActive(true);
+  world.StepSeconds(fade->duration + 0.05f);
+
+  const std::array<Vec2, 4> shownCorners = rect->GetScreenCorners();
+  screen->sceneObject().SetActive(false);
+  SceneObject* ghost = world.scene().Find("Canvas/Afterimage");
+  ASSERT_TRUE(ghost);
+  const auto images = ghost->GetComponentsInChildren<Image>();
+  const auto texts = ghost->GetComponentsInChildren<Text>();
+  ASSERT_EQ(images.size(), 1u) << "what was shown, not the hidden part";
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->text, "Go");
+  EXPECT_EQ(texts[0]->fontSize, 20) << "the half-scale label keeps its look";
+  world.Step();
+  const std::array<Vec2, 4> ghostCorners = images[0]->rectTransform()->GetScreenCorners();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(ghostCorners[i].x, shownCorners[i].x, 0.5f);
+    EXPECT_NEAR(ghostCorners[i].y, shownCorners[i].y, 0.5f);
+  }
+  EXPECT_LT(images[0]->drawColor().a, 1.0f);
+  // A press where the button was finds nothing there.
+  const Vec2 middle = (shownCorners[0] + shownCorners[2]) * 0.5f;
+  world.PointerDown(middle.x, middle.y);
+  world.Step();
+  world.PointerUp(middle.x, middle.y);
+  world.StepSeconds(fade->duration);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(world.scene().Find("Canvas/Afterimage"), nullptr) << "gone once faded";
+
+  // A screen destroyed with its scene's objects leaves nothing behind.
+  screen->sceneObject().SetActive(true);
+  world.Step();
+  world.scene().Destroy(&screen->sceneObject());
+  world.Step();
+  EXPECT_EQ(world.scene().Find("Canvas/Afterimage"), nullptr);
+}
