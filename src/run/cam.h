@@ -9,9 +9,9 @@
 // Lifecycle: the creation hook subscribes to the registered Game's onStateChanged, so the game
 // object comes before the rig in the scene. Shakes count down in OnUpdate, in scaled game time.
 
-#include "frame/event.h"
+#include "base/kv_behaviour.h"
 #include "frame/game.h"
-#include "frame/kv_behaviour.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 
@@ -79,7 +79,7 @@ class Cam : public KVBehaviour {
   float _initCamDistance = 0;
   // The game whose event we listen to, and our subscription there.
   platform::Ref<Game> _listenedGame;
-  Event<States>::Id _stateSubscription = 0;
+  platform::Event<States>::Id _stateSubscription = 0;
 };
 
 }  // namespace game
