@@ -13,13 +13,6 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "presentation/menu_game.h"
-#include "presentation/setting_manager.h"
-#include "presentation/vfx_manager.h"
-#include "publisher/kv_manager.h"
-#include "publisher/sound_manager.h"
-#include "run/cam.h"
-#include "run/mvt_controller.h"
 #include "run/player.h"
 #include "summon/summon_manager.h"
 
@@ -30,9 +23,6 @@ namespace {
 /// colour outside the palette) at 20^3.
 constexpr float SLOT_MULTIPLIERS[] = {8000, 20, 1, 160000, 400};
 constexpr float FALLBACK_MULTIPLIER = 8000;
-/// The strand's burst effect, and its child that flashes white over the strand.
-constexpr const char* BURST_EFFECT = "MagicExplosion";
-constexpr const char* BURST_FLASH = "Flash";
 
 const std::vector<platform::Color>* Palette(const platform::Ref<Player>& p) {
   const Player* player = p.Get();
@@ -119,8 +109,7 @@ void Dna::AddNCheckFullyColored() {
   isFullyColored = true;
   if (showedCreateButton) return;
   showedCreateButton = true;
-  if (Game* g = game().Get())
-    if (MenuGame* menu = g->menuGame.Get()) menu->ShowCreateDinoButton();
+  OnFullyColored().Raise(*this);
 }
 
 std::int32_t Dna::GetColorCount(const platform::Color& color) const {
@@ -176,44 +165,18 @@ void Dna::Accelerate() {
   decelerationRate = ACCELERATION_RATE;
 }
 
-namespace {
-
-// The burst's white flash fills most of the screen: with reduced motion the sparks play without
-// it. The burst just spawned is the last copy of its effect under the "Trash" container.
-void DropBurstFlash(const platform::Transform* trash) {
-  if (!trash) return;
-  for (int i = trash->childCount() - 1; i >= 0; --i) {
-    const platform::Transform* burst = trash->GetChild(i);
-    if (burst->sceneObject().name != BURST_EFFECT) continue;
-    if (platform::Transform* flash = burst->Find(BURST_FLASH)) flash->sceneObject().SetActive(false);
-    return;
-  }
+platform::Event<Dna&>& Dna::OnFullyColored() {
+  static platform::Event<Dna&> painted;
+  return painted;
 }
 
-}  // namespace
+platform::Event<Dna&>& Dna::OnBurst() {
+  static platform::Event<Dna&> burst;
+  return burst;
+}
 
 void Dna::ShowDino() {
-  Game* g = game().Get();
-  if (!g) return;
-  PlayEffect(kvManager(), sounds::Burst);
-  if (VfxManager* vfx = g->vfxManager.Get()) {
-    const platform::Transform* at = fxPos.Get();
-    vfx->GetNPlayVfx(BURST_EFFECT, at ? at->position() : transform().position(), platform::Quat(1, 0, 0, 0),
-                     2.0f);
-    if (SettingManager::MotionReduced(kvManager().Get())) DropBurstFlash(g->trash.Get());
-  }
-  SummonManager* summon = g->summonManager.Get();
-  if (summon) {
-    const Player* p = player().Get();
-    const MvtController* mvt = p ? p->playerMvtController.Get() : nullptr;
-    summon->SpawnDino(mvt ? mvt->transform().position() : transform().position());
-    summon->ShowDinoNameAndIndex();
-  }
-  if (Cam* c = cam().Get()) {
-    c->SetCamFollow();
-    c->SetCamOnSkyboxMode();
-  }
-  if (MenuGame* menu = g->menuGame.Get()) menu->ShowRaceButton();
+  OnBurst().Raise(*this);
 }
 
 }  // namespace game

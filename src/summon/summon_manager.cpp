@@ -16,7 +16,6 @@
 #include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
 #include "presentation/vfx_manager.h"
-#include "run/mvt_controller.h"
 #include "run/player.h"
 #include "summon/dino.h"
 #include "summon/summon_proof.h"
@@ -128,7 +127,7 @@ Dino* SummonManager::GetMagicDino() {
   return MatchLogged(CurrentKey());
 }
 
-void SummonManager::SpawnDino(platform::Vec3 pos) {
+void SummonManager::SpawnDino(platform::Vec3 pos, platform::Transform* parent) {
   const std::vector<SlotShare> key = CurrentKey();
   Dino* chosen = nullptr;
   if (forceDino) {
@@ -156,9 +155,6 @@ void SummonManager::SpawnDino(platform::Vec3 pos) {
 
   SpawnDecorOf(*chosen);
 
-  platform::Transform* parent = nullptr;
-  if (const Player* p = player().Get())
-    if (MvtController* mvt = p->playerMvtController.Get()) parent = &mvt->transform();
   if (!parent)
     platform::LogLine("[SummonManager] no player movement controller: ", chosen->dinoName, " stands alone");
   platform::SceneObject* instance =
