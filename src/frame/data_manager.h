@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/log.h"
 #include "platform/host/preference_store.h"
 

@@ -39,6 +39,13 @@ const char* StateName(States s) {
   return "?";
 }
 
+// Defined here, beside the types of the entries it checks, which the base of the components does
+// not see. The player and the camera rig are the run's: for those two entries the liveness of the
+// target is all that is tested.
+bool KVBehaviour::IsInit() {
+  return GAME && DATAMANAGER && RESOURCESMANAGER && platform::Alive(PLAYER) && platform::Alive(CAM);
+}
+
 void Game::Reflect(platform::FieldVisitor& v) {
   KVBehaviour::Reflect(v);
   Field(v, "menuHome", menuHome);
@@ -108,6 +115,7 @@ void Game::CheckContent(platform::ContentChecks& checks) const {
 void Game::OnCreate() {
   KVBehaviour::OnCreate();
   SetGame(this);
+  ListenToSummons();
 }
 
 void Game::OnStart() {

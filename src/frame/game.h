@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "frame/event.h"
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
+#include "platform/core/event.h"
 #include "platform/core/reflect.h"
 
 namespace game {
@@ -23,6 +23,7 @@ class MenuWin;
 class VfxManager;
 class InputController;
 class SummonManager;
+class Dna;
 
 class Game : public KVBehaviour {
  public:
@@ -46,8 +47,8 @@ class Game : public KVBehaviour {
   /// step that writes another state ends this transition: its remaining listeners and steps
   /// are skipped, and the newer transition is the one that runs.
   void SetState(States v);
-  Event<States>& onStateChanged() { return _onStateChanged; }
-  void SetOnStateChanged(Event<States> e) { _onStateChanged = std::move(e); }
+  platform::Event<States>& onStateChanged() { return _onStateChanged; }
+  void SetOnStateChanged(platform::Event<States> e) { _onStateChanged = std::move(e); }
   platform::Ref<Map> map() const { return _map; }
   void SetMap(platform::Ref<Map> m) { _map = m; }
 
@@ -68,6 +69,9 @@ class Game : public KVBehaviour {
   /// A new "Trash" container; the level instance stays.
   void SoftClearTrash();
   void HideAllMenus();
+  /// What follows the burst of `strand`: its sound and effect, the dinosaur summoned at the race
+  /// start, the follow view, the race button (summon_flow.cpp).
+  void ConductSummon(Dna& strand);
 
   /// The main scene's wiring: the menus and services the game holds are set, the other
   /// singletons are there, and each is created before those that read it at creation.
@@ -79,6 +83,8 @@ class Game : public KVBehaviour {
   /// Display() of `menu`, through AMenu's virtual; a missing menu is reported (see Missing).
   void ShowMenu(AMenu* menu, const char* field);
   void EndRunAfter(float delay, bool win);
+  /// Hears every strand's burst (Dna::OnBurst) for as long as this game lives.
+  void ListenToSummons();
   /// One log line the first time a scene reference is found missing.
   void Missing(const char* what);
   /// `p` itself; when it is nullptr, the missing reference `what` is reported first (see Missing).
@@ -93,7 +99,7 @@ class Game : public KVBehaviour {
   unsigned _transitions = 0;
   /// Counts the entries into Playing: a delayed end of a run applies to its own run only.
   unsigned _run = 0;
-  Event<States> _onStateChanged;
+  platform::Event<States> _onStateChanged;
   platform::Ref<Map> _map;
   std::vector<std::string> _reportedMissing;
 };

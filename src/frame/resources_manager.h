@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/content/json_typed.h"
 #include "platform/content/resources.h"
 #include "platform/content/text_asset.h"
