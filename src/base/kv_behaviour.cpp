@@ -1,10 +1,16 @@
 #include "base/kv_behaviour.h"
 
+#include "base/level_containers.h"
+
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 
 namespace game {
+
+LevelContainers* LevelContainers::Registered() {
+  return dynamic_cast<LevelContainers*>(KVBehaviour::GAME.GetObject());
+}
 
 void KVBehaviour::OnCreate() {
   // The root may be created after this component; the next creation tries again.

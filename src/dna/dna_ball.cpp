@@ -2,6 +2,8 @@
 
 #include "dna/ball_symbol.h"
 #include "dna/dna.h"
+#include "effects/renderer_helper.h"
+#include "effects/vfx_manager.h"
 #include "frame/game.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -11,9 +13,7 @@
 #include "platform/tween/render_tweens.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tween.h"
-#include "presentation/renderer_helper.h"
 #include "presentation/setting_manager.h"
-#include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dna/input_controller.h"
+#include "effects/vfx_manager.h"
 #include "frame/data_manager.h"
 #include "frame/resources_manager.h"
 #include "platform/content/content_checks.h"
@@ -14,7 +15,6 @@
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
-#include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 #include "run/cam.h"
@@ -244,6 +244,11 @@ void Game::Reset() {
   // What only the level before used (its summon's sounds and pictures) need not stay loaded for
   // the rest of the run.
   rm->UnloadUnusedAssets();
+}
+
+platform::Transform* Game::LevelRoot() const {
+  Map* level = _map.Get();
+  return level ? &level->transform() : nullptr;
 }
 
 void Game::SoftClearTrash() {

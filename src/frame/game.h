@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/kv_behaviour.h"
+#include "base/level_containers.h"
 #include "platform/core/event.h"
 #include "platform/core/reflect.h"
 
@@ -25,7 +26,7 @@ class InputController;
 class SummonManager;
 class Dna;
 
-class Game : public KVBehaviour {
+class Game : public KVBehaviour, public LevelContainers {
  public:
   static constexpr const char* kTypeName = "Game";
 
@@ -51,6 +52,8 @@ class Game : public KVBehaviour {
   void SetOnStateChanged(platform::Event<States> e) { _onStateChanged = std::move(e); }
   platform::Ref<Map> map() const { return _map; }
   void SetMap(platform::Ref<Map> m) { _map = m; }
+  platform::Transform* LevelTrash() const override { return trash.Get(); }
+  platform::Transform* LevelRoot() const override;
 
   /// `Win` / `Lose` on the registered game, only while it is Playing.
   void Win();

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "effects/vfx_manager.h"
 #include "frame/data_manager.h"
 #include "frame/game.h"
 #include "platform/content/content_checks.h"
@@ -12,7 +13,6 @@
 #include "platform/core/random.h"
 #include "platform/core/saturating.h"
 #include "platform/core/scene.h"
-#include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
 #include "run/player.h"
 

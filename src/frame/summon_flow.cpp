@@ -3,12 +3,12 @@
 // the dinosaur at the race start, the follow view and the race button are the game's to sequence.
 
 #include "dna/dna.h"
+#include "effects/vfx_manager.h"
 #include "frame/game.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "presentation/menu_game.h"
 #include "presentation/setting_manager.h"
-#include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 #include "run/cam.h"

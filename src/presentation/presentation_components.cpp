@@ -1,5 +1,6 @@
 #include "presentation/presentation_components.h"
 
+#include "effects/vfx_manager.h"
 #include "platform/core/component_registry.h"
 #include "presentation/joystick.h"
 #include "presentation/joystick_kinds.h"
@@ -9,7 +10,6 @@
 #include "presentation/setting_manager.h"
 #include "presentation/texture_tiler.h"
 #include "presentation/ui_shiny.h"
-#include "presentation/vfx_manager.h"
 
 namespace game {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dna/dna.h"
+#include "effects/vfx_manager.h"
 #include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/content/prefab_writer.h"
@@ -15,7 +16,6 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
-#include "presentation/vfx_manager.h"
 #include "run/player.h"
 #include "summon/dino.h"
 #include "summon/summon_proof.h"
