@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/resources_manager.h"
 #include "platform/core/event.h"
+#include "publisher/a_resources_manager.h"
 #include "publisher/base_manager.h"
 
 namespace platform {
