@@ -1,6 +1,6 @@
 #include "base/kv_behaviour.h"
 
-#include "base/level_containers.h"
+#include "base/game_flow.h"
 
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
@@ -8,8 +8,8 @@
 
 namespace game {
 
-LevelContainers* LevelContainers::Registered() {
-  return dynamic_cast<LevelContainers*>(KVBehaviour::GAME.GetObject());
+GameFlow* GameFlow::Registered() {
+  return dynamic_cast<GameFlow*>(KVBehaviour::GAME.GetObject());
 }
 
 void KVBehaviour::OnCreate() {

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/game_flow.h"
 #include "dna/dna_ball.h"
 #include "dna/input_controller.h"
-#include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -66,16 +66,16 @@ void Dna::OnStart() {
     platform::LogLine("[Dna] strand \"", sceneObject().name, "\" has no DnaBall: nothing to paint");
   SetDnaBallBnaParent();
   _initRotationSpeed = rotationSpeed;
-  if (Game* g = game().Get())
-    if (SummonManager* s = g->summonManager.Get()) s->currentDna = this;
+  if (GameFlow* g = GameFlow::Registered())
+    if (SummonManager* s = g->Summons()) s->currentDna = this;
 }
 
 void Dna::OnUpdate() {
   const float dt = platform::Time::deltaTime();
   if (canRotate) transform().Rotate({0, rotationSpeed * dt, 0}, platform::Space::Self);
 
-  Game* g = game().Get();
-  const InputController* input = g ? g->inputController.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  const InputController* input = g ? g->StrandInput() : nullptr;
   if (input && input->panDown())
     rotationSpeed -= decelerationRate * dt;
   else
@@ -89,7 +89,7 @@ void Dna::OnUpdate() {
     // follow view and the race button would otherwise come up over the home screen.
     if (g && g->state() == States::Playing) ShowDino();
     if (g)
-      if (platform::Transform* trash = g->trash.Get()) transform().SetParent(trash);
+      if (platform::Transform* trash = g->LevelTrash()) transform().SetParent(trash);
     sceneObject().SetActive(false);
     return;
   }

@@ -1,6 +1,6 @@
 #include "effects/vfx_manager.h"
 
-#include "base/level_containers.h"
+#include "base/game_flow.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -68,7 +68,7 @@ void VfxManager::PlayVfx(const platform::SceneObject* prefab, const platform::Ve
   if (!prefab) return;
   // The container is read at every spawn: a level start replaces it, and what went under the
   // old one is destroyed with it at the end of that frame.
-  const LevelContainers* containers = LevelContainers::Registered();
+  const GameFlow* containers = GameFlow::Registered();
   platform::Transform* trash = containers ? containers->LevelTrash() : nullptr;
   if (!trash) {
     platform::LogLine("[VfxManager] no Trash container: effect ", prefab->name, " not spawned");
@@ -86,7 +86,7 @@ void VfxManager::SpwanDecor(const platform::SceneObject* decor, const platform::
                             const platform::Quat& rotation,
                             float /*size: decors keep their template scale*/) {
   if (!decor) return;
-  const LevelContainers* containers = LevelContainers::Registered();
+  const GameFlow* containers = GameFlow::Registered();
   platform::Transform* level = containers ? containers->LevelRoot() : nullptr;
   if (!level) {
     platform::LogLine("[VfxManager] no level on screen: decor ", decor->name, " not spawned");

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "base/data_manager.h"
 #include "dna/input_controller.h"
 #include "effects/vfx_manager.h"
-#include "frame/data_manager.h"
 #include "frame/resources_manager.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"
@@ -244,6 +244,22 @@ void Game::Reset() {
   // What only the level before used (its summon's sounds and pictures) need not stay loaded for
   // the rest of the run.
   rm->UnloadUnusedAssets();
+}
+
+SummonManager* Game::Summons() const {
+  return summonManager.Get();
+}
+
+VfxManager* Game::Effects() const {
+  return vfxManager.Get();
+}
+
+InputController* Game::StrandInput() const {
+  return inputController.Get();
+}
+
+MenuGame* Game::InGameMenu() const {
+  return menuGame.Get();
 }
 
 platform::Transform* Game::LevelRoot() const {

@@ -6,15 +6,11 @@
 
 #include <cstdint>
 
+#include "base/game_flow.h"
 #include "base/kv_behaviour.h"
-#include "base/level_containers.h"
-#include "platform/core/event.h"
 #include "platform/core/reflect.h"
 
 namespace game {
-
-enum class States : std::int32_t { None = 0, Home = 1, Playing = 2, Lose = 3, Win = 4 };
-const char* StateName(States s);
 
 class Map;
 class MenuHome;
@@ -26,7 +22,7 @@ class InputController;
 class SummonManager;
 class Dna;
 
-class Game : public KVBehaviour, public LevelContainers {
+class Game : public KVBehaviour, public GameFlow {
  public:
   static constexpr const char* kTypeName = "Game";
 
@@ -42,29 +38,33 @@ class Game : public KVBehaviour, public LevelContainers {
 
   void Reflect(platform::FieldVisitor& v) override;
 
-  States state() const { return _state; }
+  States state() const override { return _state; }
   /// The transition: nothing when `v` is the current state; else store, raise onStateChanged
   /// (listeners see the new state), then the menu, report and level steps of `v`. A listener or
   /// step that writes another state ends this transition: its remaining listeners and steps
   /// are skipped, and the newer transition is the one that runs.
   void SetState(States v);
-  platform::Event<States>& onStateChanged() { return _onStateChanged; }
+  platform::Event<States>& onStateChanged() override { return _onStateChanged; }
   void SetOnStateChanged(platform::Event<States> e) { _onStateChanged = std::move(e); }
   platform::Ref<Map> map() const { return _map; }
   void SetMap(platform::Ref<Map> m) { _map = m; }
   platform::Transform* LevelTrash() const override { return trash.Get(); }
   platform::Transform* LevelRoot() const override;
+  SummonManager* Summons() const override;
+  VfxManager* Effects() const override;
+  InputController* StrandInput() const override;
+  MenuGame* InGameMenu() const override;
 
   /// `Win` / `Lose` on the registered game, only while it is Playing.
-  void Win();
-  void Lose();
+  void Win() override;
+  void Lose() override;
   /// `Win` / `Lose` after `delay` seconds of game time, for the run being played now. The wait
   /// belongs to the registered game, whose object stays active for the whole run: a wait owned by
   /// the finish line or the dying player would be dropped with that component's deactivation or
   /// destruction, and the game would stay in Playing for good. A run that has ended in the
   /// meantime (the back button, then a new start) is not ended by a wait asked for in it.
-  void WinAfter(float delay);
-  void LoseAfter(float delay);
+  void WinAfter(float delay) override;
+  void LoseAfter(float delay) override;
   /// Clears the level and loads the one the level catalogue selects.
   void Reset();
   /// A new "Trash" container, and the level instance destroyed.
@@ -108,9 +108,3 @@ class Game : public KVBehaviour, public LevelContainers {
 };
 
 }  // namespace game
-
-template <>
-struct platform::EnumNames<game::States> {
-  static constexpr platform::EnumEntry entries[] = {
-      {"None", 0}, {"Home", 1}, {"Playing", 2}, {"Lose", 3}, {"Win", 4}};
-};

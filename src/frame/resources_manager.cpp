@@ -5,8 +5,8 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "base/data_manager.h"
 #include "effects/vfx_manager.h"
-#include "frame/data_manager.h"
 #include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/content/resource_store.h"

@@ -51,7 +51,7 @@ void MvtController::OnCreate() {
 
 void MvtController::OnStart() {
   Reset();
-  if (Game* g = game().Get())
+  if (GameFlow* g = GameFlow::Registered())
     g->onStateChanged().Subscribe(*this, [this](States s) { Game_onStateChanged(s); });
   else
     platform::LogLine("[MvtController] ", sceneObject().name,
@@ -66,7 +66,7 @@ void MvtController::OnUpdate() {
 void MvtController::OnLateUpdate() {
   platform::Animator* a = animator.Get();
   if (!a) return;
-  const Game* g = game().Get();
+  const GameFlow* g = GameFlow::Registered();
   const bool playing = g && g->state() == States::Playing;
   if (playing && _movementInputDirection != platform::Vec3(0, 0, 0)) {
     // The fast run lasts exactly as long as the boost.
@@ -166,8 +166,8 @@ void MvtController::PlayWalkFx(bool fxState) {
 
 void MvtController::Game_onStateChanged(States state) {
   if (state == States::Playing) return;
-  Game* g = game().Get();
-  MenuGame* menu = g ? g->menuGame.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  MenuGame* menu = g ? g->InGameMenu() : nullptr;
   if (Joystick* stick = menu ? menu->joystick.Get() : nullptr)
     stick->OnPointerUp(platform::PointerEventData{});
 }

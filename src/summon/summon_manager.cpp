@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/game_flow.h"
 #include "dna/dna.h"
 #include "effects/vfx_manager.h"
-#include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/content/prefab_writer.h"
 #include "platform/content/resource_store.h"
@@ -182,8 +182,8 @@ void SummonManager::SpawnDecorOf(const Dino& dino) const {
   }
   const int index = platform::Random::Range(0, static_cast<int>(dino.possibleMaps.size()));
   const std::string& name = dino.possibleMaps[static_cast<std::size_t>(index)];
-  const Game* g = game().Get();
-  VfxManager* vfx = g ? g->vfxManager.Get() : nullptr;
+  const GameFlow* g = GameFlow::Registered();
+  VfxManager* vfx = g ? g->Effects() : nullptr;
   if (!vfx) {
     platform::LogLine("[SummonManager] no effects catalogue: decor ", name, " not spawned");
     return;

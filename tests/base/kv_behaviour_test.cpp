@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/data_manager.h"
 #include "base/kv_behaviour.h"
-#include "frame/data_manager.h"
 #include "frame/game.h"
 #include "frame/resources_manager.h"
 #include "platform/core/input.h"

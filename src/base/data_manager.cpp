@@ -1,4 +1,4 @@
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 
 #include "platform/core/saturating.h"
 #include "platform/core/scene.h"
