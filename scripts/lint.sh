@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make lint: clang-tidy with the checks of .clang-tidy over every source file under src/ (their
 # headers follow through HeaderFilterRegex), the format check of every C++ file the repository
-# holds, then the include graph (tools/check_includes.py). Needs the release build's compile database (`make lint` configures it).
+# holds, then the include graph (tools/check_includes.py). Needs the release build's compile
+# database (`make lint` configures it).
 # Usage: scripts/lint.sh BUILD_DIR JOBS
 set -euo pipefail
 cd "$(dirname "$0")/.."
