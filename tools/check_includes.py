@@ -53,7 +53,6 @@ KNOWN_UPWARD = {
     ("frame/game.cpp", "presentation"): "switches the four menus, which Game holds by their types",
     ("frame/summon_flow.cpp", "presentation"): "shows the race button; " + _MOTION,
     ("run/cam.cpp", "presentation"): _MOTION,
-    ("run/cam.h", "frame"): "listens to the game's states",
     ("run/dev_race.cpp", "frame"): "the development race plays the level template itself",
     ("run/dev_race.cpp", "presentation"): _RACE_MENU,
     ("run/mvt_controller.cpp", "presentation"): _RACE_MENU,

@@ -100,17 +100,17 @@ platform::Rigidbody* MvtController::DriveBody() {
 }
 
 Joystick* MvtController::DriveJoystick() const {
-  Game* g = game().Get();
+  GameFlow* g = GameFlow::Registered();
   if (!g) return nullptr;
-  // The game holds its menus as menus; the stick lives on the in-game one.
-  auto* menu = dynamic_cast<MenuGame*>(g->menuGame.Get());
+  // The stick lives on the in-game menu.
+  MenuGame* menu = g->InGameMenu();
   return menu ? menu->joystick.Get() : nullptr;
 }
 
 void MvtController::OnFixedUpdate() {
-  Game* g = game().Get();
+  GameFlow* g = GameFlow::Registered();
   if (!g || g->state() != States::Playing || !canMove) return;
-  SummonManager* summon = g->summonManager.Get();
+  SummonManager* summon = g->Summons();
   Dino* dino = summon ? summon->currentDino.Get() : nullptr;
   if (!dino) return;
   switch (dino->dinoType) {
@@ -157,8 +157,8 @@ platform::Vec3 MvtController::GetDirection() const {
 
 void MvtController::InnerMvtControl() {
   if (!useInnerControl) return;
-  Game* g = game().Get();
-  SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  SummonManager* summon = g ? g->Summons() : nullptr;
   Dino* dino = summon ? summon->currentDino.Get() : nullptr;
   if (!dino || dino->dinoType == DinoType::Fly) return;
   const platform::Vec3 d = GetDirection();
