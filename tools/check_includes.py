@@ -55,10 +55,7 @@ KNOWN_UPWARD = {
     ("run/cam.cpp", "presentation"): _MOTION,
     ("run/dev_race.cpp", "frame"): "the development race plays the level template itself",
     ("run/dev_race.cpp", "presentation"): _RACE_MENU,
-    ("run/mvt_controller.cpp", "presentation"): _RACE_MENU,
-    ("run/mvt_drive.cpp", "presentation"): _RACE_MENU,
     ("run/obstacle.cpp", "frame"): _READS_GAME,
-    ("run/player.cpp", "presentation"): _RACE_MENU,
     ("summon/dino.cpp", "run"): "reads the player's stats and colours",
     ("summon/summon_manager.cpp", "run"): _PALETTE,
 }

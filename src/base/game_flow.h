@@ -18,6 +18,7 @@ enum class States : std::int32_t { None = 0, Home = 1, Playing = 2, Lose = 3, Wi
 const char* StateName(States s);
 
 class InputController;
+class Joystick;
 class MenuGame;
 class SummonManager;
 class VfxManager;
@@ -41,6 +42,8 @@ class GameFlow {
   virtual VfxManager* Effects() const = 0;
   virtual InputController* StrandInput() const = 0;
   virtual MenuGame* InGameMenu() const = 0;
+  /// The on-screen stick the race steers with (it sits on the in-game menu).
+  virtual Joystick* RaceJoystick() const = 0;
 
   /// The registered game, or nullptr without a live one.
   static GameFlow* Registered();

@@ -18,6 +18,7 @@
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 #include "run/cam.h"
+#include "run/joystick.h"
 #include "run/player.h"
 #include "summon/summon_manager.h"
 
@@ -260,6 +261,11 @@ InputController* Game::StrandInput() const {
 
 MenuGame* Game::InGameMenu() const {
   return menuGame.Get();
+}
+
+Joystick* Game::RaceJoystick() const {
+  const MenuGame* menu = menuGame.Get();
+  return menu ? menu->joystick.Get() : nullptr;
 }
 
 platform::Transform* Game::LevelRoot() const {

@@ -54,6 +54,7 @@ class Game : public KVBehaviour, public GameFlow {
   VfxManager* Effects() const override;
   InputController* StrandInput() const override;
   MenuGame* InGameMenu() const override;
+  Joystick* RaceJoystick() const override;
 
   /// `Win` / `Lose` on the registered game, only while it is Playing.
   void Win() override;

@@ -7,8 +7,7 @@
 #include "platform/fx/particle_system.h"
 #include "platform/render/line_renderers.h"
 #include "platform/ui/pointer_events.h"
-#include "presentation/joystick.h"
-#include "presentation/menu_game.h"
+#include "run/joystick.h"
 
 namespace game {
 
@@ -167,9 +166,7 @@ void MvtController::PlayWalkFx(bool fxState) {
 void MvtController::Game_onStateChanged(States state) {
   if (state == States::Playing) return;
   GameFlow* g = GameFlow::Registered();
-  MenuGame* menu = g ? g->InGameMenu() : nullptr;
-  if (Joystick* stick = menu ? menu->joystick.Get() : nullptr)
-    stick->OnPointerUp(platform::PointerEventData{});
+  if (Joystick* stick = g ? g->RaceJoystick() : nullptr) stick->OnPointerUp(platform::PointerEventData{});
 }
 
 platform::Rigidbody* MvtController::rb() const {

@@ -7,9 +7,8 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/view/camera.h"
-#include "presentation/joystick.h"
-#include "presentation/menu_game.h"
 #include "run/cam.h"
+#include "run/joystick.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
 #include "summon/dino.h"
@@ -101,10 +100,7 @@ platform::Rigidbody* MvtController::DriveBody() {
 
 Joystick* MvtController::DriveJoystick() const {
   GameFlow* g = GameFlow::Registered();
-  if (!g) return nullptr;
-  // The stick lives on the in-game menu.
-  MenuGame* menu = g->InGameMenu();
-  return menu ? menu->joystick.Get() : nullptr;
+  return g ? g->RaceJoystick() : nullptr;
 }
 
 void MvtController::OnFixedUpdate() {

@@ -10,10 +10,9 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
-#include "presentation/joystick.h"
-#include "presentation/menu_game.h"
 #include "publisher/sound_manager.h"
 #include "run/dino_behavior_controller.h"
+#include "run/joystick.h"
 #include "run/mvt_controller.h"
 #include "summon/dino.h"
 #include "summon/summon_manager.h"
@@ -100,9 +99,8 @@ void Player::SetDinoToPlayer() {
   platform::DevLogLine("Resetting the dino model position");
   Dino* dino = CurrentDino();
   if (dino) dino->transform().SetLocalPosition({0, 0, 0});
-  if (MenuGame* menu = InGameMenu()) {
-    if (Joystick* stick = menu->joystick.Get()) stick->sceneObject().SetActive(true);
-  }
+  if (const GameFlow* g = GameFlow::Registered())
+    if (Joystick* stick = g->RaceJoystick()) stick->sceneObject().SetActive(true);
   if (dino)
     SetUpPlayerDinoStats(*dino);
   else
