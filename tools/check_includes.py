@@ -38,9 +38,9 @@ GAME_EDGES = {
 }
 
 # The upward includes the tree still has: (file below src/, folder it includes) -> why.
-_READS_GAME = "reads the game's state, its waits or the services it holds through Game"
+_READS_GAME = "reads the effects catalogue through Game rather than GameFlow"
 _PALETTE = "reads the palette and the selected colour, which the player (run) holds"
-_RACE_MENU = "shows or reads the in-game menu (race button, colour bar, joystick)"
+_RACE_MENU = "shows or folds the in-game menu's parts (the colour bar and its highlight)"
 _MOTION = "reads the reduced-motion setting through the settings panel"
 KNOWN_UPWARD = {
     ("dna/ball_symbol.cpp", "run"): _PALETTE + ", and faces the camera rig",
@@ -51,7 +51,7 @@ KNOWN_UPWARD = {
     ("dna/dna_element_bt.cpp", "run"): _PALETTE,
     ("dna/input_controller.cpp", "run"): _PALETTE + ", and turns the camera rig",
     ("frame/game.cpp", "presentation"): "switches the four menus, which Game holds by their types",
-    ("frame/summon_flow.cpp", "presentation"): "shows the race button; " + _MOTION,
+    ("frame/summon_flow.cpp", "presentation"): "shows the create and race buttons; " + _MOTION,
     ("run/cam.cpp", "presentation"): _MOTION,
     ("run/dev_race.cpp", "frame"): "the development race plays the level template itself",
     ("run/dev_race.cpp", "presentation"): _RACE_MENU,
