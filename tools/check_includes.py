@@ -45,7 +45,6 @@ _MOTION = "reads the reduced-motion setting through the settings panel"
 KNOWN_UPWARD = {
     ("dna/ball_symbol.cpp", "run"): _PALETTE + ", and faces the camera rig",
     ("dna/dna.cpp", "run"): _PALETTE,
-    ("dna/dna.cpp", "summon"): "registers itself as the summon's current strand at its start",
     ("dna/dna_ball.cpp", "presentation"): _MOTION,
     ("dna/dna_element_bt.cpp", "presentation"): _RACE_MENU + ", and the advert step",
     ("dna/dna_element_bt.cpp", "run"): _PALETTE,

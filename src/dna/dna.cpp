@@ -14,7 +14,6 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "run/player.h"
-#include "summon/summon_manager.h"
 
 namespace game {
 
@@ -66,8 +65,7 @@ void Dna::OnStart() {
     platform::LogLine("[Dna] strand \"", sceneObject().name, "\" has no DnaBall: nothing to paint");
   SetDnaBallBnaParent();
   _initRotationSpeed = rotationSpeed;
-  if (GameFlow* g = GameFlow::Registered())
-    if (SummonManager* s = g->Summons()) s->currentDna = this;
+  OnStarted().Raise(*this);
 }
 
 void Dna::OnUpdate() {
@@ -163,6 +161,11 @@ float Dna::UnitColorScoreMultiplier(const platform::Color& color) const {
 void Dna::Accelerate() {
   acceleratingToShowDino = true;
   decelerationRate = ACCELERATION_RATE;
+}
+
+platform::Event<Dna&>& Dna::OnStarted() {
+  static platform::Event<Dna&> started;
+  return started;
 }
 
 platform::Event<Dna&>& Dna::OnFullyColored() {

@@ -62,6 +62,9 @@ class Dna : public KVBehaviour {
   /// The strand's last step: its painting is finished and has burst. Hands the strand (its key,
   /// its score, where its effect goes) to whoever conducts the summon, through OnBurst.
   void ShowDino();
+  /// Raised by every strand at its start, once its balls are counted (it becomes the summon's
+  /// current strand).
+  static platform::Event<Dna&>& OnStarted();
   /// Raised by ShowDino with the strand that burst.
   static platform::Event<Dna&>& OnBurst();
   /// Raised once a strand, the first time all its balls are painted.

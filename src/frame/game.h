@@ -87,7 +87,7 @@ class Game : public KVBehaviour, public GameFlow {
   /// Display() of `menu`, through AMenu's virtual; a missing menu is reported (see Missing).
   void ShowMenu(AMenu* menu, const char* field);
   void EndRunAfter(float delay, bool win);
-  /// Hears every strand's burst (Dna::OnBurst) for as long as this game lives.
+  /// Hears every strand's start, painting and burst (Dna::OnStarted, OnFullyColored, OnBurst).
   void ListenToSummons();
   /// One log line the first time a scene reference is found missing.
   void Missing(const char* what);

@@ -1,5 +1,6 @@
-// The summon, conducted: what follows the strand's painting and its burst, in order. The strand
-// only says that it is painted (the create button comes up) and that it burst; the burst's sound and effect,
+// The summon, conducted: what follows the strand's start, its painting and its burst, in order.
+// The strand only says that it started (it becomes the summon's current strand), that it is
+// painted (the create button comes up) and that it burst; the burst's sound and effect,
 // the dinosaur at the race start, the follow view and the race button are the game's to sequence.
 
 #include "dna/dna.h"
@@ -39,14 +40,24 @@ void DropBurstFlash(const platform::Transform* trash) {
 }  // namespace
 
 void Game::ListenToSummons() {
-  // Only the registered game conducts, as every other step reads the registered one.
-  Dna::OnFullyColored().Subscribe(*this, [this](Dna& /*strand*/) {
-    if (game().Get() != this) return;
-    if (MenuGame* menu = menuGame.Get()) menu->ShowCreateDinoButton();
-  });
-  Dna::OnBurst().Subscribe(*this, [this](Dna& strand) {
-    if (game().Get() == this) ConductSummon(strand);
-  });
+  // One set of listeners for the whole run, subscribed by the first game: each hands the strand
+  // to the game registered when it is raised, as every step reads the registered one, so a game
+  // that goes leaves nothing to skip behind.
+  static const bool listening = [] {
+    Dna::OnStarted().Subscribe([](Dna& strand) {
+      if (Game* g = GAME.Get())
+        if (SummonManager* summon = g->summonManager.Get()) summon->currentDna = &strand;
+    });
+    Dna::OnFullyColored().Subscribe([](Dna& /*strand*/) {
+      if (Game* g = GAME.Get())
+        if (MenuGame* menu = g->menuGame.Get()) menu->ShowCreateDinoButton();
+    });
+    Dna::OnBurst().Subscribe([](Dna& strand) {
+      if (Game* g = GAME.Get()) g->ConductSummon(strand);
+    });
+    return true;
+  }();
+  static_cast<void>(listening);
 }
 
 void Game::ConductSummon(Dna& strand) {
