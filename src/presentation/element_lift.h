@@ -4,7 +4,7 @@
 // behind it (a sibling drawn before the elements), and lowers it again when another colour is
 // chosen. With reduced motion the element stays in its place and only the glow shows.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/kv_behaviour.h"
-#include "frame/level_record.h"
+#include "base/kv_behaviour.h"
+#include "base/level_record.h"
 #include "platform/core/asset.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/game.h"
+#include "frame/resources_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/time.h"
 #include "platform/ui/image.h"

@@ -9,7 +9,7 @@
 // With reduced motion the widening, the push and the slow motion are left out; the speed lines
 // (a fade) and the pop stay.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 

@@ -7,7 +7,7 @@
 // Courses run along +Z (see tools/make_levels.py): the share is the body's way along Z from
 // where the race started to the finish line.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/asset.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"

@@ -1,4 +1,4 @@
-#include "frame/level_record.h"
+#include "base/level_record.h"
 
 #include <gtest/gtest.h>
 
