@@ -130,8 +130,17 @@ std::vector<std::string> SaveProblems(const PreferenceStore::Entries& entries,
   if (const auto it = entries.find("LEVEL_PLAYED1"); it != entries.end())
     if (const auto* v = std::get_if<std::int32_t>(&it->second)) played = *v;
   intIn("LEVEL1", 1, played + 1);
-  for (const auto& [key, value] : entries)
+  for (const auto& [key, value] : entries) {
     if (key.starts_with("SKILL_")) intIn(key, 0, 1);
+    // The collection and the levels' records (DataManager): found is 1, stars 1 to 3.
+    if (key.starts_with("FOUND_")) intIn(key, 1, 1);
+    if (key.starts_with("STARS_")) intIn(key, 1, 3);
+    if (key.starts_with("BEST_TIME_")) {
+      const auto* v = std::get_if<float>(&value);
+      if (!v || !std::isfinite(*v) || *v <= 0)
+        problems.push_back(key + " is " + ValueText(value) + ", not a best time in seconds");
+    }
+  }
   if (const auto it = entries.find("RATEPOPUP_PLAY_SECONDS"); it != entries.end()) {
     const auto* v = std::get_if<float>(&it->second);
     if (!v)
