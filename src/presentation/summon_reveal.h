@@ -79,6 +79,8 @@ class SummonReveal : public KVBehaviour {
   bool _roared = false;
   bool _turned = false;
   platform::Ref<Dino> _dino;
+  /// The summoned dinosaur last seen, so that each summon begins one moment.
+  platform::Ref<Dino> _seen;
 };
 
 }  // namespace game
