@@ -145,13 +145,14 @@ void SummonReveal::OnLateUpdate() {
             static_cast<int>(names.size()));
     }
   }
+  const Player* p = player().Get();
+  // The card goes with the name card when the race starts, however the moment ended.
+  if (platform::SceneObject* c = card.Get(); c && c->activeSelf() && p && p->isAlive) c->SetActive(false);
   if (_phase == Phase::Off) return;
   Dino* dino = _dino.Get();
-  const Player* p = player().Get();
   // The race press ends it at once: the race starts on the view it always had.
   if (!dino || (p && p->isAlive)) {
     End(true);
-    if (platform::SceneObject* c = card.Get(); c && p && p->isAlive) c->SetActive(false);
     return;
   }
   _elapsed += platform::Time::deltaTime();

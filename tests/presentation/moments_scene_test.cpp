@@ -123,6 +123,11 @@ TEST(SummonReveal, TheNewDinosaurIsFramedCloseThenTheViewSwingsOutByItself) {
   EXPECT_FALSE(reveal->revealing() || reveal->swinging());
   EXPECT_FLOAT_EQ(m.Distance(), raceView);
   EXPECT_GT(glm::dot(m.dino()->transform().forward(), axis::Forward), 0.999f) << "back facing the course";
+  // The card stays with the name until the race starts, and goes with it.
+  ASSERT_TRUE(reveal->card);
+  EXPECT_TRUE(reveal->card->activeSelf());
+  ASSERT_TRUE(m.Race());
+  EXPECT_FALSE(reveal->card->activeSelf());
 }
 
 TEST(SummonReveal, ATapEndsTheMomentAndTheRaceButtonNeitherWaitsNorIsBlocked) {
