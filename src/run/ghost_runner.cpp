@@ -33,7 +33,8 @@ void GhostRunner::OnFixedUpdate() {
   const Game* g = game().Get();
   const Player* p = player().Get();
   const MvtController* mvt = p ? p->playerMvtController.Get() : nullptr;
-  const bool running = g && g->state() == States::Playing && p && p->isAlive && mvt && mvt->canMove;
+  const bool running =
+      _allowed && g && g->state() == States::Playing && p && p->isAlive && mvt && mvt->canMove;
   if (running && !_running) BeginRace();
   if (!running && _running) EndRace();
   _running = running;
@@ -55,7 +56,7 @@ void GhostRunner::OnLateUpdate() {
   platform::SceneObject* ghost = _ghost.Get();
   if (!ghost || !_best) return;
   const Game* g = game().Get();
-  if (!g || g->state() != States::Playing || !_showGhosts) {
+  if (!g || g->state() != States::Playing || !ShowGhosts()) {
     // Out of the race (or switched off): the ghost goes with the level's Trash, or now.
     scene().Destroy(ghost);
     _ghost = nullptr;
@@ -67,6 +68,11 @@ void GhostRunner::OnLateUpdate() {
     a->SetBool("Moving", (pose.flags & GHOST_MOVING) != 0);
     a->SetBool("RunFast", (pose.flags & GHOST_RUN_FAST) != 0);
   }
+}
+
+bool GhostRunner::ShowGhosts() const {
+  DataManager* data = dataManager().Get();
+  return !data || data->GetBool(GHOSTS, true);
 }
 
 const Dino* GhostRunner::CurrentTemplate() const {
@@ -97,7 +103,7 @@ void GhostRunner::BeginRace() {
   _skin = summon && summon->currentDino ? static_cast<std::int32_t>(summon->currentDino->bodyTexture) : 0;
   if (_dataFolder.empty() || _level < 1 || _map.empty()) return;
   _best = LoadGhost(GhostFileName(_dataFolder, _level), _level, _map);
-  if (_best && _showGhosts) SpawnGhost(*_best);
+  if (_best && ShowGhosts()) SpawnGhost(*_best);
 }
 
 void GhostRunner::EndRace() {

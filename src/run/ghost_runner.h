@@ -29,6 +29,10 @@ class GhostRunner : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "GhostRunner";
 
+  /// The player's switch in the progress store (stored as GHOSTS1): 1 shows the ghosts, 0 hides
+  /// them; races are recorded either way, so a ghost is there when it is switched on again.
+  static constexpr const char* GHOSTS = "GHOSTS";
+
   /// Opacity of the ghost's body, 0 to 1.
   float alpha = 0.4f;
 
@@ -40,10 +44,11 @@ class GhostRunner : public KVBehaviour {
   /// Where ghost files live; "" (the default until the host says) keeps no file and shows none.
   void SetDataFolder(std::string folder) { _dataFolder = std::move(folder); }
   const std::string& dataFolder() const { return _dataFolder; }
-  /// The player's switch (the settings panel): no ghost is shown while off; races are still
-  /// recorded, so a ghost is there when it is switched on again.
-  void SetShowGhosts(bool show) { _showGhosts = show; }
-  bool showGhosts() const { return _showGhosts; }
+  /// Off (the bot, the balance table), races are neither recorded nor raced beside a ghost.
+  void SetAllowed(bool allowed) { _allowed = allowed; }
+  bool allowed() const { return _allowed; }
+  /// The stored switch (GHOSTS); on when nothing is stored.
+  bool ShowGhosts() const;
 
   /// The ghost racing now, or nullptr.
   platform::SceneObject* ghost() const { return _ghost.Get(); }
@@ -61,7 +66,7 @@ class GhostRunner : public KVBehaviour {
   const Dino* CurrentTemplate() const;
 
   std::string _dataFolder;
-  bool _showGhosts = true;
+  bool _allowed = true;
   GhostRecorder _recorder;
   bool _running = false;
   bool _finished = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/data_manager.h"
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
 #include "platform/content/prefab_reader.h"
@@ -40,16 +41,18 @@ struct Raced {
 
 /// The main scene racing Plodder on Map0 (the first level, which a walker left alone wins), with
 /// the ghost runner keeping its files in `folder`.
-Raced Race(const std::string& folder, bool show) {
+Raced Race(const std::string& folder, bool show, bool allowed = true) {
   game_test::UseShippedContent();
   testing_support::TestWorld world;
   EXPECT_FALSE(LoadScene("Main", world.scene()).empty());
   auto* dev = world.Create("DevRace")->AddComponent<DevRace>();
   dev->course = "Map0";
   dev->dino = "Plodder";
-  auto* runner = world.Create("Ghosts")->AddComponent<GhostRunner>();
+  auto* runner = world.scene().FindComponent<GhostRunner>();
+  if (!runner) runner = world.Create("Ghosts")->AddComponent<GhostRunner>();
   runner->SetDataFolder(folder);
-  runner->SetShowGhosts(show);
+  runner->SetAllowed(allowed);
+  if (!show) world.scene().FindComponent<DataManager>()->SetBool(GhostRunner::GHOSTS, false);
   const std::optional<GhostTrack> best = LoadGhost(GhostFileName(folder, 1), 1, "Maps/Map0");
 
   Raced r;
@@ -119,6 +122,14 @@ TEST(GhostRunner, AWonLevelIsRacedAgainBesideItsGhostWithTheSameOutcomeAndLog) {
   const Raced hidden = Race(dir.path(), false);
   EXPECT_EQ(hidden.framesWithGhost, 0);
   EXPECT_EQ(hidden.log, first.log);
+}
+
+// The bot's races (ghosts not allowed) keep no track and race beside none.
+TEST(GhostRunner, ARaceWithoutGhostsKeepsNoFile) {
+  testing_support::TempDir dir;
+  const Raced r = Race(dir.path(), true, false);
+  ASSERT_EQ(r.outcome, States::Win);
+  EXPECT_FALSE(std::filesystem::exists(GhostFileName(dir.path(), 1)));
 }
 
 // Only a faster win replaces the level's ghost.
