@@ -10,8 +10,6 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/button.h"
@@ -25,6 +23,7 @@
 #include "publisher/kv_manager.h"
 #include "run/player.h"
 #include "summon/dino.h"
+#include "summon/dino_model.h"
 #include "summon/matching.h"
 #include "summon/summon_manager.h"
 
@@ -226,12 +225,8 @@ void MenuCollection::SpawnModels() {
   for (std::size_t i = 0; i < summon->allDinos.size(); ++i) {
     const Dino* dino = summon->allDinos[i].Get();
     if (!dino) continue;
-    platform::SceneObject* model = scene().Instantiate(dino->sceneObject(), &world->transform());
+    platform::SceneObject* model = SpawnDinoModel(scene(), *dino, world->transform());
     if (!model) continue;
-    for (Dino* d : model->GetComponentsInChildren<Dino>(true)) scene().Destroy(d);
-    for (platform::Collider* c : model->GetComponentsInChildren<platform::Collider>(true)) scene().Destroy(c);
-    for (platform::Rigidbody* r : model->GetComponentsInChildren<platform::Rigidbody>(true))
-      scene().Destroy(r);
     const bool found = i < _found.size() && _found[i];
     int skin = 0;
     if (DataManager* data = dataManager().Get()) {
@@ -240,7 +235,6 @@ void MenuCollection::SpawnModels() {
     }
     for (platform::SkinnedMeshRenderer* r :
          model->GetComponentsInChildren<platform::SkinnedMeshRenderer>(true)) {
-      r->castShadow = false;
       if (const platform::Mesh* mesh = r->mesh.Get()) {
         _extent[i] = glm::max(mesh->boundsMax - mesh->boundsMin, platform::Vec3(1e-3f));
         _centre[i] = (mesh->boundsMax + mesh->boundsMin) * 0.5f;
