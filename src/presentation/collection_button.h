@@ -2,7 +2,7 @@
 // CollectionButton: the home screen's "Dinosaurs" button. It opens the collection and carries
 // its counter, "6 of 15", brought up to date each time the home screen shows.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "frame/collection_record.h"
-#include "frame/data_manager.h"
+#include "base/collection_record.h"
+#include "base/data_manager.h"
 #include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"

@@ -1,6 +1,6 @@
 #include "run/ghost_runner.h"
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 #include "frame/game.h"
 #include "frame/resources_manager.h"
 #include "platform/anim/animator.h"

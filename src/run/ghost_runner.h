@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 #include "run/ghost_track.h"

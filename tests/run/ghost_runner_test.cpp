@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
 #include "platform/content/prefab_reader.h"

@@ -1,10 +1,10 @@
-#include "frame/collection_record.h"
+#include "base/collection_record.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
 #include "support/temp_dir.h"

@@ -1,8 +1,8 @@
-#include "frame/collection_record.h"
+#include "base/collection_record.h"
 
 #include <climits>
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
