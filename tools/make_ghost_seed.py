@@ -57,8 +57,8 @@ def main(argv):
     folder = argv[1] if len(argv) > 1 else os.path.join(here, "..", "fuzz", "corpus", "ghost_reader")
     os.makedirs(folder, exist_ok=True)
     seeds = {
-        "straight.ghost": ghost(1, "Maps/Map0", "Dinos/Plodder", 0, straight()),
-        "turning.ghost": ghost(12, "Maps/Map5", "Dinos/Skyfin", 2, turning()),
+        "straight.ghost": ghost(1, "Map0", "Dinos/Plodder", 0, straight()),
+        "turning.ghost": ghost(12, "Map5", "Dinos/Skyfin", 2, turning()),
     }
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:

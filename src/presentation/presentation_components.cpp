@@ -2,6 +2,9 @@
 
 #include "effects/vfx_manager.h"
 #include "platform/core/component_registry.h"
+#include "presentation/collection_button.h"
+#include "presentation/collection_card.h"
+#include "presentation/menu_collection.h"
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
@@ -25,6 +28,9 @@ void RegisterPresentationComponents() {
   platform::ComponentRegistry::Register<MenuGame>();
   platform::ComponentRegistry::Register<MenuLose>();
   platform::ComponentRegistry::Register<MenuWin>();
+  platform::ComponentRegistry::Register<MenuCollection>();
+  platform::ComponentRegistry::Register<CollectionCard>();
+  platform::ComponentRegistry::Register<CollectionButton>();
   platform::ComponentRegistry::Register<UIShiny>();
   platform::ComponentRegistry::Register<TextureTiler>();
 }

@@ -1,36 +1,37 @@
 #include "run/ghost_runner.h"
 
 #include "base/data_manager.h"
-#include "frame/game.h"
-#include "frame/resources_manager.h"
+#include "base/game_flow.h"
 #include "platform/anim/animator.h"
 #include "platform/content/content_checks.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
+#include "publisher/kv_data_manager.h"
+#include "publisher/kv_manager.h"
 #include "run/mvt_controller.h"
 #include "run/obstacle.h"
 #include "run/player.h"
 #include "summon/dino.h"
+#include "summon/dino_model.h"
 #include "summon/summon_manager.h"
 
 namespace game {
 
 void GhostRunner::Reflect(platform::FieldVisitor& v) {
   KVBehaviour::Reflect(v);
-  Field(v, "alpha", alpha);
+  Field(v, "tint", tint);
+  Field(v, "glow", glow);
 }
 
 void GhostRunner::CheckContent(platform::ContentChecks& checks) const {
-  if (!(alpha > 0.0f && alpha <= 1.0f))
-    checks.Error("alpha", "expected an opacity above 0 and at most 1, got " + std::to_string(alpha));
+  if (!(tint.a > 0.0f && tint.a <= 1.0f))
+    checks.Error("tint", "expected an opacity (alpha) above 0 and at most 1, got " + std::to_string(tint.a));
 }
 
 void GhostRunner::OnFixedUpdate() {
-  const Game* g = game().Get();
+  const GameFlow* g = GameFlow::Registered();
   const Player* p = player().Get();
   const MvtController* mvt = p ? p->playerMvtController.Get() : nullptr;
   const bool running =
@@ -55,7 +56,7 @@ void GhostRunner::OnFixedUpdate() {
 void GhostRunner::OnLateUpdate() {
   platform::SceneObject* ghost = _ghost.Get();
   if (!ghost || !_best) return;
-  const Game* g = game().Get();
+  const GameFlow* g = GameFlow::Registered();
   if (!g || g->state() != States::Playing || !ShowGhosts()) {
     // Out of the race (or switched off): the ghost goes with the level's Trash, or now.
     scene().Destroy(ghost);
@@ -71,13 +72,14 @@ void GhostRunner::OnLateUpdate() {
 }
 
 bool GhostRunner::ShowGhosts() const {
-  DataManager* data = dataManager().Get();
-  return !data || data->GetBool(GHOSTS, true);
+  KVManager* root = kvManager().Get();
+  KVDataManager* settings = root ? root->dataManager.Get() : nullptr;
+  return !settings || settings->GetGhosts();
 }
 
 const Dino* GhostRunner::CurrentTemplate() const {
-  const Game* g = game().Get();
-  const SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  const GameFlow* g = GameFlow::Registered();
+  const SummonManager* summon = g ? g->Summons() : nullptr;
   const Dino* current = summon ? summon->currentDino.Get() : nullptr;
   if (!current) return nullptr;
   for (const auto& d : summon->allDinos)
@@ -92,13 +94,13 @@ void GhostRunner::BeginRace() {
   _saved = false;
   _best.reset();
   DataManager* data = dataManager().Get();
-  const ResourcesManager* rm = resourcesManager().Get();
-  const Map* map = rm ? rm->mapLast().Get() : nullptr;
   const Dino* dino = CurrentTemplate();
-  const Game* g = game().Get();
-  const SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  const GameFlow* g = GameFlow::Registered();
+  const SummonManager* summon = g ? g->Summons() : nullptr;
+  // The level on screen is a copy of its template and keeps its name ("Map3").
+  const platform::Transform* level = g ? g->LevelRoot() : nullptr;
   _level = data ? data->GetLevel() : 0;
-  _map = map ? platform::Resources::PathOf(&map->sceneObject()) : "";
+  _map = level ? level->sceneObject().name : "";
   _dino = dino ? platform::Resources::PathOf(&dino->sceneObject()) : "";
   _skin = summon && summon->currentDino ? static_cast<std::int32_t>(summon->currentDino->bodyTexture) : 0;
   if (_dataFolder.empty() || _level < 1 || _map.empty()) return;
@@ -130,31 +132,27 @@ void GhostRunner::SaveIfBest() {
 void GhostRunner::SpawnGhost(const GhostTrack& track) {
   const platform::SceneObject* original = platform::Resources::LoadTemplate(track.dino);
   const Dino* dino = original ? original->GetComponent<Dino>() : nullptr;
-  const Game* g = game().Get();
-  platform::Transform* trash = g ? g->trash.Get() : nullptr;
+  const GameFlow* g = GameFlow::Registered();
+  platform::Transform* trash = g ? g->LevelTrash() : nullptr;
   if (!dino || !trash) return;
   // Built inactive, so that no hook of the copy runs before it is made a ghost.
   platform::SceneObject* holder = scene().CreateObject("Ghost", trash);
   holder->SetActive(false);
-  platform::SceneObject* body = scene().Instantiate(*original, &holder->transform());
+  platform::SceneObject* body = SpawnDinoModel(scene(), *dino, holder->transform());
   if (!body) {
     scene().Destroy(holder);
     return;
   }
-  for (Dino* d : body->GetComponentsInChildren<Dino>(true)) scene().Destroy(d);
-  for (platform::Collider* c : body->GetComponentsInChildren<platform::Collider>(true)) scene().Destroy(c);
-  for (platform::Rigidbody* r : body->GetComponentsInChildren<platform::Rigidbody>(true)) scene().Destroy(r);
   const auto skin = static_cast<std::size_t>(track.skin);
   for (platform::SkinnedMeshRenderer* r :
        body->GetComponentsInChildren<platform::SkinnedMeshRenderer>(true)) {
-    r->castShadow = false;
     platform::Material* m = r->material();
     if (!m) continue;
     if (skin < dino->skin.size() && dino->skin[skin]) m->SetMainTexture(dino->skin[skin].Shared());
     Obstacle::ToFadeMode(*m);
-    platform::Color c = m->color();
-    c.a = alpha;
-    m->SetColor(c);
+    m->SetColor(tint);
+    m->EnableKeyword("_EMISSION");
+    m->SetColor("_EmissionColor", glow);
   }
   _ghostAnimator = body->GetComponentInChildren<platform::Animator>(true);
   const GhostPose start = track.At(0.0f);

@@ -29,12 +29,10 @@ class GhostRunner : public KVBehaviour {
  public:
   static constexpr const char* kTypeName = "GhostRunner";
 
-  /// The player's switch in the progress store (stored as GHOSTS1): 1 shows the ghosts, 0 hides
-  /// them; races are recorded either way, so a ghost is there when it is switched on again.
-  static constexpr const char* GHOSTS = "GHOSTS";
-
-  /// Opacity of the ghost's body, 0 to 1.
-  float alpha = 0.4f;
+  /// The ghost's body: its skin times `tint` (the alpha is its opacity), lit up by `glow` so
+  /// that it reads as a ghost on any ground.
+  platform::Color tint = platform::Color(0.8f, 0.95f, 1.0f, 0.5f);
+  platform::Color glow = platform::Color(0.15f, 0.2f, 0.3f, 1.0f);
 
   void Reflect(platform::FieldVisitor& v) override;
   void CheckContent(platform::ContentChecks& checks) const override;
@@ -47,7 +45,8 @@ class GhostRunner : public KVBehaviour {
   /// Off (the bot, the balance table), races are neither recorded nor raced beside a ghost.
   void SetAllowed(bool allowed) { _allowed = allowed; }
   bool allowed() const { return _allowed; }
-  /// The stored switch (GHOSTS); on when nothing is stored.
+  /// The player's switch in the settings (KVDataManager::GHOSTS); on without a settings store.
+  /// Races are recorded either way, so a ghost is there when it is switched on again.
   bool ShowGhosts() const;
 
   /// The ghost racing now, or nullptr.

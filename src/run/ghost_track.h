@@ -42,7 +42,7 @@ struct GhostTrack {
   /// Longest template path kept in the file.
   static constexpr std::size_t MAX_NAME = 200;
 
-  /// The stored level number (1-based) and the level template it played ("Maps/Map3").
+  /// The stored level number (1-based) and the name of the level template it played ("Map3").
   std::int32_t level = 0;
   std::string map;
   /// The roster template the run used ("Dinos/Chomper") and its skin (a Skin value).

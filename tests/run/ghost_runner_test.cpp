@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/data_manager.h"
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
 #include "platform/content/prefab_reader.h"
@@ -14,6 +13,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
+#include "publisher/kv_data_manager.h"
 #include "run/dev_race.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
@@ -52,8 +52,8 @@ Raced Race(const std::string& folder, bool show, bool allowed = true) {
   if (!runner) runner = world.Create("Ghosts")->AddComponent<GhostRunner>();
   runner->SetDataFolder(folder);
   runner->SetAllowed(allowed);
-  if (!show) world.scene().FindComponent<DataManager>()->SetBool(GhostRunner::GHOSTS, false);
-  const std::optional<GhostTrack> best = LoadGhost(GhostFileName(folder, 1), 1, "Maps/Map0");
+  if (!show) world.scene().FindComponent<KVDataManager>()->ToggleGhosts();
+  const std::optional<GhostTrack> best = LoadGhost(GhostFileName(folder, 1), 1, "Map0");
 
   Raced r;
   Game* g = world.scene().FindComponent<Game>();
@@ -100,7 +100,7 @@ TEST(GhostRunner, AWonLevelIsRacedAgainBesideItsGhostWithTheSameOutcomeAndLog) {
   const Raced first = Race(dir.path(), true);
   ASSERT_EQ(first.outcome, States::Win);
   EXPECT_EQ(first.framesWithGhost, 0);
-  const auto kept = LoadGhost(file, 1, "Maps/Map0");
+  const auto kept = LoadGhost(file, 1, "Map0");
   ASSERT_TRUE(kept) << "the win kept no ghost";
   EXPECT_EQ(kept->dino, "Dinos/Plodder");
   EXPECT_GT(kept->finishTime, 1.0f);
@@ -144,14 +144,14 @@ TEST(GhostRunner, OnlyAFasterWinReplacesTheGhost) {
     const std::string file = GhostFileName(dir.path(), 1);
     GhostTrack stored;
     stored.level = 1;
-    stored.map = "Maps/Map0";
+    stored.map = "Map0";
     stored.dino = "Dinos/Treetop";
     stored.finishTime = c.storedTime;
     stored.samples.resize(3);
     ASSERT_TRUE(SaveGhost(file, stored));
     const Raced r = Race(dir.path(), true);
     ASSERT_EQ(r.outcome, States::Win);
-    const auto now = LoadGhost(file, 1, "Maps/Map0");
+    const auto now = LoadGhost(file, 1, "Map0");
     ASSERT_TRUE(now);
     EXPECT_EQ(now->dino, c.replaced ? "Dinos/Plodder" : "Dinos/Treetop");
     EXPECT_EQ(now->finishTime == c.storedTime, !c.replaced);

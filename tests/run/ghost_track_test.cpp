@@ -33,7 +33,7 @@ GhostTrack Recorded(double seconds, double step) {
   for (double t = 0.0; t <= seconds + 1e-9; t += step) rec.Record(t, PoseAt(t));
   GhostTrack track;
   track.level = 4;
-  track.map = "Maps/Map3";
+  track.map = "Map3";
   track.dino = "Dinos/Chomper";
   track.skin = 1;
   track.finishTime = static_cast<float>(seconds);
@@ -116,7 +116,7 @@ TEST(GhostTrack, TheFileRoundTripsEveryField) {
   const auto back = GhostTrack::Parse(track.Serialize(), why);
   ASSERT_TRUE(back) << why;
   EXPECT_EQ(back->level, 4);
-  EXPECT_EQ(back->map, "Maps/Map3");
+  EXPECT_EQ(back->map, "Map3");
   EXPECT_EQ(back->dino, "Dinos/Chomper");
   EXPECT_EQ(back->skin, 1);
   EXPECT_EQ(back->finishTime, 2.5f);
@@ -134,7 +134,7 @@ TEST(GhostFile, SavedAndLoadedForItsLevelAndMapLeavingNoTemporaryFile) {
   // A second save replaces the first whole.
   GhostTrack longer = Recorded(2.0, 0.02);
   ASSERT_TRUE(SaveGhost(path, longer));
-  const auto back = LoadGhost(path, 4, "Maps/Map3");
+  const auto back = LoadGhost(path, 4, "Map3");
   ASSERT_TRUE(back);
   EXPECT_EQ(back->samples.size(), longer.samples.size());
   int files = 0;
@@ -157,13 +157,13 @@ TEST(GhostFile, SavingOverALinkReplacesTheLinkNotItsTarget) {
   ASSERT_TRUE(SaveGhost(path, track));
   EXPECT_EQ(ReadAll(target), "keep me");
   EXPECT_FALSE(std::filesystem::is_symlink(path));
-  EXPECT_TRUE(LoadGhost(path, 2, "Maps/Map3"));
+  EXPECT_TRUE(LoadGhost(path, 2, "Map3"));
 }
 
 TEST(GhostFile, NoFileIsNoGhostAndNoLogLine) {
   testing_support::TestWorld world;
   testing_support::TempDir dir;
-  EXPECT_FALSE(LoadGhost(GhostFileName(dir.path(), 1), 1, "Maps/Map0"));
+  EXPECT_FALSE(LoadGhost(GhostFileName(dir.path(), 1), 1, "Map0"));
   EXPECT_TRUE(world.log().empty());
 }
 
@@ -198,8 +198,8 @@ TEST(GhostFile, BadFilesAreRefusedWithOneLogLine) {
       {"newer format", resealed([](std::string& b) { b[8] = 2; }), "format version 2, expected 1"},
       {"extra sample bytes", resealed([](std::string& b) { b.append(29, '\0'); }),
        "the sample count does not match"},
-      {"of another level", resealed([](std::string& b) { b[12] = 5; }), "the ghost of level 5 on Maps/Map3"},
-      {"a path out of the content", resealed([](std::string& b) { std::memcpy(&b[18], "../Map", 6); }),
+      {"of another level", resealed([](std::string& b) { b[12] = 5; }), "the ghost of level 5 on Map3"},
+      {"a name out of the content", resealed([](std::string& b) { std::memcpy(&b[18], "../", 3); }),
        "the header holds values no run writes"},
       {"a pose off every course", resealed([](std::string& b) { std::memset(&b[b.size() - 29], 0x7e, 4); }),
        "lies outside any course"},
@@ -212,7 +212,7 @@ TEST(GhostFile, BadFilesAreRefusedWithOneLogLine) {
     testing_support::TempDir dir;
     const std::string path = GhostFileName(dir.path(), 4);
     WriteAll(path, c.bytes);
-    EXPECT_FALSE(LoadGhost(path, 4, "Maps/Map3"));
+    EXPECT_FALSE(LoadGhost(path, 4, "Map3"));
     ASSERT_EQ(world.log().size(), 1u);
     EXPECT_NE(world.log()[0].find(path), std::string::npos) << world.log()[0];
     EXPECT_NE(world.log()[0].find(c.why), std::string::npos) << world.log()[0];
@@ -229,16 +229,16 @@ TEST(GhostFile, AGhostOfAnotherMapALinkOrAFolderIsRefused) {
     const char* why;
   };
   const Case cases[] = {
-      {"another map", [&](const std::string&, const std::string& p) { WriteAll(p, good); }, "Maps/Map7",
-       "not of Maps/Map7"},
+      {"another map", [&](const std::string&, const std::string& p) { WriteAll(p, good); }, "Map7",
+       "not of Map7"},
       {"a link to a good ghost",
        [&](const std::string& d, const std::string& p) {
          WriteAll(d + "/real", good);
          ASSERT_EQ(::symlink((d + "/real").c_str(), p.c_str()), 0);
        },
-       "Maps/Map3", "a symbolic link"},
+       "Map3", "a symbolic link"},
       {"a folder", [](const std::string&, const std::string& p) { std::filesystem::create_directory(p); },
-       "Maps/Map3", "a folder"},
+       "Map3", "a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
