@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
                                     text, error) == platform::ReadStatus::Ok)
         if (const auto tables = game::ParseI18nTables(text, error))
           for (const game::I18nLanguage& l : tables->tables.languages) random.languages.push_back(l.code);
-      random.roster = game::MenuCollection::RosterTemplates(scene.FindComponent<game::SummonManager>());
+      random.roster = game::MenuCollection::RosterNames(scene.FindComponent<game::SummonManager>());
       bot.levels = 0;
       return std::make_unique<app::RandomInput>(scene, std::move(bot), std::move(random), std::cout);
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "base/collection_record.h"
+#include "base/data_manager.h"
 #include "frame/game.h"
 #include "platform/core/log.h"
 #include "platform/core/read_file.h"
@@ -140,15 +140,23 @@ std::vector<std::string> SaveProblems(const PreferenceStore::Entries& entries,
   if (const auto it = entries.find("LEVEL_PLAYED1"); it != entries.end())
     if (const auto* v = std::get_if<std::int32_t>(&it->second)) played = *v;
   intIn("LEVEL1", 1, played + 1);
-  for (const auto& [key, value] : entries)
-    if (key.starts_with("SKILL_")) intIn(key, 0, 1);
-  // The collection: an entry of the roster found (0 or 1) and the skins seen on it (bits of A, B
-  // and C), seen only on an entry found.
   for (const auto& [key, value] : entries) {
-    const bool found = key.starts_with(game::CollectionRecord::FOUND);
-    if (!found && !key.starts_with(game::CollectionRecord::SKINS)) continue;
-    const std::string_view prefix = found ? game::CollectionRecord::FOUND : game::CollectionRecord::SKINS;
-    // The stored key is the prefix, the template's name and the store's version "1".
+    if (key.starts_with("SKILL_")) intIn(key, 0, 1);
+    // The levels' records (DataManager): stars 1 to 3, a best time in seconds.
+    if (key.starts_with("STARS_")) intIn(key, 1, 3);
+    if (key.starts_with("BEST_TIME_")) {
+      const auto* v = std::get_if<float>(&value);
+      if (!v || !std::isfinite(*v) || *v <= 0)
+        problems.push_back(key + " is " + ValueText(value) + ", not a best time in seconds");
+    }
+  }
+  // The collection (DataManager): an entry of the roster found (1) and the skins seen on it (bits
+  // of A, B and C), seen only on an entry found.
+  for (const auto& [key, value] : entries) {
+    const bool found = key.starts_with(game::DataManager::FOUND);
+    if (!found && !key.starts_with(game::DataManager::SKINS)) continue;
+    const std::string_view prefix = found ? game::DataManager::FOUND : game::DataManager::SKINS;
+    // The stored key is the prefix, the entry's name and the store's version "1".
     const std::string name =
         key.size() > prefix.size() + 1 ? key.substr(prefix.size(), key.size() - prefix.size() - 1) : "";
     if (name.empty() || key.back() != '1' ||
@@ -156,13 +164,11 @@ std::vector<std::string> SaveProblems(const PreferenceStore::Entries& entries,
       problems.push_back(key + " names no entry of the roster");
       continue;
     }
-    intIn(key, 0, found ? 1 : game::CollectionRecord::ALL_SKINS);
+    intIn(key, found ? 1 : 0, found ? 1 : game::DataManager::ALL_SKINS);
     const auto* skins = std::get_if<std::int32_t>(&value);
-    if (!found && skins && *skins > 0) {
-      const auto it = entries.find(std::string(game::CollectionRecord::FOUND) + name + "1");
-      const auto* isFound = it == entries.end() ? nullptr : std::get_if<std::int32_t>(&it->second);
-      if (!isFound || *isFound == 0) problems.push_back(key + " holds skins seen on an entry never found");
-    }
+    if (!found && skins && *skins > 0 &&
+        !entries.contains(std::string(game::DataManager::FOUND) + name + "1"))
+      problems.push_back(key + " holds skins seen on an entry never found");
   }
   if (const auto it = entries.find("RATEPOPUP_PLAY_SECONDS"); it != entries.end()) {
     const auto* v = std::get_if<float>(&it->second);

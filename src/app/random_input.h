@@ -46,7 +46,7 @@ struct RandomInputOptions {
   /// The language codes the game ships (a stored language must be one of them); empty: any code
   /// of two capital letters.
   std::vector<std::string> languages;
-  /// The roster's template names the collection's keys may name; empty: any name.
+  /// The roster's entry names the collection's keys may name; empty: any name.
   std::vector<std::string> roster;
 };
 

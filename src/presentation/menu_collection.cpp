@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/collection_record.h"
 #include "base/data_manager.h"
 #include "frame/game.h"
 #include "platform/content/content_checks.h"
@@ -19,8 +18,10 @@
 #include "presentation/collection_card.h"
 #include "presentation/menu_home.h"
 #include "presentation/menu_step.h"
+#include "presentation/summon_reveal.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/kv_manager.h"
+#include "publisher/text_pattern.h"
 #include "run/player.h"
 #include "summon/dino.h"
 #include "summon/dino_model.h"
@@ -68,6 +69,13 @@ void MenuCollection::CheckContent(platform::ContentChecks& checks) const {
                  "expected one symbol per palette slot (" + std::to_string(Player::PALETTE_SLOTS) + ")");
   if (!(modelDepth > 0.0f) || backdropGap < 0.0f)
     checks.Error("modelDepth", "expected a depth above 0 and a backdrop gap of at least 0");
+}
+
+std::vector<std::string> MenuCollection::RosterNames(const SummonManager* summon) {
+  std::vector<std::string> names;
+  if (!summon) return names;
+  for (const auto& d : summon->allDinos) names.push_back(d ? d->dinoName : std::string());
+  return names;
 }
 
 std::vector<std::string> MenuCollection::RosterTemplates(const SummonManager* summon) {
@@ -156,26 +164,15 @@ void MenuCollection::FillCards() {
     CardFace face;
     face.number = dino ? dino->dinoInventoryIndex : static_cast<int>(i) + 1;
     face.name = dino ? dino->dinoName : names[i];
-    if (data) {
-      const CollectionRecord record(*data);
-      face.found = record.IsFound(names[i]);
-      face.skins = record.SkinsSeen(names[i]);
+    if (data && dino) {
+      face.found = data->IsDinoFound(dino->dinoName);
+      face.skins = data->GetSkinsSeen(dino->dinoName);
     }
     _found[i] = face.found;
     if (dino) {
-      switch (dino->dinoType) {
-        case DinoType::Fly:
-          face.kind = Say("COLLECTION_FLYER");
-          face.goodAt = Say("COLLECTION_GOOD_AIR");
-          break;
-        case DinoType::Swim:
-          face.kind = Say("COLLECTION_SWIMMER");
-          face.goodAt = Say("COLLECTION_GOOD_WATER");
-          break;
-        default:
-          face.kind = Say("COLLECTION_WALKER");
-          face.goodAt = Say(dino->canDestroyWall ? "COLLECTION_GOOD_WALLS" : "COLLECTION_GOOD_GROUND");
-      }
+      // In the words of the summon's reveal: the kind, and the stat it is strongest in.
+      face.kind = Say(SummonReveal::KindKey(*dino));
+      face.goodAt = FillPattern(Say("GOOD_AT"), {Say(SummonReveal::StrengthKey(*dino))});
     }
     auto paintOf = [&](int slot, int balls) {
       CardFace::Paint paint;
@@ -189,7 +186,7 @@ void MenuCollection::FillCards() {
       for (int slot : recipe->PaintedSlots())
         face.paint.push_back(paintOf(slot, recipe->balls[static_cast<std::size_t>(slot)]));
       face.hint = paintOf(recipe->hintSlot, 0);
-      face.hintText = Say("COLLECTION_HINT") + " " + Say(StatKey(recipe->hintSlot));
+      face.hintText = FillPattern(Say("COLLECTION_HINT"), {Say(StatKey(recipe->hintSlot))});
     }
     if (i < _cards.size())
       if (CollectionCard* card = _cards[i].Get()) card->Show(face);
@@ -198,10 +195,10 @@ void MenuCollection::FillCards() {
 }
 
 std::string MenuCollection::CountText() const {
-  const std::vector<std::string> names = RosterTemplates(Summon());
+  const std::vector<std::string> names = RosterNames(Summon());
   DataManager* data = dataManager().Get();
-  const int found = data ? CollectionRecord(*data).FoundCount(names) : 0;
-  return std::to_string(found) + " " + Say("COLLECTION_OF") + " " + std::to_string(names.size());
+  const int found = data ? data->CountFound(names) : 0;
+  return FillPattern(Say("DINO_NUMBER"), {std::to_string(found), std::to_string(names.size())});
 }
 
 void MenuCollection::SpawnModels() {
@@ -230,7 +227,7 @@ void MenuCollection::SpawnModels() {
     const bool found = i < _found.size() && _found[i];
     int skin = 0;
     if (DataManager* data = dataManager().Get()) {
-      const int seen = CollectionRecord(*data).SkinsSeen(dino->sceneObject().name);
+      const int seen = data->GetSkinsSeen(dino->dinoName);
       while (skin < 2 && seen != 0 && !((seen >> skin) & 1)) ++skin;
     }
     for (platform::SkinnedMeshRenderer* r :

@@ -70,7 +70,10 @@ class MenuCollection : public AMenu {
 
   /// "6 of 15": the found entries of the roster, in the current language.
   std::string CountText() const;
-  /// The roster's template names ("Chomper"), in roster order; empty without a summon manager.
+  /// The roster's entry names (dinoName, as the found keys name them), in roster order; empty
+  /// without a summon manager.
+  static std::vector<std::string> RosterNames(const SummonManager* summon);
+  /// The roster's template names ("Chomper" for Dinos/Chomper, as the recipes name them).
   static std::vector<std::string> RosterTemplates(const SummonManager* summon);
   /// The cards, in roster order (built at the first opening).
   const std::vector<platform::Ref<CollectionCard>>& cards() const { return _cards; }

@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "base/collection_record.h"
-#include "base/data_manager.h"
 #include "base/game_flow.h"
 #include "dna/dna.h"
 #include "effects/vfx_manager.h"
@@ -175,9 +173,6 @@ void SummonManager::SpawnDino(platform::Vec3 pos, platform::Transform* parent) {
     dino->dinoType = DinoType::Walk;
   }
   currentDino = dino;
-  // The collection: this entry is found, in this skin.
-  if (DataManager* data = dataManager().Get())
-    CollectionRecord(*data).MarkSummoned(chosen->sceneObject().name, static_cast<int>(dino->bodyTexture));
 }
 
 void SummonManager::SpawnDecorOf(const Dino& dino) const {

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "dna/dna.h"
 #include "dna/dna_element_bt.h"
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
@@ -488,11 +489,13 @@ struct CollectionUi : MainUi {
     collection = button ? button->collection.Get() : nullptr;
     summon = game ? game->summonManager.Get() : nullptr;
   }
-  /// Summons roster entry `index` as the strand's burst would.
+  /// Summons roster entry `index` through the strand's burst, as the game conducts it.
   void Summon(int index) {
+    Dna* strand = summon->currentDna.Get();
+    ASSERT_NE(strand, nullptr);
     summon->forceDino = true;
     summon->summonIndex = index;
-    summon->SpawnDino(Vec3(0, 0.5f, 0), nullptr);
+    strand->ShowDino();
     summon->forceDino = false;
   }
   const std::string& Count() const { return button->tCount->text; }
