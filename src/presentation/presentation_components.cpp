@@ -2,6 +2,7 @@
 
 #include "effects/vfx_manager.h"
 #include "platform/core/component_registry.h"
+#include "presentation/banner_record.h"
 #include "presentation/collection_button.h"
 #include "presentation/collection_card.h"
 #include "presentation/element_lift.h"
@@ -37,6 +38,7 @@ void RegisterPresentationComponents() {
   platform::ComponentRegistry::Register<MenuCollection>();
   platform::ComponentRegistry::Register<CollectionCard>();
   platform::ComponentRegistry::Register<CollectionButton>();
+  platform::ComponentRegistry::Register<BannerRecord>();
   platform::ComponentRegistry::Register<UIShiny>();
   platform::ComponentRegistry::Register<TextureTiler>();
   platform::ComponentRegistry::Register<RaceProgress>();

@@ -20,6 +20,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/view/camera.h"
+#include "presentation/banner_record.h"
 #include "presentation/collection_button.h"
 #include "presentation/collection_card.h"
 #include "presentation/menu_collection.h"
@@ -581,4 +582,28 @@ TEST(MainUi, TheBackKeyClosesTheCollection) {
   EXPECT_FALSE(ui.collection->sceneObject().activeSelf());
   EXPECT_TRUE(ui.game->menuHome->sceneObject().activeSelf());
   EXPECT_FALSE(ui.world.scene().quitRequested());
+}
+
+// Before painting, the banner shows the best time and the stars of a level won before, and
+// nothing of the kind for a level never won.
+TEST(MainUi, TheBannerShowsTheBestTimeAndStarsOfALevelWonBefore) {
+  MainUi ui;
+  auto* banner = ui.world.scene().FindComponent<BannerRecord>(true);
+  ASSERT_TRUE(banner && banner->record && banner->tBest);
+  ASSERT_EQ(banner->stars.size(), 3u);
+  ui.Play();
+  ASSERT_EQ(ui.game->state(), States::Playing);
+  EXPECT_FALSE(banner->record->activeInHierarchy()) << "a level never won";
+
+  auto* data = ui.world.scene().FindComponent<DataManager>();
+  ASSERT_NE(data, nullptr);
+  data->RecordWin("Map0", 12.44f, 0.0f);   // no par: one star
+  data->RecordWin("Map0", 20.0f, 100.0f);  // slower, three stars: the best time stays
+  ui.game->SetState(States::Home);
+  ui.world.Step();
+  ui.Play();
+  ASSERT_TRUE(banner->record->activeInHierarchy());
+  EXPECT_EQ(banner->tBest->text, "Best  12.4 s");
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(banner->stars[i]->sprite.Get(), banner->starFull.Get()) << i;
+  EXPECT_NE(ui.CentreOf(banner->stars[2]->sceneObject()).x, -1) << "drawn";
 }
