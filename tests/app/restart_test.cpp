@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/host/data_folder_lock.h"
 #include "run_executable.h"
 #include "support/temp_dir.h"
 
@@ -151,4 +154,30 @@ TEST(Restart, ADinosaurFoundIsKeptThroughAKillAndTheNextRun) {
   EXPECT_EQ(StoredInt(dir.path(), "FOUND_Treetop1"), 1);
   EXPECT_EQ(StoredInt(dir.path(), "SKINS_Treetop1"), 2);
   EXPECT_EQ(ReadText(dir.path() + "/strandsaur.log").find("read as none"), std::string::npos);
+}
+
+// A second instance on a folder another one holds plays the level (it summons, it wins) but
+// writes none of it there: no found entry, no skin, no ghost.
+TEST(Restart, AnInstanceThatDoesNotOwnTheFolderKeepsNoCollectionAndNoGhost) {
+  TempDir dir;
+  const std::string prefs = "{\"entries\": {\"LEVEL1\": {\"int\": 1}}, \"version\": 1}";
+  std::ofstream(dir.path() + "/prefs.json") << prefs;
+  platform::DataFolderLock first;
+  std::string error;
+  ASSERT_EQ(first.Take(dir.path(), error), platform::DataFolderLock::Result::Held) << error;
+  const std::string script = std::string(STRANDSAUR_SOURCE_DIR) + "/tests/scripts/home_to_race.txt";
+  const std::string out =
+      dir.path() + "/../" + std::filesystem::path(dir.path()).filename().string() + ".out";
+  ASSERT_EQ(app_test::RunExecutable(
+                {"--headless", "--seed", "7", "--data-dir", dir.path(), "--input", script}, "/dev/null", out),
+            0);
+  const std::string said = ReadText(out);
+  std::filesystem::remove(out);
+  EXPECT_NE(said.find("summon: "), std::string::npos) << said;
+  EXPECT_NE(said.find("[Game] state Win"), std::string::npos) << said;
+  EXPECT_EQ(ReadText(dir.path() + "/prefs.json"), prefs);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"prefs.json", "strandsaur.lock"}));
 }
