@@ -289,9 +289,12 @@ std::optional<GhostTrack> LoadGhost(const std::string& path, std::int32_t level,
   std::string why;
   std::optional<GhostTrack> track = GhostTrack::Parse(bytes, why);
   if (!track) return refuse(why);
-  if (track->level != level || track->map != map)
-    return refuse("the ghost of level " + std::to_string(track->level) + " on " + track->map + ", not of " +
-                  std::string(map));
+  if (track->level != level)
+    return refuse("the ghost of level " + std::to_string(track->level) + ", not of level " +
+                  std::to_string(level));
+  // Past the catalogue a level number draws its template afresh: the ghost of the same number on
+  // another template is no fault, only no ghost for this race (its next win replaces it).
+  if (track->map != map) return std::nullopt;
   return track;
 }
 

@@ -91,8 +91,9 @@ std::string GhostFileName(const std::string& dataFolder, std::int32_t level);
 /// Writes `track` to `path` safely; one log line and false when it cannot.
 bool SaveGhost(const std::string& path, const GhostTrack& track);
 
-/// The track in `path` when it is a good ghost of `level` on `map`. No file: nothing, silently.
-/// Anything else refused: nothing, with one log line naming the file and why.
+/// The track in `path` when it is a good ghost of `level` on `map`. No file, or a good ghost of
+/// `level` on another template: nothing, silently. Anything else refused: nothing, with one log
+/// line naming the file and why.
 std::optional<GhostTrack> LoadGhost(const std::string& path, std::int32_t level, std::string_view map);
 
 }  // namespace game

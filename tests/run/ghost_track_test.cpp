@@ -167,6 +167,18 @@ TEST(GhostFile, NoFileIsNoGhostAndNoLogLine) {
   EXPECT_TRUE(world.log().empty());
 }
 
+// Past the catalogue a level number plays a template drawn afresh: the level's ghost of another
+// template is simply not this race's.
+TEST(GhostFile, AGhostOfTheLevelOnAnotherTemplateIsNoGhostAndNoLogLine) {
+  testing_support::TestWorld world;
+  testing_support::TempDir dir;
+  const std::string path = GhostFileName(dir.path(), 4);
+  WriteAll(path, Recorded(1.0, 0.02).Serialize());
+  EXPECT_TRUE(LoadGhost(path, 4, "Map3"));
+  EXPECT_FALSE(LoadGhost(path, 4, "Map7"));
+  EXPECT_TRUE(world.log().empty());
+}
+
 // Every bad file is refused with exactly one log line naming it, and the level has no ghost.
 TEST(GhostFile, BadFilesAreRefusedWithOneLogLine) {
   const std::string good = Recorded(1.0, 0.02).Serialize();
@@ -198,7 +210,8 @@ TEST(GhostFile, BadFilesAreRefusedWithOneLogLine) {
       {"newer format", resealed([](std::string& b) { b[8] = 2; }), "format version 2, expected 1"},
       {"extra sample bytes", resealed([](std::string& b) { b.append(29, '\0'); }),
        "the sample count does not match"},
-      {"of another level", resealed([](std::string& b) { b[12] = 5; }), "the ghost of level 5 on Map3"},
+      {"of another level", resealed([](std::string& b) { b[12] = 5; }),
+       "the ghost of level 5, not of level 4"},
       {"a name out of the content", resealed([](std::string& b) { std::memcpy(&b[18], "../", 3); }),
        "the header holds values no run writes"},
       {"a pose off every course", resealed([](std::string& b) { std::memset(&b[b.size() - 29], 0x7e, 4); }),
@@ -229,8 +242,6 @@ TEST(GhostFile, AGhostOfAnotherMapALinkOrAFolderIsRefused) {
     const char* why;
   };
   const Case cases[] = {
-      {"another map", [&](const std::string&, const std::string& p) { WriteAll(p, good); }, "Map7",
-       "not of Map7"},
       {"a link to a good ghost",
        [&](const std::string& d, const std::string& p) {
          WriteAll(d + "/real", good);
