@@ -195,7 +195,7 @@ void DropBurstFlash(const platform::Transform* trash) {
 void Dna::ShowDino() {
   Game* g = game().Get();
   if (!g) return;
-  PlayEffect(kvManager(), sounds::Burst);
+  PlayEffect(kvManager(), sounds::BURST);
   if (VfxManager* vfx = g->vfxManager.Get()) {
     const platform::Transform* at = fxPos.Get();
     vfx->GetNPlayVfx(BURST_EFFECT, at ? at->position() : transform().position(), platform::Quat(1, 0, 0, 0),

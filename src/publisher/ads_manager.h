@@ -77,7 +77,10 @@ class AdsManager : public BaseManager, private platform::AdvertListener {
   /// An accepted request whose advert has not closed (or failed to show) yet.
   bool AdvertPending() const { return _interstitialPending || _rewardedPending; }
 
+  // The design's names of the pending continuations, kept without the underscore of private state.
+  // NOLINTNEXTLINE(readability-identifier-naming): the design spells it so.
   std::function<void(bool)> aRewarded;
+  // NOLINTNEXTLINE(readability-identifier-naming): the design spells it so.
   std::function<void()> aInterstitial;
   bool _rewardedVisible = false;
   bool _interstitialVisible = false;

@@ -18,8 +18,8 @@ constexpr float CLICK_REPEAT = 0.05f;
 
 float sounds::ScalePitch(int step) {
   static constexpr int SEMITONES[] = {0, 2, 4, 7, 9, 12, 14, 16};
-  constexpr int count = static_cast<int>(std::size(SEMITONES));
-  const int at = ((step % count) + count) % count;
+  constexpr int COUNT = static_cast<int>(std::size(SEMITONES));
+  const int at = ((step % COUNT) + COUNT) % COUNT;
   return std::exp2(static_cast<float>(SEMITONES[at]) / 12.0f);
 }
 
@@ -51,7 +51,7 @@ void SoundManager::OnCreate() {
   _rc = rc;
   // A short throttle: a double tap on a button clicks once.
   scene().System<platform::ButtonClicks>().onClick.AddListener(
-      *this, [this](platform::Button&) { PlayEffect(sounds::Click, 1, 1, "", CLICK_REPEAT); });
+      *this, [this](platform::Button&) { PlayEffect(sounds::CLICK, 1, 1, "", CLICK_REPEAT); });
 }
 
 void SoundManager::OnStart() {

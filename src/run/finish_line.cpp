@@ -11,7 +11,7 @@
 namespace game {
 
 namespace {
-constexpr float kWinDelay = 1;  // seconds of game time between the crossing and the win
+constexpr float WIN_DELAY = 1;  // seconds of game time between the crossing and the win
 }  // namespace
 
 void FinishLine::Reflect(platform::FieldVisitor& v) {
@@ -43,7 +43,7 @@ void FinishLine::OnTriggerEnter(platform::Collider& other) {
       mc->SetRbKinimatic();
     }
   }
-  if (Game* g = game().Get()) g->WinAfter(kWinDelay);
+  if (Game* g = game().Get()) g->WinAfter(WIN_DELAY);
 }
 
 }  // namespace game
