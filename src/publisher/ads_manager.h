@@ -27,6 +27,7 @@ class AdsManager : public BaseManager, private platform::AdvertListener {
   platform::Ref<platform::SceneObject> iInterstitial;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   bool rewardedVisible() const { return _rewardedVisible; }
   bool interstitialVisible() const { return _interstitialVisible; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -41,6 +42,10 @@ std::shared_ptr<platform::AudioClip> SoundResourcesManager::Music(const std::str
 void SoundManager::Reflect(platform::FieldVisitor& v) {
   BaseManager::Reflect(v);
   Field(v, "audioSourceMusics", audioSourceMusics);
+}
+
+void SoundManager::CheckContent(platform::ContentChecks& checks) const {
+  if (!audioSourceMusics) checks.Error("audioSourceMusics", "not set: no music plays");
 }
 
 void SoundManager::OnCreate() {

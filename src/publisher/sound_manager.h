@@ -73,6 +73,7 @@ class SoundManager : public BaseManager {
   platform::Ref<platform::AudioSource> audioSourceMusics;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnCreate() override;
   void OnStart() override;
 

@@ -4,6 +4,7 @@
 
 #include "frame/game.h"
 #include "platform/anim/animator.h"
+#include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -32,6 +33,12 @@ void BreakableObject::Reflect(platform::FieldVisitor& v) {
   Field(v, "fracturesPrefab", fracturesPrefab);
   Field(v, "fractureMesh", fractureMesh);
   Field(v, "wallObstacle", wallObstacle);
+}
+
+void BreakableObject::CheckContent(platform::ContentChecks& checks) const {
+  if (!fracturesPrefab) checks.Error("fracturesPrefab", "not set: the wall bursts into no pieces");
+  if (!fractureMesh) checks.Error("fractureMesh", "not set: no whole wall is shown before it bursts");
+  if (!wallObstacle) checks.Error("wallObstacle", "not set: the wall stops nothing and is never cleared");
 }
 
 void BreakableObject::OnStart() {

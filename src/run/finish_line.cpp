@@ -2,6 +2,7 @@
 
 #include "frame/game.h"
 #include "platform/anim/animator.h"
+#include "platform/content/content_checks.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
@@ -19,6 +20,10 @@ void FinishLine::Reflect(platform::FieldVisitor& v) {
   Field(v, "torus", torus);
   Field(v, "speed", speed);
   Field(v, "confettis", confettis);
+}
+
+void FinishLine::CheckContent(platform::ContentChecks& checks) const {
+  if (!torus) checks.Error("torus", "not set: the finish ring does not turn");
 }
 
 void FinishLine::OnUpdate() {

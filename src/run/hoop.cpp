@@ -1,6 +1,7 @@
 #include "run/hoop.h"
 
 #include "frame/game.h"
+#include "platform/content/content_checks.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/transform_tweens.h"
 #include "publisher/sound_manager.h"
@@ -17,6 +18,10 @@ constexpr float PULSE_SECONDS = 2;
 void Hoop::Reflect(platform::FieldVisitor& v) {
   KVBehaviour::Reflect(v);
   Field(v, "confetti", confetti);
+}
+
+void Hoop::CheckContent(platform::ContentChecks& checks) const {
+  if (!confetti) checks.Error("confetti", "not set: the hoop throws no confetti");
 }
 
 void Hoop::OnStart() {
