@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/content/content_checks.h"
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -85,6 +86,7 @@ void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s
   KVDataManager* data = root ? root->dataManager.Get() : nullptr;
   if (!root || !root->config().SoundEffect || !data || !data->GetSoundEffect()) return;
   SoundResourcesManager* rc = _rc.Get();
+  STRANDSAUR_ASSERT(rc, "SoundManager: an effect is played before its creation hook found its clips");
   std::shared_ptr<platform::AudioClip> clip = rc ? rc->Effect(song) : nullptr;
   if (!clip) {
     platform::LogLine("[SOUNDMANAGER] EFFECT NOT FOUND ", song);
