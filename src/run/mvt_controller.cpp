@@ -33,6 +33,8 @@ void MvtController::Reflect(platform::FieldVisitor& v) {
 
 void MvtController::CheckContent(platform::ContentChecks& checks) const {
   if (!walkfx) checks.Error("walkfx", "not set: the walk raises no dust");
+  if (!sceneObject().GetComponent<platform::Rigidbody>())
+    checks.Error("", "a MvtController drives a Rigidbody on its own object, found none");
 }
 
 namespace {
