@@ -16,18 +16,12 @@ namespace {
 
 std::shared_ptr<const Texture> MakeParticleTexture() {
   // A soft white dot: particles without a texture of their own read as round puffs.
-  constexpr int kSide = 32;
-  auto t = std::make_shared<Texture>(kSide, kSide, Color::Clear());
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / kSide * 2 - 1,
-                  dy = (static_cast<float>(y) + 0.5f) / kSide * 2 - 1;
-      const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-      t->SetPixel(x, y, {1, 1, 1, std::min(1.0f, a * 2.0f)});
-    }
-  t->wrapMode = WrapMode::Clamp;
-  t->name = "ParticleDot";
-  return t;
+  return Texture::RadialSpot(
+      32,
+      [](float a) {
+        return Color{1, 1, 1, std::min(1.0f, a * 2.0f)};
+      },
+      "ParticleDot");
 }
 
 }  // namespace
