@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "frame/resources_manager.h"
 #include "platform/content/content_checks.h"
 #include "platform/content/resources.h"
 #include "platform/core/log.h"
@@ -11,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/services/consent.h"
 #include "platform/services/services.h"
+#include "publisher/a_resources_manager.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/kv_data_manager.h"
 #include "publisher/kv_manager.h"

@@ -1,6 +1,6 @@
 #include "run/finish_line.h"
 
-#include "frame/game.h"
+#include "base/game_flow.h"
 #include "platform/anim/animator.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/time.h"
@@ -48,7 +48,7 @@ void FinishLine::OnTriggerEnter(platform::Collider& other) {
       mc->SetRbKinimatic();
     }
   }
-  if (Game* g = game().Get()) g->WinAfter(WIN_DELAY);
+  if (GameFlow* g = GameFlow::Registered()) g->WinAfter(WIN_DELAY);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "presentation/joystick.h"
+#include "run/joystick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "presentation/joystick_kinds.h"
+#include "run/joystick_kinds.h"
 
 namespace game {
 
