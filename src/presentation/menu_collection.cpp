@@ -18,6 +18,7 @@
 #include "presentation/collection_card.h"
 #include "presentation/menu_home.h"
 #include "presentation/menu_step.h"
+#include "presentation/setting_manager.h"
 #include "presentation/summon_reveal.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/kv_manager.h"
@@ -279,7 +280,10 @@ void MenuCollection::PlaceModels() {
         camera->ScreenToWorldPoint({pixels.x * 0.5f, pixels.y * 0.5f, depth}), view);
     backdrop->transform().SetLocalScale({height * camera->aspect(), height, 0.01f});
   }
-  const auto turned = static_cast<float>(platform::Time::time() - _openedAt) * turnSpeed;
+  // With reduced motion the found models stand still, side on, as the silhouettes do.
+  const float turned = SettingManager::MotionReduced(kvManager().Get())
+                           ? 0.0f
+                           : static_cast<float>(platform::Time::time() - _openedAt) * turnSpeed;
   for (std::size_t i = 0; i < _models.size() && i < _cards.size(); ++i) {
     platform::SceneObject* model = _models[i].Get();
     const CollectionCard* card = _cards[i].Get();

@@ -51,7 +51,7 @@ class MenuCollection : public AMenu {
   float backdropGap = 2.0f;
   /// How much of its window a model fills, 0 to 1.
   float modelFill = 0.85f;
-  /// Degrees a second a found model turns.
+  /// Degrees a second a found model turns (none with reduced motion).
   float turnSpeed = 40.0f;
   platform::Color silhouetteColor = platform::Color(0.03f, 0.04f, 0.06f, 1.0f);
   platform::Color backdropColor = platform::Color(0.11f, 0.15f, 0.2f, 1.0f);

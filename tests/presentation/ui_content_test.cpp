@@ -607,3 +607,34 @@ TEST(MainUi, TheBannerShowsTheBestTimeAndStarsOfALevelWonBefore) {
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(banner->stars[i]->sprite.Get(), banner->starFull.Get()) << i;
   EXPECT_NE(ui.CentreOf(banner->stars[2]->sceneObject()).x, -1) << "drawn";
 }
+
+// A found model turns in its card; with reduced motion it stands still, side on.
+TEST(MainUi, TheCollectionsFoundModelsTurnUnlessMotionIsReduced) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    CollectionUi ui;
+    ASSERT_TRUE(ui.button && ui.collection);
+    if (reduced) KVManager::instance->dataManager->ToggleReduceMotion();
+    ui.Summon(4);
+    // Home again, its camera settled on the strand's view, as after a level.
+    ui.game->SetState(States::None);
+    ui.game->SetState(States::Home);
+    ui.world.Step(240);
+    ui.Tap(ui.button->sceneObject());
+    ASSERT_EQ(ui.collection->models().size(), 15u);
+    // As seen from the camera, which the models stand in front of wherever it looks.
+    auto seen = [&](std::size_t i) {
+      return glm::inverse(Camera::main()->transform().rotation()) *
+             ui.collection->models()[i]->transform().rotation();
+    };
+    const Quat found = seen(4), unfound = seen(0);
+    ui.world.Step(30);
+    const float turnedFound = glm::abs(glm::dot(found, seen(4)));
+    const float turnedUnfound = glm::abs(glm::dot(unfound, seen(0)));
+    EXPECT_NEAR(turnedUnfound, 1.0f, 1e-5f) << "a silhouette stands still";
+    if (reduced)
+      EXPECT_NEAR(turnedFound, 1.0f, 1e-5f);
+    else
+      EXPECT_LT(turnedFound, 0.999f) << "half a second at 40 degrees a second";
+  }
+}
