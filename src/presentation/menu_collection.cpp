@@ -16,7 +16,6 @@
 #include "platform/ui/text.h"
 #include "platform/view/camera.h"
 #include "presentation/collection_card.h"
-#include "presentation/menu_home.h"
 #include "presentation/menu_step.h"
 #include "presentation/setting_manager.h"
 #include "presentation/summon_reveal.h"
@@ -112,7 +111,7 @@ void MenuCollection::OnDisable() {
 
 void MenuCollection::Display() {
   const Game* g = game().Get();
-  if (MenuHome* home = g ? g->menuHome.Get() : nullptr) home->sceneObject().SetActive(false);
+  if (AMenu* home = g ? g->menuHome.Get() : nullptr) home->sceneObject().SetActive(false);
   AMenu::Display();
   _openedAt = platform::Time::time();
   BuildCards();
@@ -124,7 +123,7 @@ void MenuCollection::Hide() {
   AMenu::Hide();
   const Game* g = game().Get();
   // Home again, as it was when the collection opened; any other screen by then keeps its own.
-  if (MenuHome* home = g ? g->menuHome.Get() : nullptr; home && g->state() == States::Home) home->Display();
+  if (AMenu* home = g ? g->menuHome.Get() : nullptr; home && g->state() == States::Home) home->Display();
 }
 
 void MenuCollection::BuildCards() {
@@ -281,7 +280,7 @@ void MenuCollection::PlaceModels() {
     backdrop->transform().SetLocalScale({height * camera->aspect(), height, 0.01f});
   }
   // With reduced motion the found models stand still, side on, as the silhouettes do.
-  const float turned = SettingManager::MotionReduced(kvManager().Get())
+  const float turned = KVManager::MotionReduced(kvManager().Get())
                            ? 0.0f
                            : static_cast<float>(platform::Time::time() - _openedAt) * turnSpeed;
   for (std::size_t i = 0; i < _models.size() && i < _cards.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dev_race.h"
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
 #include "platform/content/prefab_reader.h"
@@ -14,7 +15,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "publisher/kv_data_manager.h"
-#include "run/dev_race.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
 #include "summon/dino.h"
