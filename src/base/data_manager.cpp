@@ -119,6 +119,24 @@ int DataManager::CountFound(const std::vector<std::string>& dinoNames) {
   return n;
 }
 
+std::int32_t DataManager::GetSkinsSeen(const std::string& dinoName) {
+  const std::string key = SKINS + dinoName;
+  const platform::PreferenceStore::Value* v = Entry(key);
+  if (!v) return 0;
+  const auto* i = std::get_if<std::int32_t>(v);
+  if (i && *i >= 0 && *i <= ALL_SKINS) return *i;
+  Refuse(key, "holds " + Shown(*v) + ", not a set of the skins A, B and C (0 to 7)");
+  return 0;
+}
+
+void DataManager::AddSkinSeen(const std::string& dinoName, int skin) {
+  if (skin < 0 || skin > 2) return;
+  const std::int32_t seen = GetSkinsSeen(dinoName);
+  const std::int32_t now = seen | (1 << skin);
+  // A refused value reads as none and is written over; an unchanged set is not written again.
+  if (now != seen || !Entry(SKINS + dinoName)) SetInt(SKINS + dinoName, now);
+}
+
 std::optional<LevelRecord> DataManager::GetLevelRecord(const std::string& mapName) {
   const std::string timeKey = BEST_TIME + mapName, starsKey = STARS + mapName;
   const platform::PreferenceStore::Value* time = Entry(timeKey);

@@ -46,6 +46,10 @@ class DataManager : public ADataManager {
   // other key. A value of another type or out of range is refused with one log line naming the
   // file and the key, and reads as absent; the next summon or win writes a good one over it.
   static constexpr const char* FOUND = "FOUND_";
+  /// The skins a found entry has been seen in: SKINS_<name>, one bit each (1 SkinA, 2 SkinB,
+  /// 4 SkinC), refused like the others when it is not 0 to ALL_SKINS.
+  static constexpr const char* SKINS = "SKINS_";
+  static constexpr std::int32_t ALL_SKINS = 7;
   static constexpr const char* BEST_TIME = "BEST_TIME_";
   static constexpr const char* STARS = "STARS_";
 
@@ -55,6 +59,10 @@ class DataManager : public ADataManager {
   bool SetDinoFound(const std::string& dinoName);
   /// How many of `dinoNames` have been summoned.
   int CountFound(const std::vector<std::string>& dinoNames);
+  /// The skins the entry named `dinoName` has been seen in, as bits (1 << skin); 0 for none.
+  std::int32_t GetSkinsSeen(const std::string& dinoName);
+  /// Adds `skin` (0 SkinA to 2 SkinC; any other value adds none) to the skins seen on the entry.
+  void AddSkinSeen(const std::string& dinoName, int skin);
   /// The record of the level template `mapName` ("Map3"); none before its first win.
   std::optional<LevelRecord> GetLevelRecord(const std::string& mapName);
   /// Keeps a win of `seconds` on `mapName` of par `par`: the best time and the most stars stay

@@ -89,6 +89,7 @@ class KVBehaviour : public platform::Component {
   void OnDestroy() override;
 
  protected:
+  // NOLINTNEXTLINE(readability-identifier-naming): the design's quit flag, read by subclasses.
   bool isQuitting = false;
   std::shared_ptr<platform::TextKeyboard> _keyboard;
   std::function<void(const std::string&)> _keyboardAction;
@@ -107,6 +108,12 @@ class AMenu : public KVBehaviour {
  private:
   long _displayedFrame = -1;
 };
+
+/// The menu `menu` refers to, as its own type, or nullptr when it is gone or no `M`.
+template <class M>
+M* MenuAs(const platform::Ref<AMenu>& menu) {
+  return dynamic_cast<M*>(menu.Get());
+}
 
 struct KVTransformExtensions {
   /// Local position 0, local rotation identity, local scale 1.

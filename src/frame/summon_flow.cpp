@@ -4,13 +4,12 @@
 // the dinosaur at the race start, the follow view and the race button are the game's to sequence.
 
 #include "base/data_manager.h"
+#include "base/level_screen.h"
 #include "dna/dna.h"
 #include "effects/vfx_manager.h"
 #include "frame/game.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
-#include "presentation/menu_game.h"
-#include "presentation/setting_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 #include "run/cam.h"
@@ -52,7 +51,7 @@ void Game::ListenToSummons() {
     });
     Dna::OnFullyColored().Subscribe([](Dna& /*strand*/) {
       if (Game* g = GAME.Get())
-        if (MenuGame* menu = g->menuGame.Get()) menu->ShowCreateDinoButton();
+        if (LevelScreen* menu = g->InGameMenu()) menu->ShowCreateDinoButton();
     });
     Dna::OnBurst().Subscribe([](Dna& strand) {
       if (Game* g = GAME.Get()) g->ConductSummon(strand);
@@ -63,12 +62,12 @@ void Game::ListenToSummons() {
 }
 
 void Game::ConductSummon(Dna& strand) {
-  PlayEffect(kvManager(), sounds::Burst);
+  PlayEffect(kvManager(), sounds::BURST);
   if (VfxManager* vfx = vfxManager.Get()) {
     const platform::Transform* at = strand.fxPos.Get();
     vfx->GetNPlayVfx(BURST_EFFECT, at ? at->position() : strand.transform().position(),
                      platform::Quat(1, 0, 0, 0), 2.0f);
-    if (SettingManager::MotionReduced(kvManager().Get())) DropBurstFlash(trash.Get());
+    if (KVManager::MotionReduced(kvManager().Get())) DropBurstFlash(trash.Get());
   }
   if (SummonManager* summon = summonManager.Get()) {
     // The dinosaur stands where the race starts, under the player's movement controller.
@@ -81,12 +80,13 @@ void Game::ConductSummon(Dna& strand) {
     const Dino* dino = summon->currentDino.Get();
     DataManager* data = dataManager().Get();
     _lastSummonNew = dino && data && data->SetDinoFound(dino->dinoName);
+    if (dino && data) data->AddSkinSeen(dino->dinoName, static_cast<int>(dino->bodyTexture));
   }
   if (Cam* c = cam().Get()) {
     c->SetCamFollow();
     c->SetCamOnSkyboxMode();
   }
-  if (MenuGame* menu = menuGame.Get()) menu->ShowRaceButton();
+  if (LevelScreen* menu = InGameMenu()) menu->ShowRaceButton();
 }
 
 }  // namespace game

@@ -52,7 +52,7 @@ void ElementLift::OnUpdate() {
 }
 
 void ElementLift::Place() {
-  const bool still = SettingManager::MotionReduced(kvManager().Get());
+  const bool still = KVManager::MotionReduced(kvManager().Get());
   // Ease out on the way up and in on the way down: the same curve read both ways.
   const float eased = 1 - (1 - _raised) * (1 - _raised);
   const float up = still ? 0.0f : lift * eased;

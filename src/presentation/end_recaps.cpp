@@ -74,7 +74,7 @@ void WinRecap::OnEnable() {
 void WinRecap::Show(const WinResult& result, float par) {
   _stars = std::clamp(result.stars, 0, MAX_STARS);
   _elapsed = 0;
-  _popping = !SettingManager::MotionReduced(kvManager().Get());
+  _popping = !KVManager::MotionReduced(kvManager().Get());
   for (std::size_t i = 0; i < stars.size(); ++i) {
     platform::Image* star = stars[i].Get();
     if (!star) continue;

@@ -35,7 +35,7 @@ void Pulse::OnEnable() {
   _rest = _written = transform().localScale();
   _elapsed = 0;
   _breathing = false;
-  _done = SettingManager::MotionReduced(kvManager().Get());
+  _done = KVManager::MotionReduced(kvManager().Get());
 }
 
 void Pulse::Rest() {
@@ -82,7 +82,7 @@ void ConfettiBurst::OnEnable() {
   KVBehaviour::OnEnable();
   Clear();
   _elapsed = 0;
-  if (SettingManager::MotionReduced(kvManager().Get())) return;
+  if (KVManager::MotionReduced(kvManager().Get())) return;
   std::uniform_real_distribution<float> unit(0, 1);
   const int n = std::max(0, count);
   const platform::RectTransform* area = platform::RectTransform::Of(&transform());

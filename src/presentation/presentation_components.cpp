@@ -2,8 +2,12 @@
 
 #include "effects/vfx_manager.h"
 #include "platform/core/component_registry.h"
+#include "presentation/banner_record.h"
+#include "presentation/collection_button.h"
+#include "presentation/collection_card.h"
 #include "presentation/element_lift.h"
 #include "presentation/end_recaps.h"
+#include "presentation/menu_collection.h"
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
@@ -31,6 +35,10 @@ void RegisterPresentationComponents() {
   platform::ComponentRegistry::Register<MenuGame>();
   platform::ComponentRegistry::Register<MenuLose>();
   platform::ComponentRegistry::Register<MenuWin>();
+  platform::ComponentRegistry::Register<MenuCollection>();
+  platform::ComponentRegistry::Register<CollectionCard>();
+  platform::ComponentRegistry::Register<CollectionButton>();
+  platform::ComponentRegistry::Register<BannerRecord>();
   platform::ComponentRegistry::Register<UIShiny>();
   platform::ComponentRegistry::Register<TextureTiler>();
   platform::ComponentRegistry::Register<RaceProgress>();

@@ -49,7 +49,7 @@ platform::FramingBody* RaceFeedback::FollowBody() const {
 }
 
 bool RaceFeedback::Reduced() const {
-  return SettingManager::MotionReduced(kvManager().Get());
+  return KVManager::MotionReduced(kvManager().Get());
 }
 
 void RaceFeedback::OnStart() {

@@ -53,7 +53,7 @@ platform::FramingBody* SummonReveal::FollowBody() const {
 }
 
 bool SummonReveal::Reduced() const {
-  return SettingManager::MotionReduced(kvManager().Get());
+  return KVManager::MotionReduced(kvManager().Get());
 }
 
 std::string SummonReveal::Say(const std::string& key) const {

@@ -141,7 +141,7 @@ void Player::Die(DeathCause cause, std::string by) {
   isAlive = false;
   _deathCause = cause;
   _deathBy = std::move(by);
-  PlayEffect(kvManager(), sounds::Death);
+  PlayEffect(kvManager(), sounds::DEATH);
   MvtController* c = playerMvtController.Get();
   if (c) {
     c->canMove = false;
@@ -165,7 +165,7 @@ int Player::PaletteSlot(const platform::Color& color) const {
   return -1;
 }
 
-MenuGame* Player::InGameMenu() const {
+LevelScreen* Player::InGameMenu() const {
   GameFlow* g = GameFlow::Registered();
   return g ? g->InGameMenu() : nullptr;
 }

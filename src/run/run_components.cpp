@@ -3,10 +3,10 @@
 #include "platform/core/component_registry.h"
 #include "run/breakable_object.h"
 #include "run/cam.h"
-#include "run/dev_race.h"
 #include "run/dino_behavior_controller.h"
 #include "run/finish_line.h"
 #include "run/flame_cycle.h"
+#include "run/ghost_runner.h"
 #include "run/hazard.h"
 #include "run/hoop.h"
 #include "run/mvt_controller.h"
@@ -23,7 +23,6 @@ void RegisterRunComponents() {
   platform::ComponentRegistry::Register<Player>();
   platform::ComponentRegistry::Register<MvtController>();
   platform::ComponentRegistry::Register<DinoBehaviorController>();
-  platform::ComponentRegistry::Register<DevRace>();
   platform::ComponentRegistry::Register<Obstacle>();
   platform::ComponentRegistry::Register<TurretFlame>();
   platform::ComponentRegistry::Register<FlameCycle>();
@@ -33,6 +32,7 @@ void RegisterRunComponents() {
   platform::ComponentRegistry::Register<Hazard>();
   platform::ComponentRegistry::Register<Hoop>();
   platform::ComponentRegistry::Register<FinishLine>();
+  platform::ComponentRegistry::Register<GhostRunner>();
 }
 
 }  // namespace game

@@ -70,7 +70,7 @@ struct Moments {
   KVDataManager* settings() const {
     return KVManager::instance ? KVManager::instance->dataManager.Get() : nullptr;
   }
-  MenuGame* menu() const { return game() ? game()->menuGame.Get() : nullptr; }
+  MenuGame* menu() const { return game() ? MenuAs<MenuGame>(game()->menuGame) : nullptr; }
   SummonManager* summons() const { return game() ? game()->summonManager.Get() : nullptr; }
   Dino* dino() const { return summons() ? summons()->currentDino.Get() : nullptr; }
   FramingBody* follow() const {
@@ -83,8 +83,9 @@ struct Moments {
   }
   bool Play() {
     Game* g = game();
-    if (!g || !g->menuHome || !g->menuHome->bPlay) return false;
-    g->menuHome->bPlay->Press();
+    MenuHome* home = g ? MenuAs<MenuHome>(g->menuHome) : nullptr;
+    if (!home || !home->bPlay) return false;
+    home->bPlay->Press();
     world.Step();
     return g->state() == States::Playing;
   }
@@ -118,11 +119,11 @@ TEST(SummonReveal, TheNewDinosaurIsFramedCloseThenTheViewSwingsOutByItself) {
   auto* reveal = m.Find<SummonReveal>();
   ASSERT_TRUE(reveal && reveal->revealing());
   EXPECT_FLOAT_EQ(m.Distance(), reveal->closeDistance);
-  EXPECT_LT(glm::dot(m.dino()->transform().forward(), axis::Forward), 0) << "it faces the camera";
+  EXPECT_LT(glm::dot(m.dino()->transform().forward(), axis::kForward), 0) << "it faces the camera";
   m.world.StepSeconds(reveal->holdSeconds + reveal->swingSeconds + 0.1f);
   EXPECT_FALSE(reveal->revealing() || reveal->swinging());
   EXPECT_FLOAT_EQ(m.Distance(), raceView);
-  EXPECT_GT(glm::dot(m.dino()->transform().forward(), axis::Forward), 0.999f) << "back facing the course";
+  EXPECT_GT(glm::dot(m.dino()->transform().forward(), axis::kForward), 0.999f) << "back facing the course";
   // The card stays with the name until the race starts, and goes with it.
   ASSERT_TRUE(reveal->card);
   EXPECT_TRUE(reveal->card->activeSelf());
@@ -156,7 +157,7 @@ TEST(SummonReveal, ATapEndsTheMomentAndTheRaceButtonNeitherWaitsNorIsBlocked) {
   ASSERT_TRUE(n.Race());
   EXPECT_FALSE(n.Find<SummonReveal>()->revealing());
   EXPECT_FLOAT_EQ(n.Distance(), raceView);
-  EXPECT_GT(glm::dot(n.dino()->transform().forward(), axis::Forward), 0.999f);
+  EXPECT_GT(glm::dot(n.dino()->transform().forward(), axis::kForward), 0.999f);
 }
 
 TEST(SummonReveal, NewOnlyTheFirstTimeAnEntryIsSummonedAndTheFoundCountGrows) {
@@ -320,7 +321,8 @@ const MotionCase kMotionCases[] = {
        if (!m.Play()) return -1.0f;
        m.game()->Win();
        m.world.StepSeconds(0.1f);
-       Button* next = m.game()->menuWin ? m.game()->menuWin->bNext.Get() : nullptr;
+       MenuWin* win = MenuAs<MenuWin>(m.game()->menuWin);
+       Button* next = win ? win->bNext.Get() : nullptr;
        if (!next) return -1.0f;
        float most = 0;
        for (int i = 0; i < 150; ++i) {

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "dna/dna.h"
 #include "dna/dna_element_bt.h"
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
@@ -10,6 +11,7 @@
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
@@ -18,6 +20,10 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/view/camera.h"
+#include "presentation/banner_record.h"
+#include "presentation/collection_button.h"
+#include "presentation/collection_card.h"
+#include "presentation/menu_collection.h"
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
@@ -27,6 +33,7 @@
 #include "run/cam.h"
 #include "run/joystick.h"
 #include "run/player.h"
+#include "summon/dino.h"
 #include "summon/summon_manager.h"
 #include "support/test_world.h"
 
@@ -48,7 +55,7 @@ struct MainUi {
     world.Step(3);
     game = KVBehaviour::GAME.Get();
   }
-  MenuGame* play() const { return game ? game->menuGame.Get() : nullptr; }
+  MenuGame* play() const { return game ? MenuAs<MenuGame>(game->menuGame) : nullptr; }
 
   /// The centre on screen of the topmost drawn graphic on `o`, or (-1, -1) when it is not drawn.
   Vec2 CentreOf(const SceneObject& o) {
@@ -82,8 +89,8 @@ struct MainUi {
   }
   /// Play from home, by a tap on the play button.
   void Play() {
-    ASSERT_TRUE(game && game->menuHome && game->menuHome->bPlay);
-    Tap(game->menuHome->bPlay->sceneObject());
+    ASSERT_TRUE(game && game->menuHome && MenuAs<MenuHome>(game->menuHome)->bPlay);
+    Tap(MenuAs<MenuHome>(game->menuHome)->bPlay->sceneObject());
     world.Step();
   }
 };
@@ -115,7 +122,7 @@ TEST(MainUi, WithoutANetworkANoticeSaysSoAndPlayAndSettingsStillWork) {
     ASSERT_GT(high, low) << "the notice is drawn";
     EXPECT_LT(high - low, 0.1f * Input::screenSize().y) << "a line, not a cover";
     if (settingsFirst) {
-      ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+      ui.Tap(MenuAs<MenuHome>(ui.game->menuHome)->bSetting->sceneObject());
       ui.world.Step();
       EXPECT_TRUE(root->settingManager->sceneObject().activeInHierarchy()) << "settings opens";
       ui.Tap(root->settingManager->bClose->sceneObject());
@@ -131,9 +138,9 @@ TEST(MainUi, EveryMenuFieldThatTheScreensUseIsWired) {
   MainUi ui;
   ASSERT_NE(ui.game, nullptr);
   ASSERT_TRUE(ui.game->menuHome && ui.game->menuGame && ui.game->menuLose && ui.game->menuWin);
-  EXPECT_TRUE(ui.game->menuHome->bPlay && ui.game->menuHome->bSetting);
-  EXPECT_TRUE(ui.game->menuLose->bRetry);
-  EXPECT_TRUE(ui.game->menuWin->bNext);
+  EXPECT_TRUE(MenuAs<MenuHome>(ui.game->menuHome)->bPlay && MenuAs<MenuHome>(ui.game->menuHome)->bSetting);
+  EXPECT_TRUE(MenuAs<MenuLose>(ui.game->menuLose)->bRetry);
+  EXPECT_TRUE(MenuAs<MenuWin>(ui.game->menuWin)->bNext);
   const MenuGame& g = *ui.play();
   EXPECT_TRUE(g.bBack && g.joystick && g.tutoFly && g.bCreateDino && g.bRace && g.buttonsBannerHolder &&
               g.highlightHolder && g.highlightHoldersParent);
@@ -287,7 +294,7 @@ TEST(MainUi, TheStrandStandsInTheFreeBandBetweenTheTitleAndTheButtons) {
   float footRow = camera.WorldToViewportPoint(foot).y * screenHeight;
   float headRow = camera.WorldToViewportPoint(foot + Vec3(0, 4.5f, 0)).y * screenHeight;
   BallRows(*ui.game->trash, camera, screenHeight, 0.3f, footRow, headRow);
-  const MenuHome& home = *ui.game->menuHome;
+  const MenuHome& home = *MenuAs<MenuHome>(ui.game->menuHome);
   const float playTop = ui.RowsOf(home.bPlay->sceneObject()).second;
   float titleBottom = screenHeight;
   for (const Transform* child : home.transform().children())
@@ -311,7 +318,7 @@ TEST(MainUi, EveryRoundedPanelHasItsSpritesProportionsSoItsCornersStayRound) {
   // sprite's would show squashed corners.
   MainUi ui;
   ASSERT_TRUE(ui.game && ui.game->menuHome);
-  const Transform* canvas = ui.game->menuHome->transform().parent();
+  const Transform* canvas = MenuAs<MenuHome>(ui.game->menuHome)->transform().parent();
   ASSERT_NE(canvas, nullptr);
   int panels = 0;
   for (Image* image : canvas->sceneObject().GetComponentsInChildren<Image>(true)) {
@@ -332,12 +339,12 @@ TEST(MainUi, EveryRoundedPanelHasItsSpritesProportionsSoItsCornersStayRound) {
 
 TEST(MainUi, TheSettingsButtonOpensAPanelWhoseSwitchesSayAndStoreTheirState) {
   MainUi ui;
-  ASSERT_TRUE(ui.game && ui.game->menuHome && ui.game->menuHome->bSetting);
+  ASSERT_TRUE(ui.game && ui.game->menuHome && MenuAs<MenuHome>(ui.game->menuHome)->bSetting);
   KVManager* root = KVManager::instance.Get();
   ASSERT_TRUE(root && root->settingManager) << "the panel sits under the services root";
   SettingManager& panel = *root->settingManager;
   ASSERT_FALSE(panel.sceneObject().activeSelf()) << "closed until asked for";
-  ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+  ui.Tap(MenuAs<MenuHome>(ui.game->menuHome)->bSetting->sceneObject());
   ui.world.Step();
   ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
   ASSERT_TRUE(panel.tVersion);
@@ -400,19 +407,19 @@ TEST(MainUi, TheSettingsRowsCloseUpOverASwitchTheBuildLeavesOut) {
   KVManager* root = KVManager::instance.Get();
   ASSERT_TRUE(root && root->settingManager && root->settingManager->panelBts);
   SettingManager& panel = *root->settingManager;
-  ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+  ui.Tap(MenuAs<MenuHome>(ui.game->menuHome)->bSetting->sceneObject());
   ui.world.Step();
   ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
   std::vector<float> centres;
   for (const Button* b : {panel.bSoundEffect.Get(), panel.bSoundMusic.Get(), panel.bVibration.Get(),
-                          panel.bReduceMotion.Get(), panel.bLang.Get()}) {
+                          panel.bReduceMotion.Get(), panel.bGhosts.Get(), panel.bLang.Get()}) {
     ASSERT_NE(b, nullptr);
     if (!b->sceneObject().activeInHierarchy()) continue;
     const auto [low, high] = ui.RowsOf(b->sceneObject());
     ASSERT_LT(low, high) << b->sceneObject().name << " is drawn";
     centres.push_back((low + high) / 2);
   }
-  ASSERT_EQ(centres.size(), 4u) << "every row but vibration's";
+  ASSERT_EQ(centres.size(), 5u) << "every row but vibration's";
   const float step = centres[0] - centres[1];
   EXPECT_GT(step, 0) << "top to bottom in the authored order";
   for (std::size_t i = 1; i + 1 < centres.size(); ++i)
@@ -431,15 +438,15 @@ TEST(MainUi, EscapeInTheFrameOfATapOnThePanelGoesToThePanelNotTheHomeScreenBelow
     SCOPED_TRACE(c.label);
     MainUi ui;
     KVManager* root = KVManager::instance.Get();
-    ASSERT_TRUE(root && root->settingManager && ui.game->menuHome->bSetting);
+    ASSERT_TRUE(root && root->settingManager && MenuAs<MenuHome>(ui.game->menuHome)->bSetting);
     SettingManager& panel = *root->settingManager;
     if (c.openFirst) {
-      ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+      ui.Tap(MenuAs<MenuHome>(ui.game->menuHome)->bSetting->sceneObject());
       ui.world.Step();
       ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
     }
-    const SceneObject& target =
-        c.openFirst ? panel.bClose->sceneObject() : ui.game->menuHome->bSetting->sceneObject();
+    const SceneObject& target = c.openFirst ? panel.bClose->sceneObject()
+                                            : MenuAs<MenuHome>(ui.game->menuHome)->bSetting->sceneObject();
     const Vec2 p = ui.CentreOf(target);
     ASSERT_GE(p.x, 0);
     ui.world.PointerDown(p.x, p.y);
@@ -469,4 +476,165 @@ TEST(MainUi, TheSettingsPanelsRoundedShapesKeepTheirSpritesProportions) {
         << sprite->name;
   }
   EXPECT_GE(panels, 8) << "the window, the five rows, their state pills and the privacy button";
+}
+
+namespace {
+
+/// The home screen's "Dinosaurs" button, the collection it opens and the roster.
+struct CollectionUi : MainUi {
+  CollectionButton* button = nullptr;
+  MenuCollection* collection = nullptr;
+  SummonManager* summon = nullptr;
+  CollectionUi() {
+    button = world.scene().FindComponent<CollectionButton>();
+    collection = button ? button->collection.Get() : nullptr;
+    summon = game ? game->summonManager.Get() : nullptr;
+  }
+  /// Summons roster entry `index` through the strand's burst, as the game conducts it.
+  void Summon(int index) {
+    Dna* strand = summon->currentDna.Get();
+    ASSERT_NE(strand, nullptr);
+    summon->forceDino = true;
+    summon->summonIndex = index;
+    strand->ShowDino();
+    summon->forceDino = false;
+  }
+  const std::string& Count() const { return button->tCount->text; }
+  std::string CardName(std::size_t i) const { return collection->cards()[i]->tName->text; }
+  const Material* ModelMaterial(std::size_t i) const {
+    const SceneObject* model = collection->models()[i].Get();
+    const auto* body = model ? model->GetComponentInChildren<SkinnedMeshRenderer>() : nullptr;
+    return body ? body->sharedMaterial() : nullptr;
+  }
+};
+
+}  // namespace
+
+// The collection fills as entries are summoned: found, a card names its entry and the entry's
+// model turns in it in the skin it was seen in; not found, it shows a dark silhouette, the
+// number and a hint. The home button counts the entries found.
+TEST(MainUi, TheCollectionFillsAsEntriesAreSummoned) {
+  CollectionUi ui;
+  ASSERT_TRUE(ui.button && ui.collection && ui.summon);
+  ASSERT_EQ(ui.summon->allDinos.size(), 15u);
+  EXPECT_EQ(ui.Count(), "0 of 15");
+  ui.Summon(4);  // Chomper
+  ui.Summon(9);  // Skyfin
+  ui.Summon(4);
+  ui.Tap(ui.button->sceneObject());
+  ASSERT_TRUE(ui.collection->sceneObject().activeInHierarchy());
+  EXPECT_FALSE(ui.game->menuHome->sceneObject().activeSelf()) << "the home screen is put away";
+  EXPECT_EQ(ui.collection->tCount->text, "2 of 15");
+  ASSERT_EQ(ui.collection->cards().size(), 15u);
+  ASSERT_EQ(ui.collection->models().size(), 15u);
+  EXPECT_EQ(ui.CardName(4), "Chomper");
+  EXPECT_EQ(ui.CardName(9), "Skyfin");
+  EXPECT_EQ(ui.CardName(0), "???");
+  EXPECT_EQ(ui.collection->cards()[0]->tNumber->text, "#1");
+  EXPECT_TRUE(ui.collection->cards()[0]->tHint->sceneObject().activeSelf());
+  EXPECT_NE(ui.collection->cards()[0]->tHint->text.find("Resistance"), std::string::npos);
+  EXPECT_FALSE(ui.collection->cards()[4]->tHint->sceneObject().activeSelf());
+  // The recipe on a found card: its colours' symbols in the bar's colours, with their counts.
+  const CollectionCard& chomper = *ui.collection->cards()[4];
+  ASSERT_TRUE(chomper.recipeSymbols[0]->sceneObject().activeSelf());
+  EXPECT_EQ(chomper.recipeSymbols[0]->color, ui.world.scene().FindComponent<Player>()->availableColors[2]);
+  EXPECT_EQ(chomper.recipeCounts[0]->text, "9");
+  ASSERT_NE(ui.ModelMaterial(0), nullptr);
+  ASSERT_NE(ui.ModelMaterial(4), nullptr);
+  EXPECT_EQ(ui.ModelMaterial(0)->shader(), "Unlit/Color") << "a silhouette";
+  EXPECT_EQ(ui.ModelMaterial(0)->mainTexture(), nullptr);
+  EXPECT_NE(ui.ModelMaterial(4)->shader(), "Unlit/Color");
+  EXPECT_NE(ui.ModelMaterial(4)->mainTexture(), nullptr) << "its skin";
+
+  // Every model stands in its card's window, on screen.
+  ui.world.Step();
+  const Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr);
+  for (std::size_t i = 0; i < 15; ++i) {
+    SCOPED_TRACE(i);
+    const auto corners = ui.collection->cards()[i]->window->GetWorldCorners();
+    const Vec3 at = camera->WorldToScreenPoint(ui.collection->models()[i]->transform().position());
+    EXPECT_GT(at.x, std::min(corners[0].x, corners[2].x));
+    EXPECT_LT(at.x, std::max(corners[0].x, corners[2].x));
+    EXPECT_GT(at.y, std::min(corners[0].y, corners[2].y) - 1);
+    EXPECT_LT(at.y, std::max(corners[0].y, corners[2].y));
+  }
+
+  // Closed, the home screen is back with the new count, and the models are gone.
+  ui.Tap(ui.collection->bClose->sceneObject());
+  ui.world.Step();
+  EXPECT_FALSE(ui.collection->sceneObject().activeSelf());
+  EXPECT_TRUE(ui.game->menuHome->sceneObject().activeSelf());
+  EXPECT_TRUE(ui.collection->models().empty());
+  EXPECT_EQ(ui.world.scene().Find("CollectionModels"), nullptr);
+  EXPECT_EQ(ui.Count(), "2 of 15");
+}
+
+// The back key closes the collection and goes back home; it does not quit the game.
+TEST(MainUi, TheBackKeyClosesTheCollection) {
+  CollectionUi ui;
+  ASSERT_TRUE(ui.button && ui.collection);
+  ui.Tap(ui.button->sceneObject());
+  ASSERT_TRUE(ui.collection->sceneObject().activeInHierarchy());
+  ui.world.Step();
+  ui.world.Key(Key::Escape);
+  ui.world.Step(2);
+  EXPECT_FALSE(ui.collection->sceneObject().activeSelf());
+  EXPECT_TRUE(ui.game->menuHome->sceneObject().activeSelf());
+  EXPECT_FALSE(ui.world.scene().quitRequested());
+}
+
+// Before painting, the banner shows the best time and the stars of a level won before, and
+// nothing of the kind for a level never won.
+TEST(MainUi, TheBannerShowsTheBestTimeAndStarsOfALevelWonBefore) {
+  MainUi ui;
+  auto* banner = ui.world.scene().FindComponent<BannerRecord>(true);
+  ASSERT_TRUE(banner && banner->record && banner->tBest);
+  ASSERT_EQ(banner->stars.size(), 3u);
+  ui.Play();
+  ASSERT_EQ(ui.game->state(), States::Playing);
+  EXPECT_FALSE(banner->record->activeInHierarchy()) << "a level never won";
+
+  auto* data = ui.world.scene().FindComponent<DataManager>();
+  ASSERT_NE(data, nullptr);
+  data->RecordWin("Map0", 12.44f, 0.0f);   // no par: one star
+  data->RecordWin("Map0", 20.0f, 100.0f);  // slower, three stars: the best time stays
+  ui.game->SetState(States::Home);
+  ui.world.Step();
+  ui.Play();
+  ASSERT_TRUE(banner->record->activeInHierarchy());
+  EXPECT_EQ(banner->tBest->text, "Best  12.4 s");
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(banner->stars[i]->sprite.Get(), banner->starFull.Get()) << i;
+  EXPECT_NE(ui.CentreOf(banner->stars[2]->sceneObject()).x, -1) << "drawn";
+}
+
+// A found model turns in its card; with reduced motion it stands still, side on.
+TEST(MainUi, TheCollectionsFoundModelsTurnUnlessMotionIsReduced) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    CollectionUi ui;
+    ASSERT_TRUE(ui.button && ui.collection);
+    if (reduced) KVManager::instance->dataManager->ToggleReduceMotion();
+    ui.Summon(4);
+    // Home again, its camera settled on the strand's view, as after a level.
+    ui.game->SetState(States::None);
+    ui.game->SetState(States::Home);
+    ui.world.Step(240);
+    ui.Tap(ui.button->sceneObject());
+    ASSERT_EQ(ui.collection->models().size(), 15u);
+    // As seen from the camera, which the models stand in front of wherever it looks.
+    auto seen = [&](std::size_t i) {
+      return glm::inverse(Camera::main()->transform().rotation()) *
+             ui.collection->models()[i]->transform().rotation();
+    };
+    const Quat found = seen(4), unfound = seen(0);
+    ui.world.Step(30);
+    const float turnedFound = glm::abs(glm::dot(found, seen(4)));
+    const float turnedUnfound = glm::abs(glm::dot(unfound, seen(0)));
+    EXPECT_NEAR(turnedUnfound, 1.0f, 1e-5f) << "a silhouette stands still";
+    if (reduced)
+      EXPECT_NEAR(turnedFound, 1.0f, 1e-5f);
+    else
+      EXPECT_LT(turnedFound, 0.999f) << "half a second at 40 degrees a second";
+  }
 }
