@@ -100,6 +100,13 @@ struct Moments {
     world.Step();
     return dino() != nullptr;
   }
+  /// Played and won at once: the win screen is up.
+  bool Won() {
+    if (!Play()) return false;
+    game()->Win();
+    world.Step();
+    return game()->state() == States::Win;
+  }
   bool Race() {
     Button* race = menu() ? menu()->bRace.Get() : nullptr;
     if (!race) return false;
@@ -333,18 +340,14 @@ const MotionCase kMotionCases[] = {
      }},
     {"the stars' pop",
      [](Moments& m) {
-       if (!m.Play()) return -1.0f;
-       m.game()->Win();
-       m.world.Step();
+       if (!m.Won()) return -1.0f;
        auto* recap = m.Find<WinRecap>();
        if (!recap || recap->stars.empty() || !recap->stars[0]) return -1.0f;
        return 1 - recap->stars[0]->transform().localScale().x;
      }},
     {"the win's confetti",
      [](Moments& m) {
-       if (!m.Play()) return -1.0f;
-       m.game()->Win();
-       m.world.Step();
+       if (!m.Won()) return -1.0f;
        auto* confetti = m.Find<ConfettiBurst>();
        return confetti ? static_cast<float>(confetti->flying()) : -1.0f;
      }},
