@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -97,8 +98,9 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   LogLine("Renderer: ",
           samples > 1 ? std::to_string(samples) + "x multisampling" : std::string("no multisampling"), screen);
   if (const float scale = w->renderer_->renderScale(); scale < 1 || o.renderScale > 0)
-    LogLine("Renderer: the 3D scene at ", scale, " of the screen's pixels a side",
-            o.renderScale > 0 ? " (asked for)" : screen, ", the interface at full size");
+    LogLine("Renderer: the 3D scene at ", static_cast<float>(std::lround(scale * 100)) / 100,
+            " of the screen a side (", std::lround(pixels.x * scale), "x", std::lround(pixels.y * scale),
+            " pixels)", o.renderScale > 0 ? ", as asked" : screen, "; the interface at full size");
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(w->context_->window(), &mode) == 0 && mode.refresh_rate > 0)
     w->refreshWatch_ = RefreshWatch(std::chrono::microseconds(1000000 / mode.refresh_rate));
