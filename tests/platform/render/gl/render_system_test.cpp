@@ -622,6 +622,7 @@ TEST_F(RenderSystemDraws, AnEmitterBackInViewLooksAsIfItHadNeverPaused) {
 // Standing bodies are judged a run at a time, from boxes kept across frames: whatever changes
 // about one of them after the first frame, the second frame draws what a fresh look would.
 TEST(RenderSystem, KeptBoxesOfStandingBodiesFollowEveryChange) {
+  static constexpr int kHiddenLayer = 5;
   struct Case {
     const char* what;
     void (*change)(std::vector<MeshRenderer*>& row);
@@ -649,6 +650,25 @@ TEST(RenderSystem, KeptBoxesOfStandingBodiesFollowEveryChange) {
       {"one takes a mesh that reaches into view",
        [](std::vector<MeshRenderer*>& row) { row[5]->SetBuiltinMesh("Plane"); }, 1, 19},
       {"one is switched off", [](std::vector<MeshRenderer*>& row) { row[0]->SetEnabled(false); }, 0, 19},
+      {"one's object is deactivated",
+       [](std::vector<MeshRenderer*>& row) { row[9]->sceneObject().SetActive(false); }, 0, 19},
+      {"one is destroyed",
+       [](std::vector<MeshRenderer*>& row) { row[11]->scene().Destroy(&row[11]->sceneObject()); }, 0, 19},
+      {"one goes to a layer the camera leaves out",
+       [](std::vector<MeshRenderer*>& row) { row[6]->sceneObject().SetLayer(kHiddenLayer); }, 0, 19},
+      {"one leaves the row for a place in view",
+       [](std::vector<MeshRenderer*>& row) {
+         row[2]->transform().SetParent(&row[19]->transform(), false);
+         row[2]->transform().SetLocalPosition({-8, 0, 40});  // (1, 0.5, 0) in the world
+       },
+       1, 19},
+      {"one in view joins the scene",
+       [](std::vector<MeshRenderer*>& row) {
+         SceneObject* o = row[0]->scene().CreateObject("Joined");
+         o->transform().SetPosition({1, 0.5f, 0});
+         o->AddComponent<MeshRenderer>()->SetBuiltinMesh("Cube");
+       },
+       1, 20},
   };
   for (const Case& c : cases) {
     SceneFixture f;
@@ -659,6 +679,7 @@ TEST(RenderSystem, KeptBoxesOfStandingBodiesFollowEveryChange) {
       row.push_back(f.Body("Cube", {-10.0f + static_cast<float>(i), 0.5f, -40}, {1, 0, 0, 1}));
     row[5]->transform().SetLocalScale({8, 1, 8});  // as a plane of 10 x 10, it would reach z = 0
     f.Body("Cube", {0, 0.5f, 0}, {0, 1, 0, 1});
+    f.camera->cullingMask = ~(1 << kHiddenLayer);
     RenderSystem& system = f.world.scene().System<RenderSystem>();
     gl::DrawList list;
     system.BuildDrawList(list, f.camera, {kWidth, kHeight});
