@@ -617,6 +617,8 @@ void GlRenderer::Execute(const DrawList& list) {
     } else {
       if (current != &strip_) strip_.Use(), current = &strip_, currentMatrix = ~0u;
       DrawStrip(c, currentMatrix);
+      stats_.stripVertices += static_cast<int>(c.count);
+      stats_.triangles += static_cast<int>(c.count / 3);
     }
     ++stats_.drawCalls;
   }
