@@ -350,8 +350,16 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
   return slot.get();
 }
 
+bool GlRenderer::HasUploaded(const Texture& texture) const {
+  const auto found = textures_.find(&texture);
+  return found != textures_.end() && found->second->version == texture.version() &&
+         !found->second->source.expired();
+}
+
 GLuint GlRenderer::Bind(const std::shared_ptr<const Texture>& texture) {
   const std::shared_ptr<const Texture>& t = texture && texture->width() > 0 ? texture : white_;
+  // A picture whose pixels went before this renderer took them has nothing to upload.
+  if (!t->hasPixels() && !HasUploaded(*t)) return Bind(white_);
   auto& slot = textures_[t.get()];
   if (!slot || slot->version != t->version() || slot->source.expired()) {
     if (!slot || slot->source.expired()) {

@@ -106,6 +106,9 @@ class GlRenderer {
   /// while a read-back or a scaled present keeps one, and the whole picture a read-back of a
   /// scaled frame composes.
   std::size_t targetBytes() const;
+  /// Whether `texture` is uploaded as it now is (its CPU pixels may then go, see
+  /// Texture::ReleasePixels).
+  bool HasUploaded(const Texture& texture) const;
   /// Drops uploaded meshes and textures whose assets are gone.
   void CollectGarbage();
 

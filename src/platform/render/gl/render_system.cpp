@@ -89,12 +89,18 @@ RenderSystem::RenderSystem(Scene& scene) : SceneSystem(scene) {}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::Attach(gl::GlRenderer* renderer, std::function<Vec2()> targetSize) {
+  // The atlas's pixels may be gone (see Render): another renderer gets it made again.
+  if (renderer != renderer_) interfaceAtlas_.Forget();
   renderer_ = renderer;
   targetSize_ = std::move(targetSize);
 }
 
 void RenderSystem::Render() {
   if (!renderer_) return;
+  // Once uploaded, the atlas lives on the GPU alone: it is made again from its pictures, never
+  // read back, and its CPU copy would double the interface's memory.
+  if (const auto& atlas = interfaceAtlas_.texture(); atlas && atlas->hasPixels() && renderer_->HasUploaded(*atlas))
+    atlas->ReleasePixels();
   const Vec2 size = targetSize_ ? targetSize_() : Input::screenSize();
   BuildDrawList(list_, Camera::main(), size);
   renderer_->Render(list_, static_cast<int>(size.x), static_cast<int>(size.y));

@@ -219,6 +219,68 @@ TEST_F(RenderSystemDraws, InterfaceImageAndTextOverTheThreeDimensionalView) {
       ColorNear(renderer().ReadPixels().Pixel(kWidth / 2, kHeight - 30), {0.2f, 0.2f, 0.2f, 1}, 0.02f));
 }
 
+// Once the renderer has the interface's atlas, its CPU copy goes; the interface draws on the
+// same, the atlas is made whole again when a picture changes, and a renderer that never had it
+// gets it made afresh.
+TEST_F(RenderSystemDraws, TheInterfaceAtlasLivesOnTheGpuAloneOnceUploaded) {
+  SceneFixture f;
+  SceneObject* canvasObject = f.world.scene().CreateObjectWith<RectTransform>("Canvas");
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  SceneObject* imageObject =
+      f.world.scene().CreateObjectWith<RectTransform>("Image", &canvasObject->transform());
+  static_cast<RectTransform&>(imageObject->transform())
+      .SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20});
+  auto* image = imageObject->AddComponent<Image>();
+  image->color = {1, 0.5f, 0, 1};
+  SceneObject* textObject =
+      f.world.scene().CreateObjectWith<RectTransform>("Label", &canvasObject->transform());
+  static_cast<RectTransform&>(textObject->transform()).SetLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60});
+  auto* text = textObject->AddComponent<Text>();
+  text->text = "88";
+  text->fontSize = 40;
+  text->alignment = TextAlignment::MiddleCenter;
+  text->color = {1, 1, 1, 1};
+  canvas->Refresh();
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  auto whiteInBand = [](const PixelImage& frame) {
+    int white = 0;
+    for (int y = kHeight - 60; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (const Color c = frame.Pixel(x, y); c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++white;
+    return white;
+  };
+  f.world.Step();
+  const int glyphs = whiteInBand(renderer().ReadPixels());
+  ASSERT_GT(glyphs, 100);
+  ASSERT_LT(glyphs, kWidth * 60 / 3) << "glyphs, not their boxes";
+  f.world.Step();
+  ASSERT_TRUE(system.interfaceAtlas().texture());
+  EXPECT_FALSE(system.interfaceAtlas().texture()->hasPixels());
+  const PixelImage later = renderer().ReadPixels();
+  EXPECT_TRUE(ColorNear(later.Pixel(kWidth / 2, kHeight / 2), {1, 0.5f, 0, 1}, 0.02f));
+  EXPECT_EQ(whiteInBand(later), glyphs);
+
+  // A new picture for the image: the atlas is made again, with pixels until the next frame.
+  auto red = std::make_shared<Texture>(4, 4, Color{1, 0, 0, 1});
+  image->sprite = Sprite::Whole(red);
+  image->color = {1, 1, 1, 1};
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(kWidth / 2, kHeight / 2), {1, 0, 0, 1}, 0.02f));
+  f.world.Step();
+  EXPECT_FALSE(system.interfaceAtlas().texture()->hasPixels());
+
+  // Another renderer on the same context never saw the atlas.
+  auto second = gl::GlRenderer::Create();
+  ASSERT_TRUE(second);
+  system.Attach(second.get(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const PixelImage fresh = second->ReadPixels();
+  EXPECT_TRUE(ColorNear(fresh.Pixel(kWidth / 2, kHeight / 2), {1, 0, 0, 1}, 0.02f));
+  EXPECT_EQ(whiteInBand(fresh), glyphs);
+  system.Attach(nullptr, nullptr);
+}
+
 TEST_F(RenderSystemDraws, WorldTextShowsANameAtItsPlaceInTheScene) {
   SceneFixture f;
   SceneObject* o = f.world.Create("Name");
