@@ -91,12 +91,13 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   w->renderer_->SetSamples(chosen.samples);
   w->renderer_->SetRenderScale(o.renderScale > 0 ? o.renderScale : chosen.scale);
   const int samples = w->renderer_->samples();
-  const std::string screen = " for a " + std::to_string(static_cast<int>(chosen.dpi + 0.5f)) + " dpi screen (" +
-                             (chosen.guessed ? "judged from its " : "") +
+  const std::string screen = " for a " + std::to_string(static_cast<int>(chosen.dpi + 0.5f)) +
+                             " dpi screen (" + (chosen.guessed ? "judged from its " : "") +
                              std::to_string(static_cast<int>(pixels.x)) + "x" +
                              std::to_string(static_cast<int>(pixels.y)) + " pixels)";
   LogLine("Renderer: ",
-          samples > 1 ? std::to_string(samples) + "x multisampling" : std::string("no multisampling"), screen);
+          samples > 1 ? std::to_string(samples) + "x multisampling" : std::string("no multisampling"),
+          screen);
   if (const float scale = w->renderer_->renderScale(); scale < 1 || o.renderScale > 0)
     LogLine("Renderer: the 3D scene at ", static_cast<float>(std::lround(scale * 100)) / 100,
             " of the screen a side (", std::lround(pixels.x * scale), "x", std::lround(pixels.y * scale),

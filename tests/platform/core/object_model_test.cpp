@@ -208,7 +208,11 @@ TEST(DrawnComponents, TheVersionChangesExactlyWhenWhatIsDrawnMayHave) {
   };
   const Case cases[] = {
       {"a frame", [](Scene& s, SceneObject&, SceneObject&) { s.Frame(1.0f / 60); }, false},
-      {"a move", [](Scene&, SceneObject&, SceneObject& o) { o.transform().SetPosition({1, 2, 3}); }, false},
+      {"a move",
+       [](Scene&, SceneObject&, SceneObject& o) {
+         o.transform().SetPosition({1, 2, 3});
+       },
+       false},
       {"a drawn component switched off",
        [](Scene&, SceneObject&, SceneObject& o) { o.GetComponent<DrawnMarker>()->SetEnabled(false); }, true},
       {"another kind switched off",

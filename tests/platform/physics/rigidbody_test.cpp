@@ -388,7 +388,8 @@ TEST(Rigidbody, MoreContactsThanThePoolsHoldStillCollide) {
   std::vector<Rigidbody*> boxes;
   for (int x = 0; x < 20; ++x)
     for (int z = 0; z < 20; ++z)
-      boxes.push_back(MakeBox(world, {-38.0f + 4.0f * static_cast<float>(x), 1.2f, -38.0f + 4.0f * static_cast<float>(z)}));
+      boxes.push_back(MakeBox(
+          world, {-38.0f + 4.0f * static_cast<float>(x), 1.2f, -38.0f + 4.0f * static_cast<float>(z)}));
   world.Step(60, kStep);
   int resting = 0;
   for (const Rigidbody* rb : boxes) resting += std::abs(rb->transform().position().y - 1.0f) < 0.05f ? 1 : 0;

@@ -99,7 +99,8 @@ void RenderSystem::Render() {
   if (!renderer_) return;
   // Once uploaded, the atlas lives on the GPU alone: it is made again from its pictures, never
   // read back, and its CPU copy would double the interface's memory.
-  if (const auto& atlas = interfaceAtlas_.texture(); atlas && atlas->hasPixels() && renderer_->HasUploaded(*atlas))
+  if (const auto& atlas = interfaceAtlas_.texture();
+      atlas && atlas->hasPixels() && renderer_->HasUploaded(*atlas))
     atlas->ReleasePixels();
   const Vec2 size = targetSize_ ? targetSize_() : Input::screenSize();
   BuildDrawList(list_, Camera::main(), size);

@@ -110,7 +110,8 @@ class RenderSystem final : public SceneSystem {
     gl::Surface surface;
   };
   /// What the frame draws: the active and enabled components, gathered in one walk over the
-  /// scene's drawn components (Scene::drawnComponents), in scene order. Nothing in building a draw list changes them, so no pass tests again.
+  /// scene's drawn components (Scene::drawnComponents), in scene order. Nothing in building a draw list
+  /// changes them, so no pass tests again.
   struct Contents {
     std::vector<Renderer*> renderers;
     std::vector<ParticleSystem*> particleSystems;
@@ -133,10 +134,10 @@ class RenderSystem final : public SceneSystem {
     std::vector<std::uint64_t> versions;       // each member's Transform::worldVersion()
     std::vector<const Mesh*> meshes;
     Vec3 centre{0};
-    Vec3 half{-1};         // negative: no member has a mesh
-    bool shadows = false;  // a member casts a shadow, which is judged on its own
-    std::uint32_t layers = 0;  // a bit for each layer of a member with a mesh
-    int withMesh = 0;          // members with a mesh
+    Vec3 half{-1};                          // negative: no member has a mesh
+    bool shadows = false;                   // a member casts a shadow, which is judged on its own
+    std::uint32_t layers = 0;               // a bit for each layer of a member with a mesh
+    int withMesh = 0;                       // members with a mesh
     std::optional<std::uint64_t> gathered;  // the contents the members were taken from
   };
   static constexpr std::size_t kStaticRunLength = 16;

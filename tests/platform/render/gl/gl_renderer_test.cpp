@@ -461,7 +461,7 @@ TEST(ScreenSamples, DenserScreensDrawTheSceneSmallerAndTakeFewerSamples) {
       {600, {1440, 3200}, 2, 0.5f, false},  // the scene at half: still 300 dpi
       {900, {1440, 3200}, 2, 0.5f, false},  // no smaller than half: 450 dpi
       {1300, {1440, 3200}, 1, 0.5f, false},
-      {0, {540, 960}, 4, 1, true},                 // unknown: 200 dpi judged from 540 pixels across
+      {0, {540, 960}, 4, 1, true},                  // unknown: 200 dpi judged from 540 pixels across
       {0, {1248, 2688}, 2, 300 / 462.2222f, true},  // 462
       {0, {2688, 1248}, 2, 300 / 462.2222f, true},  // held sideways: the short side counts
       {0, {1800, 3200}, 2, 0.5f, true},             // 667
