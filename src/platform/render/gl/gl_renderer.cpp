@@ -260,32 +260,30 @@ void GlRenderer::EnsureTargets(int width, int height) {
   if (!targetsComplete_) LogLine("Renderer: the ", width, "x", height, " target is incomplete");
 }
 
-bool GlRenderer::EnsureResolveTarget() {
-  if (resolveFbo_) return true;
-  resolveColor_ = MakeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_.id());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneWidth_, sceneHeight_);
-  resolveFbo_ = MakeFramebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_.id());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_.id());
+namespace {
+// A single-sampled RGBA8 target of `width` x `height` in `fbo` and `color`, unless it is there
+// already; false (and neither kept) when the driver finds it incomplete.
+bool EnsureColorTarget(Framebuffer& fbo, Renderbuffer& color, int width, int height) {
+  if (fbo) return true;
+  color = MakeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, color.id());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  fbo = MakeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.id());
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) resolveFbo_.Reset();
+  if (!complete) fbo.Reset();
   return complete;
+}
+}  // namespace
+
+bool GlRenderer::EnsureResolveTarget() {
+  return EnsureColorTarget(resolveFbo_, resolveColor_, sceneWidth_, sceneHeight_);
 }
 
 bool GlRenderer::EnsureComposedTarget() {
-  if (composedFbo_) return true;
-  composedColor_ = MakeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, composedColor_.id());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-  composedFbo_ = MakeFramebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, composedFbo_.id());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, composedColor_.id());
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) composedFbo_.Reset();
-  return complete;
+  return EnsureColorTarget(composedFbo_, composedColor_, width_, height_);
 }
 
 void GlRenderer::Invalidate(GLenum target, std::initializer_list<GLenum> attachments) {

@@ -415,6 +415,20 @@ TEST_F(GlRender, TheWindowHasNoDepthBuffer) {
   EXPECT_EQ(type, GL_NONE);
 }
 
+// Channels of the window's pixels more than 2 levels off the read-back `frame` (-1 when the
+// window cannot be read or is not the frame's size).
+int WindowPixelsUnlike(const PixelImage& frame) {
+  std::vector<std::uint8_t> shown(frame.rgba.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+  if (glGetError() != GL_NO_ERROR || shown.empty()) return -1;
+  int differ = 0;
+  for (std::size_t i = 0; i < shown.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c) differ += std::abs(shown[i + c] - frame.rgba[i + c]) > 2 ? 1 : 0;
+  return differ;
+}
+
 // Presenting resolves the frame into the window itself; what the window then holds is the
 // picture a read-back gives, at each sample count (one sample is read without a resolve).
 TEST_F(GlRender, PresentPutsTheFrameInTheWindowAsReadBack) {
@@ -428,15 +442,7 @@ TEST_F(GlRender, PresentPutsTheFrameInTheWindowAsReadBack) {
     const PixelImage frame = Draw(scene.list, w, h);
     ASSERT_EQ(frame.width, w) << samples << " samples";
     renderer().Present(w, h);
-    std::vector<std::uint8_t> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
-    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    int differ = 0;
-    for (std::size_t i = 0; i < shown.size(); i += 4)
-      for (std::size_t c = 0; c < 3; ++c) differ += std::abs(shown[i + c] - frame.rgba[i + c]) > 2 ? 1 : 0;
-    EXPECT_EQ(differ, 0) << samples << " samples";
+    EXPECT_EQ(WindowPixelsUnlike(frame), 0) << samples << " samples";
     EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(w / 2, h / 2), {1, 0.5f, 0, 1}))
         << "the frame still reads back after it was presented";
   }
@@ -529,16 +535,7 @@ TEST_F(GlRender, AScaledSceneLiesUnderAnInterfaceDrawnAtFullSize) {
   const int w = static_cast<int>(window.x), h = static_cast<int>(window.y);
   const PixelImage frame = Draw(scene.list, w, h);
   renderer().Present(w, h);
-  std::vector<std::uint8_t> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
-  ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  ASSERT_EQ(shown.size(), frame.rgba.size());
-  int differ = 0;
-  for (std::size_t i = 0; i < shown.size(); i += 4)
-    for (std::size_t c = 0; c < 3; ++c) differ += std::abs(shown[i + c] - frame.rgba[i + c]) > 2 ? 1 : 0;
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(WindowPixelsUnlike(frame), 0);
   EXPECT_TRUE(ColorNear(frame.Pixel(10, h / 2), {1, 1, 1, 1}, 0.02f)) << "the line in the window's picture";
   renderer().SetRenderScale(1);
 }

@@ -56,6 +56,29 @@ struct SceneFixture {
     r->SetSharedMaterial(m);
     return r;
   }
+  /// An overlay canvas with an orange image of 40 x 20 in the middle of the screen and the label
+  /// "88" in white on a band along the top, 60 pixels high.
+  std::pair<Image*, SceneObject*> ImageAndLabel() {
+    SceneObject* canvasObject = world.scene().CreateObjectWith<RectTransform>("Canvas");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    SceneObject* imageObject =
+        world.scene().CreateObjectWith<RectTransform>("Image", &canvasObject->transform());
+    static_cast<RectTransform&>(imageObject->transform())
+        .SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20});
+    auto* image = imageObject->AddComponent<Image>();
+    image->color = {1, 0.5f, 0, 1};
+    SceneObject* textObject =
+        world.scene().CreateObjectWith<RectTransform>("Label", &canvasObject->transform());
+    static_cast<RectTransform&>(textObject->transform())
+        .SetLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60});
+    auto* text = textObject->AddComponent<Text>();
+    text->text = "88";
+    text->fontSize = 40;
+    text->alignment = TextAlignment::MiddleCenter;
+    text->color = {1, 1, 1, 1};
+    canvas->Refresh();
+    return {image, textObject};
+  }
   Color At(const PixelImage& image, const Vec3& world) const {
     const Vec3 s = camera->WorldToScreenPoint(world);
     return image.Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
@@ -153,24 +176,7 @@ TEST_F(RenderSystemDraws, TrailsAndLinesAsCameraFacingStrips) {
 TEST_F(RenderSystemDraws, InterfaceImageAndTextOverTheThreeDimensionalView) {
   SceneFixture f;
   f.Body("Cube", {0, 1, 0}, {0, 0, 1, 1}, {3, 3, 3});
-  SceneObject* canvasObject = f.world.scene().CreateObjectWith<RectTransform>("Canvas");
-  auto* canvas = canvasObject->AddComponent<Canvas>();
-  SceneObject* imageObject =
-      f.world.scene().CreateObjectWith<RectTransform>("Image", &canvasObject->transform());
-  static_cast<RectTransform&>(imageObject->transform())
-      .SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20});
-  auto* image = imageObject->AddComponent<Image>();
-  image->color = {1, 0.5f, 0, 1};
-  SceneObject* textObject =
-      f.world.scene().CreateObjectWith<RectTransform>("Label", &canvasObject->transform());
-  static_cast<RectTransform&>(textObject->transform())
-      .SetLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60});  // a band along the top
-  auto* text = textObject->AddComponent<Text>();
-  text->text = "88";
-  text->fontSize = 40;
-  text->alignment = TextAlignment::MiddleCenter;
-  text->color = {1, 1, 1, 1};
-  canvas->Refresh();
+  auto [image, textObject] = f.ImageAndLabel();
   RenderSystem& system = f.world.scene().System<RenderSystem>();
   system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
   f.world.Step();
@@ -224,23 +230,7 @@ TEST_F(RenderSystemDraws, InterfaceImageAndTextOverTheThreeDimensionalView) {
 // gets it made afresh.
 TEST_F(RenderSystemDraws, TheInterfaceAtlasLivesOnTheGpuAloneOnceUploaded) {
   SceneFixture f;
-  SceneObject* canvasObject = f.world.scene().CreateObjectWith<RectTransform>("Canvas");
-  auto* canvas = canvasObject->AddComponent<Canvas>();
-  SceneObject* imageObject =
-      f.world.scene().CreateObjectWith<RectTransform>("Image", &canvasObject->transform());
-  static_cast<RectTransform&>(imageObject->transform())
-      .SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20});
-  auto* image = imageObject->AddComponent<Image>();
-  image->color = {1, 0.5f, 0, 1};
-  SceneObject* textObject =
-      f.world.scene().CreateObjectWith<RectTransform>("Label", &canvasObject->transform());
-  static_cast<RectTransform&>(textObject->transform()).SetLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60});
-  auto* text = textObject->AddComponent<Text>();
-  text->text = "88";
-  text->fontSize = 40;
-  text->alignment = TextAlignment::MiddleCenter;
-  text->color = {1, 1, 1, 1};
-  canvas->Refresh();
+  auto [image, textObject] = f.ImageAndLabel();
   RenderSystem& system = f.world.scene().System<RenderSystem>();
   system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
   auto whiteInBand = [](const PixelImage& frame) {
