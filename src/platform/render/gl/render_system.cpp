@@ -188,21 +188,18 @@ bool RenderSystem::RunOutOfView(std::size_t index, std::size_t first, std::size_
     run.withMesh = 0;
     for (std::size_t k = 0; same && k < n; ++k) {
       const auto* m = static_cast<const MeshRenderer*>(contents_.renderers[first + k]);
-      same = run.members[k] == m;
+      same = run.members[k].renderer == m;
       if (m->mesh) run.layers |= 1u << m->sceneObject().layer(), ++run.withMesh;
     }
     run.gathered = gathered_;
   }
   for (std::size_t k = 0; same && k < n; ++k) {
-    const MeshRenderer* m = run.members[k];
-    same = run.versions[k] == run.transforms[k]->worldVersion() && run.meshes[k] == m->mesh.Get() &&
-           (!m->castShadow || run.shadows);
+    const StaticRun::Member& m = run.members[k];
+    same = m.version == m.transform->worldVersion() && m.mesh == m.renderer->mesh.Get() &&
+           (!m.renderer->castShadow || run.shadows);
   }
   if (!same) {
     run.members.clear();
-    run.transforms.clear();
-    run.versions.clear();
-    run.meshes.clear();
     run.shadows = false;
     run.layers = 0;
     run.withMesh = 0;
@@ -211,10 +208,7 @@ bool RenderSystem::RunOutOfView(std::size_t index, std::size_t first, std::size_
     for (std::size_t k = 0; k < n; ++k) {
       const auto* m = static_cast<const MeshRenderer*>(contents_.renderers[first + k]);
       const Mesh* mesh = m->mesh.Get();
-      run.members.push_back(m);
-      run.transforms.push_back(&m->transform());
-      run.versions.push_back(m->transform().worldVersion());
-      run.meshes.push_back(mesh);
+      run.members.push_back({m, &m->transform(), m->transform().worldVersion(), mesh});
       run.shadows = run.shadows || m->castShadow;
       if (!mesh) continue;
       run.layers |= 1u << m->sceneObject().layer();

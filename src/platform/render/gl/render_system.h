@@ -129,10 +129,15 @@ class RenderSystem final : public SceneSystem {
   /// mesh or was replaced: most of a course stands still, and a run out of view is then left out
   /// with one test instead of one per body.
   struct StaticRun {
-    std::vector<const MeshRenderer*> members;
-    std::vector<const Transform*> transforms;  // the members'
-    std::vector<std::uint64_t> versions;       // each member's Transform::worldVersion()
-    std::vector<const Mesh*> meshes;
+    /// What a member was when the box was made. Side by side in one block: the whole cost of a
+    /// run that stands still is reading these and the members' transforms.
+    struct Member {
+      const MeshRenderer* renderer;
+      const Transform* transform;
+      std::uint64_t version;  // the transform's worldVersion()
+      const Mesh* mesh;
+    };
+    std::vector<Member> members;
     Vec3 centre{0};
     Vec3 half{-1};                          // negative: no member has a mesh
     bool shadows = false;                   // a member casts a shadow, which is judged on its own
