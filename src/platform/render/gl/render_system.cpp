@@ -189,6 +189,9 @@ bool RenderSystem::RunOutOfView(std::size_t index, std::size_t first, std::size_
     for (std::size_t k = 0; same && k < n; ++k) {
       const auto* m = static_cast<const MeshRenderer*>(contents_.renderers[first + k]);
       same = run.members[k].renderer == m;
+      // A renderer made where a destroyed one was has a transform of its own, whose version
+      // tells it apart from the one kept.
+      run.members[k].transform = &m->transform();
       if (m->mesh) run.layers |= 1u << m->sceneObject().layer(), ++run.withMesh;
     }
     run.gathered = gathered_;
