@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "app/dev_race.h"
 #include "base/kv_behaviour.h"
 #include "frame/game.h"
 #include "frame/shown_texts.h"
@@ -34,7 +35,6 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/render_system.h"
 #include "platform/view/camera.h"
-#include "run/dev_race.h"
 #include "run/player.h"
 #include "tiled_course.h"
 
