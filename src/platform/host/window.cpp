@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -16,6 +17,7 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/render_system.h"
+#include "platform/render/gl/shadow_map.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/keyboard.h"
 
@@ -89,6 +91,11 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   const gl::ScreenSamples chosen = gl::SamplesForScreen(w->dpi_, pixels);
   w->renderer_->SetSamples(chosen.samples);
   const int samples = w->renderer_->samples();
+  // The sun's shadow map by the same facts; STRANDSAUR_SHADOWS=0 keeps the blob shadows.
+  const char* shadows = std::getenv("STRANDSAUR_SHADOWS");
+  const bool shadowsOff = shadows && std::string_view(shadows) == "0";
+  w->renderer_->SetShadowMapSize(
+      shadowsOff ? 0 : gl::ShadowMapSizeForScreen(w->dpi_, pixels, w->renderer_->maxTextureSize()));
   LogLine("Renderer: ",
           samples > 1 ? std::to_string(samples) + "x multisampling" : std::string("no multisampling"),
           " for a ", static_cast<int>(chosen.dpi + 0.5f), " dpi screen (",

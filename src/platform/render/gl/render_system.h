@@ -4,8 +4,9 @@
 // that to the GL renderer. Headless runs attach no renderer, and then Render() does nothing.
 //
 // What is drawn: every active mesh renderer (a draw per sub-mesh, with the material of the
-// matching slot), sprite, line and trail renderers, particle systems (one batch each), blob shadows under
-// renderers with castShadow, world-space texts and the interface of every canvas.
+// matching slot), sprite, line and trail renderers, particle systems (one batch each), the shadows
+// of renderers with castShadow (in the renderer's shadow map when it keeps one, else as blobs on
+// the ground below them), world-space texts and the interface of every canvas.
 
 #include <functional>
 #include <memory>
@@ -161,7 +162,8 @@ class RenderSystem final : public SceneSystem {
   gl::Frustum frustum_;
   gl::InterfaceAtlas interfaceAtlas_;
   int culled_ = 0;
-  float viewHeight_ = 0;  // pixels
+  bool shadowMap_ = false;  // the attached renderer keeps a shadow map: no blob shadows
+  float viewHeight_ = 0;    // pixels
   std::function<Vec2()> targetSize_;
   gl::DrawList list_;
   std::unordered_map<std::string, std::shared_ptr<gl::Font>> fonts_;
