@@ -90,8 +90,9 @@ bool GlRenderer::DrawShadowMap(const DrawList& list) {
   // Nothing casts: no map to draw, and no taps for the lit pixels to take.
   if (shadowSize_ <= 0 || shadowCommands_.empty() || !EnsureShadowTarget()) return false;
   float range = 1;
-  lightViewProjection_ = ShadowViewProjection(list.view.view, list.view.projection, list.lighting.direction,
-                                              list.lighting.shadowDistance, kCastersBehind, shadowTextureSize_, &range);
+  lightViewProjection_ =
+      ShadowViewProjection(list.view.view, list.view.projection, list.lighting.direction,
+                           list.lighting.shadowDistance, kCastersBehind, shadowTextureSize_, &range);
   // The depth bias in the map's units: a few centimetres, more on faces turned from the sun.
   shadowBias_ = Vec2(kBiasMetres, kSlopeBiasMetres) / std::max(range, 1e-3f);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.id());

@@ -188,7 +188,7 @@ void main() {
     // it thins into the haze towards the horizon.
     highp vec2 p = dir.xz / (dir.y + 0.12) * 1.6 + vec2(0.013, 0.031) * u_time;
     float n = Noise(p) * 0.55 + Noise(p * 2.3 + 7.1) * 0.3 + Noise(p * 5.1 + 3.7) * 0.15;
-    float cloud = smoothstep(1.0 - u_cloudCover, 1.0 - u_cloudCover + 0.28, n) * smoothstep(0.0, 0.25, dir.y);
+    float cloud = smoothstep(1.0 - u_cloudCover, 1.0 - u_cloudCover + 0.28, n) * smoothstep(0.0, 0.1, dir.y);
     rgb = mix(rgb, u_cloudColor, cloud * 0.85);
   }
   o_color = vec4(rgb, 1.0);

@@ -17,14 +17,14 @@ TEST(ShadowMapSize, DenseScreensAndSmallTextureLimitsKeepTheBlobShadows) {
     int size;
   };
   const Case cases[] = {
-      {96, {1280, 720}, 16384, 1024},   // a desktop monitor
-      {460, {1248, 2688}, 16384, 1024}, // the reference phone
+      {96, {1280, 720}, 16384, 1024},    // a desktop monitor
+      {460, {1248, 2688}, 16384, 1024},  // the reference phone
       {599, {1440, 3200}, 4096, 1024},
-      {600, {1440, 3200}, 4096, 0},     // as dense as the screens that go without multisampling
-      {0, {1248, 2688}, 4096, 1024},    // unknown: 462 dpi judged from the pixels
-      {0, {1800, 3200}, 4096, 0},       // 667
-      {0, {2688, 1248}, 4096, 1024},    // held sideways: the short side counts
-      {300, {1080, 1920}, 1023, 0},     // the driver cannot make a texture that large
+      {600, {1440, 3200}, 4096, 0},   // as dense as the screens that go without multisampling
+      {0, {1248, 2688}, 4096, 1024},  // unknown: 462 dpi judged from the pixels
+      {0, {1800, 3200}, 4096, 0},     // 667
+      {0, {2688, 1248}, 4096, 1024},  // held sideways: the short side counts
+      {300, {1080, 1920}, 1023, 0},   // the driver cannot make a texture that large
       {300, {1080, 1920}, 1024, 1024},
   };
   for (const Case& c : cases)
