@@ -1,0 +1,54 @@
+#include "platform/fx/trigger_particles.h"
+
+#include <cmath>
+
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/fx/particle_system.h"
+#include "platform/physics/collider.h"
+
+namespace platform {
+namespace {
+void MoveUnder(ParticleSystem& ps, const Vec3& body) {
+  Transform& t = ps.transform();
+  t.SetPosition({body.x, t.position().y, body.z});
+}
+}  // namespace
+
+void TriggerParticles::Reflect(FieldVisitor& v) {
+  Component::Reflect(v);
+  Field(v, "tag", tag);
+  Field(v, "burst", burst);
+  Field(v, "follow", follow);
+}
+
+void TriggerParticles::OnTriggerEnter(Collider& other) {
+  if (!tag.empty() && other.sceneObject().tag != tag) return;
+  const Vec3 at = other.transform().position();
+  if (ParticleSystem* b = burst.Get()) {
+    MoveUnder(*b, at);
+    b->Play();
+  }
+  entrant_ = Ref<Transform>(&other.transform());
+}
+
+void TriggerParticles::OnUpdate() {
+  ParticleSystem* f = follow.Get();
+  Transform* body = entrant_.Get();
+  if (!f || !body) return;
+  // Over the box: its footprint in the volume's own axes, whatever the body's height.
+  bool over = false;
+  if (const auto* box = sceneObject().GetComponent<BoxCollider>()) {
+    const Vec3 local = transform().InverseTransformPoint(body->position()) - box->center;
+    over = std::abs(local.x) <= box->size.x * 0.5f && std::abs(local.z) <= box->size.z * 0.5f;
+  }
+  if (over) {
+    MoveUnder(*f, body->position());
+    if (!f->isEmitting()) f->Play();
+  } else {
+    if (f->isEmitting()) f->Stop();
+    entrant_ = {};
+  }
+}
+
+}  // namespace platform
