@@ -100,16 +100,20 @@ def sand(u, v):
     return base
 
 
-def stone(u, v):
-    # Courses of dressed stone: two rows to the picture, the joints of the second row offset.
-    rows = 2
+def blocks(u, v, rows, cols, seed):
+    """Where (u, v) falls in courses of blocks, every other course shifted by half a block: the
+    place within its block (0 to 1 across and up) and a tone fixed for the block."""
     row = int(v * rows)
-    fy = v * rows - row
-    shift = 0.25 if row % 2 else 0.0
-    fx = (u * 2 + shift) % 1.0
-    block = hash01(int(u * 2 + shift) % 2, row, 41)
+    shift = 0.5 if row % 2 else 0.0
+    col = int(u * cols + shift) % cols
+    return (u * cols + shift) % 1.0, v * rows - row, hash01(col, row, seed)
+
+
+def stone(u, v):
+    # Courses of dressed stone, two to the picture.
+    fx, fy, tone = blocks(u, v, 2, 2, 41)
     n = fbm(u, v, 43)
-    base = mix([0.5, 0.5, 0.48], [0.7, 0.68, 0.64], n * 0.6 + block * 0.4)
+    base = mix([0.5, 0.5, 0.48], [0.7, 0.68, 0.64], n * 0.6 + tone * 0.4)
     joint = min(fx, 1 - fx, fy * 2, (1 - fy) * 2)
     if joint < 0.04:
         base = mix(base, [0.3, 0.29, 0.27], 0.8)
@@ -146,16 +150,8 @@ def leaves(u, v):
 
 
 def bricks(u, v):
-    # Four courses of bricks, staggered by half a brick, with cracks running across them: the wall
-    # shows that it can be broken.
-    rows = 4
-    row = int(v * rows)
-    fy = v * rows - row
-    shift = 0.5 if row % 2 else 0.0
-    cols = 2
-    fx = (u * cols + shift * 1.0) % 1.0
-    col = int(u * cols + shift) % cols
-    tone = hash01(col, row, 81)
+    # Four courses of bricks with cracks running across them: the wall shows that it can be broken.
+    fx, fy, tone = blocks(u, v, 4, 2, 81)
     n = fbm(u, v, 83)
     base = mix([0.55, 0.27, 0.18], [0.75, 0.4, 0.26], tone * 0.6 + n * 0.4)
     if min(fx * 2, (1 - fx) * 2, fy, 1 - fy) < 0.07:

@@ -40,6 +40,17 @@ MeshItem Item(const char* mesh, const Mat4& model, const Surface& surface) {
   return {Mesh::Builtin(mesh), 0, model, surface};
 }
 
+// An unlit material of two texels, black on the left and white on the right, sampled without
+// filtering.
+std::shared_ptr<Material> StripedMaterial() {
+  auto stripes = std::make_shared<Texture>(2, 1, Color::Black());
+  stripes->SetPixel(1, 0, Color::White());
+  stripes->filterMode = FilterMode::Point;
+  auto material = std::make_shared<Material>("Unlit/Texture");
+  material->SetMainTexture(stripes);
+  return material;
+}
+
 // A scene with one camera at (0, 0, -10) looking along +Z.
 struct Scene3D {
   TestWorld world;
@@ -193,12 +204,7 @@ TEST_F(GlRender, EmissionAddsItsColourOnlyWhileTheKeywordIsOn) {
 
 TEST_F(GlRender, MainTextureRepeatsByItsScale) {
   Scene3D scene(true);
-  // Two texels: black on the left, white on the right, sampled without filtering.
-  auto stripes = std::make_shared<Texture>(2, 1, Color::Black());
-  stripes->SetPixel(1, 0, Color::White());
-  stripes->filterMode = FilterMode::Point;
-  auto material = std::make_shared<Material>("Unlit/Texture");
-  material->SetMainTexture(stripes);
+  auto material = StripedMaterial();
   material->SetMainTextureScale({3, 1});
   // A quad 3 units wide: with the texture repeated 3 times, each stripe is half a unit wide.
   scene.list.meshes.push_back(
@@ -525,12 +531,7 @@ TEST_F(GlRender, ShadowMapDarkensWhatACasterHidesFromTheSunAndNothingElse) {
 // Bodies tiled to their own sizes share a draw: the texture's scale travels with each instance.
 TEST_F(GlRender, ItemsWithOtherTextureScalesShareOneDrawAndEachRepeatsByItsOwn) {
   Scene3D scene(true);
-  auto stripes = std::make_shared<Texture>(2, 1, Color::Black());
-  stripes->SetPixel(1, 0, Color::White());
-  stripes->filterMode = FilterMode::Point;
-  auto material = std::make_shared<Material>("Unlit/Texture");
-  material->SetMainTexture(stripes);
-  Surface once = SurfaceFromMaterial(*material);
+  Surface once = SurfaceFromMaterial(*StripedMaterial());
   Surface twice = once;
   twice.textureScale = {2, 1};
   // Two quads 2 units wide, one above the other: the upper one shows black | white, the lower
