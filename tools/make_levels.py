@@ -155,7 +155,7 @@ def piece_of(prefab, name, at, scale):
 SCENERY_PIECES = {
     "Tree": {"name": "Tree", "children": [
         {"name": "Trunk", "position": [0, 1.5, 0], "scale": [0.4, 1.5, 0.4],
-         "components": [renderer("Cylinder", "Bark", True)]},
+         "components": [renderer("Trunk", "Bark", True)]},
         {"name": "Crown", "position": [0, 4.2, 0], "scale": [2.6, 3.0, 2.6],
          "components": [renderer("Crown", "Leaves", True)]}]},
     "Boulder": {"name": "Boulder", "components": [renderer("Boulder", "Rock", True)]},
@@ -180,7 +180,7 @@ PLACES = {"Walk": ("Grass", "grove"), "Walls": ("Grass", "canyon"), "Water": ("S
 
 def cluster(out, place, n, side, x, y, z, seed):
     """A clump of scenery a few metres across, centred `x` from the course's middle at `z`."""
-    count = 2 + seed % 3
+    count = 1 + seed % 3
     for k in range(count):
         h = hash_unit(seed, k)
         dx = side * (h * 3.5)
@@ -214,13 +214,14 @@ def scenery(index, kind, spans):
         length = z1 - z0
         for side in (-1, 1):
             out.append(ground("Bank%d" % n, [x + side * 11, y - 0.6, (z0 + z1) / 2], [12, 0.5, length], material))
-            # A clump every 9 to 15 m, out from the edge by a fixed pattern of the level's number.
-            z = z0 + 4 + hash_unit(index, n) * 5
+            # A clump every 16 to 28 m, the two sides out of step, out from the edge by a fixed
+            # pattern of the level's number.
+            z = z0 + 3 + hash_unit(index, n) * 8 + (side > 0) * 8
             k = 0
             while z < z1 - 3:
                 seed = index * 31 + n * 7 + k
                 cluster(out, place, n * 10 + k, side, x + side * (7.5 + hash_unit(seed, 1) * 2.5), y, z, seed)
-                z += 9 + hash_unit(seed, 2) * 6
+                z += 16 + hash_unit(seed, 2) * 12
                 k += 1
             n += 1
     # The horizon: hills (dunes on the flyers' courses) well beyond the bounds, left to the fog.

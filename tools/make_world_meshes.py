@@ -6,6 +6,7 @@
   Hill     a low dome of unit radius and height for the distant scenery, faceted
   Boulder  a lumpy, faceted rock of unit size
   Crown    a lumpy ball of unit size for the trees' leaves
+  Trunk    a tree's trunk: six sides, two units tall, as the cylinder it replaces
 The meshes fit the unit box (-0.5 .. 0.5) but for the hill (radius 1, base at y = 0), so that
 each keeps the collider of the cube it replaces in the course pieces. Standard library only; the
 shapes are fixed (the lumps come from a hash of the vertex's place), so every run writes the
@@ -194,9 +195,24 @@ def boulder():
 
 def crown():
     def radius(d, j, i):
-        lump = 0.86 + 0.2 * hash01(j, i % 9, 5)
+        lump = 0.86 + 0.2 * hash01(j, i % 7, 5)
         return [0.5 * lump] * 3
-    return lumpy(6, 9, radius)
+    return lumpy(4, 7, radius)
+
+
+def trunk():
+    """Six flat sides from y = -1 to 1, narrowing upwards; no caps (the ground and the crown hide
+    its ends): what a cylinder of a hundred triangles shows at a tree's size on screen."""
+    m = Mesh()
+    sides = 6
+    for i in range(sides):
+        a0, a1 = 2 * math.pi * i / sides, 2 * math.pi * (i + 1) / sides
+        am = (a0 + a1) / 2
+        n = [math.cos(am), 0.15, math.sin(am)]
+        lo = [[0.5 * math.cos(a), -1, 0.5 * math.sin(a)] for a in (a0, a1)]
+        hi = [[0.36 * math.cos(a), 1, 0.36 * math.sin(a)] for a in (a0, a1)]
+        m.quad([lo[0], lo[1], hi[1], hi[0]], n, [[i / sides, 0], [(i + 1) / sides, 0], [(i + 1) / sides, 1], [i / sides, 1]])
+    return m
 
 
 def hill():
@@ -230,7 +246,7 @@ def hill():
     return m
 
 
-MESHES = [("Slab", slab), ("Bank", bank), ("Hill", hill), ("Boulder", boulder), ("Crown", crown)]
+MESHES = [("Slab", slab), ("Bank", bank), ("Hill", hill), ("Boulder", boulder), ("Crown", crown), ("Trunk", trunk)]
 
 
 def main():

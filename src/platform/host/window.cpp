@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <string_view>
 
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -91,11 +90,11 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   const gl::ScreenSamples chosen = gl::SamplesForScreen(w->dpi_, pixels);
   w->renderer_->SetSamples(chosen.samples);
   const int samples = w->renderer_->samples();
-  // The sun's shadow map by the same facts; STRANDSAUR_SHADOWS=0 keeps the blob shadows.
-  const char* shadows = std::getenv("STRANDSAUR_SHADOWS");
-  const bool shadowsOff = shadows && std::string_view(shadows) == "0";
+  // The sun's shadow map by the same facts.
   w->renderer_->SetShadowMapSize(
-      shadowsOff ? 0 : gl::ShadowMapSizeForScreen(w->dpi_, pixels, w->renderer_->maxTextureSize()));
+      gl::ShadowMapOffByEnvironment()
+          ? 0
+          : gl::ShadowMapSizeForScreen(w->dpi_, pixels, w->renderer_->maxTextureSize()));
   LogLine("Renderer: ",
           samples > 1 ? std::to_string(samples) + "x multisampling" : std::string("no multisampling"),
           " for a ", static_cast<int>(chosen.dpi + 0.5f), " dpi screen (",

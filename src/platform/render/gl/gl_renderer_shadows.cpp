@@ -1,6 +1,7 @@
 // The shadow map's part of GlRenderer: the casters' runs, the depth texture and its pass.
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "platform/core/log.h"
@@ -63,9 +64,29 @@ void GlRenderer::PrepareShadows(const DrawList& list) {
   shadowCommands_.clear();
   casters_.clear();
   if (shadowSize_ <= 0) return;
-  for (const MeshItem& m : list.meshes)
-    if (m.castShadow && m.mesh && !m.mesh->indices.empty() && !m.surface.state.transparent())
-      casters_.push_back(&m);
+  // The sun's view is known before the frame draws: casters outside its box are left out here.
+  float range = 1;
+  lightViewProjection_ =
+      ShadowViewProjection(list.view.view, list.view.projection, list.lighting.direction,
+                           list.lighting.shadowDistance, kCastersBehind, shadowSize_, &range);
+  // The depth bias in the map's units: a few centimetres, more on faces turned from the sun.
+  shadowBias_ = Vec2(kBiasMetres, kSlopeBiasMetres) / std::max(range, 1e-3f);
+  const Mat4& light = lightViewProjection_;
+  // Clip units a world unit makes across and along the sun's view.
+  const float across = glm::length(Vec3(light[0][0], light[1][0], light[2][0]));
+  const float along = glm::length(Vec3(light[0][2], light[1][2], light[2][2]));
+  for (const MeshItem& m : list.meshes) {
+    if (!m.castShadow || !m.mesh || m.mesh->indices.empty() || m.surface.state.transparent()) continue;
+    const Vec3 half = (m.mesh->boundsMax - m.mesh->boundsMin) * 0.5f;
+    const float scale = std::max(
+        {glm::length(Vec3(m.model[0])), glm::length(Vec3(m.model[1])), glm::length(Vec3(m.model[2]))});
+    const float radius = glm::length(half) * scale;
+    const Vec4 c = light * m.model * Vec4((m.mesh->boundsMin + m.mesh->boundsMax) * 0.5f, 1);
+    // A skinned body's bones may carry it beyond its bounds at rest: it always casts.
+    const bool inBox = std::abs(c.x) <= 1 + radius * across && std::abs(c.y) <= 1 + radius * across &&
+                       std::abs(c.z) <= 1 + radius * along;
+    if (inBox || m.boneCount > 0) casters_.push_back(&m);
+  }
   // Only the shape counts in the map: one run per mesh and sub-mesh, a skinned body alone.
   auto key = [](const MeshItem* m) {
     return std::make_tuple(m->mesh.get(), m->subMesh, m->boneCount > 0 ? m : nullptr);
@@ -89,12 +110,6 @@ void GlRenderer::PrepareShadows(const DrawList& list) {
 bool GlRenderer::DrawShadowMap(const DrawList& list) {
   // Nothing casts: no map to draw, and no taps for the lit pixels to take.
   if (shadowSize_ <= 0 || shadowCommands_.empty() || !EnsureShadowTarget()) return false;
-  float range = 1;
-  lightViewProjection_ =
-      ShadowViewProjection(list.view.view, list.view.projection, list.lighting.direction,
-                           list.lighting.shadowDistance, kCastersBehind, shadowTextureSize_, &range);
-  // The depth bias in the map's units: a few centimetres, more on faces turned from the sun.
-  shadowBias_ = Vec2(kBiasMetres, kSlopeBiasMetres) / std::max(range, 1e-3f);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.id());
   glViewport(0, 0, shadowTextureSize_, shadowTextureSize_);
   Invalidate(GL_FRAMEBUFFER, {GL_DEPTH_ATTACHMENT});

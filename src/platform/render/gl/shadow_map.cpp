@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace platform::gl {
 
@@ -16,6 +18,11 @@ int ShadowMapSizeForScreen(float dpi, Vec2 pixels, int maxTextureSize) {
   const float density = dpi > 0 ? dpi : std::min(pixels.x, pixels.y) / kPhoneWidthInches;
   if (density >= 600 || maxTextureSize < kSize) return 0;
   return kSize;
+}
+
+bool ShadowMapOffByEnvironment() {
+  const char* v = std::getenv("STRANDSAUR_SHADOWS");
+  return v && std::string_view(v) == "0";
 }
 
 Mat4 ShadowViewProjection(const Mat4& view, const Mat4& projection, const Vec3& direction, float distance,

@@ -12,6 +12,8 @@ namespace platform::gl {
 /// side; 0 for none (blob shadows). The densest screens, which already go without multisampling
 /// because of the pixels they fill, are spared the map's taps on every pixel as well.
 int ShadowMapSizeForScreen(float dpi, Vec2 pixels, int maxTextureSize);
+/// Whether STRANDSAUR_SHADOWS=0 asks for the blob shadows whatever the screen.
+bool ShadowMapOffByEnvironment();
 
 /// The sun's view and projection (OpenGL clip space) for a map of `size` texels a side: an
 /// orthographic box along `direction` (the way the light travels) around the part of the view
