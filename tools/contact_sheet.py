@@ -11,7 +11,6 @@ import struct
 import sys
 import zlib
 
-from png_writer import write_png
 
 
 def read_png(path):
@@ -80,6 +79,24 @@ def shrink(picture, height):
     return out
 
 
+def write_sheet(path, rows):
+    """RGB rows as a PNG whose rows are each filtered against the pixel on their left: a sheet of
+    screenshots packs to about half the size of unfiltered rows."""
+    h, w = len(rows), len(rows[0])
+    raw = bytearray()
+    for row in rows:
+        line = bytes(c for px in row for c in px)
+        raw.append(1)
+        raw.extend(line[:3])
+        raw.extend((line[i] - line[i - 3]) & 255 for i in range(3, len(line)))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
 def main(argv):
     out, height, inputs = argv[1], int(argv[2]), argv[3:]
     gap = 6
@@ -91,7 +108,7 @@ def main(argv):
         for y, row in enumerate(t):
             sheet[y + gap][x:x + len(row)] = row
         x += len(t[0]) + gap
-    write_png(out, sheet)
+    write_sheet(out, sheet)
 
 
 if __name__ == "__main__":
