@@ -224,7 +224,7 @@ def scenery(index, kind, spans):
                 z += 16 + hash_unit(seed, 2) * 12
                 k += 1
             n += 1
-    # The horizon: hills (dunes on the flyers' courses) well beyond the bounds, left to the fog.
+    # The horizon: green hills (dunes under the flyers) well beyond the bounds, left to the fog.
     z_end = max(z1 for (_, z1, _, _) in spans)
     hills = []
     z = -20.0
@@ -233,7 +233,7 @@ def scenery(index, kind, spans):
         for side in (-1, 1):
             h = hash_unit(index, k, side + 1)
             size = 26 + h * 22
-            hill = piece_of("Scenery/" + ("Dune" if material == "Sand" else "Hill"), "Hill%d" % len(hills),
+            hill = piece_of("Scenery/" + ("Dune" if kind == "Air" else "Hill"), "Hill%d" % len(hills),
                             [side * (62 + h * 30), -1.5, z + h * 20],
                             r([size, size * (0.32 + 0.2 * hash_unit(k, index)), size]))
             hill["rotation"] = [0, round(h * 360) % 360, 0]
