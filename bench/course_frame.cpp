@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
+#include "base/kv_behaviour.h"
 #include "frame/game.h"
-#include "frame/kv_behaviour.h"
 #include "frame/shown_texts.h"
 #include "game_components.h"
 #include "offscreen_gl.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 #include "frame/game.h"
 #include "frame/registration.h"
 #include "platform/content/prefab_reader.h"

@@ -19,9 +19,9 @@
 
 #include "app/autoplay.h"
 #include "autoplay_lines.h"
+#include "base/data_manager.h"
 #include "child_run.h"
 #include "dna/dna_components.h"
-#include "frame/data_manager.h"
 #include "frame/game.h"
 #include "frame/playable_content.h"
 #include "frame/registration.h"

@@ -68,7 +68,8 @@ struct RaceScene {
     summon->forceDino = true;
     summon->summonIndex = kBreaker;
     game::MvtController* mvt = player->playerMvtController.Get();
-    summon->SpawnDino(mvt ? mvt->transform().position() : platform::Vec3(0));
+    summon->SpawnDino(mvt ? mvt->transform().position() : platform::Vec3(0),
+                      mvt ? &mvt->transform() : nullptr);
     player->SetDinoToPlayer();
     player->SetPlayerAlive();
     return player->isAlive;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make lint: clang-tidy with the checks of .clang-tidy over every source file under src/ (their
-# headers follow through HeaderFilterRegex), then the format check of every C++ file the
-# repository holds. Needs the release build's compile database (`make lint` configures it).
+# headers follow through HeaderFilterRegex), the format check of every C++ file the repository
+# holds, then the include graph (tools/check_includes.py). Needs the release build's compile
+# database (`make lint` configures it).
 # Usage: scripts/lint.sh BUILD_DIR JOBS
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +39,13 @@ fi
 # Every tracked C++ file, as .clang-format says; `make format` rewrites them.
 if ! git ls-files -z -- '*.h' '*.cpp' | xargs -0 -P "$jobs" -n 20 clang-format --dry-run --Werror; then
   echo "lint: files above are not formatted (make format rewrites them)" >&2
+  status=1
+fi
+
+# The include graph: the engine below the game, the game folders along their table.
+if ! python3 tools/check_includes.py src >/dev/null; then
+  python3 tools/check_includes.py src >&2 || true
+  echo "lint: tools/check_includes.py found the includes above" >&2
   status=1
 fi
 

@@ -7,6 +7,12 @@
   without a cycle, since each is a library target linked in one direction.
 - The game folders never include the application's headers, and reach the outside libraries
   the engine stands on (SDL, OpenGL, Bullet, OpenAL, libsndfile, stb) only through src/platform/.
+- The game folders include each other only along GAME_EDGES, the table of which folder may
+  include which: the flow of a level, lowest first (base, the services, the effects, then the
+  strand, the summon and the run, the conductor, the menus). The table has no cycle. An include
+  outside it is a fault unless it is one of KNOWN_UPWARD, the upward includes still to be cut,
+  each with its reason; an entry there that the tree no longer has is a fault too, so that the
+  list only shrinks. The folder graph without those entries has no cycle.
 
 Usage: check_includes.py [SRC_DIR]   (default: the src/ folder beside this tool's folder)
 Prints one line per fault, naming the file and line, and exits 1 when there is any.
@@ -16,7 +22,42 @@ import os
 import re
 import sys
 
-GAME_FOLDERS = ("frame", "dna", "summon", "run", "presentation", "publisher")
+GAME_FOLDERS = ("base", "publisher", "effects", "dna", "summon", "run", "frame", "presentation")
+
+# Which game folder may include which (besides itself and src/platform/).
+_STEPS = {"base", "publisher", "effects"}
+GAME_EDGES = {
+    "base": set(),
+    "publisher": {"base"},
+    "effects": {"base"},
+    "dna": _STEPS,
+    "summon": _STEPS | {"dna"},
+    "run": _STEPS | {"dna", "summon"},
+    "frame": _STEPS | {"dna", "summon", "run"},
+    "presentation": _STEPS | {"dna", "summon", "run", "frame"},
+}
+
+# The upward includes the tree still has: (file below src/, folder it includes) -> why.
+_READS_GAME = "reads the effects catalogue through Game rather than GameFlow"
+_PALETTE = "reads the palette and the selected colour, which the player (run) holds"
+_RACE_MENU = "shows or folds the in-game menu's parts (the colour bar and its highlight)"
+_MOTION = "reads the reduced-motion setting through the settings panel"
+KNOWN_UPWARD = {
+    ("dna/ball_symbol.cpp", "run"): _PALETTE + ", and faces the camera rig",
+    ("dna/dna.cpp", "run"): _PALETTE,
+    ("dna/dna_ball.cpp", "presentation"): _MOTION,
+    ("dna/dna_element_bt.cpp", "presentation"): _RACE_MENU + ", and the advert step",
+    ("dna/dna_element_bt.cpp", "run"): _PALETTE,
+    ("dna/input_controller.cpp", "run"): _PALETTE + ", and turns the camera rig",
+    ("frame/game.cpp", "presentation"): "switches the four menus, which Game holds by their types",
+    ("frame/summon_flow.cpp", "presentation"): "shows the create and race buttons; " + _MOTION,
+    ("run/cam.cpp", "presentation"): _MOTION,
+    ("run/dev_race.cpp", "frame"): "the development race plays the level template itself",
+    ("run/dev_race.cpp", "presentation"): _RACE_MENU,
+    ("run/obstacle.cpp", "frame"): _READS_GAME,
+    ("summon/dino.cpp", "run"): "reads the player's stats and colours",
+    ("summon/summon_manager.cpp", "run"): _PALETTE,
+}
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
@@ -83,10 +124,18 @@ def find_cycle(edges):
     return None
 
 
-def check(src):
+def check(src, game_edges=None, known_upward=None):
+    """The faults of the tree under src. The folder table and the list of known upward includes
+    default to none (a small tree of the tests names its own); main() checks the real tree
+    against GAME_EDGES and KNOWN_UPWARD."""
+    game_edges = game_edges or {}
+    known_upward = known_upward or {}
     faults = []
     edges = {}
     where = {}
+    game_graph = {}
+    game_where = {}
+    upward_seen = set()
     for path in sources(src):
         relative = os.path.relpath(path, src).replace(os.sep, "/")
         top = relative.split("/")[0]
@@ -105,6 +154,19 @@ def check(src):
                 faults.append(f"{place}: the platform layer includes \"{included}\", a header above it")
             elif top in GAME_FOLDERS and target_top == "app":
                 faults.append(f"{place}: the game includes \"{included}\", an application header")
+            if game_edges and top in GAME_FOLDERS and target_top in GAME_FOLDERS and target_top != top:
+                allowed = game_edges.get(top, set())
+                key = (relative, target_top)
+                if target_top not in allowed and key in known_upward:
+                    # Left out of the cycle check: the list names the cycles still to be cut.
+                    upward_seen.add(key)
+                else:
+                    if target_top not in allowed:
+                        faults.append(f"{place}: {top}/ includes \"{included}\", but {top}/ may include only "
+                                      f"{', '.join(sorted(allowed)) or 'no other game folder'} "
+                                      "(the table of folder edges in tools/check_includes.py)")
+                    game_graph.setdefault(top, set()).add(target_top)
+                    game_where.setdefault((top, target_top), place)
             source_folder, target_folder = platform_folder(relative), platform_folder(target)
             if source_folder and target_folder and source_folder != target_folder:
                 edges.setdefault(source_folder, set()).add(target_folder)
@@ -114,6 +176,16 @@ def check(src):
         steps = ", ".join(
             f"{a} -> {b} ({where[(a, b)]})" for a, b in zip(cycle, cycle[1:]))
         faults.append(f"src/platform: its folders include each other in a cycle: {steps}")
+    if game_edges:
+        for key in sorted(set(known_upward) - upward_seen):
+            faults.append(f"src/{key[0]}: no longer includes {key[1]}/: drop it from KNOWN_UPWARD")
+        cycle = find_cycle({a: set(b) for a, b in game_edges.items()})
+        if cycle:
+            faults.append("the table of folder edges has a cycle: " + " -> ".join(cycle))
+        cycle = find_cycle(game_graph)
+        if cycle:
+            steps = ", ".join(f"{a} -> {b} ({game_where[(a, b)]})" for a, b in zip(cycle, cycle[1:]))
+            faults.append(f"the game folders include each other in a cycle: {steps}")
     return faults
 
 
@@ -123,7 +195,7 @@ def main(argv):
     if not os.path.isdir(os.path.join(src, "platform")):
         print(f"{src}: no platform/ folder to check", file=sys.stderr)
         return 2
-    faults = check(src)
+    faults = check(src, GAME_EDGES, KNOWN_UPWARD)
     for line in faults:
         print(line)
     if not faults:

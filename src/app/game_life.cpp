@@ -1,7 +1,7 @@
 #include "app/game_life.h"
 
+#include "base/kv_behaviour.h"
 #include "frame/game.h"
-#include "frame/kv_behaviour.h"
 #include "platform/content/resources.h"
 #include "platform/core/log.h"
 #include "publisher/ads_manager.h"

@@ -4,24 +4,16 @@
 #include <sstream>
 #include <string>
 
+#include "base/game_flow.h"
 #include "dna/dna_ball.h"
 #include "dna/input_controller.h"
-#include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "presentation/menu_game.h"
-#include "presentation/setting_manager.h"
-#include "presentation/vfx_manager.h"
-#include "publisher/kv_manager.h"
-#include "publisher/sound_manager.h"
-#include "run/cam.h"
-#include "run/mvt_controller.h"
 #include "run/player.h"
-#include "summon/summon_manager.h"
 
 namespace game {
 
@@ -30,9 +22,6 @@ namespace {
 /// colour outside the palette) at 20^3.
 constexpr float SLOT_MULTIPLIERS[] = {8000, 20, 1, 160000, 400};
 constexpr float FALLBACK_MULTIPLIER = 8000;
-/// The strand's burst effect, and its child that flashes white over the strand.
-constexpr const char* BURST_EFFECT = "MagicExplosion";
-constexpr const char* BURST_FLASH = "Flash";
 
 const std::vector<platform::Color>* Palette(const platform::Ref<Player>& p) {
   const Player* player = p.Get();
@@ -76,16 +65,15 @@ void Dna::OnStart() {
     platform::LogLine("[Dna] strand \"", sceneObject().name, "\" has no DnaBall: nothing to paint");
   SetDnaBallBnaParent();
   _initRotationSpeed = rotationSpeed;
-  if (Game* g = game().Get())
-    if (SummonManager* s = g->summonManager.Get()) s->currentDna = this;
+  OnStarted().Raise(*this);
 }
 
 void Dna::OnUpdate() {
   const float dt = platform::Time::deltaTime();
   if (canRotate) transform().Rotate({0, rotationSpeed * dt, 0}, platform::Space::Self);
 
-  Game* g = game().Get();
-  const InputController* input = g ? g->inputController.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  const InputController* input = g ? g->StrandInput() : nullptr;
   if (input && input->panDown())
     rotationSpeed -= decelerationRate * dt;
   else
@@ -99,7 +87,7 @@ void Dna::OnUpdate() {
     // follow view and the race button would otherwise come up over the home screen.
     if (g && g->state() == States::Playing) ShowDino();
     if (g)
-      if (platform::Transform* trash = g->trash.Get()) transform().SetParent(trash);
+      if (platform::Transform* trash = g->LevelTrash()) transform().SetParent(trash);
     sceneObject().SetActive(false);
     return;
   }
@@ -119,8 +107,7 @@ void Dna::AddNCheckFullyColored() {
   isFullyColored = true;
   if (showedCreateButton) return;
   showedCreateButton = true;
-  if (Game* g = game().Get())
-    if (MenuGame* menu = g->menuGame.Get()) menu->ShowCreateDinoButton();
+  OnFullyColored().Raise(*this);
 }
 
 std::int32_t Dna::GetColorCount(const platform::Color& color) const {
@@ -176,44 +163,23 @@ void Dna::Accelerate() {
   decelerationRate = ACCELERATION_RATE;
 }
 
-namespace {
-
-// The burst's white flash fills most of the screen: with reduced motion the sparks play without
-// it. The burst just spawned is the last copy of its effect under the "Trash" container.
-void DropBurstFlash(const platform::Transform* trash) {
-  if (!trash) return;
-  for (int i = trash->childCount() - 1; i >= 0; --i) {
-    const platform::Transform* burst = trash->GetChild(i);
-    if (burst->sceneObject().name != BURST_EFFECT) continue;
-    if (platform::Transform* flash = burst->Find(BURST_FLASH)) flash->sceneObject().SetActive(false);
-    return;
-  }
+platform::Event<Dna&>& Dna::OnStarted() {
+  static platform::Event<Dna&> started;
+  return started;
 }
 
-}  // namespace
+platform::Event<Dna&>& Dna::OnFullyColored() {
+  static platform::Event<Dna&> painted;
+  return painted;
+}
+
+platform::Event<Dna&>& Dna::OnBurst() {
+  static platform::Event<Dna&> burst;
+  return burst;
+}
 
 void Dna::ShowDino() {
-  Game* g = game().Get();
-  if (!g) return;
-  PlayEffect(kvManager(), sounds::Burst);
-  if (VfxManager* vfx = g->vfxManager.Get()) {
-    const platform::Transform* at = fxPos.Get();
-    vfx->GetNPlayVfx(BURST_EFFECT, at ? at->position() : transform().position(), platform::Quat(1, 0, 0, 0),
-                     2.0f);
-    if (SettingManager::MotionReduced(kvManager().Get())) DropBurstFlash(g->trash.Get());
-  }
-  SummonManager* summon = g->summonManager.Get();
-  if (summon) {
-    const Player* p = player().Get();
-    const MvtController* mvt = p ? p->playerMvtController.Get() : nullptr;
-    summon->SpawnDino(mvt ? mvt->transform().position() : transform().position());
-    summon->ShowDinoNameAndIndex();
-  }
-  if (Cam* c = cam().Get()) {
-    c->SetCamFollow();
-    c->SetCamOnSkyboxMode();
-  }
-  if (MenuGame* menu = g->menuGame.Get()) menu->ShowRaceButton();
+  OnBurst().Raise(*this);
 }
 
 }  // namespace game

@@ -5,8 +5,9 @@
 
 #include <vector>
 
+#include "base/kv_behaviour.h"
 #include "dna/color_percentage.h"
-#include "frame/kv_behaviour.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
@@ -47,7 +48,8 @@ class Dna : public KVBehaviour {
   void CheckContent(platform::ContentChecks& checks) const override;
 
   void SetDnaBallBnaParent();
-  /// Called by a ball on its first painting.
+  /// Called by a ball on its first painting. The first time every ball is painted, OnFullyColored
+  /// is raised (the create button comes up).
   void AddNCheckFullyColored();
   std::int32_t GetColorCount(const platform::Color& color) const;
   float GetColorPercent(const platform::Color& color) const;
@@ -57,7 +59,16 @@ class Dna : public KVBehaviour {
   float CalculateDnaScore();
   float UnitColorScoreMultiplier(const platform::Color& color) const;
   void Accelerate();
+  /// The strand's last step: its painting is finished and has burst. Hands the strand (its key,
+  /// its score, where its effect goes) to whoever conducts the summon, through OnBurst.
   void ShowDino();
+  /// Raised by every strand at its start, once its balls are counted (it becomes the summon's
+  /// current strand).
+  static platform::Event<Dna&>& OnStarted();
+  /// Raised by ShowDino with the strand that burst.
+  static platform::Event<Dna&>& OnBurst();
+  /// Raised once a strand, the first time all its balls are painted.
+  static platform::Event<Dna&>& OnFullyColored();
 
  private:
   float _initRotationSpeed = 0;

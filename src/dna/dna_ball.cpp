@@ -1,8 +1,10 @@
 #include "dna/dna_ball.h"
 
+#include "base/game_flow.h"
 #include "dna/ball_symbol.h"
 #include "dna/dna.h"
-#include "frame/game.h"
+#include "effects/renderer_helper.h"
+#include "effects/vfx_manager.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -11,9 +13,7 @@
 #include "platform/tween/render_tweens.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tween.h"
-#include "presentation/renderer_helper.h"
 #include "presentation/setting_manager.h"
-#include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 
@@ -81,8 +81,8 @@ void DnaBall::SwitchColor(const platform::Color& color) {
 }
 
 void DnaBall::TransitionVfx(const platform::Color& color) {
-  Game* g = game().Get();
-  VfxManager* vfx = g ? g->vfxManager.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  VfxManager* vfx = g ? g->Effects() : nullptr;
   if (!vfx) return;
   const platform::SceneObject* storm = vfx->GetPrefab("Storm");
   const auto a = static_cast<float>(platform::Random::Range(0, 360));

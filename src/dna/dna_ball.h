@@ -3,7 +3,7 @@
 // and tweens its material to the new colour; its first painting is reported to the strand, and
 // until then it reminds the player of itself with a pulse and a blink every few seconds.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"

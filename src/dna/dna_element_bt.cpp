@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "frame/data_manager.h"
-#include "frame/game.h"
+#include "base/data_manager.h"
+#include "base/game_flow.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -72,8 +72,8 @@ void DnaElementBt::OnEnable() {
 
 void DnaElementBt::Choose() {
   FloatText();
-  Game* g = game().Get();
-  MenuGame* menu = g ? g->menuGame.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  MenuGame* menu = g ? g->InGameMenu() : nullptr;
   if (menu) menu->ActivateHighlighter(index);
   if (Player* p = player().Get();
       p && index >= 0 && static_cast<std::size_t>(index) < p->availableColors.size())
@@ -110,8 +110,8 @@ void DnaElementBt::UnhighlightSelection() {
 }
 
 void DnaElementBt::Highlight() {
-  Game* g = game().Get();
-  if (MenuGame* menu = g ? g->menuGame.Get() : nullptr) menu->UnHighlightAllSelection();
+  GameFlow* g = GameFlow::Registered();
+  if (MenuGame* menu = g ? g->InGameMenu() : nullptr) menu->UnHighlightAllSelection();
   if (platform::SceneObject* ring = highlightRing.Get()) ring->SetActive(true);
 }
 

@@ -1,7 +1,7 @@
 #include "dna/input_controller.h"
 
+#include "base/game_flow.h"
 #include "dna/dna_ball.h"
-#include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -48,7 +48,7 @@ void InputController::OnPanState(platform::Gesture& gesture) {
     _panDown = false;
     return;
   }
-  const Game* g = game().Get();
+  const GameFlow* g = GameFlow::Registered();
   if (!g || g->state() != States::Playing) return;
   if (!canClick) return;
   if (s == platform::GestureState::Began)

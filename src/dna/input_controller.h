@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
 #include "platform/physics/layer_mask.h"

@@ -4,8 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "base/data_manager.h"
 #include "dna/input_controller.h"
-#include "frame/data_manager.h"
+#include "effects/vfx_manager.h"
 #include "frame/resources_manager.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"
@@ -14,10 +15,10 @@
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
-#include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 #include "run/cam.h"
+#include "run/joystick.h"
 #include "run/player.h"
 #include "summon/summon_manager.h"
 
@@ -37,6 +38,13 @@ const char* StateName(States s) {
       return "Win";
   }
   return "?";
+}
+
+// Defined here, beside the types of the entries it checks, which the base of the components does
+// not see. The player and the camera rig are the run's: for those two entries the liveness of the
+// target is all that is tested.
+bool KVBehaviour::IsInit() {
+  return GAME && DATAMANAGER && RESOURCESMANAGER && platform::Alive(PLAYER) && platform::Alive(CAM);
 }
 
 void Game::Reflect(platform::FieldVisitor& v) {
@@ -108,6 +116,7 @@ void Game::CheckContent(platform::ContentChecks& checks) const {
 void Game::OnCreate() {
   KVBehaviour::OnCreate();
   SetGame(this);
+  ListenToSummons();
 }
 
 void Game::OnStart() {
@@ -236,6 +245,32 @@ void Game::Reset() {
   // What only the level before used (its summon's sounds and pictures) need not stay loaded for
   // the rest of the run.
   rm->UnloadUnusedAssets();
+}
+
+SummonManager* Game::Summons() const {
+  return summonManager.Get();
+}
+
+VfxManager* Game::Effects() const {
+  return vfxManager.Get();
+}
+
+InputController* Game::StrandInput() const {
+  return inputController.Get();
+}
+
+MenuGame* Game::InGameMenu() const {
+  return menuGame.Get();
+}
+
+Joystick* Game::RaceJoystick() const {
+  const MenuGame* menu = menuGame.Get();
+  return menu ? menu->joystick.Get() : nullptr;
+}
+
+platform::Transform* Game::LevelRoot() const {
+  Map* level = _map.Get();
+  return level ? &level->transform() : nullptr;
 }
 
 void Game::SoftClearTrash() {

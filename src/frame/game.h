@@ -6,14 +6,11 @@
 
 #include <cstdint>
 
-#include "frame/event.h"
-#include "frame/kv_behaviour.h"
+#include "base/game_flow.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/reflect.h"
 
 namespace game {
-
-enum class States : std::int32_t { None = 0, Home = 1, Playing = 2, Lose = 3, Win = 4 };
-const char* StateName(States s);
 
 class Map;
 class MenuHome;
@@ -23,8 +20,9 @@ class MenuWin;
 class VfxManager;
 class InputController;
 class SummonManager;
+class Dna;
 
-class Game : public KVBehaviour {
+class Game : public KVBehaviour, public GameFlow {
  public:
   static constexpr const char* kTypeName = "Game";
 
@@ -40,27 +38,34 @@ class Game : public KVBehaviour {
 
   void Reflect(platform::FieldVisitor& v) override;
 
-  States state() const { return _state; }
+  States state() const override { return _state; }
   /// The transition: nothing when `v` is the current state; else store, raise onStateChanged
   /// (listeners see the new state), then the menu, report and level steps of `v`. A listener or
   /// step that writes another state ends this transition: its remaining listeners and steps
   /// are skipped, and the newer transition is the one that runs.
   void SetState(States v);
-  Event<States>& onStateChanged() { return _onStateChanged; }
-  void SetOnStateChanged(Event<States> e) { _onStateChanged = std::move(e); }
+  platform::Event<States>& onStateChanged() override { return _onStateChanged; }
+  void SetOnStateChanged(platform::Event<States> e) { _onStateChanged = std::move(e); }
   platform::Ref<Map> map() const { return _map; }
   void SetMap(platform::Ref<Map> m) { _map = m; }
+  platform::Transform* LevelTrash() const override { return trash.Get(); }
+  platform::Transform* LevelRoot() const override;
+  SummonManager* Summons() const override;
+  VfxManager* Effects() const override;
+  InputController* StrandInput() const override;
+  MenuGame* InGameMenu() const override;
+  Joystick* RaceJoystick() const override;
 
   /// `Win` / `Lose` on the registered game, only while it is Playing.
-  void Win();
-  void Lose();
+  void Win() override;
+  void Lose() override;
   /// `Win` / `Lose` after `delay` seconds of game time, for the run being played now. The wait
   /// belongs to the registered game, whose object stays active for the whole run: a wait owned by
   /// the finish line or the dying player would be dropped with that component's deactivation or
   /// destruction, and the game would stay in Playing for good. A run that has ended in the
   /// meantime (the back button, then a new start) is not ended by a wait asked for in it.
-  void WinAfter(float delay);
-  void LoseAfter(float delay);
+  void WinAfter(float delay) override;
+  void LoseAfter(float delay) override;
   /// Clears the level and loads the one the level catalogue selects.
   void Reset();
   /// A new "Trash" container, and the level instance destroyed.
@@ -68,6 +73,9 @@ class Game : public KVBehaviour {
   /// A new "Trash" container; the level instance stays.
   void SoftClearTrash();
   void HideAllMenus();
+  /// What follows the burst of `strand`: its sound and effect, the dinosaur summoned at the race
+  /// start, the follow view, the race button (summon_flow.cpp).
+  void ConductSummon(Dna& strand);
 
   /// The main scene's wiring: the menus and services the game holds are set, the other
   /// singletons are there, and each is created before those that read it at creation.
@@ -79,6 +87,8 @@ class Game : public KVBehaviour {
   /// Display() of `menu`, through AMenu's virtual; a missing menu is reported (see Missing).
   void ShowMenu(AMenu* menu, const char* field);
   void EndRunAfter(float delay, bool win);
+  /// Hears every strand's start, painting and burst (Dna::OnStarted, OnFullyColored, OnBurst).
+  void ListenToSummons();
   /// One log line the first time a scene reference is found missing.
   void Missing(const char* what);
   /// `p` itself; when it is nullptr, the missing reference `what` is reported first (see Missing).
@@ -93,15 +103,9 @@ class Game : public KVBehaviour {
   unsigned _transitions = 0;
   /// Counts the entries into Playing: a delayed end of a run applies to its own run only.
   unsigned _run = 0;
-  Event<States> _onStateChanged;
+  platform::Event<States> _onStateChanged;
   platform::Ref<Map> _map;
   std::vector<std::string> _reportedMissing;
 };
 
 }  // namespace game
-
-template <>
-struct platform::EnumNames<game::States> {
-  static constexpr platform::EnumEntry entries[] = {
-      {"None", 0}, {"Home", 1}, {"Playing", 2}, {"Lose", 3}, {"Win", 4}};
-};

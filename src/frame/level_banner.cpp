@@ -1,6 +1,6 @@
 #include "frame/level_banner.h"
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 #include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "publisher/kv_manager.h"

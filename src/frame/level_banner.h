@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "frame/resources_manager.h"
 #include "platform/core/asset.h"
 #include "platform/ui/image.h"

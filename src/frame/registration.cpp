@@ -1,6 +1,6 @@
 #include "frame/registration.h"
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 #include "frame/game.h"
 #include "frame/level_banner.h"
 #include "frame/resources_manager.h"

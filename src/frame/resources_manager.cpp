@@ -5,32 +5,18 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
+#include "effects/vfx_manager.h"
 #include "frame/game.h"
 #include "platform/content/content_checks.h"
 #include "platform/content/resource_store.h"
 #include "platform/core/random.h"
 #include "platform/core/saturating.h"
 #include "platform/core/scene.h"
-#include "presentation/vfx_manager.h"
 #include "publisher/kv_manager.h"
 #include "run/player.h"
 
 namespace game {
-
-void AResourcesManager::DebugLog(const std::string& message) {
-  KVManager* root = kvManager().Get();
-  if (root && root->config().activeLogs == KVLogResources)
-    platform::LogLine("[GameUtils - Ressource Loader] ", message);
-}
-
-void AResourcesManager::OnUpdate() {
-  if (!_needUnload) return;
-  _needUnload = false;
-  // Only what the cache alone still holds goes; templates, and whatever they or a live object
-  // use, stay.
-  platform::Resources::UnloadUnusedAssets();
-}
 
 void ResourcesManager::Reflect(platform::FieldVisitor& v) {
   AResourcesManager::Reflect(v);

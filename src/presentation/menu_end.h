@@ -3,7 +3,7 @@
 // interstitial step, which loads the same level after a loss and the next one after a win.
 // Escape (the back button) presses it. The lose screen's subtitle tells what ended the run.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 

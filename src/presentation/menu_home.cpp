@@ -4,13 +4,13 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
-#include "presentation/joystick.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_step.h"
 #include "presentation/setting_manager.h"
 #include "publisher/ads_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/no_internet_manager.h"
+#include "run/joystick.h"
 
 namespace game {
 

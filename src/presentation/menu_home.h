@@ -2,7 +2,7 @@
 // MenuHome: the home screen. Play starts a level through the interstitial step; settings opens
 // the settings panel; while it is shown, the connection overlay is kept up to date.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 

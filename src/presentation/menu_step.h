@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 
 namespace platform {
 class Button;

@@ -1,15 +1,15 @@
 #include "presentation/presentation_components.h"
 
+#include "effects/vfx_manager.h"
 #include "platform/core/component_registry.h"
-#include "presentation/joystick.h"
-#include "presentation/joystick_kinds.h"
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
 #include "presentation/setting_manager.h"
 #include "presentation/texture_tiler.h"
 #include "presentation/ui_shiny.h"
-#include "presentation/vfx_manager.h"
+#include "run/joystick.h"
+#include "run/joystick_kinds.h"
 
 namespace game {
 

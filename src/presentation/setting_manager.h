@@ -15,7 +15,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/scene_object.h"
-#include "publisher/base_manager.h"
+#include "publisher/settings_panel.h"
 
 namespace platform {
 class Button;
@@ -28,7 +28,7 @@ namespace game {
 class I18nText;
 class KVManager;
 
-class SettingManager : public BaseManager {
+class SettingManager : public SettingsPanel {
  public:
   static constexpr const char* kTypeName = "SettingManager";
   /// Tints of a switch button that is on and off.

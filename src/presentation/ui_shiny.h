@@ -2,7 +2,7 @@
 // UIShiny: sweeps a shine stripe across an interface element, once a second with a second's rest
 // at its start, for as long as the element exists.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"

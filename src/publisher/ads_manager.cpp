@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <utility>
 
-#include "frame/resources_manager.h"
 #include "platform/content/resources.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/services/consent.h"
 #include "platform/services/services.h"
+#include "publisher/a_resources_manager.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/kv_data_manager.h"
 #include "publisher/kv_manager.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/event.h"
-#include "frame/resources_manager.h"
+#include "platform/core/event.h"
+#include "publisher/a_resources_manager.h"
 #include "publisher/base_manager.h"
 
 namespace platform {
@@ -87,7 +87,7 @@ class I18nManager : public BaseManager {
 
   platform::Ref<I18nResourcesManager> i18NResourcesManager;
   /// Raised after a language change, once every registered text is refreshed.
-  Event<> onChange;
+  platform::Event<> onChange;
 
   void OnCreate() override;
   /// Every language holds every key; each text a language lacks is an error at the tables.

@@ -3,7 +3,7 @@
 // version 1, so "VIBRATION" is stored as VIBRATION1, in the same namespace as the game's keys).
 // Switches are ints, 1 on and 0 off, and read as on only for exactly 1.
 
-#include "frame/data_manager.h"
+#include "base/a_data_manager.h"
 #include "platform/core/saturating.h"
 
 namespace game {

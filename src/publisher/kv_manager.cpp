@@ -13,13 +13,13 @@
 #include "platform/host/preferences.h"
 #include "platform/services/services.h"
 #include "platform/services/web_address.h"
-#include "presentation/setting_manager.h"
 #include "publisher/ab_testing_manager.h"
 #include "publisher/ads_manager.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/kv_data_manager.h"
 #include "publisher/no_internet_manager.h"
 #include "publisher/rate_manager.h"
+#include "publisher/settings_panel.h"
 #include "publisher/sound_manager.h"
 #include "publisher/vibration_manager.h"
 
@@ -72,7 +72,8 @@ void KVManager::FillServices() {
   rateManager = o.GetComponentInChildren<RateManager>();
   soundManager = o.GetComponentInChildren<SoundManager>();
   vibrationManager = o.GetComponentInChildren<VibrationManager>();
-  settingManager = o.GetComponentInChildren<SettingManager>(true);
+  // The panel's type is the menus' own; the reference's typed reads check it where it is used.
+  settingManager.SetObject(o.GetComponentInChildren<SettingsPanel>(true));
 }
 
 void KVManager::CountLaunch() {

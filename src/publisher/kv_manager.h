@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/kv_behaviour.h"
 #include "platform/core/asset.h"
 #include "publisher/base_manager.h"
 #include "publisher/kv_config.h"
@@ -30,7 +31,7 @@ class KVManager : public BaseManager {
   static constexpr const char* PLAYER_RETENTION_D = "KV_PLAYER_RETENTION_D";
   static constexpr const char* VERSION = "0.1.0";
   /// The single live root of the run; game components copy it in their creation hook.
-  static inline platform::Ref<KVManager> instance;
+  static inline platform::Ref<KVManager>& instance = KVBehaviour::KVMANAGER_INSTANCE;
 
   /// The configuration asset (content). Without one the defaults of KVConfig apply.
   platform::AssetRef<KVConfig> kvConfig;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "frame/resources_manager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "publisher/a_resources_manager.h"
 #include "publisher/base_manager.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "frame/game.h"
+#include "base/game_flow.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -40,8 +40,8 @@ void BreakableObject::OnStart() {
 
 void BreakableObject::OnTriggerEnter(platform::Collider& other) {
   if (!other.sceneObject().GetComponent<DinoBehaviorController>()) return;
-  Game* g = game().Get();
-  SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  SummonManager* summon = g ? g->Summons() : nullptr;
   Dino* dino = summon ? summon->currentDino.Get() : nullptr;
   if (!dino || !dino->canDestroyWall || _isActivated) return;
   _isActivated = true;

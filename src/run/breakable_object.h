@@ -4,8 +4,8 @@
 // sound, haptics and a heavy shake, and the solid part goes at once so that the breaker cannot
 // die on it in the same step. Anyone else meets the solid part, tagged "Obstacle".
 
-#include "frame/event.h"
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 
@@ -30,12 +30,12 @@ class BreakableObject : public KVBehaviour {
   void OnTriggerEnter(platform::Collider& other) override;
 
   /// Raised once, when the wall breaks.
-  Event<>& OnBreak() { return _onBreak; }
+  platform::Event<>& OnBreak() { return _onBreak; }
   bool isActivated() const { return _isActivated; }
 
  private:
   bool _isActivated = false;
-  Event<> _onBreak;
+  platform::Event<> _onBreak;
 };
 
 }  // namespace game

@@ -21,10 +21,10 @@ void Cam::Reflect(platform::FieldVisitor& v) {
 void Cam::OnCreate() {
   KVBehaviour::OnCreate();
   SetCam(this);
-  if (Game* g = game().Get()) {
+  if (GameFlow* g = GameFlow::Registered()) {
     // The listener holds a handle, not `this`: a rig destroyed without its destruction hook
     // (scene teardown order) is then simply skipped.
-    _listenedGame = g;
+    _listenedGame = GAME;
     _stateSubscription = g->onStateChanged().Subscribe([self = platform::Ref<Cam>(this)](States s) {
       if (Cam* c = self.Get()) c->Game_onStateChanged(s);
     });
@@ -42,8 +42,9 @@ void Cam::OnCreate() {
 
 void Cam::OnDestroy() {
   KVBehaviour::OnDestroy();
-  if (Game* g = _listenedGame.Get()) g->onStateChanged().Unsubscribe(_stateSubscription);
-  _listenedGame = nullptr;
+  if (auto* g = dynamic_cast<GameFlow*>(_listenedGame.GetObject()))
+    g->onStateChanged().Unsubscribe(_stateSubscription);
+  _listenedGame.Reset();
 }
 
 void Cam::OnUpdate() {

@@ -9,9 +9,9 @@
 // Lifecycle: the creation hook subscribes to the registered Game's onStateChanged, so the game
 // object comes before the rig in the scene. Shakes count down in OnUpdate, in scaled game time.
 
-#include "frame/event.h"
-#include "frame/game.h"
-#include "frame/kv_behaviour.h"
+#include "base/game_flow.h"
+#include "base/kv_behaviour.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 
@@ -78,8 +78,9 @@ class Cam : public KVBehaviour {
   platform::Ref<platform::FramingBody> _componentBase;
   float _initCamDistance = 0;
   // The game whose event we listen to, and our subscription there.
-  platform::Ref<Game> _listenedGame;
-  Event<States>::Id _stateSubscription = 0;
+  /// The registered game when this rig was created (a Game, read as its GameFlow).
+  platform::RefBase _listenedGame;
+  platform::Event<States>::Id _stateSubscription = 0;
 };
 
 }  // namespace game

@@ -85,8 +85,8 @@ bool DevRace::Summon() {
   const std::int32_t forcedIndex = summon->summonIndex;
   summon->forceDino = true;
   summon->summonIndex = index;
-  const MvtController* mvt = p->playerMvtController.Get();
-  summon->SpawnDino(mvt ? mvt->transform().position() : platform::Vec3(0));
+  MvtController* mvt = p->playerMvtController.Get();
+  summon->SpawnDino(mvt ? mvt->transform().position() : platform::Vec3(0), mvt ? &mvt->transform() : nullptr);
   summon->forceDino = forced;
   summon->summonIndex = forcedIndex;
   // The view a summon leaves: the follow camera over the sky, the colour bar folded away.

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/reflect.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // DinoBehaviorController: on the player's collider object. Holds the running dinosaur's combat
 // stats (overwritten at the start of each race) and kills the dinosaur on any "Obstacle" contact.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/reflect.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include "run/finish_line.h"
 
-#include "frame/game.h"
+#include "base/game_flow.h"
 #include "platform/anim/animator.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -43,7 +43,7 @@ void FinishLine::OnTriggerEnter(platform::Collider& other) {
       mc->SetRbKinimatic();
     }
   }
-  if (Game* g = game().Get()) g->WinAfter(kWinDelay);
+  if (GameFlow* g = GameFlow::Registered()) g->WinAfter(kWinDelay);
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 // the deadly collider and the visible flame switch together, so what the player sees is what
 // kills. `offsetSeconds` shifts the cycle so that turrets in a row need not fire in step.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 

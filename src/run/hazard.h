@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/reflect.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include "run/hoop.h"
 
-#include "frame/game.h"
+#include "base/game_flow.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/transform_tweens.h"
 #include "publisher/sound_manager.h"

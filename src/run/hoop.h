@@ -2,7 +2,7 @@
 // Hoop: a pulsing ring that boosts the player's dinosaur every time it passes through. The
 // pulse tweens the root to an absolute scale, so a hoop is sized by its children.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 

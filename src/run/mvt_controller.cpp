@@ -7,8 +7,7 @@
 #include "platform/fx/particle_system.h"
 #include "platform/render/line_renderers.h"
 #include "platform/ui/pointer_events.h"
-#include "presentation/joystick.h"
-#include "presentation/menu_game.h"
+#include "run/joystick.h"
 
 namespace game {
 
@@ -51,7 +50,7 @@ void MvtController::OnCreate() {
 
 void MvtController::OnStart() {
   Reset();
-  if (Game* g = game().Get())
+  if (GameFlow* g = GameFlow::Registered())
     g->onStateChanged().Subscribe(*this, [this](States s) { Game_onStateChanged(s); });
   else
     platform::LogLine("[MvtController] ", sceneObject().name,
@@ -66,7 +65,7 @@ void MvtController::OnUpdate() {
 void MvtController::OnLateUpdate() {
   platform::Animator* a = animator.Get();
   if (!a) return;
-  const Game* g = game().Get();
+  const GameFlow* g = GameFlow::Registered();
   const bool playing = g && g->state() == States::Playing;
   if (playing && _movementInputDirection != platform::Vec3(0, 0, 0)) {
     // The fast run lasts exactly as long as the boost.
@@ -166,10 +165,8 @@ void MvtController::PlayWalkFx(bool fxState) {
 
 void MvtController::Game_onStateChanged(States state) {
   if (state == States::Playing) return;
-  Game* g = game().Get();
-  MenuGame* menu = g ? g->menuGame.Get() : nullptr;
-  if (Joystick* stick = menu ? menu->joystick.Get() : nullptr)
-    stick->OnPointerUp(platform::PointerEventData{});
+  GameFlow* g = GameFlow::Registered();
+  if (Joystick* stick = g ? g->RaceJoystick() : nullptr) stick->OnPointerUp(platform::PointerEventData{});
 }
 
 platform::Rigidbody* MvtController::rb() const {

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "frame/game.h"
-#include "frame/kv_behaviour.h"
+#include "base/game_flow.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"

@@ -7,9 +7,8 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/view/camera.h"
-#include "presentation/joystick.h"
-#include "presentation/menu_game.h"
 #include "run/cam.h"
+#include "run/joystick.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
 #include "summon/dino.h"
@@ -100,17 +99,14 @@ platform::Rigidbody* MvtController::DriveBody() {
 }
 
 Joystick* MvtController::DriveJoystick() const {
-  Game* g = game().Get();
-  if (!g) return nullptr;
-  // The game holds its menus as menus; the stick lives on the in-game one.
-  auto* menu = dynamic_cast<MenuGame*>(g->menuGame.Get());
-  return menu ? menu->joystick.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  return g ? g->RaceJoystick() : nullptr;
 }
 
 void MvtController::OnFixedUpdate() {
-  Game* g = game().Get();
+  GameFlow* g = GameFlow::Registered();
   if (!g || g->state() != States::Playing || !canMove) return;
-  SummonManager* summon = g->summonManager.Get();
+  SummonManager* summon = g->Summons();
   Dino* dino = summon ? summon->currentDino.Get() : nullptr;
   if (!dino) return;
   switch (dino->dinoType) {
@@ -157,8 +153,8 @@ platform::Vec3 MvtController::GetDirection() const {
 
 void MvtController::InnerMvtControl() {
   if (!useInnerControl) return;
-  Game* g = game().Get();
-  SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  SummonManager* summon = g ? g->Summons() : nullptr;
   Dino* dino = summon ? summon->currentDino.Get() : nullptr;
   if (!dino || dino->dinoType == DinoType::Fly) return;
   const platform::Vec3 d = GetDirection();

@@ -1,5 +1,6 @@
 #include "run/obstacle.h"
 
+#include "effects/vfx_manager.h"
 #include "frame/game.h"
 #include "platform/anim/animator.h"
 #include "platform/core/input.h"
@@ -8,7 +9,6 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/render_tweens.h"
-#include "presentation/vfx_manager.h"
 #include "run/cam.h"
 #include "run/turret_flame.h"
 

@@ -3,7 +3,7 @@
 // player's behaviour controller does the killing); the obstacle itself can explode, fade out of
 // the way and back, and slow its animation.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 

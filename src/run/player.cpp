@@ -3,17 +3,16 @@
 #include <string>
 #include <utility>
 
-#include "frame/game.h"
+#include "base/game_flow.h"
 #include "platform/anim/animator.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
-#include "presentation/joystick.h"
-#include "presentation/menu_game.h"
 #include "publisher/sound_manager.h"
 #include "run/dino_behavior_controller.h"
+#include "run/joystick.h"
 #include "run/mvt_controller.h"
 #include "summon/dino.h"
 #include "summon/summon_manager.h"
@@ -27,9 +26,9 @@ constexpr platform::Vec3 START_POSITION{0, 0.5f, 0};
 // Game-time seconds between a death and its closing step (the body frozen, the level lost).
 constexpr float DEATH_DELAY = 0.5f;
 
-Dino* CurrentDino(const platform::Ref<Game>& g) {
-  Game* game = g.Get();
-  SummonManager* summon = game ? game->summonManager.Get() : nullptr;
+Dino* CurrentDino() {
+  const GameFlow* g = GameFlow::Registered();
+  SummonManager* summon = g ? g->Summons() : nullptr;
   return summon ? summon->currentDino.Get() : nullptr;
 }
 
@@ -79,10 +78,9 @@ void Player::Reset() {
   platform::Transform& rig = controller->transform();
   // The previous run's body is the summoned dinosaur, wherever it sits below the controller;
   // the controller's other children (its dust effect) stay.
-  if (Dino* dino = CurrentDino(game());
-      dino && &dino->transform() != &rig && dino->transform().IsChildOf(&rig)) {
-    Game* g = game().Get();
-    if (platform::Transform* trash = g ? g->trash.Get() : nullptr) {
+  if (Dino* dino = CurrentDino(); dino && &dino->transform() != &rig && dino->transform().IsChildOf(&rig)) {
+    GameFlow* g = GameFlow::Registered();
+    if (platform::Transform* trash = g ? g->LevelTrash() : nullptr) {
       dino->transform().SetParent(trash, true);
     } else {
       // Without a container nothing would ever clear it, and the next summon would stand beside it.
@@ -99,11 +97,10 @@ void Player::Reset() {
 
 void Player::SetDinoToPlayer() {
   platform::DevLogLine("Resetting the dino model position");
-  Dino* dino = CurrentDino(game());
+  Dino* dino = CurrentDino();
   if (dino) dino->transform().SetLocalPosition({0, 0, 0});
-  if (MenuGame* menu = InGameMenu()) {
-    if (Joystick* stick = menu->joystick.Get()) stick->sceneObject().SetActive(true);
-  }
+  if (const GameFlow* g = GameFlow::Registered())
+    if (Joystick* stick = g->RaceJoystick()) stick->sceneObject().SetActive(true);
   if (dino)
     SetUpPlayerDinoStats(*dino);
   else
@@ -131,7 +128,7 @@ void Player::SetPlayerAlive() {
   _deathBy.clear();
   MvtController* c = playerMvtController.Get();
   if (c) c->canMove = true;
-  Dino* dino = CurrentDino(game());
+  Dino* dino = CurrentDino();
   if (c && dino && dino->dinoType == DinoType::Fly) c->Fly();
 }
 
@@ -156,7 +153,7 @@ void Player::Die(DeathCause cause, std::string by) {
     if (level != _levelStarts) return;
     if (MvtController* controller = playerMvtController.Get()) controller->SetRbKinimatic();
   });
-  if (Game* g = game().Get())
+  if (GameFlow* g = GameFlow::Registered())
     g->LoseAfter(DEATH_DELAY);
   else
     platform::LogLine("[Player] no game registered: the death ends no level");
@@ -169,8 +166,8 @@ int Player::PaletteSlot(const platform::Color& color) const {
 }
 
 MenuGame* Player::InGameMenu() const {
-  Game* g = game().Get();
-  return g ? g->menuGame.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  return g ? g->InGameMenu() : nullptr;
 }
 
 }  // namespace game

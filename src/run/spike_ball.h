@@ -2,7 +2,7 @@
 // SpikeBall: a spiked ball that spins about its own vertical axis and pulses, for ever. Its
 // deadly collider carries the tag "Obstacle".
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/reflect.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // TurretFlame: a flame thrower's deadly flame. Its collider's object is switched on and off;
 // the visible flame is the content's (FlameCycle keeps the two together on a timer).
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 

@@ -1,6 +1,6 @@
 #include "run/water.h"
 
-#include "frame/game.h"
+#include "base/game_flow.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "run/player.h"
@@ -17,8 +17,8 @@ void Water::OnTriggerEnter(platform::Collider& other) {
   platform::DevLogLine("-------- Triggred !! ");
   platform::DevLogLine(other.sceneObject().name);
   if (!other.CompareTag("Player") || _isTriggered) return;
-  Game* g = game().Get();
-  SummonManager* summon = g ? g->summonManager.Get() : nullptr;
+  GameFlow* g = GameFlow::Registered();
+  SummonManager* summon = g ? g->Summons() : nullptr;
   Dino* dino = summon ? summon->currentDino.Get() : nullptr;
   if (dino && dino->dinoType == DinoType::Swim) return;
   _isTriggered = true;

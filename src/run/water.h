@@ -1,7 +1,7 @@
 #pragma once
 // Water: a trigger volume that drowns every dinosaur that cannot swim, once per volume.
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/reflect.h"
 
 namespace platform {

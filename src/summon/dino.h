@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/asset.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"

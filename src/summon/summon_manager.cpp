@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/game_flow.h"
 #include "dna/dna.h"
-#include "frame/game.h"
+#include "effects/vfx_manager.h"
 #include "platform/content/content_checks.h"
 #include "platform/content/prefab_writer.h"
 #include "platform/content/resource_store.h"
@@ -15,8 +16,6 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
-#include "presentation/vfx_manager.h"
-#include "run/mvt_controller.h"
 #include "run/player.h"
 #include "summon/dino.h"
 #include "summon/summon_proof.h"
@@ -128,7 +127,7 @@ Dino* SummonManager::GetMagicDino() {
   return MatchLogged(CurrentKey());
 }
 
-void SummonManager::SpawnDino(platform::Vec3 pos) {
+void SummonManager::SpawnDino(platform::Vec3 pos, platform::Transform* parent) {
   const std::vector<SlotShare> key = CurrentKey();
   Dino* chosen = nullptr;
   if (forceDino) {
@@ -156,9 +155,6 @@ void SummonManager::SpawnDino(platform::Vec3 pos) {
 
   SpawnDecorOf(*chosen);
 
-  platform::Transform* parent = nullptr;
-  if (const Player* p = player().Get())
-    if (MvtController* mvt = p->playerMvtController.Get()) parent = &mvt->transform();
   if (!parent)
     platform::LogLine("[SummonManager] no player movement controller: ", chosen->dinoName, " stands alone");
   platform::SceneObject* instance =
@@ -186,8 +182,8 @@ void SummonManager::SpawnDecorOf(const Dino& dino) const {
   }
   const int index = platform::Random::Range(0, static_cast<int>(dino.possibleMaps.size()));
   const std::string& name = dino.possibleMaps[static_cast<std::size_t>(index)];
-  const Game* g = game().Get();
-  VfxManager* vfx = g ? g->vfxManager.Get() : nullptr;
+  const GameFlow* g = GameFlow::Registered();
+  VfxManager* vfx = g ? g->Effects() : nullptr;
   if (!vfx) {
     platform::LogLine("[SummonManager] no effects catalogue: decor ", name, " not spawned");
     return;

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "base/kv_behaviour.h"
 #include "dna/color_percentage.h"
-#include "frame/kv_behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
@@ -14,6 +14,7 @@
 
 namespace platform {
 class Text;
+class Transform;
 }  // namespace platform
 
 namespace game {
@@ -44,8 +45,9 @@ class SummonManager : public KVBehaviour {
   /// summoned by some painting of the shipped strand (summon_proof.h).
   void CheckContent(platform::ContentChecks& checks) const override;
 
-  /// `pos` in world space.
-  void SpawnDino(platform::Vec3 pos);
+  /// `pos` in world space; the dinosaur goes under `parent` (the race's movement controller), or
+  /// stands alone when there is none.
+  void SpawnDino(platform::Vec3 pos, platform::Transform* parent);
   /// A roster template, or nullptr when the matching offers none.
   Dino* GetMagicDino();
   void ShowDinoNameAndIndex();

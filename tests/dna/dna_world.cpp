@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "dna/dna_components.h"
+#include "effects/vfx_manager.h"
 #include "platform/content/prefab_reader.h"
 #include "platform/content/registration.h"
 #include "platform/core/scene.h"
@@ -11,7 +12,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
 #include "presentation/presentation_components.h"
-#include "presentation/vfx_manager.h"
 
 using namespace platform;
 using namespace game;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 #include "frame/game.h"
 #include "frame/resources_manager.h"
 #include "platform/host/preferences.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
 #include "frame/level_banner.h"

@@ -4,12 +4,12 @@
 #include <memory>
 #include <set>
 
+#include "effects/vfx_manager.h"
 #include "frame/game_world_fixture.h"
 #include "platform/content/content_check.h"
 #include "platform/content/resources.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
-#include "presentation/vfx_manager.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
 

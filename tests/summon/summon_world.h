@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dna/dna_world.h"
+#include "effects/vfx_manager.h"
 #include "frame/resources_manager.h"
 #include "platform/core/scene.h"
 #include "platform/physics/rigidbody.h"
@@ -18,7 +19,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/ui/text.h"
-#include "presentation/vfx_manager.h"
 #include "run/mvt_controller.h"
 #include "summon/dino.h"
 #include "summon/summon_components.h"

@@ -30,15 +30,60 @@ BASE = {
 }
 
 
+# A game tree in three folders, lowest first, with the table it follows.
+LAYERED = {
+    "base/kv.h": '#pragma once\n#include "platform/core/scene.h"\n',
+    "dna/dna.h": '#pragma once\n#include "base/kv.h"\n',
+    "frame/game.h": '#pragma once\n#include "dna/dna.h"\n',
+    "frame/game.cpp": '#include "frame/game.h"\n#include "base/kv.h"\n',
+}
+EDGES = {"base": set(), "dna": {"base"}, "frame": {"base", "dna"}}
+
+
 class CheckIncludes(unittest.TestCase):
-    def faults(self, changes):
+    def faults(self, changes, base=BASE, edges=None, known=None):
         with tempfile.TemporaryDirectory() as root:
-            files = dict(BASE)
+            files = dict(base)
             files.update(changes)
             write_tree(root, files)
-            return check_includes.check(root)
+            return check_includes.check(root, edges, known)
 
-    def test_a_layered_tree_passes_and_the_game_may_include_itself_both_ways(self):
+    def test_the_game_folders_follow_their_table(self):
+        platform = {k: v for k, v in BASE.items() if k.startswith("platform/")}
+        layered = dict(platform, **LAYERED)
+        upward = {"dna/dna.cpp": '#include "dna/dna.h"\n\n#include "frame/game.h"\n'}
+        known = {("dna/dna.cpp", "frame"): "why it is still there"}
+        cases = [
+            ("a tree along the table", {}, EDGES, {}, []),
+            # The include is named, and so is the cycle it closes with the game's include of dna/.
+            ("an include the table does not allow", upward, EDGES, {},
+             [["src/dna/dna.cpp:3", "dna/ includes \"frame/game.h\"", "may include only base"],
+              ["the game folders include each other in a cycle", "dna -> frame (src/dna/dna.cpp:3)",
+               "frame -> dna (src/frame/game.h:2)"]]),
+            ("an upward include the list knows", upward, EDGES, known, []),
+            ("a known include the tree no longer has", {}, EDGES, known,
+             [["src/dna/dna.cpp", "no longer includes frame/", "KNOWN_UPWARD"]]),
+            ("a table with a cycle", {}, dict(EDGES, base={"frame"}), {},
+             [["the table of folder edges has a cycle", "base -> frame"]]),
+        ]
+        for what, changes, edges, known_upward, expected in cases:
+            with self.subTest(what):
+                faults = self.faults(changes, layered, edges, known_upward)
+                self.assertEqual(len(faults), len(expected), faults)
+                for fault, texts in zip(faults, expected):
+                    for text in texts:
+                        self.assertIn(text, fault)
+
+    def test_the_real_tree_is_checked_against_the_real_table(self):
+        for folder, allowed in check_includes.GAME_EDGES.items():
+            self.assertIn(folder, check_includes.GAME_FOLDERS)
+            self.assertNotIn(folder, allowed)
+        self.assertIsNone(check_includes.find_cycle(check_includes.GAME_EDGES))
+        for (path, folder), why in check_includes.KNOWN_UPWARD.items():
+            self.assertNotIn(folder, check_includes.GAME_EDGES[path.split("/")[0]], path)
+            self.assertTrue(why, path)
+
+    def test_a_layered_tree_passes_and_without_a_table_the_game_folders_are_not_checked(self):
         self.assertEqual(self.faults({}), [])
 
     def test_each_fault_is_named_with_its_file_and_line(self):
@@ -70,6 +115,11 @@ class CheckIncludes(unittest.TestCase):
                     self.assertIn(text, faults[0])
 
     def test_the_command_exits_1_on_a_fault_and_0_on_a_clean_tree(self):
+        # The command checks the real tree's table and list; this small tree has neither.
+        saved = check_includes.GAME_EDGES, check_includes.KNOWN_UPWARD
+        check_includes.GAME_EDGES, check_includes.KNOWN_UPWARD = {}, {}
+        self.addCleanup(setattr, check_includes, "GAME_EDGES", saved[0])
+        self.addCleanup(setattr, check_includes, "KNOWN_UPWARD", saved[1])
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, BASE)
             self.assertEqual(check_includes.main(["check_includes.py", root]), 0)

@@ -1,24 +1,20 @@
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 
-#include "frame/data_manager.h"
-#include "frame/game.h"
-#include "frame/resources_manager.h"
+#include "base/game_flow.h"
+
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "publisher/kv_manager.h"
 
 namespace game {
 
-bool KVBehaviour::IsInit() {
-  // The player and the camera rig are defined by the run subsystem, which the frame does not
-  // include: for those two entries the liveness of the target is all the frame can test.
-  return GAME && DATAMANAGER && RESOURCESMANAGER && platform::Alive(PLAYER) && platform::Alive(CAM);
+GameFlow* GameFlow::Registered() {
+  return dynamic_cast<GameFlow*>(KVBehaviour::GAME.GetObject());
 }
 
 void KVBehaviour::OnCreate() {
   // The root may be created after this component; the next creation tries again.
-  if (!KVMANAGER) KVMANAGER = KVManager::instance;
+  if (!platform::Alive(KVMANAGER)) KVMANAGER = KVMANAGER_INSTANCE;
 }
 
 void KVBehaviour::OnQuit() {

@@ -36,6 +36,9 @@ class KVBehaviour : public platform::Component {
   static inline platform::Ref<KVManager> KVMANAGER;
   static inline platform::Ref<Player> PLAYER;
   static inline platform::Ref<Cam> CAM;
+  /// The first services root of the run, which KVManager::instance names; KVMANAGER is filled
+  /// from it at each creation.
+  static inline platform::Ref<KVManager> KVMANAGER_INSTANCE;
 
   platform::Ref<Game> game() const { return GAME; }
   void SetGame(platform::Ref<Game> g) { GAME = g; }
@@ -51,7 +54,8 @@ class KVBehaviour : public platform::Component {
   platform::Ref<Cam> cam() const { return CAM; }
   void SetCam(platform::Ref<Cam> c) { CAM = c; }
 
-  /// Whether Game, DataManager, ResourcesManager, Player and Cam are all registered and alive.
+  /// Whether Game, DataManager, ResourcesManager, Player and Cam are all registered and alive
+  /// (defined with the game, frame/game.cpp, which knows the first three types).
   static bool IsInit();
 
   /// Runs `lambda` once after `delay` seconds of game time (real time with `unscaleTIme`), on a

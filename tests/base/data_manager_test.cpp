@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
 #include "support/temp_dir.h"

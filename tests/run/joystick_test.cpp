@@ -5,8 +5,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/view/camera.h"
-#include "presentation/joystick.h"
-#include "presentation/joystick_kinds.h"
+#include "run/joystick.h"
+#include "run/joystick_kinds.h"
 #include "support/near.h"
 #include "support/test_world.h"
 

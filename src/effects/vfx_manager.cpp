@@ -1,7 +1,6 @@
-#include "presentation/vfx_manager.h"
+#include "effects/vfx_manager.h"
 
-#include "frame/game.h"
-#include "frame/resources_manager.h"
+#include "base/game_flow.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -69,8 +68,8 @@ void VfxManager::PlayVfx(const platform::SceneObject* prefab, const platform::Ve
   if (!prefab) return;
   // The container is read at every spawn: a level start replaces it, and what went under the
   // old one is destroyed with it at the end of that frame.
-  Game* g = game().Get();
-  platform::Transform* trash = g ? g->trash.Get() : nullptr;
+  const GameFlow* containers = GameFlow::Registered();
+  platform::Transform* trash = containers ? containers->LevelTrash() : nullptr;
   if (!trash) {
     platform::LogLine("[VfxManager] no Trash container: effect ", prefab->name, " not spawned");
     return;
@@ -87,16 +86,13 @@ void VfxManager::SpwanDecor(const platform::SceneObject* decor, const platform::
                             const platform::Quat& rotation,
                             float /*size: decors keep their template scale*/) {
   if (!decor) return;
-  Game* g = game().Get();
-  Map* level = g ? g->map().Get() : nullptr;
+  const GameFlow* containers = GameFlow::Registered();
+  platform::Transform* level = containers ? containers->LevelRoot() : nullptr;
   if (!level) {
     platform::LogLine("[VfxManager] no level on screen: decor ", decor->name, " not spawned");
     return;
   }
-  scene()
-      .Instantiate(*decor, &level->transform(), position, rotation)
-      ->transform()
-      .SetLocalPosition(DECOR_LOCAL_POSITION);
+  scene().Instantiate(*decor, level, position, rotation)->transform().SetLocalPosition(DECOR_LOCAL_POSITION);
 }
 
 void VfxManager::GetNSpawnDecor(const std::string& name, const platform::Vec3& position,

@@ -15,7 +15,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene_object.h"
 
-namespace game {
+namespace platform {
 
 template <class... Args>
 class Event {
@@ -25,12 +25,10 @@ class Event {
 
   /// A listener that lives as long as the event (a test, or the event's own owner). Returns the
   /// id that Unsubscribe takes.
-  Id Subscribe(Listener listener) {
-    return Add(platform::Ref<platform::Component>(), false, std::move(listener));
-  }
+  Id Subscribe(Listener listener) { return Add(Ref<Component>(), false, std::move(listener)); }
   /// A listener that lives as long as `owner`: dropped once `owner` is destroyed.
-  Id Subscribe(platform::Component& owner, Listener listener) {
-    return Add(platform::Ref<platform::Component>(&owner), true, std::move(listener));
+  Id Subscribe(Component& owner, Listener listener) {
+    return Add(Ref<Component>(&owner), true, std::move(listener));
   }
   void Unsubscribe(Id id) {
     std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
@@ -63,17 +61,17 @@ class Event {
  private:
   struct Entry {
     Id id;
-    platform::Ref<platform::Component> owner;
+    Ref<Component> owner;
     bool owned;
     Listener listener;
   };
-  Id Add(platform::Ref<platform::Component> owner, bool owned, Listener listener) {
+  Id Add(Ref<Component> owner, bool owned, Listener listener) {
     listeners_.push_back({++lastId_, owner, owned, std::move(listener)});
     return lastId_;
   }
   static bool Gone(const Entry& e) {
     if (!e.owned) return false;
-    const platform::Component* c = e.owner.Get();
+    const Component* c = e.owner.Get();
     return !c || c->destroyed() || c->sceneObject().destroyed();
   }
 
@@ -81,4 +79,4 @@ class Event {
   Id lastId_ = 0;
 };
 
-}  // namespace game
+}  // namespace platform

@@ -1,13 +1,13 @@
 #pragma once
 // ADataManager: a typed layer over the preference store that builds every key as
-// prefix + name + version. DataManager: the game's own progress (level, player name,
-// characters, skill unlocks). It keeps no copy of any value: every call reads the store.
+// prefix + name + version. The game's progress and the services' settings each keep theirs
+// under their own prefix; neither keeps a copy of any value: every call reads the store.
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "frame/kv_behaviour.h"
+#include "base/kv_behaviour.h"
 #include "platform/core/log.h"
 #include "platform/host/preference_store.h"
 
@@ -64,34 +64,6 @@ class ADataManager : public KVBehaviour {
 
   int _version = 1;
   std::string _prefix;
-};
-
-class DataManager : public ADataManager {
- public:
-  static constexpr const char* kTypeName = "DataManager";
-  static constexpr const char* PSEUDO = "PSEUDO";
-  static constexpr const char* LEVEL = "LEVEL";
-  static constexpr const char* NUMCHARACTER = "NUMCHARACTER";
-  static constexpr int DEFAULT_LEVEL = 1;
-
-  DataManager() : ADataManager("", 1) {}
-
-  void OnCreate() override;
-
-  int GetLevel();
-  /// Stores and returns the level plus one; a level already at the top of the int range stays.
-  int NextLevel();
-  /// Never below DEFAULT_LEVEL.
-  int PrevLevel();
-  std::string GetPseudo();
-  void SetPseudo(const std::string& pseudo);
-  int GetNumCharacter();
-  void SetNumCharacter(int num);
-  void UnlockNumCharacter(int num);
-  /// Unlocks character 0 first, so that it is unlocked on every query.
-  bool IsUnlockNumCharacter(int num);
-  int GetSkillUnlockStatus(const std::string& skillLabel);
-  void SetSkillPermantlyUnlocked(const std::string& skillLabel);
 };
 
 }  // namespace game

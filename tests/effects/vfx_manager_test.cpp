@@ -1,4 +1,4 @@
-#include "presentation/vfx_manager.h"
+#include "effects/vfx_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "presentation/joystick.h"
+#include "run/joystick.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "presentation/joystick_kinds.h"
+#include "run/joystick_kinds.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "presentation/renderer_helper.h"
+#include "effects/renderer_helper.h"
 
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"

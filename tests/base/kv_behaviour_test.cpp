@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "frame/data_manager.h"
+#include "base/data_manager.h"
+#include "base/kv_behaviour.h"
 #include "frame/game.h"
-#include "frame/kv_behaviour.h"
 #include "frame/resources_manager.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"

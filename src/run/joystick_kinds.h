@@ -7,7 +7,7 @@
 //  - VariableJoystick: any of the three, switched with SetMode; Fixed puts the background back
 //    at the position it had at start.
 
-#include "presentation/joystick.h"
+#include "run/joystick.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "effects/vfx_manager.h"
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
 #include "frame/resources_manager.h"
@@ -12,7 +13,6 @@
 #include "platform/fx/particle_system.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
-#include "presentation/vfx_manager.h"
 #include "summon/dino.h"
 #include "summon/summon_manager.h"
 #include "support/test_world.h"
