@@ -1,7 +1,5 @@
 #include "platform/fx/trigger_particles.h"
 
-#include <cmath>
-
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/fx/particle_system.h"
@@ -30,22 +28,21 @@ void TriggerParticles::OnTriggerEnter(Collider& other) {
     b->Play();
   }
   entrant_ = Ref<Transform>(&other.transform());
+  wasOver_ = false;
 }
 
 void TriggerParticles::OnUpdate() {
   ParticleSystem* f = follow.Get();
   Transform* body = entrant_.Get();
   if (!f || !body) return;
-  // Over the box: its footprint in the volume's own axes, whatever the body's height.
-  bool over = false;
-  if (const auto* box = sceneObject().GetComponent<BoxCollider>()) {
-    const Vec3 local = transform().InverseTransformPoint(body->position()) - box->center;
-    over = std::abs(local.x) <= box->size.x * 0.5f && std::abs(local.z) <= box->size.z * 0.5f;
-  }
+  const auto* box = sceneObject().GetComponent<BoxCollider>();
+  const bool over = box && box->FootprintContains(body->position());
   if (over) {
+    wasOver_ = true;
     MoveUnder(*f, body->position());
     if (!f->isEmitting()) f->Play();
-  } else {
+  } else if (wasOver_) {
+    // Gone past the box (its collider touched the volume before its middle was over it).
     if (f->isEmitting()) f->Stop();
     entrant_ = {};
   }

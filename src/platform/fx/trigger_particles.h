@@ -21,7 +21,8 @@ class TriggerParticles : public Component {
   /// Played once at each entrant, at the entrant's x and z and the burst's own height.
   Ref<ParticleSystem> burst;
   /// Plays under the entrant, at the follower's own height, while the entrant is over the
-  /// object's box collider; stopped (its particles live out their time) when it leaves.
+  /// object's box collider; stopped (its particles live out their time) when it has been over
+  /// the box and leaves it.
   Ref<ParticleSystem> follow;
 
   void Reflect(FieldVisitor& v) override;
@@ -30,6 +31,7 @@ class TriggerParticles : public Component {
 
  private:
   Ref<Transform> entrant_;
+  bool wasOver_ = false;  // the entrant has been over the box
 };
 
 }  // namespace platform

@@ -82,6 +82,20 @@ TEST(TriggerParticles, SplashesWhereTheBodyEntersAndTheWakeFollowsItWhileOverThe
   EXPECT_FALSE(pool.wake->isEmitting());
 }
 
+// A body's collider reaches into the volume before its middle is over the box: the wake starts
+// once it is over, and the splash is where it came in.
+TEST(TriggerParticles, AWakeWaitsUntilABodyEnteringAtTheEdgeIsOverThePool) {
+  Pool pool("Player");
+  pool.PutBody({10, 0.5f, 99.6f});  // the box begins at z = 100
+  pool.effects->OnTriggerEnter(*pool.body);
+  pool.world.Step();
+  EXPECT_TRUE(pool.splash->isPlaying());
+  EXPECT_FALSE(pool.wake->isEmitting());
+  pool.PutBody({10, 0.5f, 100.5f});
+  pool.world.Step();
+  EXPECT_TRUE(pool.wake->isEmitting());
+}
+
 TEST(TriggerParticles, BodiesWithAnotherTagSetNothingOff) {
   Pool pool("Untagged");
   pool.PutBody({11, 0.5f, 101});
