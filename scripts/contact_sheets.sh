@@ -39,7 +39,7 @@ for size in 1248x2688 1280x720; do
   shot $size win 700 --course TestWater --race Paddleneck --input $scripts/water_swimmer_wins.txt &
   shot $size lose 700 --course TestWater --race Plodder --input $scripts/water_walker_drowns.txt &
   wait
-  height=$([ "$size" = 1248x2688 ] && echo 560 || echo 280)
+  height=$([ "$size" = 1248x2688 ] && echo 560 || echo 260)
   python3 tools/contact_sheet.py "docs/screenshots/$prefix-$size.png" "$height" \
     "$work/$size-home.png" "$work/$size-paint.png" "$work/$size-walk.png" "$work/$size-swim.png" \
     "$work/$size-fly.png" "$work/$size-walls.png" "$work/$size-win.png" "$work/$size-lose.png"
