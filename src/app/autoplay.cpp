@@ -496,7 +496,7 @@ void Autoplay::TrackCourse() {
 void Autoplay::HeadTowards(platform::Vec3 want) {
   const game::MvtController* mover = Find(mover_);
   if (!mover) return;
-  platform::Vec3 camForward = platform::axis::Forward, camRight = platform::axis::Right;
+  platform::Vec3 camForward = platform::axis::kForward, camRight = platform::axis::kRight;
   if (const game::Cam* rig = Find(cam_))
     if (const platform::Camera* camera = rig->kvCamera.Get()) {
       camForward = camera->transform().forward();

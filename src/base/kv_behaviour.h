@@ -89,6 +89,7 @@ class KVBehaviour : public platform::Component {
   void OnDestroy() override;
 
  protected:
+  // NOLINTNEXTLINE(readability-identifier-naming): the design's quit flag, read by subclasses.
   bool isQuitting = false;
   std::shared_ptr<platform::TextKeyboard> _keyboard;
   std::function<void(const std::string&)> _keyboardAction;

@@ -57,7 +57,7 @@ void BallSymbol::FaceCamera() {
   // The built-in sphere is 1 across: its surface lies half the ball's scale from its centre.
   // The symbol sits just outside it, so that the ball never hides it.
   const float radius = 0.5f * ball->lossyScale().x * SURFACE_OFFSET;
-  transform().SetPositionAndRotation(ball->position() - (view * platform::axis::Forward) * radius, view);
+  transform().SetPositionAndRotation(ball->position() - (view * platform::axis::kForward) * radius, view);
 }
 
 }  // namespace game

@@ -43,7 +43,7 @@ void DnaBall::PaintBall(const platform::Color& color) {
   innerColor = color;
   hasInteracted = true;
   const Dna* dna = _dnaParent.Get();
-  PlayEffect(kvManager(), sounds::Paint, 0.8f, sounds::ScalePitch(dna ? dna->coloredDnaBalls : 0), "",
+  PlayEffect(kvManager(), sounds::PAINT, 0.8f, sounds::ScalePitch(dna ? dna->coloredDnaBalls : 0), "",
              PAINT_REPEAT);
   AnimateBall();
   SwitchColor(color);

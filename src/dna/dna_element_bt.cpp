@@ -41,6 +41,12 @@ void DnaElementBt::CheckContent(platform::ContentChecks& checks) const {
   // Every locked skill is stored under its own label; an empty one would be shared by all.
   if (!baseSkill && unlockLabel.empty())
     checks.Error("unlockLabel", "a skill that starts locked needs the label its unlock is stored under");
+  if (!baseSkill && !bAds)
+    checks.Error("bAds", "a skill that starts locked needs the button that unlocks it");
+  if (!baseSkill && !lockSprite)
+    checks.Error("lockSprite", "a skill that starts locked needs the sprite of its lock");
+  if (!highlightRing) checks.Error("highlightRing", "not set: the chosen element shows no ring");
+  if (!tFloatingText) checks.Error("tFloatingText", "not set: no name floats up when the element is chosen");
 }
 
 void DnaElementBt::OnCreate() {

@@ -166,7 +166,7 @@ void Game::SetState(States v) {
       step([&] {
         if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(false, 0.0f);
       });
-      step([&] { PlayEffect(kvManager(), sounds::Lose); });
+      step([&] { PlayEffect(kvManager(), sounds::LOSE); });
       step([&] { HideAllMenus(); });
       step([&] { ShowMenu(menuLose.Get(), "menuLose"); });
       break;
@@ -178,7 +178,7 @@ void Game::SetState(States v) {
       step([&] {
         if (KVManager* root = Found(kvManager().Get(), "kvManager")) root->OnGameFinished(true, 0.0f);
       });
-      step([&] { PlayEffect(kvManager(), sounds::Win); });
+      step([&] { PlayEffect(kvManager(), sounds::WIN); });
       step([&] {
         if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
       });

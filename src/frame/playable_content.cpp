@@ -27,13 +27,13 @@ std::string CannotStart(const platform::ContentError& error, const char* without
 // is followed on in turn.
 const platform::ContentError& Cause(const platform::ContentError& e,
                                     const std::vector<platform::ContentError>& all) {
-  static constexpr std::string_view kSee = "(see ";
+  static constexpr std::string_view SEE = "(see ";
   const platform::ContentError* at = &e;
   for (std::size_t step = 0; step < all.size(); ++step) {
     const std::string& m = at->message;
-    const std::size_t see = m.rfind(kSee);
+    const std::size_t see = m.rfind(SEE);
     if (see == std::string::npos || !m.ends_with(")")) break;
-    const std::string file = m.substr(see + kSee.size(), m.size() - see - kSee.size() - 1);
+    const std::string file = m.substr(see + SEE.size(), m.size() - see - SEE.size() - 1);
     const auto found =
         std::find_if(all.begin(), all.end(), [&](const platform::ContentError& x) { return x.file == file; });
     if (found == all.end()) break;

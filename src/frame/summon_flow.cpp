@@ -61,7 +61,7 @@ void Game::ListenToSummons() {
 }
 
 void Game::ConductSummon(Dna& strand) {
-  PlayEffect(kvManager(), sounds::Burst);
+  PlayEffect(kvManager(), sounds::BURST);
   if (VfxManager* vfx = vfxManager.Get()) {
     const platform::Transform* at = strand.fxPos.Get();
     vfx->GetNPlayVfx(BURST_EFFECT, at ? at->position() : strand.transform().position(),

@@ -1,5 +1,6 @@
 #include "presentation/ui_shiny.h"
 
+#include "platform/content/content_checks.h"
 #include "platform/tween/ui_tweens.h"
 #include "platform/ui/rect_transform.h"
 
@@ -11,6 +12,11 @@ void UIShiny::Reflect(platform::FieldVisitor& v) {
   Field(v, "posStart", posStart);
   Field(v, "pauseTime", pauseTime);
   Field(v, "isScrolled", isScrolled);
+}
+
+void UIShiny::CheckContent(platform::ContentChecks& checks) const {
+  if (!platform::RectTransform::Of(&transform()))
+    checks.Error("", "a UIShiny sweeps the interface rectangle of its own object, found a plain transform");
 }
 
 void UIShiny::OnCreate() {

@@ -27,6 +27,7 @@ class UIShiny : public KVBehaviour {
   bool isScrolled = false;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnCreate() override;
   void OnEnable() override;
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/content/content_checks.h"
 #include "platform/content/resources.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -23,6 +24,11 @@ using platform::AdvertKind;
 void AdsManager::Reflect(platform::FieldVisitor& v) {
   BaseManager::Reflect(v);
   Field(v, "iInterstitial", iInterstitial);
+}
+
+void AdsManager::CheckContent(platform::ContentChecks& checks) const {
+  if (!iInterstitial)
+    checks.Error("iInterstitial", "not set: nothing covers the screen while an advert is on its way");
 }
 
 platform::AdvertNetwork& AdsManager::Network() {

@@ -27,6 +27,7 @@ class AdsManager : public BaseManager, private platform::AdvertListener {
   platform::Ref<platform::SceneObject> iInterstitial;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   bool rewardedVisible() const { return _rewardedVisible; }
   bool interstitialVisible() const { return _interstitialVisible; }
@@ -77,7 +78,10 @@ class AdsManager : public BaseManager, private platform::AdvertListener {
   /// An accepted request whose advert has not closed (or failed to show) yet.
   bool AdvertPending() const { return _interstitialPending || _rewardedPending; }
 
+  // The design's names of the pending continuations, kept without the underscore of private state.
+  // NOLINTNEXTLINE(readability-identifier-naming): the design spells it so.
   std::function<void(bool)> aRewarded;
+  // NOLINTNEXTLINE(readability-identifier-naming): the design spells it so.
   std::function<void()> aInterstitial;
   bool _rewardedVisible = false;
   bool _interstitialVisible = false;

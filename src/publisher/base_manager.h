@@ -36,6 +36,7 @@ class BaseManager : public platform::Component {
  protected:
   /// Walks the root objects of the scene, inactive ones included, until both statics are set.
   void FindRoot();
+  // NOLINTNEXTLINE(readability-identifier-naming): the design's quit flag, read by subclasses.
   bool isQuitting = false;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/content/json_typed.h"
 #include "platform/content/resource_store.h"
 #include "platform/content/resources.h"
+#include "platform/core/assert.h"
 #include "platform/core/scene.h"
 #include "platform/render/sprite.h"
 #include "platform/services/services.h"
@@ -127,6 +128,7 @@ std::string I18nManager::CurrentLanguage() {
   KVManager* root = kvManager().Get();
   KVDataManager* data = root ? root->dataManager.Get() : nullptr;
   I18nResourcesManager* rc = i18NResourcesManager.Get();
+  STRANDSAUR_ASSERT(rc, "I18nManager: its tables are read before its creation hook found them");
   if (!data || !rc) return "EN";
   const std::string stored = data->GetLanguage();
   return rc->Has(stored) ? stored : "EN";
@@ -134,6 +136,7 @@ std::string I18nManager::CurrentLanguage() {
 
 std::string I18nManager::GetText(const std::string& key) {
   I18nResourcesManager* rc = i18NResourcesManager.Get();
+  STRANDSAUR_ASSERT(rc, "I18nManager: its tables are read before its creation hook found them");
   return rc ? rc->Text(CurrentLanguage(), key) : key;
 }
 
@@ -153,6 +156,7 @@ void I18nManager::NextLanguages() {
   I18nResourcesManager* rc = i18NResourcesManager.Get();
   KVManager* root = kvManager().Get();
   KVDataManager* data = root ? root->dataManager.Get() : nullptr;
+  STRANDSAUR_ASSERT(rc, "I18nManager: its tables are read before its creation hook found them");
   if (!rc || !data) return;
   const std::vector<std::string> codes = rc->Codes();
   if (codes.empty()) return;
@@ -169,6 +173,7 @@ void I18nManager::NextLanguages() {
 
 void I18nManager::Register(I18nElement& element) {
   auto* c = dynamic_cast<platform::Component*>(&element);
+  STRANDSAUR_ASSERT(c, "I18nManager::Register: an I18nElement that is not a component");
   if (!c) return;
   for (const auto& e : _elements)
     if (e.Get() == c) return;

@@ -1,5 +1,6 @@
 #include "publisher/no_internet_manager.h"
 
+#include "platform/content/content_checks.h"
 #include "platform/core/scene.h"
 #include "platform/services/services.h"
 
@@ -8,6 +9,10 @@ namespace game {
 void NoInternetManager::Reflect(platform::FieldVisitor& v) {
   BaseManager::Reflect(v);
   Field(v, "canvas", canvas);
+}
+
+void NoInternetManager::CheckContent(platform::ContentChecks& checks) const {
+  if (!canvas) checks.Error("canvas", "not set: a lost connection is not shown");
 }
 
 void NoInternetManager::OnCreate() {

@@ -14,6 +14,7 @@ class NoInternetManager : public BaseManager {
   platform::Ref<platform::SceneObject> canvas;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnCreate() override;
   /// Hides the overlay when some network is reachable, shows it otherwise.
   void CheckInternet();

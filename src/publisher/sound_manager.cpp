@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/content/content_checks.h"
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -18,8 +20,8 @@ constexpr float CLICK_REPEAT = 0.05f;
 
 float sounds::ScalePitch(int step) {
   static constexpr int SEMITONES[] = {0, 2, 4, 7, 9, 12, 14, 16};
-  constexpr int count = static_cast<int>(std::size(SEMITONES));
-  const int at = ((step % count) + count) % count;
+  constexpr int COUNT = static_cast<int>(std::size(SEMITONES));
+  const int at = ((step % COUNT) + COUNT) % COUNT;
   return std::exp2(static_cast<float>(SEMITONES[at]) / 12.0f);
 }
 
@@ -43,6 +45,10 @@ void SoundManager::Reflect(platform::FieldVisitor& v) {
   Field(v, "audioSourceMusics", audioSourceMusics);
 }
 
+void SoundManager::CheckContent(platform::ContentChecks& checks) const {
+  if (!audioSourceMusics) checks.Error("audioSourceMusics", "not set: no music plays");
+}
+
 void SoundManager::OnCreate() {
   BaseManager::OnCreate();
   SoundResourcesManager* rc = sceneObject().GetComponent<SoundResourcesManager>();
@@ -51,7 +57,7 @@ void SoundManager::OnCreate() {
   _rc = rc;
   // A short throttle: a double tap on a button clicks once.
   scene().System<platform::ButtonClicks>().onClick.AddListener(
-      *this, [this](platform::Button&) { PlayEffect(sounds::Click, 1, 1, "", CLICK_REPEAT); });
+      *this, [this](platform::Button&) { PlayEffect(sounds::CLICK, 1, 1, "", CLICK_REPEAT); });
 }
 
 void SoundManager::OnStart() {
@@ -80,6 +86,7 @@ void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s
   KVDataManager* data = root ? root->dataManager.Get() : nullptr;
   if (!root || !root->config().SoundEffect || !data || !data->GetSoundEffect()) return;
   SoundResourcesManager* rc = _rc.Get();
+  STRANDSAUR_ASSERT(rc, "SoundManager: an effect is played before its creation hook found its clips");
   std::shared_ptr<platform::AudioClip> clip = rc ? rc->Effect(song) : nullptr;
   if (!clip) {
     platform::LogLine("[SOUNDMANAGER] EFFECT NOT FOUND ", song);

@@ -19,14 +19,14 @@ class KVManager;
 
 /// The game's effect clips (made by tools/make_effect_sounds.py).
 namespace sounds {
-inline constexpr const char* Paint = "Paint";  // a ball takes a colour
-inline constexpr const char* Burst = "Burst";  // the strand bursts into the dinosaur
-inline constexpr const char* Hoop = "Hoop";
-inline constexpr const char* Death = "Death";
-inline constexpr const char* Win = "Win";
-inline constexpr const char* Lose = "Lose";
-inline constexpr const char* Click = "Click";  // any interface button
-inline constexpr const char* WallBreak = "WallBreak";
+inline constexpr const char* PAINT = "Paint";  // a ball takes a colour
+inline constexpr const char* BURST = "Burst";  // the strand bursts into the dinosaur
+inline constexpr const char* HOOP = "Hoop";
+inline constexpr const char* DEATH = "Death";
+inline constexpr const char* WIN = "Win";
+inline constexpr const char* LOSE = "Lose";
+inline constexpr const char* CLICK = "Click";  // any interface button
+inline constexpr const char* WALL_BREAK = "WallBreak";
 
 /// Playback pitch of the `step`th note up a major pentatonic scale from the clip's own note,
 /// over a little more than an octave and round again: a run of paintings plays a tune.
@@ -73,6 +73,7 @@ class SoundManager : public BaseManager {
   platform::Ref<platform::AudioSource> audioSourceMusics;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnCreate() override;
   void OnStart() override;
 

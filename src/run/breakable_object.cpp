@@ -4,6 +4,7 @@
 
 #include "base/game_flow.h"
 #include "platform/anim/animator.h"
+#include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -23,8 +24,8 @@
 namespace game {
 
 namespace {
-constexpr float kRepeat = 0.03f;  // seconds between two plays of the same sound or impact
-constexpr float kShrinkSeconds = 1;
+constexpr float REPEAT = 0.03f;  // seconds between two plays of the same sound or impact
+constexpr float SHRINK_SECONDS = 1;
 }  // namespace
 
 void BreakableObject::Reflect(platform::FieldVisitor& v) {
@@ -32,6 +33,12 @@ void BreakableObject::Reflect(platform::FieldVisitor& v) {
   Field(v, "fracturesPrefab", fracturesPrefab);
   Field(v, "fractureMesh", fractureMesh);
   Field(v, "wallObstacle", wallObstacle);
+}
+
+void BreakableObject::CheckContent(platform::ContentChecks& checks) const {
+  if (!fracturesPrefab) checks.Error("fracturesPrefab", "not set: the wall bursts into no pieces");
+  if (!fractureMesh) checks.Error("fractureMesh", "not set: no whole wall is shown before it bursts");
+  if (!wallObstacle) checks.Error("wallObstacle", "not set: the wall stops nothing and is never cleared");
 }
 
 void BreakableObject::OnStart() {
@@ -64,8 +71,8 @@ void BreakableObject::OnTriggerEnter(platform::Collider& other) {
 
   if (KVManager* kv = kvManager().Get()) {
     if (SoundManager* sound = kv->soundManager.Get())
-      sound->PlayEffect("WallBreak", 1, platform::Random::Range(0.8f, 1.2f), "", kRepeat);
-    if (VibrationManager* vibration = kv->vibrationManager.Get()) vibration->HeavyImpact(kRepeat, "");
+      sound->PlayEffect("WallBreak", 1, platform::Random::Range(0.8f, 1.2f), "", REPEAT);
+    if (VibrationManager* vibration = kv->vibrationManager.Get()) vibration->HeavyImpact(REPEAT, "");
   }
   if (Cam* c = cam().Get()) c->ShakeCamHeavy();
 
@@ -76,13 +83,13 @@ void BreakableObject::OnTriggerEnter(platform::Collider& other) {
       if (platform::Rigidbody* rb = piece.GetComponent<platform::Rigidbody>()) {
         rb->isKinematic = false;
         // World axes, not the wall's: the pieces fly down the course and up.
-        rb->AddForce(platform::axis::Forward * static_cast<float>(platform::Random::Range(350, 1500)));
-        rb->AddForce(platform::axis::Up * static_cast<float>(platform::Random::Range(150, 450)));
+        rb->AddForce(platform::axis::kForward * static_cast<float>(platform::Random::Range(350, 1500)));
+        rb->AddForce(platform::axis::kUp * static_cast<float>(platform::Random::Range(150, 450)));
         rb->AddForce({static_cast<float>(platform::Random::Range(-60, 60)), 0, 0});
       }
       platform::Ref<platform::SceneObject> pieceRef(&piece);
       platform::Scene* s = &scene();
-      platform::TweenScale(*child, {0.1f, 0.1f, 0.1f}, kShrinkSeconds).OnComplete([s, pieceRef] {
+      platform::TweenScale(*child, {0.1f, 0.1f, 0.1f}, SHRINK_SECONDS).OnComplete([s, pieceRef] {
         if (platform::SceneObject* o = pieceRef.Get()) s->Destroy(o);
       });
     }

@@ -26,6 +26,7 @@ class BreakableObject : public KVBehaviour {
   platform::Ref<platform::SceneObject> wallObstacle;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnStart() override;
   void OnTriggerEnter(platform::Collider& other) override;
 

@@ -26,7 +26,7 @@ namespace {
 // Frames between the summon and the start of the run: the view settles behind the dinosaur
 // first, as it has when a player presses the race button, so that the first steering keys are
 // read relative to the follow view and not to the strand's.
-constexpr int kSettleFrames = 60;
+constexpr int SETTLE_FRAMES = 60;
 }  // namespace
 
 void DevRace::OnUpdate() {
@@ -36,7 +36,7 @@ void DevRace::OnUpdate() {
   const int step = _step++;
   if (step == 0) LoadCourse();
   if (step == 1) _summoned = Summon();
-  if (step == 1 + kSettleFrames && _summoned) StartRun();
+  if (step == 1 + SETTLE_FRAMES && _summoned) StartRun();
 }
 
 void DevRace::LoadCourse() {

@@ -2,6 +2,7 @@
 
 #include "base/game_flow.h"
 #include "platform/anim/animator.h"
+#include "platform/content/content_checks.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
@@ -11,7 +12,7 @@
 namespace game {
 
 namespace {
-constexpr float kWinDelay = 1;  // seconds of game time between the crossing and the win
+constexpr float WIN_DELAY = 1;  // seconds of game time between the crossing and the win
 }  // namespace
 
 void FinishLine::Reflect(platform::FieldVisitor& v) {
@@ -19,6 +20,10 @@ void FinishLine::Reflect(platform::FieldVisitor& v) {
   Field(v, "torus", torus);
   Field(v, "speed", speed);
   Field(v, "confettis", confettis);
+}
+
+void FinishLine::CheckContent(platform::ContentChecks& checks) const {
+  if (!torus) checks.Error("torus", "not set: the finish ring does not turn");
 }
 
 void FinishLine::OnUpdate() {
@@ -43,7 +48,7 @@ void FinishLine::OnTriggerEnter(platform::Collider& other) {
       mc->SetRbKinimatic();
     }
   }
-  if (GameFlow* g = GameFlow::Registered()) g->WinAfter(kWinDelay);
+  if (GameFlow* g = GameFlow::Registered()) g->WinAfter(WIN_DELAY);
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@ class FinishLine : public KVBehaviour {
   std::vector<platform::Ref<platform::SceneObject>> confettis;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnUpdate() override;
   void OnTriggerEnter(platform::Collider& other) override;
   void ActivateConfetti();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/content_checks.h"
 #include "platform/core/time.h"
 #include "platform/fx/particle_system.h"
 #include "run/turret_flame.h"
@@ -15,6 +16,10 @@ void FlameCycle::Reflect(platform::FieldVisitor& v) {
   Field(v, "onSeconds", onSeconds);
   Field(v, "offSeconds", offSeconds);
   Field(v, "offsetSeconds", offsetSeconds);
+}
+
+void FlameCycle::CheckContent(platform::ContentChecks& checks) const {
+  if (!turret) checks.Error("turret", "not set: no flame burns");
 }
 
 void FlameCycle::OnStart() {

@@ -21,6 +21,7 @@ class FlameCycle : public KVBehaviour {
   float offsetSeconds = 0;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnStart() override;
   void OnUpdate() override;
 

@@ -21,6 +21,7 @@ class Hoop : public KVBehaviour {
   platform::Ref<platform::SceneObject> confetti;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnStart() override;
   void OnTriggerEnter(platform::Collider& other) override;
 };

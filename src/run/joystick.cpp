@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "run/joystick_kinds.h"
@@ -38,6 +39,11 @@ void Joystick::Reflect(platform::FieldVisitor& v) {
   Field(v, "snapY", snapY);
   Field(v, "background", background);
   Field(v, "handle", handle);
+}
+
+void Joystick::CheckContent(platform::ContentChecks& checks) const {
+  if (!background) checks.Error("background", "not set: the joystick takes no input");
+  if (!handle) checks.Error("handle", "not set: the joystick takes no input");
 }
 
 float Joystick::Horizontal() const {

@@ -67,6 +67,7 @@ class Joystick : public platform::Component,
   platform::Vec2 input{0, 0};
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
 
   float Horizontal() const;
   float Vertical() const;

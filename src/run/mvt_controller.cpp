@@ -1,6 +1,7 @@
 #include "run/mvt_controller.h"
 
 #include "platform/anim/animator.h"
+#include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -27,6 +28,12 @@ void MvtController::Reflect(platform::FieldVisitor& v) {
   Field(v, "switchJumpForce", switchJumpForce);
   Field(v, "switchForceMode", switchForceMode);
   Field(v, "animator", animator);
+}
+
+void MvtController::CheckContent(platform::ContentChecks& checks) const {
+  if (!walkfx) checks.Error("walkfx", "not set: the walk raises no dust");
+  if (!sceneObject().GetComponent<platform::Rigidbody>())
+    checks.Error("", "a MvtController drives a Rigidbody on its own object, found none");
 }
 
 namespace {

@@ -47,6 +47,7 @@ class MvtController : public KVBehaviour {
   platform::Ref<platform::Animator> animator;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;

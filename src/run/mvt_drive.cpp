@@ -19,7 +19,7 @@ namespace game {
 namespace {
 
 // Below this length a direction or a velocity has no heading.
-constexpr float kNoLength = 0.00001f;
+constexpr float NO_LENGTH = 0.00001f;
 
 /// `from` turned towards `to` by at most `maxDegrees`, along the shorter way.
 platform::Quat RotateTowards(const platform::Quat& from, const platform::Quat& to, float maxDegrees) {
@@ -35,7 +35,7 @@ platform::Vec3 SlerpVector(const platform::Vec3& a, const platform::Vec3& b, flo
   t = std::clamp(t, 0.0f, 1.0f);
   const float la = glm::length(a);
   const float lb = glm::length(b);
-  if (la <= kNoLength || lb <= kNoLength) return a + (b - a) * t;
+  if (la <= NO_LENGTH || lb <= NO_LENGTH) return a + (b - a) * t;
   const platform::Vec3 na = a / la;
   const platform::Vec3 nb = b / lb;
   const float length = la + (lb - la) * t;
@@ -45,17 +45,17 @@ platform::Vec3 SlerpVector(const platform::Vec3& a, const platform::Vec3& b, flo
   platform::Vec3 axisOf = glm::cross(na, nb);
   if (glm::length(axisOf) <= 1e-6f) {
     // Opposite directions: any axis across `na` serves.
-    axisOf = glm::cross(na, std::abs(na.x) < 0.9f ? platform::axis::Right : platform::axis::Up);
+    axisOf = glm::cross(na, std::abs(na.x) < 0.9f ? platform::axis::kRight : platform::axis::kUp);
   }
   const platform::Quat turn = glm::angleAxis(angle * t, glm::normalize(axisOf));
   return (turn * na) * length;
 }
 
 // A gamepad stick inside this radius is at rest: worn sticks do not sit exactly at the centre.
-constexpr float kPadDeadZone = 0.15f;
+constexpr float PAD_DEAD_ZONE = 0.15f;
 // A held key (or a full stick) steers a flyer as a finger moving this many pixels per physics
 // step would: a steady drag, slow enough to aim, fast enough to reach the bound in half a second.
-constexpr float kKeyDragPerStep = 2.0f;
+constexpr float KEY_DRAG_PER_STEP = 2.0f;
 
 bool Held(platform::Key a, platform::Key b) {
   return platform::Input::GetKey(a) || platform::Input::GetKey(b);
@@ -77,8 +77,8 @@ platform::Vec2 KeyStick() {
 platform::Vec2 PadStick() {
   const platform::Vec2 raw = platform::Input::gamepadStick();
   const float length = glm::length(raw);
-  if (length <= kPadDeadZone) return {0, 0};
-  const float scaled = std::min(1.0f, (length - kPadDeadZone) / (1.0f - kPadDeadZone));
+  if (length <= PAD_DEAD_ZONE) return {0, 0};
+  const float scaled = std::min(1.0f, (length - PAD_DEAD_ZONE) / (1.0f - PAD_DEAD_ZONE));
   return raw / length * scaled;
 }
 
@@ -130,8 +130,8 @@ void MvtController::OnFixedUpdate() {
 }
 
 platform::Vec3 MvtController::GetDirection() const {
-  platform::Vec3 camForward = platform::axis::Forward;
-  platform::Vec3 camRight = platform::axis::Right;
+  platform::Vec3 camForward = platform::axis::kForward;
+  platform::Vec3 camRight = platform::axis::kRight;
   if (Cam* rig = cam().Get()) {
     if (platform::Camera* camera = rig->kvCamera.Get()) {
       camForward = camera->transform().forward();
@@ -159,7 +159,7 @@ void MvtController::InnerMvtControl() {
   if (!dino || dino->dinoType == DinoType::Fly) return;
   const platform::Vec3 d = GetDirection();
   const float length = glm::length(d);
-  _movementInputDirection = length <= kNoLength ? platform::Vec3{0, 0, 0} : d / length;
+  _movementInputDirection = length <= NO_LENGTH ? platform::Vec3{0, 0, 0} : d / length;
 }
 
 void MvtController::WalkController() {
@@ -175,12 +175,12 @@ void MvtController::FlyController() {
   if (!p || !p->isAlive || !canMove) return;
   platform::Rigidbody* body = DriveBody();
   if (!body) return;
-  platform::Vec2 delta = DeskStick() * kKeyDragPerStep;
+  platform::Vec2 delta = DeskStick() * KEY_DRAG_PER_STEP;
   if (const Joystick* stick = DriveJoystick()) delta += stick->delta;
   UpdateInput(delta.x, delta.y);
 
   const platform::Vec3 heading =
-      platform::axis::Forward + platform::axis::Right * _position.x + platform::axis::Up * _position.y;
+      platform::axis::kForward + platform::axis::kRight * _position.x + platform::axis::kUp * _position.y;
   const platform::Vec3 target = glm::normalize(heading) * speedPlayer;
   const platform::Vec3 v = SlerpVector(body->velocity(), target, platform::Time::fixedDeltaTime() * 3);
   body->SetVelocity(v);
@@ -188,9 +188,9 @@ void MvtController::FlyController() {
   // A flyer still at rest (the step of its take-off, or no speed) has no heading yet: it keeps
   // the rotation it has rather than facing an undefined direction.
   const float speed = glm::length(v);
-  if (speed <= kNoLength) return;
+  if (speed <= NO_LENGTH) return;
   const platform::Vec3 along = v / speed;
-  const platform::Vec3 up = glm::normalize(platform::axis::Up + platform::axis::Right * (along.x * 3));
+  const platform::Vec3 up = glm::normalize(platform::axis::kUp + platform::axis::kRight * (along.x * 3));
   transform().SetRotation(platform::LookRotation(v, up));
 }
 
@@ -202,8 +202,8 @@ void MvtController::MovePosition(platform::Vec3 direction) {
 
 void MvtController::SteerRotation(platform::Vec3 panDirection) {
   platform::Rigidbody* body = DriveBody();
-  if (!body || glm::length(panDirection) <= kNoLength) return;
-  const platform::Quat target = platform::LookRotation(panDirection, platform::axis::Up);
+  if (!body || glm::length(panDirection) <= NO_LENGTH) return;
+  const platform::Quat target = platform::LookRotation(panDirection, platform::axis::kUp);
   body->MoveRotation(RotateTowards(body->rotation(), target, SPEED_ROTATION));
 }
 

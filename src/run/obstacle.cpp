@@ -15,15 +15,8 @@
 namespace game {
 
 namespace {
-// Render states of the two material modes (the engine's blend factor numbering).
-constexpr int kBlendOne = 1;
-constexpr int kBlendZero = 0;
-constexpr int kBlendSrcAlpha = 5;
-constexpr int kBlendOneMinusSrcAlpha = 10;
-constexpr int kTransparentQueue = 3000;
-constexpr int kShaderQueue = -1;
-constexpr float kFadeSeconds = 0.5f;
-constexpr float kFadedAlpha = 0.25f;
+constexpr float FADE_SECONDS = 0.5f;
+constexpr float FADED_ALPHA = 0.25f;
 }  // namespace
 
 void Obstacle::Reflect(platform::FieldVisitor& v) {
@@ -67,7 +60,7 @@ void Obstacle::ActivateFade() {
   for (platform::MeshRenderer* r : sceneObject().GetComponentsInChildren<platform::MeshRenderer>()) {
     for (platform::Material* m : r->GetMaterials()) {
       ToFadeMode(*m);
-      platform::TweenAlpha(scene(), *m, kFadedAlpha, kFadeSeconds).SetEase(platform::Ease::Linear);
+      platform::TweenAlpha(scene(), *m, FADED_ALPHA, FADE_SECONDS).SetEase(platform::Ease::Linear);
     }
   }
 }
@@ -83,7 +76,7 @@ void Obstacle::DeActivateFade() {
     for (platform::Material* m : r->GetMaterials()) {
       ToFadeMode(*m);
       // Transparent while it comes back; opaque only once it is whole again.
-      platform::TweenAlpha(scene(), *m, 1, kFadeSeconds).SetEase(platform::Ease::Linear).OnComplete([m] {
+      platform::TweenAlpha(scene(), *m, 1, FADE_SECONDS).SetEase(platform::Ease::Linear).OnComplete([m] {
         ToOpaqueMode(*m);
       });
     }
@@ -100,24 +93,24 @@ void Obstacle::ResetAnimator() {
 
 void Obstacle::ToFadeMode(platform::Material& material) {
   material.SetOverrideTag("RenderType", "Transparent");
-  material.SetInt("_SrcBlend", kBlendSrcAlpha);
-  material.SetInt("_DstBlend", kBlendOneMinusSrcAlpha);
+  material.SetBlend("_SrcBlend", platform::BlendFactor::SrcAlpha);
+  material.SetBlend("_DstBlend", platform::BlendFactor::OneMinusSrcAlpha);
   material.SetInt("_ZWrite", 0);
   material.DisableKeyword("_ALPHATEST_ON");
   material.EnableKeyword("_ALPHABLEND_ON");
   material.DisableKeyword("_ALPHAPREMULTIPLY_ON");
-  material.SetRenderQueue(kTransparentQueue);
+  material.SetRenderQueue(platform::render_queue::kTransparent);
 }
 
 void Obstacle::ToOpaqueMode(platform::Material& material) {
   material.SetOverrideTag("RenderType", "");
-  material.SetInt("_SrcBlend", kBlendOne);
-  material.SetInt("_DstBlend", kBlendZero);
+  material.SetBlend("_SrcBlend", platform::BlendFactor::One);
+  material.SetBlend("_DstBlend", platform::BlendFactor::Zero);
   material.SetInt("_ZWrite", 1);
   material.DisableKeyword("_ALPHATEST_ON");
   material.DisableKeyword("_ALPHABLEND_ON");
   material.DisableKeyword("_ALPHAPREMULTIPLY_ON");
-  material.SetRenderQueue(kShaderQueue);
+  material.SetRenderQueue(platform::render_queue::kFromShader);
 }
 
 }  // namespace game

@@ -141,7 +141,7 @@ void Player::Die(DeathCause cause, std::string by) {
   isAlive = false;
   _deathCause = cause;
   _deathBy = std::move(by);
-  PlayEffect(kvManager(), sounds::Death);
+  PlayEffect(kvManager(), sounds::DEATH);
   MvtController* c = playerMvtController.Get();
   if (c) {
     c->canMove = false;

@@ -21,6 +21,7 @@ class TurretFlame : public KVBehaviour {
   platform::Ref<platform::Collider> ColFlame;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void CheckContent(platform::ContentChecks& checks) const override;
   void ActivateFlame();
   void DeActivateFlame();
 };

@@ -40,6 +40,7 @@ void Dino::Reflect(platform::FieldVisitor& v) {
 }
 
 void Dino::CheckContent(platform::ContentChecks& checks) const {
+  if (!rend) checks.Error("rend", "not set: the skin the painting chooses is not applied");
   if (possibleMaps.empty()) checks.Error("possibleMaps", "expected at least one decor name, got none");
   for (std::size_t i = 0; i < possibleMaps.size(); ++i)
     if (possibleMaps[i].empty())

@@ -233,27 +233,39 @@ TEST(ShippedStrand, TheCheckerReportsAStrandWithoutBalls) {
 }
 
 TEST(ShippedStrand, TheCheckerReportsAColourElementThatCannotWork) {
+  // What every element names; a locked one names its advert button and its lock as well.
+  const std::string shown = R"("bElement": "E", "highlightRing": "E", "tFloatingText": "E")";
+  const std::string lockedShown = shown + R"(, "bAds": "E", "lockSprite": "E")";
   const struct {
     const char* name;
-    const char* fields;
+    std::string fields;
     std::vector<std::string> errors;
   } cases[] = {
-      {"Base", R"("index": 0, "baseSkill": true, "bElement": "E")", {}},
-      {"LockedWithItsLabel",
-       R"("index": 4, "baseSkill": false, "unlockLabel": "force", "bElement": "E")",
-       {}},
+      {"Base", R"("index": 0, "baseSkill": true, )" + shown, {}},
+      {"LockedWithItsLabel", R"("index": 4, "baseSkill": false, "unlockLabel": "force", )" + lockedShown, {}},
       {"SlotBeyondThePalette",
-       R"("index": 5, "baseSkill": true, "bElement": "E")",
+       R"("index": 5, "baseSkill": true, )" + shown,
        {"/index: expected a palette slot from 0 to 4, got 5"}},
       {"NegativeSlot",
-       R"("index": -1, "baseSkill": true, "bElement": "E")",
+       R"("index": -1, "baseSkill": true, )" + shown,
        {"/index: expected a palette slot from 0 to 4, got -1"}},
       {"NoButton",
-       R"("index": 1, "baseSkill": true, "bElement": null)",
+       R"("index": 1, "baseSkill": true, "highlightRing": "E", "tFloatingText": "E", "bElement": null)",
        {"/bElement: not set: the element cannot be pressed"}},
       {"LockedWithoutALabel",
-       R"("index": 3, "baseSkill": false, "unlockLabel": "", "bElement": "E")",
+       R"("index": 3, "baseSkill": false, "unlockLabel": "", )" + lockedShown,
        {"/unlockLabel: a skill that starts locked needs the label its unlock is stored under"}},
+      {"NoRingNoFloatingName",
+       R"("index": 2, "baseSkill": true, "bElement": "E")",
+       {"/highlightRing: not set: the chosen element shows no ring",
+        "/tFloatingText: not set: no name floats up when the element is chosen"}},
+      {"LockedWithoutItsButtonAndLock",
+       R"("index": 4, "baseSkill": false, "unlockLabel": "force", )" + shown,
+       {"/bAds: a skill that starts locked needs the button that unlocks it",
+        "/lockSprite: a skill that starts locked needs the sprite of its lock"}},
+      {"BaseNeedsNoButtonNorLock",
+       R"("index": 0, "baseSkill": true, "bAds": null, "lockSprite": null, )" + shown,
+       {}},
   };
   game_test::UseShippedContent();
   for (const auto& c : cases) {
@@ -261,13 +273,13 @@ TEST(ShippedStrand, TheCheckerReportsAColourElementThatCannotWork) {
     testing_support::TestWorld world;
     game_test::ContentRoot content;
     content.Write("scenes/Main.json", std::string(R"([{"name": "E", "components": [{"type": "Button"}, )"
-                                                  R"({"type": "DnaElementBt", )") +
+                                                  R"({"type": "Text"}, {"type": "DnaElementBt", )") +
                                           c.fields + "}]}]");
     const std::string file = std::filesystem::path(content.path()).filename().string() + "/scenes/Main.json";
     std::vector<std::string> got;
     for (const auto& e : CheckContent(content.path()).errors) got.push_back(e.ToString());
     std::vector<std::string> expected;
-    for (const std::string& e : c.errors) expected.push_back(file + ": /0/components/1" + e);
+    for (const std::string& e : c.errors) expected.push_back(file + ": /0/components/2" + e);
     EXPECT_EQ(got, expected);
   }
 }

@@ -98,13 +98,13 @@ bool Nothing(ShippedGame&) {
 }
 
 const SoundCase kCases[] = {
-    {sounds::Click, Nothing, [](ShippedGame& g) { g.Play(); }},
-    {sounds::Paint,
+    {sounds::CLICK, Nothing, [](ShippedGame& g) { g.Play(); }},
+    {sounds::PAINT,
      [](ShippedGame& g) { return g.Play() && g.dna() && !g.dna()->dnaBalls.empty() && g.player(); },
      [](ShippedGame& g) { g.dna()->dnaBalls.front()->PaintBall(g.player()->currentColor); }},
-    {sounds::Burst, [](ShippedGame& g) { return g.Play() && g.dna(); },
+    {sounds::BURST, [](ShippedGame& g) { return g.Play() && g.dna(); },
      [](ShippedGame& g) { g.dna()->ShowDino(); }},
-    {sounds::Hoop,
+    {sounds::HOOP,
      [](ShippedGame& g) {
        return g.Play() && g.world.scene().FindComponent<Hoop>() && g.player() &&
               g.player()->playerMvtController &&
@@ -114,8 +114,8 @@ const SoundCase kCases[] = {
        g.world.scene().FindComponent<Hoop>()->OnTriggerEnter(
            *g.player()->playerMvtController->sceneObject().GetComponent<Collider>());
      }},
-    {sounds::Death, [](ShippedGame& g) { return g.Race(); }, [](ShippedGame& g) { g.player()->Die(); }},
-    {sounds::Lose,
+    {sounds::DEATH, [](ShippedGame& g) { return g.Race(); }, [](ShippedGame& g) { g.player()->Die(); }},
+    {sounds::LOSE,
      [](ShippedGame& g) {
        if (!g.Race()) return false;
        g.player()->Die();
@@ -125,7 +125,7 @@ const SoundCase kCases[] = {
      [](ShippedGame& g) {
        for (int frame = 0; frame < 180 && g.game()->state() == States::Playing; ++frame) g.world.Step();
      }},
-    {sounds::Win, [](ShippedGame& g) { return g.Play(); }, [](ShippedGame& g) { g.game()->Win(); }},
+    {sounds::WIN, [](ShippedGame& g) { return g.Play(); }, [](ShippedGame& g) { g.game()->Win(); }},
 };
 
 class GameSounds : public ::testing::TestWithParam<SoundCase> {};
@@ -159,17 +159,17 @@ TEST(GameSounds, EveryBallPaintedSoundsOnceAndRepaintingInTheSameColourIsQuiet) 
     dna->dnaBalls[static_cast<std::size_t>(i)]->PaintBall(colour);
     g.world.Step(4);
   }
-  EXPECT_EQ(g.EffectPlays(sounds::Paint), 3);
+  EXPECT_EQ(g.EffectPlays(sounds::PAINT), 3);
   std::vector<float> pitches;
   for (const PlayRecord& r : g.backend().records())
-    if (r.clip == sounds::Paint) pitches.push_back(r.pitch);
+    if (r.clip == sounds::PAINT) pitches.push_back(r.pitch);
   ASSERT_EQ(pitches.size(), 3u);
   EXPECT_FLOAT_EQ(pitches[0], 1) << "the first ball sounds the clip's own note";
   EXPECT_FLOAT_EQ(pitches[1], sounds::ScalePitch(1));
   EXPECT_FLOAT_EQ(pitches[2], sounds::ScalePitch(2)) << "each new ball a step higher";
   dna->dnaBalls[0]->PaintBall(colour);
   g.world.Step(4);
-  EXPECT_EQ(g.EffectPlays(sounds::Paint), 3) << "the ball already has that colour";
+  EXPECT_EQ(g.EffectPlays(sounds::PAINT), 3) << "the ball already has that colour";
 }
 
 TEST(GameSounds, ThePaintingScaleClimbsAMajorPentatonicAndComesRound) {
@@ -240,18 +240,18 @@ TEST(GameSounds, AButtonMadeInCodeClicksTooButADoubleTapClicksOnce) {
   Button* b = o->AddComponent<Button>();
   int heard = 0;
   b->onClick.AddListener([&heard] { ++heard; });
-  const int before = g.EffectPlays(sounds::Click);
+  const int before = g.EffectPlays(sounds::CLICK);
   b->Press();
   b->Press();
   EXPECT_EQ(heard, 2) << "the button's own listeners still run";
-  EXPECT_EQ(g.EffectPlays(sounds::Click) - before, 1);
+  EXPECT_EQ(g.EffectPlays(sounds::CLICK) - before, 1);
   g.world.Step(6);
   b->Press();
-  EXPECT_EQ(g.EffectPlays(sounds::Click) - before, 2);
+  EXPECT_EQ(g.EffectPlays(sounds::CLICK) - before, 2);
   b->SetInteractable(false);
   g.world.Step(6);
   b->Press();
-  EXPECT_EQ(g.EffectPlays(sounds::Click) - before, 2) << "a disabled button takes no click";
+  EXPECT_EQ(g.EffectPlays(sounds::CLICK) - before, 2) << "a disabled button takes no click";
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST(KVManager, CountersReadAtTheEndOfTheRangeStayThere) {
   w.prefs().SetInt("KV_PLAYER_LAUNCH_COUNT", kMax);
   w.prefs().SetInt("KV_PLAYER_GAME_COUNT", kMax);
   w.prefs().SetInt("KV_PLAYER_FIRST_DAY", kMin);
-  w.prefs().SetInt(RatingPopup::LAUNCHES_KEY, kMax);
-  w.prefs().SetInt(RatingPopup::EVENTS_KEY, kMax);
+  w.prefs().SetInt(RatingPopup::kLaunchesKey, kMax);
+  w.prefs().SetInt(RatingPopup::kEventsKey, kMax);
   w.Build(false);
   w.kvData->SetInt(KVDataManager::LEVEL_PLAYED, kMax);
   w.services().ratingPopup().AddEvent();
@@ -57,8 +57,8 @@ TEST(KVManager, CountersReadAtTheEndOfTheRangeStayThere) {
   const std::pair<const char*, int> stored[] = {{"KV_PLAYER_LAUNCH_COUNT", kMax},
                                                 {"KV_PLAYER_GAME_COUNT", kMax},
                                                 {"KV_PLAYER_RETENTION_D", kMax},
-                                                {RatingPopup::LAUNCHES_KEY, kMax},
-                                                {RatingPopup::EVENTS_KEY, kMax}};
+                                                {RatingPopup::kLaunchesKey, kMax},
+                                                {RatingPopup::kEventsKey, kMax}};
   for (const auto& [key, expected] : stored) EXPECT_EQ(w.prefs().GetInt(key), expected) << key;
   EXPECT_EQ(w.kvData->GetInt(KVDataManager::LEVEL_PLAYED, 0), kMax);
   EXPECT_EQ(w.kvData->AddInterstitialDisplayed(), 1) << "a counter below the end still counts";
@@ -135,9 +135,9 @@ TEST(KVManager, ALevelEndStoresThePlayTimeTheRatingPopupCountsInMemory) {
   w.world.StepSeconds(4);
   w.game->SetState(States::Playing);
   w.world.StepSeconds(10);
-  EXPECT_EQ(w.prefs().GetFloat(RatingPopup::PLAY_SECONDS_KEY, 0), 0) << "play time ticks in memory";
+  EXPECT_EQ(w.prefs().GetFloat(RatingPopup::kPlaySecondsKey, 0), 0) << "play time ticks in memory";
   w.game->SetState(States::Lose);
-  EXPECT_NEAR(w.prefs().GetFloat(RatingPopup::PLAY_SECONDS_KEY, 0), 10, 0.1)
+  EXPECT_NEAR(w.prefs().GetFloat(RatingPopup::kPlaySecondsKey, 0), 10, 0.1)
       << "a level end is a natural point, and only the level counts";
   w.world.StepSeconds(6);
   EXPECT_NEAR(w.services().ratingPopup().playSeconds(), 10, 0.1) << "the lose screen is no play";

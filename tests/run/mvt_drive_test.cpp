@@ -196,7 +196,7 @@ TEST(MvtDrive, FlightHeadsAlongWorldZWhateverTheBodyFacesAndBanksIntoSideSteerin
   EXPECT_NEAR(v.x, 0, 0.05f);
   EXPECT_NEAR(v.y, 0, 0.05f);
   EXPECT_NEAR(v.z, 12, 0.05f);
-  EXPECT_GT(glm::dot(r.body->transform().forward(), axis::Forward), 0.999f);
+  EXPECT_GT(glm::dot(r.body->transform().forward(), axis::kForward), 0.999f);
   EXPECT_NEAR(r.body->transform().up().x, 0, 1e-3f);
 
   // Steer right: the flight bends towards +X and the body rolls its up towards +X too.
@@ -234,7 +234,7 @@ TEST(MvtDrive, TheFirstFlightStepFromRestStartsTheGlideTowardsTheTarget) {
   r.Step();
   // One step of 0.02 s moves the velocity 6% of the way from rest to (0, 0, 10).
   EXPECT_NEAR(r.rb->velocity().z, 0.6f, 1e-3f);
-  EXPECT_GT(glm::dot(r.body->transform().forward(), axis::Forward), 0.999f);
+  EXPECT_GT(glm::dot(r.body->transform().forward(), axis::kForward), 0.999f);
 }
 
 // A flyer that crashed steering down at the clamp is set back at the next level start: the retry

@@ -142,10 +142,12 @@ struct RosterContent {
                   R"({"name": "DnaSeq", "components": [{"type": "Dna"}], "children": [)" + children + "]}");
   }
 
-  void Entry(const std::string& name, const std::string& fields) const {
+  /// An entry whose skins go on the renderer of its child "Body", or, without `body`, on nothing.
+  void Entry(const std::string& name, const std::string& fields, bool body = true) const {
     content.Write("Resources/Dinos/" + name + ".json",
                   R"({"name": ")" + name + R"(", "components": [{"type": "Dino", "dinoName": ")" + name +
-                      "\", " + fields + "}]}");
+                      "\", " + (body ? R"("rend": "Body", )" : "") + fields + "}], " +
+                      R"("children": [{"name": "Body", "components": [{"type": "SkinnedMeshRenderer"}]}]})");
   }
 
   /// The main scene: the summon over `names`, and, when `decors` is given, an effects catalogue
@@ -189,7 +191,7 @@ TEST(RosterContent, TheCheckerNamesEachBrokenEntryAndTheRosterIndexOutside) {
   r.Entry("Good", R"("resistance": 1, "possibleMaps": ["Grove"], )" + kSkins);
   r.Entry("NoDecor", R"("speed": 1, "possibleMaps": [], )" + kSkins);
   r.Entry("BlankDecor", R"("health": 1, "possibleMaps": [""], )" + kSkins);
-  r.Entry("OddType", R"("stamina": 1, "possibleMaps": ["Grove"], "dinoType": 5, )" + kSkins);
+  r.Entry("OddType", R"("stamina": 1, "possibleMaps": ["Grove"], "dinoType": 5, )" + kSkins, false);
   r.Entry("OneSkin",
           R"("force": 1, "possibleMaps": ["Grove"], "bodyTexture": "SkinB", "skin": ["Dinos/Skin"])");
   r.Summon({"Good", "NoDecor", "BlankDecor", "OddType", "OneSkin"}, 5);
@@ -199,6 +201,8 @@ TEST(RosterContent, TheCheckerNamesEachBrokenEntryAndTheRosterIndexOutside) {
       r.File("Resources/Dinos/NoDecor.json") +
           ": /components/0/possibleMaps: expected at least one decor name, got none",
       r.File("Resources/Dinos/OddType.json") + ": /components/0/dinoType: expected Walk, Fly or Swim, got 5",
+      r.File("Resources/Dinos/OddType.json") +
+          ": /components/0/rend: not set: the skin the painting chooses is not applied",
       r.File("Resources/Dinos/OneSkin.json") +
           ": /components/0/bodyTexture: expected a skin index, 0 to 1 - 1, got 1",
       r.File("Resources/Dinos/OneSkin.json") +

@@ -168,7 +168,7 @@ class Animator : public Component {
 class AnimatorSystem final : public SceneSystem {
  public:
   explicit AnimatorSystem(Scene& scene) : SceneSystem(scene) {}
-  int order() const override { return system_order::Animators; }
+  int order() const override { return system_order::kAnimators; }
   void Animate(float deltaTime, float unscaledDeltaTime) override;
 
   void Add(Animator& animator);

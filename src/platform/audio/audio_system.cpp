@@ -50,7 +50,7 @@ void AudioSystem::LateUpdate() {
     const Transform& t = listeners_.front()->transform();
     backend_->SetListener(t.position(), t.forward(), t.up());
   } else {
-    backend_->SetListener(Vec3(0), axis::Forward, axis::Up);
+    backend_->SetListener(Vec3(0), axis::kForward, axis::kUp);
   }
   for (AudioSource* s : sources_) s->Refresh(*this);
   backend_->Step(Time::unscaledDeltaTime());

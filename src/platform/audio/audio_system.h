@@ -1,7 +1,7 @@
 #pragma once
 // AudioSystem: the scene's sound output. It opens the back end when first asked for (the sound
 // card through OpenAL, or the silent back end), keeps the enabled sources and listeners, and in
-// the LateUpdate phase at system_order::Audio places the listener and refreshes every source.
+// the LateUpdate phase at system_order::kAudio places the listener and refreshes every source.
 //
 // Which back end: SetDefaultOutput(Device) (the game does this at start-up) tries the sound card;
 // with none, one log line and the silent back end, and the game runs on. The default, and
@@ -29,7 +29,7 @@ class AudioSystem final : public SceneSystem {
   static void SetDefaultOutput(AudioOutput output);
   static AudioOutput defaultOutput();
 
-  int order() const override { return system_order::Audio; }
+  int order() const override { return system_order::kAudio; }
   void LateUpdate() override;
 
   AudioBackend& backend() { return *backend_; }

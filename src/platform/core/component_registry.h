@@ -31,11 +31,11 @@ namespace detail {
 // `&T::OnUpdate` has type `void (Component::*)()` exactly when no class between Component and T
 // declares OnUpdate.
 template <class T>
-constexpr bool OverridesUpdate = !std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
+constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
 template <class T>
-constexpr bool OverridesFixedUpdate = !std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>;
+constexpr bool kOverridesFixedUpdate = !std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>;
 template <class T>
-constexpr bool OverridesLateUpdate = !std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
+constexpr bool kOverridesLateUpdate = !std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
 }  // namespace detail
 
 class ComponentRegistry {
@@ -44,8 +44,8 @@ class ComponentRegistry {
   static const ComponentType& Register() {
     static const ComponentType& entry = Add(ComponentType{
         T::kTypeName, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); },
-        std::is_base_of_v<Transform, T>, detail::OverridesFixedUpdate<T>, detail::OverridesUpdate<T>,
-        detail::OverridesLateUpdate<T>});
+        std::is_base_of_v<Transform, T>, detail::kOverridesFixedUpdate<T>, detail::kOverridesUpdate<T>,
+        detail::kOverridesLateUpdate<T>});
     return entry;
   }
   /// nullptr when no type of that name is registered.

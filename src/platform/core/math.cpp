@@ -6,9 +6,9 @@ namespace platform {
 
 Quat QuatFromEuler(const Vec3& degrees) {
   const Vec3 r = glm::radians(degrees);
-  const Quat qx = glm::angleAxis(r.x, axis::Right);
-  const Quat qy = glm::angleAxis(r.y, axis::Up);
-  const Quat qz = glm::angleAxis(r.z, axis::Forward);
+  const Quat qx = glm::angleAxis(r.x, axis::kRight);
+  const Quat qy = glm::angleAxis(r.y, axis::kUp);
+  const Quat qz = glm::angleAxis(r.z, axis::kForward);
   // Applied to a vector: Z first, then X, then Y.
   return qy * qx * qz;
 }
@@ -62,7 +62,7 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
   if (glm::length(forward) < 1e-6f) return Quat(1, 0, 0, 0);
   const Vec3 f = glm::normalize(forward);
   Vec3 r = glm::cross(up, f);
-  if (glm::length(r) < 1e-6f) r = glm::cross(std::abs(f.y) < 0.99f ? axis::Up : axis::Right, f);
+  if (glm::length(r) < 1e-6f) r = glm::cross(std::abs(f.y) < 0.99f ? axis::kUp : axis::kRight, f);
   r = glm::normalize(r);
   const Vec3 u = glm::cross(f, r);
   glm::mat3 m(r, u, f);  // columns: where +X, +Y, +Z go

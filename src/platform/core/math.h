@@ -42,9 +42,9 @@ struct Color {
 };
 
 namespace axis {
-inline constexpr Vec3 Right{1, 0, 0};
-inline constexpr Vec3 Up{0, 1, 0};
-inline constexpr Vec3 Forward{0, 0, 1};
+inline constexpr Vec3 kRight{1, 0, 0};
+inline constexpr Vec3 kUp{0, 1, 0};
+inline constexpr Vec3 kForward{0, 0, 1};
 }  // namespace axis
 
 /// Rotation from Euler degrees, applied about Z, then X, then Y.
@@ -54,7 +54,7 @@ Vec3 EulerFromQuat(const Quat& q);
 /// Rotation of `degrees` about `axis` (any length but zero).
 Quat AngleAxis(float degrees, const Vec3& axis);
 /// Rotation whose forward (+Z) points along `forward` with +Y as close to `up` as possible.
-Quat LookRotation(const Vec3& forward, const Vec3& up = axis::Up);
+Quat LookRotation(const Vec3& forward, const Vec3& up = axis::kUp);
 
 /// A half-line in world space; `direction` has unit length.
 struct Ray {

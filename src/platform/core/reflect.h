@@ -165,10 +165,10 @@ bool RefAccepts(Object* target) {
 template <class T>
 const RefTypeInfo* RefInfo() {
   using Target = RefTypeInfo::Target;
-  constexpr Target target = std::is_same_v<T, SceneObject> ? Target::SceneObject
-                            : std::is_same_v<T, Transform> ? Target::Transform
-                                                           : Target::Component;
-  static const RefTypeInfo info{RefTypeName<T>(), target, &RefAccepts<T>};
+  constexpr Target kTarget = std::is_same_v<T, SceneObject> ? Target::SceneObject
+                             : std::is_same_v<T, Transform> ? Target::Transform
+                                                            : Target::Component;
+  static const RefTypeInfo info{RefTypeName<T>(), kTarget, &RefAccepts<T>};
   return &info;
 }
 }  // namespace detail

@@ -39,15 +39,15 @@ class SceneSystem {
 
 /// Conventional order() values so that independent modules agree on the frame order.
 namespace system_order {
-inline constexpr int Physics = 100;
-inline constexpr int EventSystem = 100;
-inline constexpr int Gestures = 200;
-inline constexpr int Tweens = 100;
-inline constexpr int Animators = 200;
-inline constexpr int Particles = 300;
-inline constexpr int Audio = 400;
-inline constexpr int CameraBrain = 100;
-inline constexpr int Renderer = 100;
+inline constexpr int kPhysics = 100;
+inline constexpr int kEventSystem = 100;
+inline constexpr int kGestures = 200;
+inline constexpr int kTweens = 100;
+inline constexpr int kAnimators = 200;
+inline constexpr int kParticles = 300;
+inline constexpr int kAudio = 400;
+inline constexpr int kCameraBrain = 100;
+inline constexpr int kRenderer = 100;
 }  // namespace system_order
 
 }  // namespace platform

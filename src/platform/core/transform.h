@@ -52,9 +52,9 @@ class Transform : public Component {
   void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
 
-  Vec3 forward() const { return rotation() * axis::Forward; }
-  Vec3 right() const { return rotation() * axis::Right; }
-  Vec3 up() const { return rotation() * axis::Up; }
+  Vec3 forward() const { return rotation() * axis::kForward; }
+  Vec3 right() const { return rotation() * axis::kRight; }
+  Vec3 up() const { return rotation() * axis::kUp; }
 
   /// Rotates by Euler degrees (Z, X, Y) about the local axes (Space::Self) or the world axes.
   void Rotate(const Vec3& eulerDegrees, Space relativeTo = Space::Self);

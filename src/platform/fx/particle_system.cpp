@@ -33,7 +33,7 @@ struct Spawn {
 };
 
 Spawn SampleShape(const ParticleShape& s, RandomStream& random) {
-  if (!s.enabled) return {Vec3(0), axis::Forward};
+  if (!s.enabled) return {Vec3(0), axis::kForward};
   const float thickness = std::clamp(s.radiusThickness, 0.0f, 1.0f);
   Spawn out{};
   switch (s.shapeType) {
@@ -55,12 +55,12 @@ Spawn SampleShape(const ParticleShape& s, RandomStream& random) {
       // Particles from the rim lean out by the full angle, from the centre they go straight.
       const float spread = s.radius > 1e-6f ? f : std::sqrt(random.Value());
       const float tilt = glm::radians(std::clamp(s.angle, 0.0f, 90.0f)) * spread;
-      out = {radial * (f * s.radius), radial * std::sin(tilt) + axis::Forward * std::cos(tilt)};
+      out = {radial * (f * s.radius), radial * std::sin(tilt) + axis::kForward * std::cos(tilt)};
       break;
     }
     case ParticleShapeType::Box: {
       const Vec3 p{random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f)};
-      out = {p * s.boxSize, axis::Forward};
+      out = {p * s.boxSize, axis::kForward};
       break;
     }
   }

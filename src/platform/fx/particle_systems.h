@@ -1,6 +1,6 @@
 #pragma once
 // ParticleSystems: the scene system that steps every enabled ParticleSystem once a frame, in the
-// Animate phase at system_order::Particles (after tweens and animators), in game time. It also
+// Animate phase at system_order::kParticles (after tweens and animators), in game time. It also
 // hands each system, as it is enabled, the seed of its own generator: drawn from a sequence that
 // starts at the run's seed, in the order the systems are enabled, which the game decides.
 
@@ -16,7 +16,7 @@ class ParticleSystem;
 class ParticleSystems final : public SceneSystem {
  public:
   explicit ParticleSystems(Scene& scene);
-  int order() const override { return system_order::Particles; }
+  int order() const override { return system_order::kParticles; }
   void Animate(float deltaTime, float unscaledDeltaTime) override;
 
   /// Called by ParticleSystem on enable and disable. Systems added during a step join the next.

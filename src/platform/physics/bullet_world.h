@@ -35,26 +35,34 @@ inline btTransform ToBt(const Vec3& p, const Quat& q) {
 
 /// Collision groups: which kinds of objects Bullet pairs up at all. Static colliders never meet
 /// each other, and kinematic bodies meet only what can move or fire a trigger.
-namespace group {
-inline constexpr int StaticSolid = 1;
-inline constexpr int StaticTrigger = 2;
-inline constexpr int Dynamic = 4;
-inline constexpr int Kinematic = 8;
-inline constexpr int BodyTrigger = 16;
-inline constexpr int All = 31;
-inline constexpr int MaskOf(int g) {
+enum class CollisionGroup : int {
+  StaticSolid = 1,
+  StaticTrigger = 2,
+  Dynamic = 4,
+  Kinematic = 8,
+  BodyTrigger = 16
+};
+/// Every group's bit: Bullet's filter words are plain ints.
+inline constexpr int kAllGroups = 31;
+inline constexpr int GroupBit(CollisionGroup g) {
+  return static_cast<int>(g);
+}
+/// The groups that `g` meets, as Bullet's mask word.
+inline constexpr int MaskOf(CollisionGroup g) {
+  using enum CollisionGroup;
   switch (g) {
     case StaticSolid:
-      return Dynamic | BodyTrigger;
+      return GroupBit(Dynamic) | GroupBit(BodyTrigger);
     case StaticTrigger:
-      return Dynamic | Kinematic | BodyTrigger;
+      return GroupBit(Dynamic) | GroupBit(Kinematic) | GroupBit(BodyTrigger);
     case Kinematic:
-      return Dynamic | StaticTrigger | BodyTrigger;
-    default:
-      return All;
+      return GroupBit(Dynamic) | GroupBit(StaticTrigger) | GroupBit(BodyTrigger);
+    case Dynamic:
+    case BodyTrigger:
+      break;
   }
+  return kAllGroups;
 }
-}  // namespace group
 
 /// What a Bullet collision object's user pointer is.
 enum UserKind : int { kUserCollider = 1, kUserBody = 2 };

@@ -266,9 +266,9 @@ void PhysicsWorld::RemoveFromHome(Collider& c) {
   c.childIndex_ = -1;
 }
 
-int PhysicsWorld::GroupOf(const Collider& c) {
-  if (c.home_ == Collider::Home::BodyTrigger) return group::BodyTrigger;
-  return c.appliedTrigger_ ? group::StaticTrigger : group::StaticSolid;
+CollisionGroup PhysicsWorld::GroupOf(const Collider& c) {
+  if (c.home_ == Collider::Home::BodyTrigger) return CollisionGroup::BodyTrigger;
+  return c.appliedTrigger_ ? CollisionGroup::StaticTrigger : CollisionGroup::StaticSolid;
 }
 
 void PhysicsWorld::AddToHome(Collider& c, Rigidbody* owner) {
@@ -311,7 +311,7 @@ void PhysicsWorld::AddToHome(Collider& c, Rigidbody* owner) {
   o.setCollisionFlags(flags);
   if (c.isTrigger) ++triggerCount_;
   PlaceStandalone(c);
-  bt_->world.addCollisionObject(&o, GroupOf(c), group::MaskOf(GroupOf(c)));
+  bt_->world.addCollisionObject(&o, GroupBit(GroupOf(c)), MaskOf(GroupOf(c)));
 }
 
 void PhysicsWorld::OriginPose(const Rigidbody& b, Vec3& p, Quat& q) const {
@@ -347,12 +347,12 @@ void PhysicsWorld::RefreshStandaloneShape(Collider& c) {
   const ColliderShape scaled = c.appliedLocal_.Scaled(c.transform().lossyScale());
   if (scaled == c.scaled_) return;
   // A new shape may need another collision algorithm: re-add so that Bullet forgets its pairs.
-  const int g = GroupOf(c);
+  const CollisionGroup g = GroupOf(c);
   bt_->world.removeCollisionObject(c.object_.get());
   c.scaled_ = scaled;
   c.shape_ = MakeShape(scaled);
   c.object_->setCollisionShape(c.shape_.get());
-  bt_->world.addCollisionObject(c.object_.get(), g, group::MaskOf(g));
+  bt_->world.addCollisionObject(c.object_.get(), GroupBit(g), MaskOf(g));
 }
 
 void PhysicsWorld::PlaceTriggers(Rigidbody& b) {
@@ -402,8 +402,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   const btTransform t = PoseAtTransform(b.transform(), b.com_);
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
-  const int g = b.isKinematic ? group::Kinematic : group::Dynamic;
-  bt_->world.addRigidBody(&rb, g, group::MaskOf(g));
+  const CollisionGroup g = b.isKinematic ? CollisionGroup::Kinematic : CollisionGroup::Dynamic;
+  bt_->world.addRigidBody(&rb, GroupBit(g), MaskOf(g));
   rb.setGravity(b.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
   b.appliedGravity_ = b.useGravity;
   b.inWorld_ = true;

@@ -42,6 +42,7 @@ namespace platform {
 
 class Collider;
 class Rigidbody;
+enum class CollisionGroup : int;  // bullet_world.h
 
 struct RaycastHit {
   Collider* collider = nullptr;    ///< valid for the current call only
@@ -58,7 +59,7 @@ class PhysicsWorld final : public SceneSystem, private TransformWatcher {
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
 
-  int order() const override { return system_order::Physics; }
+  int order() const override { return system_order::kPhysics; }
   void FixedStep(float fixedDeltaTime) override;
 
   /// Metres per second squared; (0, -9.81, 0) by default.
@@ -117,7 +118,7 @@ class PhysicsWorld final : public SceneSystem, private TransformWatcher {
   void Rehome(Collider& c);
   void RemoveFromHome(Collider& c);
   void AddToHome(Collider& c, Rigidbody* owner);
-  static int GroupOf(const Collider& c);
+  static CollisionGroup GroupOf(const Collider& c);
   void OriginPose(const Rigidbody& b, Vec3& p, Quat& q) const;
   void PlaceStandalone(Collider& c);
   void RefreshStandaloneShape(Collider& c);

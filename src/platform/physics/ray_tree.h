@@ -269,8 +269,8 @@ template <RayTree::Lanes kLanes, int kOctant, class Visit>
 void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
   // Bit a of the octant: the direction is negative along axis a, so the ray enters through the
   // upper face there.
-  constexpr int nx0 = kOctant & 1 ? 3 : 0, ny0 = kOctant & 2 ? 4 : 1, nz0 = kOctant & 4 ? 5 : 2;
-  constexpr int fx0 = kOctant & 1 ? 0 : 3, fy0 = kOctant & 2 ? 1 : 4, fz0 = kOctant & 4 ? 2 : 5;
+  constexpr int kNx0 = kOctant & 1 ? 3 : 0, kNy0 = kOctant & 2 ? 4 : 1, kNz0 = kOctant & 4 ? 5 : 2;
+  constexpr int kFx0 = kOctant & 1 ? 0 : 3, kFy0 = kOctant & 2 ? 1 : 4, kFz0 = kOctant & 4 ? 2 : 5;
   constexpr int kRow = kOctant < 4 ? kOctant : 7 - kOctant;
   constexpr bool kReversed = kOctant >= 4;
   const F4* o = ray.o;
@@ -292,9 +292,9 @@ void RayTree::WalkOctant(const Ray4& ray, float& best, Visit& visit) const {
       unsigned entered = 0, items = 0;
       for (int g = 0; g < kGroups; ++g) {
         const F4* box = n.box[g];
-        const F4 nx = (box[nx0] - o[0]) * inv[0], fx = (box[fx0] - o[0]) * inv[0];
-        const F4 ny = (box[ny0] - o[1]) * inv[1], fy = (box[fy0] - o[1]) * inv[1];
-        const F4 nz = (box[nz0] - o[2]) * inv[2], fz = (box[fz0] - o[2]) * inv[2];
+        const F4 nx = (box[kNx0] - o[0]) * inv[0], fx = (box[kFx0] - o[0]) * inv[0];
+        const F4 ny = (box[kNy0] - o[1]) * inv[1], fy = (box[kFy0] - o[1]) * inv[1];
+        const F4 nz = (box[kNz0] - o[2]) * inv[2], fz = (box[kFz0] - o[2]) * inv[2];
         const F4 nxy = nx > ny ? nx : ny, nzz = nz > zero ? nz : zero;
         const F4 fxy = fx < fy ? fx : fy, fzl = fz < limit ? fz : limit;
         const F4 tmin = nxy > nzz ? nxy : nzz;

@@ -108,17 +108,17 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const {
 }
 
 void Material::SetRenderQueue(int queue) {
-  renderQueue_ = queue < render_queue::FromShader ? render_queue::FromShader : queue;
+  renderQueue_ = queue < render_queue::kFromShader ? render_queue::kFromShader : queue;
   Touch();
 }
 
 int Material::EffectiveRenderQueue() const {
-  if (renderQueue_ != render_queue::FromShader) return renderQueue_;
+  if (renderQueue_ != render_queue::kFromShader) return renderQueue_;
   const std::string_view s = shader_;
   const bool blended = s.starts_with("Particles") || s.starts_with("Sprites") || s.starts_with("UI") ||
                        s.find("Transparent") != std::string_view::npos;
-  if (blended) return render_queue::Transparent;
-  return render_queue::Geometry;
+  if (blended) return render_queue::kTransparent;
+  return render_queue::kGeometry;
 }
 
 void Material::SetOverrideTag(std::string_view tag, std::string_view value) {
@@ -136,7 +136,7 @@ std::string Material::GetTag(std::string_view tag) const {
 }
 
 bool Material::IsTransparent() const {
-  return EffectiveRenderQueue() >= render_queue::Transparent || IsKeywordEnabled("_ALPHABLEND_ON") ||
+  return EffectiveRenderQueue() >= render_queue::kTransparent || IsKeywordEnabled("_ALPHABLEND_ON") ||
          IsKeywordEnabled("_ALPHAPREMULTIPLY_ON");
 }
 
@@ -250,7 +250,7 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, std::string_vie
         }
     } else if (key == "renderQueue") {
       if (value.is_number_integer())
-        m->renderQueue_ = std::max(value.get<int>(), render_queue::FromShader);
+        m->renderQueue_ = std::max(value.get<int>(), render_queue::kFromShader);
       else
         bad(key, "an integer");
     } else if (key == "tags") {

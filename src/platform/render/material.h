@@ -37,12 +37,12 @@ enum class BlendFactor : std::int32_t {
 };
 
 namespace render_queue {
-inline constexpr int FromShader = -1;
-inline constexpr int Background = 1000;
-inline constexpr int Geometry = 2000;
-inline constexpr int AlphaTest = 2450;
-inline constexpr int Transparent = 3000;
-inline constexpr int Overlay = 4000;
+inline constexpr int kFromShader = -1;
+inline constexpr int kBackground = 1000;
+inline constexpr int kGeometry = 2000;
+inline constexpr int kAlphaTest = 2450;
+inline constexpr int kTransparent = 3000;
+inline constexpr int kOverlay = 4000;
 }  // namespace render_queue
 
 class Material : public Asset {
@@ -79,6 +79,8 @@ class Material : public Asset {
   void SetFloat(std::string_view name, float value);
   int GetInt(std::string_view name, int fallback = 0) const;
   void SetInt(std::string_view name, int value) { SetFloat(name, static_cast<float>(value)); }
+  /// Stores a blend factor ("_SrcBlend", "_DstBlend") as the number shaders read.
+  void SetBlend(std::string_view name, BlendFactor f) { SetInt(name, static_cast<int>(f)); }
   const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
 
   /// Whether a colour, number or texture of that name is set.
@@ -148,7 +150,7 @@ class Material : public Asset {
   std::map<std::string, TextureSlot, std::less<>> textures_;
   std::set<std::string, std::less<>> keywords_;
   std::map<std::string, std::string, std::less<>> tags_;
-  int renderQueue_ = render_queue::FromShader;
+  int renderQueue_ = render_queue::kFromShader;
   std::uint64_t version_ = 1;
 };
 

@@ -110,7 +110,7 @@ std::vector<ProfilePoint> Arc(float cy, float radius, float fromAngle, float toA
 
 Mesh MakeCube() {
   Mesh m;
-  const std::array<Vec3, 3> axes{axis::Right, axis::Up, axis::Forward};
+  const std::array<Vec3, 3> axes{axis::kRight, axis::kUp, axis::kForward};
   for (int a = 0; a < 3; ++a) {
     for (float sign : {1.0f, -1.0f}) {
       const Vec3 n = axes[a] * sign;
@@ -165,9 +165,9 @@ Mesh MakeCone() {
 Mesh MakeTorus() {
   Mesh m;
   std::vector<ProfilePoint> tube;
-  constexpr int steps = 16;
-  for (int k = 0; k <= steps; ++k) {
-    const float t = static_cast<float>(k) / steps;
+  constexpr int kSteps = 16;
+  for (int k = 0; k <= kSteps; ++k) {
+    const float t = static_cast<float>(k) / kSteps;
     const float a = t * 2 * kPi;
     tube.push_back({0.5f + 0.15f * std::cos(a), 0.15f * std::sin(a), std::cos(a), std::sin(a), t});
   }
@@ -177,13 +177,13 @@ Mesh MakeTorus() {
 
 Mesh MakePlane() {
   Mesh m;
-  Grid(m, {0, 0, 0}, {10, 0, 0}, {0, 0, 10}, axis::Up, 10);
+  Grid(m, {0, 0, 0}, {10, 0, 0}, {0, 0, 10}, axis::kUp, 10);
   return m;
 }
 
 Mesh MakeQuad() {
   Mesh m;
-  Grid(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, -axis::Forward, 1);
+  Grid(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, -axis::kForward, 1);
   return m;
 }
 

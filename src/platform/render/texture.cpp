@@ -1,8 +1,10 @@
 #include "platform/render/texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -130,6 +132,20 @@ std::shared_ptr<Texture> Texture::DecodeOrError(std::span<const std::uint8_t> by
   auto tex = std::make_shared<Texture>();
   tex->SetPixels(w, h, std::move(px));
   return tex;
+}
+
+std::shared_ptr<Texture> Texture::RadialSpot(int side, Color (*colorAt)(float a), std::string name) {
+  auto t = std::make_shared<Texture>(side, side, Color::Clear());
+  const auto n = static_cast<float>(side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      t->SetPixel(x, y, colorAt(std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f)));
+    }
+  t->wrapMode = WrapMode::Clamp;
+  t->name = std::move(name);
+  return t;
 }
 
 const std::shared_ptr<Texture>& Texture::White() {

@@ -53,6 +53,9 @@ class Texture : public Asset {
   static std::shared_ptr<Texture> DecodeOrError(std::span<const std::uint8_t> bytes, std::string& error);
   /// The shared 1 x 1 white texture that stands in for "no texture".
   static const std::shared_ptr<Texture>& White();
+  /// A soft round spot, `side` pixels square and clamped at its edges, named `name`: each pixel is
+  /// `colorAt(a)`, where `a` falls from 1 at the centre to 0 on the inscribed circle and beyond.
+  static std::shared_ptr<Texture> RadialSpot(int side, Color (*colorAt)(float a), std::string name);
 
  private:
   int width_ = 0;

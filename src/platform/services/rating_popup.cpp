@@ -10,8 +10,8 @@
 namespace platform {
 
 RatingPopup::RatingPopup(PreferenceStore& store, Clock clock) : store_(store), clock_(std::move(clock)) {
-  store_.SetInt(LAUNCHES_KEY, SaturatingAdd(launches(), 1));
-  if (!store_.HasKey(SINCE_KEY)) store_.SetString(SINCE_KEY, std::to_string(static_cast<long long>(Now())));
+  store_.SetInt(kLaunchesKey, SaturatingAdd(launches(), 1));
+  if (!store_.HasKey(kSinceKey)) store_.SetString(kSinceKey, std::to_string(static_cast<long long>(Now())));
 }
 
 double RatingPopup::Now() const {
@@ -21,7 +21,7 @@ double RatingPopup::Now() const {
 }
 
 double RatingPopup::Since() const {
-  const std::string text = store_.GetString(SINCE_KEY, "");
+  const std::string text = store_.GetString(kSinceKey, "");
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
   if (text.empty() || end == text.c_str()) return Now();  // unreadable: count from now
@@ -29,21 +29,21 @@ double RatingPopup::Since() const {
 }
 
 RatingState RatingPopup::state() const {
-  const int s = store_.GetInt(STATE_KEY, 0);
+  const int s = store_.GetInt(kStateKey, 0);
   return s >= 0 && s <= 3 ? static_cast<RatingState>(s) : RatingState::Unseen;
 }
 int RatingPopup::launches() const {
-  return store_.GetInt(LAUNCHES_KEY, 0);
+  return store_.GetInt(kLaunchesKey, 0);
 }
 int RatingPopup::events() const {
-  return store_.GetInt(EVENTS_KEY, 0);
+  return store_.GetInt(kEventsKey, 0);
 }
 float RatingPopup::playSeconds() const {
-  return store_.GetFloat(PLAY_SECONDS_KEY, 0) + unsavedPlaySeconds_;
+  return store_.GetFloat(kPlaySecondsKey, 0) + unsavedPlaySeconds_;
 }
 
 void RatingPopup::AddEvent() {
-  store_.SetInt(EVENTS_KEY, SaturatingAdd(events(), 1));
+  store_.SetInt(kEventsKey, SaturatingAdd(events(), 1));
 }
 
 void RatingPopup::Update(float playDeltaSeconds, float realDeltaSeconds, bool headless) {
@@ -56,7 +56,7 @@ void RatingPopup::Update(float playDeltaSeconds, float realDeltaSeconds, bool he
 
 void RatingPopup::StorePlayTime() {
   if (unsavedPlaySeconds_ <= 0) return;
-  store_.SetFloat(PLAY_SECONDS_KEY, store_.GetFloat(PLAY_SECONDS_KEY, 0) + unsavedPlaySeconds_);
+  store_.SetFloat(kPlaySecondsKey, store_.GetFloat(kPlaySecondsKey, 0) + unsavedPlaySeconds_);
   unsavedPlaySeconds_ = 0;
 }
 
@@ -86,29 +86,29 @@ void RatingPopup::Open(std::function<void()> onClosed) {
   onScreen_ = true;
   openSeconds_ = 0;
   onClosed_ = std::move(onClosed);
-  if (state() == RatingState::Unseen) store_.SetInt(STATE_KEY, static_cast<int>(RatingState::Seen));
+  if (state() == RatingState::Unseen) store_.SetInt(kStateKey, static_cast<int>(RatingState::Seen));
   Log::Line("[RatingPopup] shown");
 }
 
 void RatingPopup::ResetCounters() {
-  store_.SetInt(LAUNCHES_KEY, 0);
-  store_.SetInt(EVENTS_KEY, 0);
-  store_.SetFloat(PLAY_SECONDS_KEY, 0);
+  store_.SetInt(kLaunchesKey, 0);
+  store_.SetInt(kEventsKey, 0);
+  store_.SetFloat(kPlaySecondsKey, 0);
   unsavedPlaySeconds_ = 0;
-  store_.SetString(SINCE_KEY, std::to_string(static_cast<long long>(Now())));
+  store_.SetString(kSinceKey, std::to_string(static_cast<long long>(Now())));
 }
 
 void RatingPopup::Rate(int stars) {
   if (!onScreen_) return;
   lastStars_ = stars < 1 ? 1 : (stars > 5 ? 5 : stars);
-  store_.SetInt(STATE_KEY, static_cast<int>(RatingState::Never));
+  store_.SetInt(kStateKey, static_cast<int>(RatingState::Never));
   LogLine("[RatingPopup] rated ", lastStars_, " stars");
   Close();
 }
 
 void RatingPopup::NotNow() {
   if (!onScreen_) return;
-  store_.SetInt(STATE_KEY, static_cast<int>(RatingState::Postponed));
+  store_.SetInt(kStateKey, static_cast<int>(RatingState::Postponed));
   ResetCounters();
   Log::Line("[RatingPopup] postponed");
   Close();

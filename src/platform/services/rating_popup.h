@@ -39,11 +39,11 @@ enum class RatingState { Unseen = 0, Seen = 1, Postponed = 2, Never = 3 };
 class RatingPopup {
  public:
   /// Preference keys of the popup's own record.
-  static constexpr const char* STATE_KEY = "RATEPOPUP_STATE";
-  static constexpr const char* LAUNCHES_KEY = "RATEPOPUP_LAUNCHES";
-  static constexpr const char* EVENTS_KEY = "RATEPOPUP_EVENTS";
-  static constexpr const char* PLAY_SECONDS_KEY = "RATEPOPUP_PLAY_SECONDS";
-  static constexpr const char* SINCE_KEY = "RATEPOPUP_SINCE";  // seconds since the epoch, decimal
+  static constexpr const char* kStateKey = "RATEPOPUP_STATE";
+  static constexpr const char* kLaunchesKey = "RATEPOPUP_LAUNCHES";
+  static constexpr const char* kEventsKey = "RATEPOPUP_EVENTS";
+  static constexpr const char* kPlaySecondsKey = "RATEPOPUP_PLAY_SECONDS";
+  static constexpr const char* kSinceKey = "RATEPOPUP_SINCE";  // seconds since the epoch, decimal
 
   using Clock = std::function<double()>;  // wall-clock seconds since the epoch
 

@@ -55,9 +55,9 @@ Tween& Start(Transform& t, const T& to, float duration) {
 // QuatFromEuler without the turns about axes that stay at zero (most spins use one axis).
 Quat EulerTurn(const Vec3& degrees) {
   Quat q(1, 0, 0, 0);
-  if (degrees.y != 0) q = glm::angleAxis(glm::radians(degrees.y), axis::Up);
-  if (degrees.x != 0) q = q * glm::angleAxis(glm::radians(degrees.x), axis::Right);
-  if (degrees.z != 0) q = q * glm::angleAxis(glm::radians(degrees.z), axis::Forward);
+  if (degrees.y != 0) q = glm::angleAxis(glm::radians(degrees.y), axis::kUp);
+  if (degrees.x != 0) q = q * glm::angleAxis(glm::radians(degrees.x), axis::kRight);
+  if (degrees.z != 0) q = q * glm::angleAxis(glm::radians(degrees.z), axis::kForward);
   return q;
 }
 

@@ -148,7 +148,7 @@ class FunctionTween final : public Tween {
 class TweenRunner final : public SceneSystem {
  public:
   explicit TweenRunner(Scene& scene) : SceneSystem(scene) {}
-  int order() const override { return system_order::Tweens; }
+  int order() const override { return system_order::kTweens; }
   void Animate(float deltaTime, float unscaledDeltaTime) override;
 
   /// Takes over a new tween; it first steps in this frame's Animate phase (or the next one's

@@ -18,7 +18,7 @@ void Canvas::Reflect(FieldVisitor& v) {
   Field(v, "worldCamera", worldCamera);
   Field(v, "planeDistance", planeDistance);
   Field(v, "sortingOrder", sortingOrder);
-  Field(v, "scaleFactor", _scaleFactor);
+  Field(v, "scaleFactor", scaleFactor_);
 }
 
 void Canvas::OnEnable() {
@@ -39,7 +39,7 @@ void Canvas::LeaveEventSystem() {
 }
 
 void Canvas::SetScaleFactor(float f) {
-  _scaleFactor = f > 0 && std::isfinite(f) ? f : 1.0f;
+  scaleFactor_ = f > 0 && std::isfinite(f) ? f : 1.0f;
 }
 
 bool Canvas::isRootCanvas() const {
@@ -83,7 +83,7 @@ Rect Canvas::pixelRect() const {
 Mat4 Canvas::LocalToScreen() const {
   const Canvas* root = rootCanvas();
   const Rect pr = root->pixelRect();
-  const float s = root->_scaleFactor;
+  const float s = root->scaleFactor_;
   const Vec2 c = pr.center();
   return glm::translate(Mat4(1.0f), Vec3(c.x, c.y, 0)) * glm::scale(Mat4(1.0f), Vec3(s, s, s));
 }
@@ -125,7 +125,7 @@ bool Canvas::ScreenPointToWorldOnPlane(Vec2 screen, const RectTransform& plane, 
   if (cam) {
     const Ray ray = cam->ScreenPointToRay(Vec3(screen, 0));
     const Vec3 q = plane.position();
-    const Vec3 n = plane.TransformDirection(axis::Forward);
+    const Vec3 n = plane.TransformDirection(axis::kForward);
     const float denom = glm::dot(ray.direction, n);
     if (std::abs(denom) < 1e-6f) return false;
     const float t = glm::dot(q - ray.origin, n) / denom;
@@ -152,18 +152,18 @@ void Canvas::Refresh() {
   }
   RectTransform* rt = rectTransform();
   if (!rt) {
-    if (!_warnedNoRect)
+    if (!warnedNoRect_)
       LogLine("Canvas on '", sceneObject().name, "' needs a RectTransform; it lays out nothing");
-    _warnedNoRect = true;
+    warnedNoRect_ = true;
     return;
   }
-  SetScaleFactor(_scaleFactor);  // content may have written zero or a negative factor
+  SetScaleFactor(scaleFactor_);  // content may have written zero or a negative factor
   if (renderMode != CanvasRenderMode::WorldSpace) {
     const Rect pr = pixelRect();
     if (!(pr.width > 0 && pr.height > 0)) return;  // no screen (minimised): keep the last layout
     if (auto* scaler = sceneObject().GetComponent<CanvasScaler>(); scaler && scaler->enabled())
       SetScaleFactor(scaler->ScaleFactorFor(pr.size()));
-    const float s = _scaleFactor;
+    const float s = scaleFactor_;
     const Camera* cam = renderMode == CanvasRenderMode::CameraSpace ? worldCamera.Get() : nullptr;
     if (!cam) {
       if (rt->localScale() != Vec3(s, s, s)) rt->SetLocalScale(Vec3(s, s, s));

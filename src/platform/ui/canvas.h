@@ -53,7 +53,7 @@ class Canvas final : public Component {
 
   /// Canvas units to screen pixels; set by a CanvasScaler on the same object when there is one.
   /// Always positive.
-  float scaleFactor() const { return rootCanvas()->_scaleFactor; }
+  float scaleFactor() const { return rootCanvas()->scaleFactor_; }
   void SetScaleFactor(float f);
 
   bool isRootCanvas() const;
@@ -89,8 +89,8 @@ class Canvas final : public Component {
   bool ProjectionOfRoot(const RectTransform*& root, const Camera*& camera) const;
   void LeaveEventSystem();
 
-  float _scaleFactor = 1;
-  bool _warnedNoRect = false;
+  float scaleFactor_ = 1;
+  bool warnedNoRect_ = false;
 };
 
 }  // namespace platform

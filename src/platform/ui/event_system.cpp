@@ -147,11 +147,11 @@ SceneObject* EventSystem::RaycastObject(Vec2 screenPoint) const {
 }
 
 SceneObject* EventSystem::pressedObject() const {
-  return _down ? _receiver.Get() : nullptr;
+  return down_ ? receiver_.Get() : nullptr;
 }
 
 bool EventSystem::TookEvent(std::size_t index) const {
-  return _tookFrame == Time::frameCount() && index < _took.size() && _took[index];
+  return tookFrame_ == Time::frameCount() && index < took_.size() && took_[index];
 }
 
 void EventSystem::Input() {
@@ -161,9 +161,9 @@ void EventSystem::Input() {
   for (Canvas* c : refreshing_) c->Refresh();
 
   const auto& events = Input::FramePointerEvents();
-  _took.assign(events.size(), false);
-  _tookFrame = Time::frameCount();
-  for (std::size_t i = 0; i < events.size(); ++i) _took[i] = Handle(events[i]);
+  took_.assign(events.size(), false);
+  tookFrame_ = Time::frameCount();
+  for (std::size_t i = 0; i < events.size(); ++i) took_[i] = Handle(events[i]);
 
   Keyboard::HandleFrameKeys();
 }
@@ -171,23 +171,23 @@ void EventSystem::Input() {
 bool EventSystem::Handle(const PointerEvent& e) {
   switch (e.phase) {
     case PointerPhase::Down:
-      if (_down) EndPress(_lastPosition, false);
+      if (down_) EndPress(lastPosition_, false);
       BeginPress(e.position);
-      return _interfacePress;
+      return interfacePress_;
     case PointerPhase::Move: {
-      if (!_down) return false;
-      SceneObject* receiver = _receiver.Get();
+      if (!down_) return false;
+      SceneObject* receiver = receiver_.Get();
       if (Usable(receiver)) {
-        PointerEventData data{e.position, _pressPosition, e.position - _lastPosition, receiver,
+        PointerEventData data{e.position, pressPosition_, e.position - lastPosition_, receiver,
                               RaycastObject(e.position)};
         Send<PointerDragHandler>(receiver, [&](PointerDragHandler& h) { h.OnDrag(data); });
       }
-      _lastPosition = e.position;
-      return _interfacePress;
+      lastPosition_ = e.position;
+      return interfacePress_;
     }
     case PointerPhase::Up: {
-      if (!_down) return false;
-      const bool took = _interfacePress;
+      if (!down_) return false;
+      const bool took = interfacePress_;
       EndPress(e.position, true);
       return took;
     }
@@ -196,25 +196,25 @@ bool EventSystem::Handle(const PointerEvent& e) {
 }
 
 void EventSystem::BeginPress(Vec2 position) {
-  _down = true;
-  _pressPosition = _lastPosition = position;
+  down_ = true;
+  pressPosition_ = lastPosition_ = position;
   SceneObject* hit = RaycastObject(position);
   SceneObject* receiver = FindReceiver(hit);
-  _receiver = receiver;
-  _interfacePress = receiver != nullptr;
+  receiver_ = receiver;
+  interfacePress_ = receiver != nullptr;
   if (!receiver) return;
   PointerEventData data{position, position, {0, 0}, receiver, hit};
   Send<PointerDownHandler>(receiver, [&](PointerDownHandler& h) { h.OnPointerDown(data); });
 }
 
 void EventSystem::EndPress(Vec2 position, bool allowClick) {
-  _down = false;
-  SceneObject* receiver = _receiver.Get();
-  _receiver.Reset();
+  down_ = false;
+  SceneObject* receiver = receiver_.Get();
+  receiver_.Reset();
   if (!Usable(receiver)) return;
   SceneObject* hit = RaycastObject(position);
-  PointerEventData data{position, _pressPosition, position - _lastPosition, receiver, hit};
-  _lastPosition = position;
+  PointerEventData data{position, pressPosition_, position - lastPosition_, receiver, hit};
+  lastPosition_ = position;
   Send<PointerUpHandler>(receiver, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
   if (allowClick && Usable(receiver) && FindReceiver(hit) == receiver)
     Send<PointerClickHandler>(receiver, [&](PointerClickHandler& h) { h.OnPointerClick(data); });

@@ -39,14 +39,14 @@ class Component;
 class EventSystem final : public SceneSystem {
  public:
   explicit EventSystem(Scene& scene) : SceneSystem(scene) {}
-  int order() const override { return system_order::EventSystem; }
+  int order() const override { return system_order::kEventSystem; }
   void Input() override;
 
   /// Whether the interface took the press that the i-th pointer event of this frame belongs to.
   bool TookEvent(std::size_t index) const;
   /// The receiver of the press in progress, or nullptr.
   SceneObject* pressedObject() const;
-  bool pressInProgress() const { return _down; }
+  bool pressInProgress() const { return down_; }
   /// The object of the topmost raycast target under a screen point, or nullptr.
   SceneObject* RaycastObject(Vec2 screenPoint) const;
   /// The nearest object at or above `hit` with a component that handles pointer events.
@@ -84,13 +84,13 @@ class EventSystem final : public SceneSystem {
   void BeginPress(Vec2 position);
   void EndPress(Vec2 position, bool allowClick);
 
-  Ref<SceneObject> _receiver;
-  bool _down = false;
-  bool _interfacePress = false;
-  Vec2 _pressPosition{0, 0};
-  Vec2 _lastPosition{0, 0};
-  std::vector<bool> _took;
-  long _tookFrame = -1;
+  Ref<SceneObject> receiver_;
+  bool down_ = false;
+  bool interfacePress_ = false;
+  Vec2 pressPosition_{0, 0};
+  Vec2 lastPosition_{0, 0};
+  std::vector<bool> took_;
+  long tookFrame_ = -1;
 
   std::vector<Canvas*> canvases_;        // enabled, in the order they were enabled
   mutable std::vector<Canvas*> sorted_;  // canvases_ in scene order

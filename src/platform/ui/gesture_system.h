@@ -23,7 +23,7 @@ namespace platform {
 class GestureSystem final : public SceneSystem {
  public:
   explicit GestureSystem(Scene& scene) : SceneSystem(scene) {}
-  int order() const override { return system_order::Gestures; }
+  int order() const override { return system_order::kGestures; }
   void Input() override;
 
   void Add(const std::shared_ptr<Gesture>& gesture);

@@ -33,57 +33,57 @@ Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t) {
 void RectTransform::Reflect(FieldVisitor& v) {
   SkipLocalPosition filtered(v);
   Transform::Reflect(filtered);
-  Field(v, "anchorMin", _anchorMin);
-  Field(v, "anchorMax", _anchorMax);
-  Field(v, "pivot", _pivot);
-  Field(v, "anchoredPosition", _anchoredPosition);
-  Field(v, "sizeDelta", _sizeDelta);
+  Field(v, "anchorMin", anchorMin_);
+  Field(v, "anchorMax", anchorMax_);
+  Field(v, "pivot", pivot_);
+  Field(v, "anchoredPosition", anchoredPosition_);
+  Field(v, "sizeDelta", sizeDelta_);
   // The visitor may have written the fields; no setter saw it.
   MarkLayoutPending();
 }
 
 void RectTransform::SetAnchorMin(Vec2 v) {
-  if (v == _anchorMin) return;
-  _anchorMin = v;
+  if (v == anchorMin_) return;
+  anchorMin_ = v;
   Relayout();
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
-  if (v == _anchorMax) return;
-  _anchorMax = v;
+  if (v == anchorMax_) return;
+  anchorMax_ = v;
   Relayout();
 }
 void RectTransform::SetPivot(Vec2 v) {
-  if (v == _pivot) return;
-  _pivot = v;
+  if (v == pivot_) return;
+  pivot_ = v;
   Relayout();
 }
 void RectTransform::SetAnchoredPosition(Vec2 v) {
-  if (v == _anchoredPosition) return;
-  _anchoredPosition = v;
+  if (v == anchoredPosition_) return;
+  anchoredPosition_ = v;
   ApplyPosition();
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
-  if (v == _sizeDelta) return;
-  _sizeDelta = v;
+  if (v == sizeDelta_) return;
+  sizeDelta_ = v;
   Relayout();
 }
 void RectTransform::SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
                               Vec2 sizeDelta) {
   const bool shape =
-      anchorMin != _anchorMin || anchorMax != _anchorMax || pivot != _pivot || sizeDelta != _sizeDelta;
-  if (!shape && anchoredPosition == _anchoredPosition) return;  // a canvas sets its root every frame
-  _anchorMin = anchorMin;
-  _anchorMax = anchorMax;
-  _pivot = pivot;
-  _anchoredPosition = anchoredPosition;
-  _sizeDelta = sizeDelta;
+      anchorMin != anchorMin_ || anchorMax != anchorMax_ || pivot != pivot_ || sizeDelta != sizeDelta_;
+  if (!shape && anchoredPosition == anchoredPosition_) return;  // a canvas sets its root every frame
+  anchorMin_ = anchorMin;
+  anchorMax_ = anchorMax;
+  pivot_ = pivot;
+  anchoredPosition_ = anchoredPosition;
+  sizeDelta_ = sizeDelta;
   if (shape)
     Relayout();
   else
     ApplyPosition();
 }
 void RectTransform::SetSize(Vec2 size) {
-  const Vec2 box = parentRect().size() * (_anchorMax - _anchorMin);
+  const Vec2 box = parentRect().size() * (anchorMax_ - anchorMin_);
   SetSizeDelta(size - box);
 }
 
@@ -102,8 +102,8 @@ Rect RectTransform::parentRect() const {
 
 Rect RectTransform::rect() const {
   if (rectStale_) {
-    const Vec2 size = parentRect().size() * (_anchorMax - _anchorMin) + _sizeDelta;
-    rect_ = {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    const Vec2 size = parentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+    rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
     rectStale_ = false;
   }
   return rect_;
@@ -129,19 +129,19 @@ void RectTransform::MarkLayoutPending() {
 
 Vec2 RectTransform::ComputeLocalXY() const {
   const Rect pr = parentRect();
-  const Vec2 boxMin = pr.min() + _anchorMin * pr.size();
-  const Vec2 boxMax = pr.min() + _anchorMax * pr.size();
-  return Lerp(boxMin, boxMax, _pivot) + _anchoredPosition;
+  const Vec2 boxMin = pr.min() + anchorMin_ * pr.size();
+  const Vec2 boxMax = pr.min() + anchorMax_ * pr.size();
+  return Lerp(boxMin, boxMax, pivot_) + anchoredPosition_;
 }
 
 void RectTransform::ApplyPosition() {
   const Vec2 xy = ComputeLocalXY();
-  _appliedXY = xy;
+  appliedXY_ = xy;
   const Vec3 lp = localPosition();
   if (lp.x == xy.x && lp.y == xy.y) return;
-  _applying = true;
+  applying_ = true;
   SetLocalPosition({xy.x, xy.y, lp.z});  // marks the subtree dirty; descendants re-apply
-  _applying = false;
+  applying_ = false;
 }
 
 void RectTransform::Relayout() {
@@ -196,10 +196,10 @@ void RectTransform::OnPlacementChanged() {
     MarkRectStale();  // descendants' positions follow as this transform's MarkDirty reaches them
     if (layoutPending_ || childLayoutPending_) FlagAncestorsPending();
   }
-  if (_applying) return;
+  if (applying_) return;
   const Vec3 lp = localPosition();
   // Someone else wrote the position: keep it, by moving the anchored position along.
-  if (lp.x != _appliedXY.x || lp.y != _appliedXY.y) _anchoredPosition += Vec2(lp.x, lp.y) - _appliedXY;
+  if (lp.x != appliedXY_.x || lp.y != appliedXY_.y) anchoredPosition_ += Vec2(lp.x, lp.y) - appliedXY_;
   ApplyPosition();
 }
 

@@ -40,11 +40,11 @@ class RectTransform final : public Transform {
   /// `t` as a RectTransform, or nullptr when it is a plain transform (cheaper than a cast).
   static RectTransform* Of(const Transform* t);
 
-  Vec2 anchorMin() const { return _anchorMin; }
-  Vec2 anchorMax() const { return _anchorMax; }
-  Vec2 pivot() const { return _pivot; }
-  Vec2 anchoredPosition() const { return _anchoredPosition; }
-  Vec2 sizeDelta() const { return _sizeDelta; }
+  Vec2 anchorMin() const { return anchorMin_; }
+  Vec2 anchorMax() const { return anchorMax_; }
+  Vec2 pivot() const { return pivot_; }
+  Vec2 anchoredPosition() const { return anchoredPosition_; }
+  Vec2 sizeDelta() const { return sizeDelta_; }
   void SetAnchorMin(Vec2 v);
   void SetAnchorMax(Vec2 v);
   void SetPivot(Vec2 v);
@@ -100,13 +100,13 @@ class RectTransform final : public Transform {
   void FlagAncestorsPending();
   void RefreshSubtree();
 
-  Vec2 _anchorMin{0.5f, 0.5f};
-  Vec2 _anchorMax{0.5f, 0.5f};
-  Vec2 _pivot{0.5f, 0.5f};
-  Vec2 _anchoredPosition{0, 0};
-  Vec2 _sizeDelta{100, 100};
-  Vec2 _appliedXY{0, 0};  // the local x, y this transform last wrote itself
-  bool _applying = false;
+  Vec2 anchorMin_{0.5f, 0.5f};
+  Vec2 anchorMax_{0.5f, 0.5f};
+  Vec2 pivot_{0.5f, 0.5f};
+  Vec2 anchoredPosition_{0, 0};
+  Vec2 sizeDelta_{100, 100};
+  Vec2 appliedXY_{0, 0};  // the local x, y this transform last wrote itself
+  bool applying_ = false;
   // A stale rectangle's descendants are stale too: marking stops where it finds one.
   mutable Rect rect_;
   mutable bool rectStale_ = true;

@@ -63,7 +63,7 @@ class CameraBrain : public Component {
 class CameraBrainSystem final : public SceneSystem {
  public:
   explicit CameraBrainSystem(Scene& scene) : SceneSystem(scene) {}
-  int order() const override { return system_order::CameraBrain; }
+  int order() const override { return system_order::kCameraBrain; }
   void LateUpdate() override;
 
   void Add(VirtualCamera& camera);

@@ -21,7 +21,7 @@ float BlendAngle(float from, float to, float t) {
 /// True when the rotation's forward axis is within 10 degrees of straight up or down, where
 /// heading and roll stop meaning anything.
 bool LooksVertical(const Quat& q) {
-  return std::abs((q * axis::Forward).y) > 0.985f;
+  return std::abs((q * axis::kForward).y) > 0.985f;
 }
 
 }  // namespace
@@ -36,11 +36,11 @@ CameraState BlendStates(const CameraState& a, const CameraState& b, float t) {
         QuatFromEuler({BlendAngle(ea.x, eb.x, t), BlendAngle(ea.y, eb.y, t), BlendAngle(ea.z, eb.z, t)});
   }
   if (a.focusDistance > 0 && b.focusDistance > 0) {
-    const Vec3 pivotA = a.position + a.rotation * axis::Forward * a.focusDistance;
-    const Vec3 pivotB = b.position + b.rotation * axis::Forward * b.focusDistance;
+    const Vec3 pivotA = a.position + a.rotation * axis::kForward * a.focusDistance;
+    const Vec3 pivotB = b.position + b.rotation * axis::kForward * b.focusDistance;
     const Vec3 pivot = pivotA + (pivotB - pivotA) * t;
     out.focusDistance = a.focusDistance + (b.focusDistance - a.focusDistance) * t;
-    out.position = pivot - out.rotation * axis::Forward * out.focusDistance;
+    out.position = pivot - out.rotation * axis::kForward * out.focusDistance;
   } else {
     out.position = a.position + (b.position - a.position) * t;
   }
@@ -96,7 +96,7 @@ void VirtualCamera::UpdateState(float deltaTime, const Lens& lens) {
   if (lookAt) {
     const Vec3 toTarget = lookAt->position() - position;
     if (glm::length(toTarget) > 1e-5f) {
-      rotation = LookRotation(toTarget, axis::Up);
+      rotation = LookRotation(toTarget, axis::kUp);
       t.SetRotation(rotation);
     }
   }

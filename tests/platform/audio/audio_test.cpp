@@ -344,7 +344,7 @@ TEST(OpenAlBackend, DrivesVoicesOnTheNullDevice) {
   backend->Pause(a);
   EXPECT_TRUE(backend->IsActive(a)) << "a paused voice is still there";
   backend->Resume(a);
-  backend->SetListener({0, 1, 0}, axis::Forward, axis::Up);
+  backend->SetListener({0, 1, 0}, axis::kForward, axis::kUp);
   params.gain = 0.5f;
   backend->SetParams(a, params);
   backend->Stop(a);

@@ -34,7 +34,7 @@ TEST(Transform, SetParentKeepsWorldPlacementOrLocalOnRequest) {
 TEST(Transform, EulerOrderIsZThenXThenY) {
   const Quat q = QuatFromEuler({90, 90, 0});
   // X first turns forward into down; Y then leaves it pointing down.
-  EXPECT_TRUE(Near(q * axis::Forward, {0, -1, 0}, 1e-4f));
+  EXPECT_TRUE(Near(q * axis::kForward, {0, -1, 0}, 1e-4f));
   const Vec3 e{30, 45, 60};
   const Vec3 back = EulerFromQuat(QuatFromEuler(e));
   EXPECT_TRUE(Near(back, e, 1e-3f));

@@ -211,7 +211,7 @@ TEST(Rigidbody, MoveRotationTurnsEvenWithEveryRotationFrozen) {
   MakeGround(world);
   Rigidbody* rb = MakeBox(world, {0, 1, 0});
   rb->constraints = RigidbodyConstraints::FreezeRotation;
-  const Quat target = AngleAxis(90, axis::Up);
+  const Quat target = AngleAxis(90, axis::kUp);
   rb->MoveRotation(target);
   world.Step(1, kStep);
   EXPECT_NEAR(std::abs(glm::dot(rb->transform().rotation(), target)), 1.0f, 1e-5f);

@@ -63,7 +63,7 @@ TEST(Mesh, BuiltinMeshesAreClosedConsistentAndWoundOutwards) {
     }
   }
   EXPECT_EQ(Mesh::Builtin("Dodecahedron"), nullptr);
-  EXPECT_LT(glm::dot(Mesh::Builtin("Quad")->normals[0], axis::Forward), 0)
+  EXPECT_LT(glm::dot(Mesh::Builtin("Quad")->normals[0], axis::kForward), 0)
       << "a quad faces a camera looking +Z";
 }
 

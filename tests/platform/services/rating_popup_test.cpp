@@ -27,7 +27,7 @@ TEST(RatingPopup, CreationCountsALaunchAndNotesTheReferenceTimeOnce) {
   now = 5000;
   RatingPopup p(store, [&] { return now; });
   EXPECT_EQ(p.launches(), 2);
-  EXPECT_EQ(store.GetString(RatingPopup::SINCE_KEY), "1000");
+  EXPECT_EQ(store.GetString(RatingPopup::kSinceKey), "1000");
 }
 
 TEST(RatingPopup, FirstShowWaitsForLaunchesAndEventsThenPostponementRestartsTheCount) {
@@ -65,7 +65,7 @@ TEST(RatingPopup, ARatingEndsItForGoodButShowNowStillShows) {
   p.Rate(9);
   EXPECT_EQ(p.lastStars(), 5);
   EXPECT_EQ(p.state(), RatingState::Never);
-  EXPECT_EQ(store.GetInt(RatingPopup::STATE_KEY), 3);
+  EXPECT_EQ(store.GetInt(RatingPopup::kStateKey), 3);
   EXPECT_FALSE(p.ShowIfConditionsHold());
   p.ShowNow();
   EXPECT_TRUE(p.onScreen());
@@ -105,7 +105,7 @@ TEST(RatingPopup, AMinuteOfPlayWritesNothingUntilANaturalPoint) {
   auto storedPlay = [&] {
     PreferenceStore s;
     s.Open(path);
-    return s.GetFloat(RatingPopup::PLAY_SECONDS_KEY, -1);
+    return s.GetFloat(RatingPopup::kPlaySecondsKey, -1);
   };
   prefs.Checkpoint();  // a level ended
   EXPECT_NEAR(storedPlay(), 60, 0.1);

@@ -243,12 +243,12 @@ TEST(CameraBlend, CamerasFacingEachOtherSwingRoundTheirSubjectUpright) {
   for (const float t : {0.25f, 0.5f, 0.75f}) {
     SCOPED_TRACE(t);
     const CameraState s = BlendStates(dna, follow, t);
-    const Vec3 pivotDna = dna.position + dna.rotation * axis::Forward * 10.0f;
-    const Vec3 pivotFollow = follow.position + follow.rotation * axis::Forward * 12.0f;
+    const Vec3 pivotDna = dna.position + dna.rotation * axis::kForward * 10.0f;
+    const Vec3 pivotFollow = follow.position + follow.rotation * axis::kForward * 12.0f;
     const Vec3 pivot = pivotDna + (pivotFollow - pivotDna) * t;
     EXPECT_NEAR(glm::length(s.position - pivot), 10 + 2 * t, 1e-3f) << "keeps its distance from the subject";
-    EXPECT_TRUE(Near(s.position + s.rotation * axis::Forward * s.focusDistance, pivot, 1e-3f)) << "faces it";
-    EXPECT_NEAR((s.rotation * axis::Right).y, 0, 1e-4f) << "no roll";
+    EXPECT_TRUE(Near(s.position + s.rotation * axis::kForward * s.focusDistance, pivot, 1e-3f)) << "faces it";
+    EXPECT_NEAR((s.rotation * axis::kRight).y, 0, 1e-4f) << "no roll";
   }
   EXPECT_TRUE(Near(BlendStates(dna, follow, 0).position, dna.position, 1e-3f));
   EXPECT_TRUE(Near(BlendStates(dna, follow, 1).position, follow.position, 1e-3f));

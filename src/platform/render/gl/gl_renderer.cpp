@@ -184,14 +184,15 @@ bool GlRenderer::Init(ProgramCache* cache) {
   stripVao_ = MakeVertexArray();
   glBindVertexArray(stripVao_.id());
   glBindBuffer(GL_ARRAY_BUFFER, stripBuffer_.id());
-  constexpr GLsizei stride = sizeof(StripVertex);
+  constexpr GLsizei kStride = sizeof(StripVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride,
                         reinterpret_cast<void*>(offsetof(StripVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StripVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<void*>(offsetof(StripVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride,
                         reinterpret_cast<void*>(offsetof(StripVertex, color)));
   glBindVertexArray(0);
 

@@ -16,18 +16,12 @@ namespace {
 
 std::shared_ptr<const Texture> MakeParticleTexture() {
   // A soft white dot: particles without a texture of their own read as round puffs.
-  constexpr int n = 32;
-  auto t = std::make_shared<Texture>(n, n, Color::Clear());
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
-                  dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
-      const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-      t->SetPixel(x, y, {1, 1, 1, std::min(1.0f, a * 2.0f)});
-    }
-  t->wrapMode = WrapMode::Clamp;
-  t->name = "ParticleDot";
-  return t;
+  return Texture::RadialSpot(
+      32,
+      [](float a) {
+        return Color{1, 1, 1, std::min(1.0f, a * 2.0f)};
+      },
+      "ParticleDot");
 }
 
 }  // namespace
@@ -92,7 +86,7 @@ void RenderSystem::CollectParticles(gl::DrawList& out, const Camera& camera) {
         gl::Surface s = surface;
         s.color = p.color * surface.color;
         const Mat4 model = glm::translate(Mat4(1.0f), Vec3(toWorld * Vec4(p.position, 1))) *
-                           glm::mat4_cast(AngleAxis(p.rotation, axis::Up)) *
+                           glm::mat4_cast(AngleAxis(p.rotation, axis::kUp)) *
                            glm::scale(Mat4(1.0f), Vec3(p.size));
         out.meshes.push_back({mesh, 0, model, std::move(s)});
       }

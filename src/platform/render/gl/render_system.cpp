@@ -29,19 +29,12 @@ constexpr float kShadowLift = 0.02f;
 
 std::shared_ptr<const Texture> MakeShadowTexture() {
   // A soft round spot: opaque black in the middle, fading to nothing at the rim.
-  constexpr int n = 64;
-  auto t = std::make_shared<Texture>(n, n, Color::Clear());
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
-                  dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
-      const float r = std::sqrt(dx * dx + dy * dy);
-      const float a = std::clamp(1.0f - r, 0.0f, 1.0f);
-      t->SetPixel(x, y, {0, 0, 0, a * a * (3 - 2 * a)});
-    }
-  t->wrapMode = WrapMode::Clamp;
-  t->name = "BlobShadow";
-  return t;
+  return Texture::RadialSpot(
+      64,
+      [](float a) {
+        return Color{0, 0, 0, a * a * (3 - 2 * a)};
+      },
+      "BlobShadow");
 }
 
 // The component types the renderer reads. Exact types, compared by their registry entries: a

@@ -68,7 +68,7 @@ class RenderSystem final : public SceneSystem {
  public:
   explicit RenderSystem(Scene& scene);
   ~RenderSystem() override;
-  int order() const override { return system_order::Renderer; }
+  int order() const override { return system_order::kRenderer; }
 
   /// Draws with `renderer` into targets of `targetSize()` pixels from now on (nullptr: stop).
   void Attach(gl::GlRenderer* renderer, std::function<Vec2()> targetSize);
