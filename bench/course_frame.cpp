@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "app/dev_race.h"
 #include "base/kv_behaviour.h"
 #include "frame/game.h"
 #include "frame/shown_texts.h"
@@ -35,7 +36,6 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/render_system.h"
 #include "platform/view/camera.h"
-#include "run/dev_race.h"
 #include "run/player.h"
 #include "tiled_course.h"
 

@@ -37,27 +37,9 @@ GAME_EDGES = {
     "presentation": _STEPS | {"dna", "summon", "run", "frame"},
 }
 
-# The upward includes the tree still has: (file below src/, folder it includes) -> why.
-_READS_GAME = "reads the effects catalogue through Game rather than GameFlow"
-_PALETTE = "reads the palette and the selected colour, which the player (run) holds"
-_RACE_MENU = "shows or folds the in-game menu's parts (the colour bar and its highlight)"
-_MOTION = "reads the reduced-motion setting through the settings panel"
-KNOWN_UPWARD = {
-    ("dna/ball_symbol.cpp", "run"): _PALETTE + ", and faces the camera rig",
-    ("dna/dna.cpp", "run"): _PALETTE,
-    ("dna/dna_ball.cpp", "presentation"): _MOTION,
-    ("dna/dna_element_bt.cpp", "presentation"): _RACE_MENU + ", and the advert step",
-    ("dna/dna_element_bt.cpp", "run"): _PALETTE,
-    ("dna/input_controller.cpp", "run"): _PALETTE + ", and turns the camera rig",
-    ("frame/game.cpp", "presentation"): "switches the four menus, which Game holds by their types",
-    ("frame/summon_flow.cpp", "presentation"): "shows the create and race buttons; " + _MOTION,
-    ("run/cam.cpp", "presentation"): _MOTION,
-    ("run/dev_race.cpp", "frame"): "the development race plays the level template itself",
-    ("run/dev_race.cpp", "presentation"): _RACE_MENU,
-    ("run/obstacle.cpp", "frame"): _READS_GAME,
-    ("summon/dino.cpp", "run"): "reads the player's stats and colours",
-    ("summon/summon_manager.cpp", "run"): _PALETTE,
-}
+# The upward includes the tree still has: (file below src/, folder it includes) -> why. None is
+# left; an include that must go upward for a while is named here with its reason.
+KNOWN_UPWARD = {}
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')

@@ -283,7 +283,7 @@ bool RandomInput::Navigate(Screen screen) {
   if (screen == Screen::Home && quota_[settings] > 0 &&
       (burstHere || quota_[static_cast<int>(Screen::Home)] == 0)) {
     const game::Game* g = scene_.FindComponent<game::Game>();
-    const auto* home = g ? g->menuHome.Get() : nullptr;
+    const auto* home = g ? game::MenuAs<game::MenuHome>(g->menuHome) : nullptr;
     const platform::Button* button = home ? home->bSetting.Get() : nullptr;
     if (!button || !Visible(*button)) return false;
     const platform::Rect r = button->rectTransform()->screenRect();

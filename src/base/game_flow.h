@@ -19,7 +19,7 @@ const char* StateName(States s);
 
 class InputController;
 class Joystick;
-class MenuGame;
+class LevelScreen;
 class SummonManager;
 class VfxManager;
 
@@ -41,7 +41,8 @@ class GameFlow {
   virtual SummonManager* Summons() const = 0;
   virtual VfxManager* Effects() const = 0;
   virtual InputController* StrandInput() const = 0;
-  virtual MenuGame* InGameMenu() const = 0;
+  /// The screen of the level in play (the in-game menu).
+  virtual LevelScreen* InGameMenu() const = 0;
   /// The on-screen stick the race steers with (it sits on the in-game menu).
   virtual Joystick* RaceJoystick() const = 0;
 

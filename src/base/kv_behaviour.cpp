@@ -1,6 +1,8 @@
 #include "base/kv_behaviour.h"
 
+#include "base/camera_rig.h"
 #include "base/game_flow.h"
+#include "base/palette_source.h"
 
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
@@ -10,6 +12,14 @@ namespace game {
 
 GameFlow* GameFlow::Registered() {
   return dynamic_cast<GameFlow*>(KVBehaviour::GAME.GetObject());
+}
+
+PaletteSource* PaletteSource::Registered() {
+  return dynamic_cast<PaletteSource*>(KVBehaviour::PLAYER.GetObject());
+}
+
+CameraRig* CameraRig::Registered() {
+  return dynamic_cast<CameraRig*>(KVBehaviour::CAM.GetObject());
 }
 
 void KVBehaviour::OnCreate() {

@@ -109,6 +109,12 @@ class AMenu : public KVBehaviour {
   long _displayedFrame = -1;
 };
 
+/// The menu `menu` refers to, as its own type, or nullptr when it is gone or no `M`.
+template <class M>
+M* MenuAs(const platform::Ref<AMenu>& menu) {
+  return dynamic_cast<M*>(menu.Get());
+}
+
 struct KVTransformExtensions {
   /// Local position 0, local rotation identity, local scale 1.
   static platform::Transform& ResetLocalTransform(platform::Transform& that);

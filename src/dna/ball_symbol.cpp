@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "base/camera_rig.h"
+#include "base/palette_source.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/view/camera.h"
-#include "run/cam.h"
-#include "run/player.h"
 
 namespace game {
 
@@ -29,9 +29,10 @@ void BallSymbol::Show(const platform::Color& color) {
   auto* sr = sceneObject().GetComponent<platform::SpriteRenderer>();
   if (!sr) return;
   int slot = -1;
-  if (const Player* p = player().Get()) {
-    for (std::size_t i = 0; i < p->availableColors.size() && slot < 0; ++i)
-      if (p->availableColors[i] == color) slot = static_cast<int>(i);
+  if (const PaletteSource* p = PaletteSource::Registered()) {
+    const std::vector<platform::Color>& palette = p->Palette();
+    for (std::size_t i = 0; i < palette.size() && slot < 0; ++i)
+      if (palette[i] == color) slot = static_cast<int>(i);
   }
   if (slot < 0 || static_cast<std::size_t>(slot) >= symbols.size() || !symbols[slot].Get()) {
     _shownSlot = -1;
@@ -49,8 +50,8 @@ void BallSymbol::OnLateUpdate() {
 }
 
 void BallSymbol::FaceCamera() {
-  const Cam* c = cam().Get();
-  const platform::Camera* camera = c ? c->kvCamera.Get() : nullptr;
+  const CameraRig* rig = CameraRig::Registered();
+  const platform::Camera* camera = rig ? rig->ViewCamera() : nullptr;
   const platform::Transform* ball = transform().parent();
   if (!camera || !ball) return;
   const platform::Quat view = camera->transform().rotation();

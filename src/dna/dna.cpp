@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/game_flow.h"
+#include "base/palette_source.h"
 #include "dna/dna_ball.h"
 #include "dna/input_controller.h"
 #include "platform/content/content_checks.h"
@@ -13,7 +14,6 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "run/player.h"
 
 namespace game {
 
@@ -23,9 +23,9 @@ namespace {
 constexpr float SLOT_MULTIPLIERS[] = {8000, 20, 1, 160000, 400};
 constexpr float FALLBACK_MULTIPLIER = 8000;
 
-const std::vector<platform::Color>* Palette(const platform::Ref<Player>& p) {
-  const Player* player = p.Get();
-  return player ? &player->availableColors : nullptr;
+const std::vector<platform::Color>* Palette() {
+  const PaletteSource* source = PaletteSource::Registered();
+  return source ? &source->Palette() : nullptr;
 }
 
 std::string ColorText(const platform::Color& c) {
@@ -125,7 +125,7 @@ float Dna::GetColorPercent(const platform::Color& color) const {
 
 std::vector<ColorPercentage> Dna::CreateKey() const {
   std::vector<ColorPercentage> key;
-  if (const auto* palette = Palette(player())) {
+  if (const auto* palette = Palette()) {
     key.reserve(palette->size());
     for (const platform::Color& c : *palette) key.emplace_back(c, GetColorPercent(c));
   }
@@ -141,14 +141,14 @@ void Dna::DisplayColorPercentage(const ColorPercentage& cp) const {
 
 float Dna::CalculateDnaScore() {
   score = 0;
-  if (const auto* palette = Palette(player()))
+  if (const auto* palette = Palette())
     for (const platform::Color& c : *palette)
       score += UnitColorScoreMultiplier(c) * (GetColorPercent(c) * 20.0f);
   return score;
 }
 
 float Dna::UnitColorScoreMultiplier(const platform::Color& color) const {
-  const auto* palette = Palette(player());
+  const auto* palette = Palette();
   if (!palette) return FALLBACK_MULTIPLIER;
   // The first exact match on all four channels is the colour's slot.
   const auto slot = std::find_if(palette->begin(), palette->end(), [&](const platform::Color& c) {

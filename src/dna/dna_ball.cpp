@@ -13,7 +13,6 @@
 #include "platform/tween/render_tweens.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tween.h"
-#include "presentation/setting_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 
@@ -111,7 +110,7 @@ void DnaBall::HighlightLight() {
   }
   const Dna* dna = _dnaParent.Get();
   const platform::Color color = dna ? dna->highlightUnslectedColor : platform::Color::White();
-  if (SettingManager::MotionReduced(kvManager().Get())) {
+  if (KVManager::MotionReduced(kvManager().Get())) {
     SlowPulse(color);
     return;
   }

@@ -4,6 +4,8 @@
 
 #include "base/data_manager.h"
 #include "base/game_flow.h"
+#include "base/level_screen.h"
+#include "base/palette_source.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -12,11 +14,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "presentation/menu_game.h"
-#include "presentation/menu_step.h"
 #include "publisher/ads_manager.h"
 #include "publisher/kv_manager.h"
-#include "run/player.h"
+#include "publisher/press_gate.h"
 
 namespace game {
 
@@ -34,9 +34,10 @@ void DnaElementBt::Reflect(platform::FieldVisitor& v) {
 }
 
 void DnaElementBt::CheckContent(platform::ContentChecks& checks) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= Player::PALETTE_SLOTS)
-    checks.Error("index", "expected a palette slot from 0 to " + std::to_string(Player::PALETTE_SLOTS - 1) +
-                              ", got " + std::to_string(index));
+  if (index < 0 || static_cast<std::size_t>(index) >= PaletteSource::PALETTE_SLOTS)
+    checks.Error("index", "expected a palette slot from 0 to " +
+                              std::to_string(PaletteSource::PALETTE_SLOTS - 1) + ", got " +
+                              std::to_string(index));
   if (!bElement) checks.Error("bElement", "not set: the element cannot be pressed");
   // Every locked skill is stored under its own label; an empty one would be shared by all.
   if (!baseSkill && unlockLabel.empty())
@@ -53,9 +54,9 @@ void DnaElementBt::OnCreate() {
   KVBehaviour::OnCreate();
   if (platform::Text* t = tFloatingText.Get())
     _rectFloatingText = platform::RectTransform::Of(&t->transform());
-  const Player* p = player().Get();
-  if (p && index >= 0 && static_cast<std::size_t>(index) < p->availableColors.size()) {
-    _color = p->availableColors[static_cast<std::size_t>(index)];
+  const PaletteSource* p = PaletteSource::Registered();
+  if (p && index >= 0 && static_cast<std::size_t>(index) < p->Palette().size()) {
+    _color = p->Palette()[static_cast<std::size_t>(index)];
   } else {
     platform::LogLine("[DnaElementBt] \"", sceneObject().name, "\": index ", index,
                       " is no slot of the player's palette: its text floats in white and it leaves the "
@@ -79,11 +80,11 @@ void DnaElementBt::OnEnable() {
 void DnaElementBt::Choose() {
   FloatText();
   GameFlow* g = GameFlow::Registered();
-  MenuGame* menu = g ? g->InGameMenu() : nullptr;
+  LevelScreen* menu = g ? g->InGameMenu() : nullptr;
   if (menu) menu->ActivateHighlighter(index);
-  if (Player* p = player().Get();
-      p && index >= 0 && static_cast<std::size_t>(index) < p->availableColors.size())
-    p->currentColor = p->availableColors[static_cast<std::size_t>(index)];
+  if (PaletteSource* p = PaletteSource::Registered();
+      p && index >= 0 && static_cast<std::size_t>(index) < p->Palette().size())
+    p->SelectColor(p->Palette()[static_cast<std::size_t>(index)]);
   Highlight();
 }
 
@@ -117,7 +118,7 @@ void DnaElementBt::UnhighlightSelection() {
 
 void DnaElementBt::Highlight() {
   GameFlow* g = GameFlow::Registered();
-  if (MenuGame* menu = g ? g->InGameMenu() : nullptr) menu->UnHighlightAllSelection();
+  if (LevelScreen* menu = g ? g->InGameMenu() : nullptr) menu->UnHighlightAllSelection();
   if (platform::SceneObject* ring = highlightRing.Get()) ring->SetActive(true);
 }
 

@@ -1,6 +1,8 @@
 #include "dna/input_controller.h"
 
+#include "base/camera_rig.h"
 #include "base/game_flow.h"
+#include "base/palette_source.h"
 #include "dna/dna_ball.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/scene.h"
@@ -10,8 +12,6 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/gesture_system.h"
 #include "platform/view/camera.h"
-#include "run/cam.h"
-#include "run/player.h"
 
 namespace game {
 
@@ -58,8 +58,8 @@ void InputController::OnPanState(platform::Gesture& gesture) {
 }
 
 void InputController::Interact(platform::Vec2 fingerPos) {
-  const Cam* c = cam().Get();
-  const platform::Camera* camera = c ? c->kvCamera.Get() : nullptr;
+  const CameraRig* rig = CameraRig::Registered();
+  const platform::Camera* camera = rig ? rig->ViewCamera() : nullptr;
   if (!camera) return;
   const platform::Ray ray = camera->ScreenPointToRay({fingerPos.x, fingerPos.y, 0});
   platform::RaycastHit hit;
@@ -69,8 +69,8 @@ void InputController::Interact(platform::Vec2 fingerPos) {
   platform::SceneObject& o = hit.collider->sceneObject();
   if (!o.CompareTag("DnaBall")) return;
   DnaBall* ball = o.GetComponent<DnaBall>();
-  const Player* p = player().Get();
-  if (ball && p) ball->PaintBall(p->currentColor);
+  const PaletteSource* p = PaletteSource::Registered();
+  if (ball && p) ball->PaintBall(p->SelectedColor());
 }
 
 }  // namespace game

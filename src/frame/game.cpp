@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/data_manager.h"
+#include "base/level_screen.h"
 #include "dna/input_controller.h"
 #include "effects/vfx_manager.h"
 #include "frame/resources_manager.h"
@@ -12,9 +13,6 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/services/services.h"
-#include "presentation/menu_end.h"
-#include "presentation/menu_game.h"
-#include "presentation/menu_home.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 #include "run/cam.h"
@@ -87,6 +85,11 @@ void Game::CheckContent(platform::ContentChecks& checks) const {
                     {"summonManager", bool(summonManager)}};
   for (const auto& r : references)
     if (!r.set) checks.Error(r.field, "not set: the game needs it to run a level");
+  // Any menu shows and hides; only the screen of a level in play has the buttons, the colour
+  // bar's highlight and the stick the level asks of it.
+  if (menuGame && !InGameMenu())
+    checks.Error("menuGame",
+                 "not the screen of a level in play (MenuGame): no create or race button, no stick");
 
   const platform::Scene& s = scene();
   const platform::Component* services = s.FindComponent<KVManager>(true);
@@ -259,13 +262,13 @@ InputController* Game::StrandInput() const {
   return inputController.Get();
 }
 
-MenuGame* Game::InGameMenu() const {
-  return menuGame.Get();
+LevelScreen* Game::InGameMenu() const {
+  return dynamic_cast<LevelScreen*>(menuGame.Get());
 }
 
 Joystick* Game::RaceJoystick() const {
-  const MenuGame* menu = menuGame.Get();
-  return menu ? menu->joystick.Get() : nullptr;
+  const LevelScreen* menu = InGameMenu();
+  return menu ? menu->RaceStick() : nullptr;
 }
 
 platform::Transform* Game::LevelRoot() const {

@@ -13,10 +13,6 @@
 namespace game {
 
 class Map;
-class MenuHome;
-class MenuGame;
-class MenuLose;
-class MenuWin;
 class VfxManager;
 class InputController;
 class SummonManager;
@@ -26,10 +22,12 @@ class Game : public KVBehaviour, public GameFlow {
  public:
   static constexpr const char* kTypeName = "Game";
 
-  platform::Ref<MenuHome> menuHome;
-  platform::Ref<MenuGame> menuGame;
-  platform::Ref<MenuLose> menuLose;
-  platform::Ref<MenuWin> menuWin;
+  // The menus are shown and hidden only; the screen of a level in play is asked for more through
+  // LevelScreen (InGameMenu).
+  platform::Ref<AMenu> menuHome;
+  platform::Ref<AMenu> menuGame;
+  platform::Ref<AMenu> menuLose;
+  platform::Ref<AMenu> menuWin;
   /// The current "Trash" container; replaced on every level load and level start.
   platform::Ref<platform::Transform> trash;
   platform::Ref<VfxManager> vfxManager;
@@ -53,7 +51,7 @@ class Game : public KVBehaviour, public GameFlow {
   SummonManager* Summons() const override;
   VfxManager* Effects() const override;
   InputController* StrandInput() const override;
-  MenuGame* InGameMenu() const override;
+  LevelScreen* InGameMenu() const override;
   Joystick* RaceJoystick() const override;
 
   /// `Win` / `Lose` on the registered game, only while it is Playing.

@@ -3,13 +3,12 @@
 // painted (the create button comes up) and that it burst; the burst's sound and effect,
 // the dinosaur at the race start, the follow view and the race button are the game's to sequence.
 
+#include "base/level_screen.h"
 #include "dna/dna.h"
 #include "effects/vfx_manager.h"
 #include "frame/game.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
-#include "presentation/menu_game.h"
-#include "presentation/setting_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
 #include "run/cam.h"
@@ -50,7 +49,7 @@ void Game::ListenToSummons() {
     });
     Dna::OnFullyColored().Subscribe([](Dna& /*strand*/) {
       if (Game* g = GAME.Get())
-        if (MenuGame* menu = g->menuGame.Get()) menu->ShowCreateDinoButton();
+        if (LevelScreen* menu = g->InGameMenu()) menu->ShowCreateDinoButton();
     });
     Dna::OnBurst().Subscribe([](Dna& strand) {
       if (Game* g = GAME.Get()) g->ConductSummon(strand);
@@ -66,7 +65,7 @@ void Game::ConductSummon(Dna& strand) {
     const platform::Transform* at = strand.fxPos.Get();
     vfx->GetNPlayVfx(BURST_EFFECT, at ? at->position() : strand.transform().position(),
                      platform::Quat(1, 0, 0, 0), 2.0f);
-    if (SettingManager::MotionReduced(kvManager().Get())) DropBurstFlash(trash.Get());
+    if (KVManager::MotionReduced(kvManager().Get())) DropBurstFlash(trash.Get());
   }
   if (SummonManager* summon = summonManager.Get()) {
     // The dinosaur stands where the race starts, under the player's movement controller.
@@ -80,7 +79,7 @@ void Game::ConductSummon(Dna& strand) {
     c->SetCamFollow();
     c->SetCamOnSkyboxMode();
   }
-  if (MenuGame* menu = menuGame.Get()) menu->ShowRaceButton();
+  if (LevelScreen* menu = InGameMenu()) menu->ShowRaceButton();
 }
 
 }  // namespace game

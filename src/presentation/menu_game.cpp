@@ -132,6 +132,10 @@ void MenuGame::UnHighlightAllSelection() {
     if (DnaElementBt* bt = e.Get()) bt->UnhighlightSelection();
 }
 
+Joystick* MenuGame::RaceStick() const {
+  return joystick.Get();
+}
+
 void MenuGame::OnCreateDino() {
   HideButtonsBanner();
   if (platform::Button* b = bCreateDino.Get()) ScaleUp(*b, platform::Vec3(0));

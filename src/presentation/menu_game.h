@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/kv_behaviour.h"
+#include "base/level_screen.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
@@ -22,7 +23,7 @@ class DnaElementBt;
 class Dino;
 class Joystick;
 
-class MenuGame : public AMenu {
+class MenuGame : public AMenu, public LevelScreen {
  public:
   static constexpr const char* kTypeName = "MenuGame";
 
@@ -44,15 +45,16 @@ class MenuGame : public AMenu {
   void OnUpdate() override;
   void Display() override;
 
-  void ShowCreateDinoButton();
-  void ShowRaceButton();
+  void ShowCreateDinoButton() override;
+  void ShowRaceButton() override;
   void HideBt(platform::Button& bt);
   void ScaleUp(platform::Button& bt, platform::Vec3 scale);
   void ShowButtonBanner();
   void HideButtonsBanner();
   void DeActivateAllHighlighters();
-  void ActivateHighlighter(int index);
-  void UnHighlightAllSelection();
+  void ActivateHighlighter(int index) override;
+  void UnHighlightAllSelection() override;
+  Joystick* RaceStick() const override;
 
  private:
   /// Summons the dinosaur from the painted strand: folds the bar, hides the button, spins the

@@ -62,7 +62,7 @@ void MenuHome::OnLateUpdate() {
 void MenuHome::Display() {
   AMenu::Display();
   Game* g = game().Get();
-  MenuGame* menu = g ? g->menuGame.Get() : nullptr;
+  MenuGame* menu = g ? MenuAs<MenuGame>(g->menuGame) : nullptr;
   if (Joystick* stick = menu ? menu->joystick.Get() : nullptr) stick->sceneObject().SetActive(false);
 }
 

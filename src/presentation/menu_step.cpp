@@ -3,7 +3,6 @@
 #include "frame/game.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
-#include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "publisher/ads_manager.h"
 #include "publisher/kv_manager.h"
@@ -21,21 +20,6 @@ bool BackPressed(const KVBehaviour& menu) {
   }
   if (AdvertHoldsTheScreen(menu)) return false;
   return platform::Input::TakeKeyDown(platform::Key::Escape);
-}
-
-bool AdvertHoldsTheScreen(const KVBehaviour& menu) {
-  KVManager* root = menu.kvManager().Get();
-  const AdsManager* ads = root ? root->adsManager.Get() : nullptr;
-  return ads && ads->IsInterstitialOrRewardedPending();
-}
-
-void OnMenuPress(platform::Button* button, KVBehaviour& owner, std::function<void()> onPress) {
-  if (!button) return;
-  button->onClick.AddListener(owner, [&owner, onPress = std::move(onPress)] {
-    // A second press while the first one's advert starts would act at once, and the advert's
-    // close would then run the first press's continuation over whatever the second brought up.
-    if (!AdvertHoldsTheScreen(owner)) onPress();
-  });
 }
 
 void InterstitialStep(const KVBehaviour& menu, const char* menuName, std::function<void()> continuation) {

@@ -4,10 +4,7 @@
 #include <functional>
 
 #include "base/kv_behaviour.h"
-
-namespace platform {
-class Button;
-}  // namespace platform
+#include "publisher/press_gate.h"
 
 namespace game {
 
@@ -21,14 +18,6 @@ void InterstitialStep(const KVBehaviour& menu, const char* menuName, std::functi
 
 /// A continuation that writes `state` on the registered game, if it is still alive then.
 std::function<void()> GoToState(const KVBehaviour& menu, States state);
-
-/// Whether an advert holds the screen: from an accepted request until that advert closes. Menus
-/// act on no press meanwhile, whether or not a card is drawn over them (headless runs draw none).
-bool AdvertHoldsTheScreen(const KVBehaviour& menu);
-
-/// Binds `onPress` to `button`'s clicks for as long as `owner` lives; a click while an advert
-/// holds the screen is dropped. Nothing happens without a button.
-void OnMenuPress(platform::Button* button, KVBehaviour& owner, std::function<void()> onPress);
 
 /// The back button (Escape on a desktop, the back key on a phone) went down this frame, and
 /// nothing else has a claim on it: no text keyboard is open, no advert holds the screen, and no

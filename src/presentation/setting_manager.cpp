@@ -232,11 +232,6 @@ void SettingManager::UpdateIHM() {
   }
 }
 
-bool SettingManager::MotionReduced(const KVManager* root) {
-  KVDataManager* data = root ? root->dataManager.Get() : nullptr;
-  return data && data->GetReduceMotion();
-}
-
 void SettingManager::OnVersionPressed() {
   const double now = platform::Time::time();
   // The advert network offers no debugger screen of its own: the line stands in for it.

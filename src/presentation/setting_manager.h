@@ -73,9 +73,6 @@ class SettingManager : public SettingsPanel {
   /// Repaints the switches of the features the configuration has (and the reduce-motion switch)
   /// from the stored settings: tint and state label.
   void UpdateIHM();
-  /// Whether the player asked for reduced motion, read from the settings store under `root`;
-  /// false without a root or a store.
-  static bool MotionReduced(const KVManager* root);
 
   /// Whether the panel was open when this frame began. A back press belongs to what the player
   /// saw: one in the frame a tap closed the panel was still meant for the panel.

@@ -122,4 +122,9 @@ void KVManager::OnGameFinished(bool levelComplete, float score) {
   scene().System<platform::Preferences>().Checkpoint();
 }
 
+bool KVManager::MotionReduced(const KVManager* root) {
+  KVDataManager* data = root ? root->dataManager.Get() : nullptr;
+  return data && data->GetReduceMotion();
+}
+
 }  // namespace game

@@ -50,6 +50,10 @@ class KVManager : public BaseManager {
 
   bool HasGameStarted() const { return _hasGameStarted; }
 
+  /// Whether the player asked for reduced motion (the settings panel's switch), read from the
+  /// settings store under `root`; false without a root or a store.
+  static bool MotionReduced(const KVManager* root);
+
   // ---- child services, filled when the root is created ----
   platform::Ref<KVDataManager> dataManager;
   platform::Ref<ABTestingManager> abTestingManager;

@@ -5,7 +5,6 @@
 #include "platform/core/time.h"
 #include "platform/view/camera.h"
 #include "platform/view/virtual_camera.h"
-#include "presentation/setting_manager.h"
 #include "publisher/kv_manager.h"
 
 namespace game {
@@ -38,6 +37,10 @@ void Cam::OnCreate() {
     _initCamDistance = body->cameraDistance;
   else
     platform::LogLine("[Cam] ", sceneObject().name, ": vCamFollow has no FramingBody: no damping or DeZoom");
+}
+
+platform::Camera* Cam::ViewCamera() const {
+  return kvCamera.Get();
 }
 
 void Cam::OnDestroy() {
@@ -114,7 +117,7 @@ void Cam::SetDamping(float damping) {
 
 void Cam::CamShake(float _intensity, float _time) {
   // The player asked for a still picture: hits and breaks keep their sound and haptics only.
-  if (SettingManager::MotionReduced(kvManager().Get())) return;
+  if (KVManager::MotionReduced(kvManager().Get())) return;
   if (!vcamNoise) {
     if (platform::VirtualCamera* follow = vCamFollow.Get())
       vcamNoise = follow->sceneObject().GetComponent<platform::PerlinNoise>();

@@ -9,6 +9,7 @@
 // Lifecycle: the creation hook subscribes to the registered Game's onStateChanged, so the game
 // object comes before the rig in the scene. Shakes count down in OnUpdate, in scaled game time.
 
+#include "base/camera_rig.h"
 #include "base/game_flow.h"
 #include "base/kv_behaviour.h"
 #include "platform/core/event.h"
@@ -24,7 +25,7 @@ class PerlinNoise;
 
 namespace game {
 
-class Cam : public KVBehaviour {
+class Cam : public KVBehaviour, public CameraRig {
  public:
   static constexpr const char* kTypeName = "Cam";
 
@@ -47,6 +48,7 @@ class Cam : public KVBehaviour {
   void OnCreate() override;
   void OnUpdate() override;
   void OnDestroy() override;
+  platform::Camera* ViewCamera() const override;
 
   /// Per-state set-up: damping 0 on Home, Playing, Lose and Win; Home also brings back the DNA
   /// view on the plain background. A value outside States logs one line and changes nothing.

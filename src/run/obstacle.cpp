@@ -1,7 +1,7 @@
 #include "run/obstacle.h"
 
+#include "base/game_flow.h"
 #include "effects/vfx_manager.h"
-#include "frame/game.h"
 #include "platform/anim/animator.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
@@ -36,8 +36,8 @@ void Obstacle::OnUpdate() {
 
 void Obstacle::Explode() {
   const platform::Vec3 at = transform().position();
-  if (Game* g = game().Get()) {
-    if (VfxManager* vfx = g->vfxManager.Get()) {
+  if (GameFlow* g = GameFlow::Registered()) {
+    if (VfxManager* vfx = g->Effects()) {
       if (const platform::SceneObject* prefab = vfx->GetPrefab("Explosion"))
         vfx->PlayVfx(prefab, at, platform::Quat{1, 0, 0, 0}, 4);
     }

@@ -165,7 +165,7 @@ int Player::PaletteSlot(const platform::Color& color) const {
   return -1;
 }
 
-MenuGame* Player::InGameMenu() const {
+LevelScreen* Player::InGameMenu() const {
   GameFlow* g = GameFlow::Registered();
   return g ? g->InGameMenu() : nullptr;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/kv_behaviour.h"
+#include "base/palette_source.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
@@ -24,10 +25,10 @@ namespace game {
 
 class Dino;
 class DinoBehaviorController;
-class MenuGame;
+class LevelScreen;
 class MvtController;
 
-class Player : public KVBehaviour {
+class Player : public KVBehaviour, public PaletteSource {
  public:
   static constexpr const char* kTypeName = "Player";
 
@@ -70,12 +71,13 @@ class Player : public KVBehaviour {
   /// Palette slot of `color` (its first match), or -1 when it is not in the palette.
   int PaletteSlot(const platform::Color& color) const;
 
-  /// The number of palette slots, one per dinosaur stat.
-  static constexpr std::size_t PALETTE_SLOTS = 5;
+  const std::vector<platform::Color>& Palette() const override { return availableColors; }
+  platform::Color SelectedColor() const override { return currentColor; }
+  void SelectColor(const platform::Color& color) override { currentColor = color; }
 
  private:
   /// The in-game menu, whose joystick the run uses.
-  MenuGame* InGameMenu() const;
+  LevelScreen* InGameMenu() const;
 
   std::int32_t _colorIndex = 2;
   platform::Vec3 _initPlayerMvtControllerPos{0, 0, 0};

@@ -3,7 +3,6 @@
 #include "platform/core/component_registry.h"
 #include "run/breakable_object.h"
 #include "run/cam.h"
-#include "run/dev_race.h"
 #include "run/dino_behavior_controller.h"
 #include "run/finish_line.h"
 #include "run/flame_cycle.h"
@@ -24,7 +23,6 @@ void RegisterRunComponents() {
   platform::ComponentRegistry::Register<Player>();
   platform::ComponentRegistry::Register<MvtController>();
   platform::ComponentRegistry::Register<DinoBehaviorController>();
-  platform::ComponentRegistry::Register<DevRace>();
   platform::ComponentRegistry::Register<Obstacle>();
   platform::ComponentRegistry::Register<TurretFlame>();
   platform::ComponentRegistry::Register<FlameCycle>();

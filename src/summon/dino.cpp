@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "base/palette_source.h"
 #include "platform/anim/animator.h"
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
-#include "run/player.h"
 #include "summon/matching.h"
 
 namespace game {
@@ -135,8 +135,8 @@ bool Dino::IsDominantSlot(int slot) const {
 }
 
 int Dino::PaletteSlotOf(const platform::Color& color) const {
-  const Player* p = player().Get();
-  return p ? PaletteSlotIn(p->availableColors, color) : -1;
+  const PaletteSource* p = PaletteSource::Registered();
+  return p ? PaletteSlotIn(p->Palette(), color) : -1;
 }
 
 float Dino::SkillValueToCompare(const platform::Color& color) const {

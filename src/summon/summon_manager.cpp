@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/game_flow.h"
+#include "base/palette_source.h"
 #include "dna/dna.h"
 #include "effects/vfx_manager.h"
 #include "platform/content/content_checks.h"
@@ -16,7 +17,6 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
-#include "run/player.h"
 #include "summon/dino.h"
 #include "summon/summon_proof.h"
 
@@ -56,8 +56,8 @@ std::vector<SlotShare> SummonManager::CurrentKey() const {
   const Dna* dna = currentDna.Get();
   if (!dna) return key;
   static const std::vector<platform::Color> kNoPalette;
-  const Player* p = player().Get();
-  const std::vector<platform::Color>& palette = p ? p->availableColors : kNoPalette;
+  const PaletteSource* p = PaletteSource::Registered();
+  const std::vector<platform::Color>& palette = p ? p->Palette() : kNoPalette;
   for (const ColorPercentage& cp : dna->CreateKey())
     key.push_back({PaletteSlotIn(palette, cp.color), cp.percentage});
   return key;

@@ -46,8 +46,8 @@ struct ShippedLose {
   /// Home's play button and the run started, as the race button starts it.
   bool Race() {
     Game* g = game();
-    if (!g || !g->menuHome || !g->menuHome->bPlay || !player()) return false;
-    g->menuHome->bPlay->Press();
+    if (!g || !g->menuHome || !MenuAs<MenuHome>(g->menuHome)->bPlay || !player()) return false;
+    MenuAs<MenuHome>(g->menuHome)->bPlay->Press();
     if (g->state() != States::Playing) return false;
     player()->SetPlayerAlive();
     return player()->isAlive;

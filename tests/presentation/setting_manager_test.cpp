@@ -256,11 +256,11 @@ TEST(SettingManager, TheReduceMotionSwitchAloneKeepsTheButtonGroupShown) {
   p.Open();
   EXPECT_TRUE(p.group->activeSelf());
   EXPECT_TRUE(p.panel->bReduceMotion->sceneObject().activeSelf()) << "offered whatever the configuration";
-  EXPECT_FALSE(SettingManager::MotionReduced(p.w.kv));
+  EXPECT_FALSE(KVManager::MotionReduced(p.w.kv));
   p.panel->bReduceMotion->Press();
-  EXPECT_TRUE(SettingManager::MotionReduced(p.w.kv));
+  EXPECT_TRUE(KVManager::MotionReduced(p.w.kv));
   EXPECT_EQ(PanelWorld::Tint(p.panel->bReduceMotion), SettingManager::COLOR_ON);
-  EXPECT_FALSE(SettingManager::MotionReduced(nullptr)) << "no services root, nothing asked";
+  EXPECT_FALSE(KVManager::MotionReduced(nullptr)) << "no services root, nothing asked";
 }
 
 TEST(SettingManager, TheStateWordsFollowALanguageChange) {

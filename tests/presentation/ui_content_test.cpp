@@ -48,7 +48,7 @@ struct MainUi {
     world.Step(3);
     game = KVBehaviour::GAME.Get();
   }
-  MenuGame* play() const { return game ? game->menuGame.Get() : nullptr; }
+  MenuGame* play() const { return game ? MenuAs<MenuGame>(game->menuGame) : nullptr; }
 
   /// The centre on screen of the topmost drawn graphic on `o`, or (-1, -1) when it is not drawn.
   Vec2 CentreOf(const SceneObject& o) {
@@ -82,8 +82,8 @@ struct MainUi {
   }
   /// Play from home, by a tap on the play button.
   void Play() {
-    ASSERT_TRUE(game && game->menuHome && game->menuHome->bPlay);
-    Tap(game->menuHome->bPlay->sceneObject());
+    ASSERT_TRUE(game && game->menuHome && MenuAs<MenuHome>(game->menuHome)->bPlay);
+    Tap(MenuAs<MenuHome>(game->menuHome)->bPlay->sceneObject());
     world.Step();
   }
 };
@@ -115,7 +115,7 @@ TEST(MainUi, WithoutANetworkANoticeSaysSoAndPlayAndSettingsStillWork) {
     ASSERT_GT(high, low) << "the notice is drawn";
     EXPECT_LT(high - low, 0.1f * Input::screenSize().y) << "a line, not a cover";
     if (settingsFirst) {
-      ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+      ui.Tap(MenuAs<MenuHome>(ui.game->menuHome)->bSetting->sceneObject());
       ui.world.Step();
       EXPECT_TRUE(root->settingManager->sceneObject().activeInHierarchy()) << "settings opens";
       ui.Tap(root->settingManager->bClose->sceneObject());
@@ -131,9 +131,9 @@ TEST(MainUi, EveryMenuFieldThatTheScreensUseIsWired) {
   MainUi ui;
   ASSERT_NE(ui.game, nullptr);
   ASSERT_TRUE(ui.game->menuHome && ui.game->menuGame && ui.game->menuLose && ui.game->menuWin);
-  EXPECT_TRUE(ui.game->menuHome->bPlay && ui.game->menuHome->bSetting);
-  EXPECT_TRUE(ui.game->menuLose->bRetry);
-  EXPECT_TRUE(ui.game->menuWin->bNext);
+  EXPECT_TRUE(MenuAs<MenuHome>(ui.game->menuHome)->bPlay && MenuAs<MenuHome>(ui.game->menuHome)->bSetting);
+  EXPECT_TRUE(MenuAs<MenuLose>(ui.game->menuLose)->bRetry);
+  EXPECT_TRUE(MenuAs<MenuWin>(ui.game->menuWin)->bNext);
   const MenuGame& g = *ui.play();
   EXPECT_TRUE(g.bBack && g.joystick && g.tutoFly && g.bCreateDino && g.bRace && g.buttonsBannerHolder &&
               g.highlightHolder && g.highlightHoldersParent);
@@ -287,7 +287,7 @@ TEST(MainUi, TheStrandStandsInTheFreeBandBetweenTheTitleAndTheButtons) {
   float footRow = camera.WorldToViewportPoint(foot).y * screenHeight;
   float headRow = camera.WorldToViewportPoint(foot + Vec3(0, 4.5f, 0)).y * screenHeight;
   BallRows(*ui.game->trash, camera, screenHeight, 0.3f, footRow, headRow);
-  const MenuHome& home = *ui.game->menuHome;
+  const MenuHome& home = *MenuAs<MenuHome>(ui.game->menuHome);
   const float playTop = ui.RowsOf(home.bPlay->sceneObject()).second;
   float titleBottom = screenHeight;
   for (const Transform* child : home.transform().children())
@@ -311,7 +311,7 @@ TEST(MainUi, EveryRoundedPanelHasItsSpritesProportionsSoItsCornersStayRound) {
   // sprite's would show squashed corners.
   MainUi ui;
   ASSERT_TRUE(ui.game && ui.game->menuHome);
-  const Transform* canvas = ui.game->menuHome->transform().parent();
+  const Transform* canvas = MenuAs<MenuHome>(ui.game->menuHome)->transform().parent();
   ASSERT_NE(canvas, nullptr);
   int panels = 0;
   for (Image* image : canvas->sceneObject().GetComponentsInChildren<Image>(true)) {
@@ -332,12 +332,12 @@ TEST(MainUi, EveryRoundedPanelHasItsSpritesProportionsSoItsCornersStayRound) {
 
 TEST(MainUi, TheSettingsButtonOpensAPanelWhoseSwitchesSayAndStoreTheirState) {
   MainUi ui;
-  ASSERT_TRUE(ui.game && ui.game->menuHome && ui.game->menuHome->bSetting);
+  ASSERT_TRUE(ui.game && ui.game->menuHome && MenuAs<MenuHome>(ui.game->menuHome)->bSetting);
   KVManager* root = KVManager::instance.Get();
   ASSERT_TRUE(root && root->settingManager) << "the panel sits under the services root";
   SettingManager& panel = *root->settingManager;
   ASSERT_FALSE(panel.sceneObject().activeSelf()) << "closed until asked for";
-  ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+  ui.Tap(MenuAs<MenuHome>(ui.game->menuHome)->bSetting->sceneObject());
   ui.world.Step();
   ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
   ASSERT_TRUE(panel.tVersion);
@@ -400,7 +400,7 @@ TEST(MainUi, TheSettingsRowsCloseUpOverASwitchTheBuildLeavesOut) {
   KVManager* root = KVManager::instance.Get();
   ASSERT_TRUE(root && root->settingManager && root->settingManager->panelBts);
   SettingManager& panel = *root->settingManager;
-  ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+  ui.Tap(MenuAs<MenuHome>(ui.game->menuHome)->bSetting->sceneObject());
   ui.world.Step();
   ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
   std::vector<float> centres;
@@ -431,15 +431,15 @@ TEST(MainUi, EscapeInTheFrameOfATapOnThePanelGoesToThePanelNotTheHomeScreenBelow
     SCOPED_TRACE(c.label);
     MainUi ui;
     KVManager* root = KVManager::instance.Get();
-    ASSERT_TRUE(root && root->settingManager && ui.game->menuHome->bSetting);
+    ASSERT_TRUE(root && root->settingManager && MenuAs<MenuHome>(ui.game->menuHome)->bSetting);
     SettingManager& panel = *root->settingManager;
     if (c.openFirst) {
-      ui.Tap(ui.game->menuHome->bSetting->sceneObject());
+      ui.Tap(MenuAs<MenuHome>(ui.game->menuHome)->bSetting->sceneObject());
       ui.world.Step();
       ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
     }
-    const SceneObject& target =
-        c.openFirst ? panel.bClose->sceneObject() : ui.game->menuHome->bSetting->sceneObject();
+    const SceneObject& target = c.openFirst ? panel.bClose->sceneObject()
+                                            : MenuAs<MenuHome>(ui.game->menuHome)->bSetting->sceneObject();
     const Vec2 p = ui.CentreOf(target);
     ASSERT_GE(p.x, 0);
     ui.world.PointerDown(p.x, p.y);

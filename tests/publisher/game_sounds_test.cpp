@@ -72,7 +72,8 @@ struct ShippedGame {
   /// Home's play button: the level is played.
   bool Play() {
     Game* g = game();
-    return g && g->menuHome && Press(g->menuHome->bPlay.Get()) && g->state() == States::Playing;
+    return g && g->menuHome && Press(MenuAs<MenuHome>(g->menuHome)->bPlay.Get()) &&
+           g->state() == States::Playing;
   }
   /// Played, and the run started (as the race button starts it).
   bool Race() {

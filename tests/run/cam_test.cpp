@@ -211,6 +211,17 @@ TEST(Cam, RegistersItselfAndKeepsTheAuthoredViewUntilTheFirstState) {
   EXPECT_EQ(r.body->xDamping, 0);
 }
 
+TEST(Cam, TheStrandSeesTheRigsCameraUntilTheRigGoes) {
+  CamWorld r;
+  ASSERT_NE(CameraRig::Registered(), nullptr);
+  EXPECT_EQ(CameraRig::Registered()->ViewCamera(), r.camera);
+  r.cam->kvCamera = nullptr;
+  EXPECT_EQ(CameraRig::Registered()->ViewCamera(), nullptr) << "a rig without its camera shows none";
+  r.w.scene().Destroy(&r.cam->sceneObject());
+  r.Step();
+  EXPECT_EQ(CameraRig::Registered(), nullptr);
+}
+
 TEST(Cam, AnOutOfRangeStateIsReportedAndLeavesTheCameraAlone) {
   CamWorld r;
   r.Step();

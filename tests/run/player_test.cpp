@@ -31,6 +31,19 @@ TEST(Player, CreationRegistersThePlayerAndSelectsSlotTwo) {
   EXPECT_EQ(r.Lines("[Player]"), 0);
 }
 
+TEST(Player, TheStrandAndTheSummonReadAndSelectThroughTheRegisteredPlayer) {
+  RunWorld r;
+  PaletteSource* source = PaletteSource::Registered();
+  ASSERT_EQ(source, static_cast<PaletteSource*>(r.player));
+  EXPECT_EQ(&source->Palette(), &r.player->availableColors);
+  EXPECT_EQ(source->SelectedColor(), run_test::Palette()[2]);
+  source->SelectColor(run_test::Palette()[4]);
+  EXPECT_EQ(r.player->currentColor, run_test::Palette()[4]) << "the selection is the player's own";
+  r.world().scene().Destroy(&r.player->sceneObject());
+  r.world().Step();
+  EXPECT_EQ(PaletteSource::Registered(), nullptr) << "no palette without a live player";
+}
+
 TEST(Player, AShortPaletteSaysSoOnceAndTheGameGoesOn) {
   struct Case {
     std::size_t colours;

@@ -1,4 +1,4 @@
-#include "run/dev_race.h"
+#include "app/dev_race.h"
 
 #include "dna/dna.h"
 #include "frame/game.h"
@@ -26,17 +26,17 @@ namespace {
 // Frames between the summon and the start of the run: the view settles behind the dinosaur
 // first, as it has when a player presses the race button, so that the first steering keys are
 // read relative to the follow view and not to the strand's.
-constexpr int SETTLE_FRAMES = 60;
+constexpr int kSettleFrames = 60;
 }  // namespace
 
 void DevRace::OnUpdate() {
   // First frame: the game has come home with its own level; the course replaces it. Second: the
   // course's start step has run (the player reset, the strand spawned): the summon. Then, once
   // the view has settled, the race begins.
-  const int step = _step++;
+  const int step = step_++;
   if (step == 0) LoadCourse();
-  if (step == 1) _summoned = Summon();
-  if (step == 1 + SETTLE_FRAMES && _summoned) StartRun();
+  if (step == 1) summoned_ = Summon();
+  if (step == 1 + kSettleFrames && summoned_) StartRun();
 }
 
 void DevRace::LoadCourse() {
@@ -94,7 +94,7 @@ bool DevRace::Summon() {
     c->SetCamFollow();
     c->SetCamOnSkyboxMode();
   }
-  if (MenuGame* menu = g->menuGame.Get()) menu->HideButtonsBanner();
+  if (MenuGame* menu = MenuAs<MenuGame>(g->menuGame)) menu->HideButtonsBanner();
   return summon->currentDino.Get() != nullptr;
 }
 

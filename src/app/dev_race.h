@@ -28,8 +28,8 @@ class DevRace : public KVBehaviour {
   bool Summon();
   void StartRun();
 
-  int _step = 0;
-  bool _summoned = false;
+  int step_ = 0;
+  bool summoned_ = false;
 };
 
 }  // namespace game
