@@ -258,6 +258,12 @@ const gl::Surface& RenderSystem::SurfaceFor(const Renderer& r, std::size_t slot)
   if (!m) return kDefault;
   // Reading a material's properties costs a few map look-ups; most materials are shared by many
   // bodies and unchanged for many frames.
+  if (surfaces_.size() >= prunedSurfacesAt_) {
+    // Materials of their own (a tiled floor's, a fading body's) come and go with every level:
+    // the surfaces of those that are gone are let go once the cache has doubled.
+    std::erase_if(surfaces_, [](const auto& e) { return e.second.material.expired(); });
+    prunedSurfacesAt_ = std::max<std::size_t>(kFirstSurfacePrune, surfaces_.size() * 2);
+  }
   CachedSurface& c = surfaces_[m];
   if (c.material.expired() || c.version != m->version()) {
     c.material = ref.Shared();

@@ -83,6 +83,9 @@ class RenderSystem final : public SceneSystem {
   /// Mesh renderers and particle systems the last draw list left out as out of view (emitters out
   /// of sight are paused besides, see ParticleSystem::PauseOutOfSight).
   int culled() const { return culled_; }
+  /// Materials whose surfaces are kept for the next frames (those gone included, until the cache
+  /// has doubled since it last let them go).
+  std::size_t cachedSurfaces() const { return surfaces_.size(); }
   /// The texture the interface's sprites and glyphs share.
   const gl::InterfaceAtlas& interfaceAtlas() const { return interfaceAtlas_; }
 
@@ -172,6 +175,8 @@ class RenderSystem final : public SceneSystem {
   std::shared_ptr<const Texture> particleTexture_;
   std::vector<gl::Billboard> billboards_;
   std::unordered_map<const Material*, CachedSurface> surfaces_;
+  static constexpr std::size_t kFirstSurfacePrune = 256;
+  std::size_t prunedSurfacesAt_ = kFirstSurfacePrune;
   Contents contents_;
   std::vector<StaticRun> runs_;
   std::vector<Mat4> skin_;  // one body's bone matrices, reused from body to body

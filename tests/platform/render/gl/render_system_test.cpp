@@ -442,6 +442,25 @@ TEST(RenderSystem, AnObjectDestroyedThisFrameNeitherDrawsNorLights) {
   EXPECT_EQ(list.lighting.intensity, 0.75f) << "the next light";
 }
 
+// A level of floors tiled with materials of their own, a thousand times over: the surfaces kept
+// for the materials that are gone do not pile up.
+TEST(RenderSystem, SurfacesOfMaterialsThatAreGoneDoNotPileUpLevelAfterLevel) {
+  SceneFixture f;
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  gl::DrawList list;
+  std::size_t most = 0;
+  for (int level = 0; level < 1000; ++level) {
+    std::vector<MeshRenderer*> floors;
+    for (int i = 0; i < 8; ++i) floors.push_back(f.Body("Cube", {0, 0, static_cast<float>(i)}, {1, 1, 1, 1}));
+    for (MeshRenderer* r : floors) r->material()->SetMainTextureScale({1, static_cast<float>(level)});
+    system.BuildDrawList(list, f.camera, {kWidth, kHeight});
+    for (MeshRenderer* r : floors) f.world.scene().Destroy(&r->sceneObject());
+    f.world.Step();
+    most = std::max(most, system.cachedSurfaces());
+  }
+  EXPECT_LE(most, 600u) << "8000 materials came and went";
+}
+
 // The interface pass draws from the list the frame's ray casts built, yet shows what the later
 // updates did: a moved image where it went, its colour as now, a destroyed image not at all.
 TEST(RenderSystem, InterfacePassSharesTheRayCastListAndShowsLaterChanges) {
