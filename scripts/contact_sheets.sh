@@ -31,7 +31,7 @@ for size in 1248x2688 1280x720; do
   fi
   wait
   shot $size walk 150 --course Map1 --race Trihorn --input $scripts/walls_walker_dies.txt &
-  shot $size swim 200 --course TestWater --race Paddleneck --input $scripts/water_swimmer_wins.txt &
+  shot $size swim 250 --course TestWater --race Paddleneck --input $scripts/water_swimmer_wins.txt &
   wait
   shot $size fly 150 --course TestAir --race Skyfin --input $scripts/air_flyer_wins.txt &
   shot $size walls 90 --course TestWalls --race Clubtail --input $scripts/walls_breaker_wins.txt &
