@@ -276,6 +276,19 @@ def click():
     return normalise(mix(0.07, [(0, tick), (0, knock)]), 0.5)
 
 
+def boost():
+    """A hoop's kick: a round pop that bends sharply upwards, over a short rising breath of air."""
+    rng = random.Random(13)
+    rush, low = [], 0.0
+    length = 0.22
+    for i in range(int(RATE * length)):
+        t = i / RATE
+        low += (0.1 + 1.6 * t) * (rng.uniform(-1, 1) - low)  # brighter as it rises
+        rush.append(0.35 * low * envelope(t, length, attack=0.06, release=0.1))
+    pop = tone(hz("C5"), 0.14, 0.6, attack=0.002, release=0.05, decay=14, harmonics=(1.0, 0.3), glide=14)
+    return normalise(mix(0.26, [(0, pop), (0.02, rush)]), 0.7)
+
+
 # ---- music ----
 
 BPM = 112
@@ -345,7 +358,7 @@ def music_loop():
 
 # Clip names as the game plays them.
 EFFECTS = {"WallBreak": wall_break, "Paint": paint, "Burst": burst, "Hoop": hoop, "Death": death,
-           "Win": win, "Lose": lose, "Click": click}
+           "Win": win, "Lose": lose, "Click": click, "Boost": boost}
 
 
 def effect(name):

@@ -29,12 +29,16 @@ run there, off the course, instead of flying on for ever.
 Each level also carries its racing line ("RacingLine": empty markers, one per bend or dodge) so
 that a driver, human or scripted, can see the way through, and scenery: clumps of trees or
 boulders beside the course (its kind says which place it is), hills on the horizon.
+Each level's Map carries its par: the best winning time of the balance table (tools/
+balance_table.tsv), which stars are earned against; the tool writes it into Map0 as well, keeping
+that hand-written level as it is otherwise.
 Standard library only; the output is the same on every run:
   python3 tools/make_levels.py [CONTENT_DIR]
 """
 import json
 import math
 import os
+import re
 
 from content_out import SOURCE_CONTENT, output_folder, output_path
 
@@ -97,6 +101,35 @@ LEVELS = {
                  ("straight", ("spike", 6, -2.8, 2.5), ("spike", 14, 2.8, 2.5)), ("gap", 24),
                  ("straight", )]),
 }
+
+
+BALANCE_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "balance_table.tsv")
+
+
+def pars(table=BALANCE_TABLE):
+    """The par of every level of the balance table (`strandsaur --balance FILE.tsv --seed 7`,
+    committed as tools/balance_table.tsv): its best winning time in seconds, as the table
+    measures it (from the start of play to the win). Levels no dinosaur won have none."""
+    best = {}
+    with open(table) as f:
+        header = f.readline().rstrip("\n").split("\t")
+        col = {name: i for i, name in enumerate(header)}
+        for line in f:
+            row = line.rstrip("\n").split("\t")
+            if len(row) < len(header) or row[col["outcome"]] != "won":
+                continue
+            level, seconds = row[col["level"]], float(row[col["seconds"]])
+            best[level] = min(best.get(level, seconds), seconds)
+    return best
+
+
+def with_par(map_json_text, par):
+    """The hand-written level's text with its Map component's par set (its layout kept)."""
+    pattern = re.compile(r'("type": "Map",\s*"kind": "[A-Za-z]+")(,\s*"par": [0-9.]+)?')
+    out, n = pattern.subn(lambda m: m.group(1) + ',\n   "par": %s' % par, map_json_text, count=1)
+    if n != 1:
+        raise ValueError("no Map component with a kind in the hand-written level")
+    return out
 
 
 def r(v):
@@ -266,7 +299,7 @@ def bounds(floors, end):
         wall("End", [mx, my, z1 + t / 2], [x1 - x0 + 2 * t, tall, t])]}
 
 
-def build(index, kind, steps):
+def build(index, kind, steps, par):
     children = [{"name": "Start", "position": [0, 0, 0]}, piece("Straight", [0, 0, -10])]
     line = [[0, 0, 0]]  # racing line: [x, floor height, z]
     floors = []  # (z0, z1, x, y) of every floor laid
@@ -341,7 +374,8 @@ def build(index, kind, steps):
         {"name": "P%d" % i, "position": r([p[0], p[1] + FLY, p[2]])}
         for i, p in enumerate(sorted(marks.values(), key=lambda p: p[2]))]})
     children.append(scenery(index, kind, [(-10, 10, 0, 0)] + floors))
-    return {"name": "Map%d" % index, "components": [{"type": "Map", "kind": kind}], "children": children}
+    return {"name": "Map%d" % index, "components": [{"type": "Map", "kind": kind, "par": par}],
+            "children": children}
 
 
 def main():
@@ -350,8 +384,13 @@ def main():
         with open(output_path(root, "Resources", "Scenery", name + ".json"), "w") as f:
             json.dump(template, f, indent=1)
             f.write("\n")
+    best = pars()
+    with open(os.path.join(SOURCE_CONTENT, "Resources", "Maps", "Map0.json")) as f:
+        first = f.read()
+    with open(output_path(root, "Resources", "Maps", "Map0.json"), "w") as f:
+        f.write(with_par(first, best.get("Map0", 0)))
     for index, (kind, steps) in sorted(LEVELS.items()):
-        level = build(index, kind, steps)
+        level = build(index, kind, steps, best.get("Map%d" % index, 0))
         with open(output_path(root, "Resources", "Maps", "Map%d.json" % index), "w") as f:
             json.dump(level, f, indent=1)
             f.write("\n")

@@ -38,13 +38,16 @@
 #include "platform/services/services.h"
 #include "platform/ui/ui_components.h"
 #include "platform/view/view_module.h"
+#include "presentation/menu_collection.h"
 #include "presentation/presentation_components.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/kv_config.h"
 #include "publisher/registration.h"
+#include "run/ghost_runner.h"
 #include "run/run_components.h"
 #include "summon/roster_table.h"
 #include "summon/summon_components.h"
+#include "summon/summon_manager.h"
 
 // The game's parts join the run here: the scene setup (the main scene from content), the
 // content checker and the windowed host.
@@ -86,6 +89,11 @@ int main(int argc, char** argv) {
       };
     }
     platform::LoadScene(platform::kMainScene, scene);
+    // Ghost files live beside prefs.json, only where this instance owns the folder.
+    if (auto* ghosts = scene.FindComponent<game::GhostRunner>()) {
+      if (context.ownsDataFolder) ghosts->SetDataFolder(context.directories.data);
+      ghosts->SetAllowed(!context.options.autoplay || context.options.ghosts);
+    }
     if (context.options.raceCourse || context.options.raceDino) {
       auto* race = scene.CreateObject("DevRace")->AddComponent<game::DevRace>();
       race->course = context.options.raceCourse.value_or("");
@@ -185,6 +193,7 @@ int main(int argc, char** argv) {
                                     text, error) == platform::ReadStatus::Ok)
         if (const auto tables = game::ParseI18nTables(text, error))
           for (const game::I18nLanguage& l : tables->tables.languages) random.languages.push_back(l.code);
+      random.roster = game::MenuCollection::RosterNames(scene.FindComponent<game::SummonManager>());
       bot.levels = 0;
       return std::make_unique<app::RandomInput>(scene, std::move(bot), std::move(random), std::cout);
     }

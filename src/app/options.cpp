@@ -118,6 +118,8 @@ const std::vector<OptionDef>& OptionTable() {
          o.autoplayDino = std::string(v);
          return std::nullopt;
        }},
+      {"--ghosts", "", "the bot records its races and races beside the ghosts of its best runs",
+       Switch(&RunOptions::ghosts)},
       {"--levels", "N", "the bot stops after N levels",
        [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
          o.levels = ParseWhole<std::int64_t>(v);

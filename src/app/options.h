@@ -38,6 +38,8 @@ struct RunOptions {
   bool autoplay = false;
   std::optional<std::string> autoplayDino;
   std::optional<std::int64_t> levels;
+  // The bot's races keep no ghost and race beside none, unless asked.
+  bool ghosts = false;
   /// The balance table: every level raced by every summonable dinosaur, written here (and a heat
   /// map beside it).
   std::optional<std::string> balance;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "base/data_manager.h"
 #include "frame/game.h"
 #include "platform/core/log.h"
 #include "platform/core/read_file.h"
@@ -11,6 +12,7 @@
 #include "platform/host/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "presentation/menu_collection.h"
 #include "presentation/menu_home.h"
 #include "presentation/setting_manager.h"
 #include "publisher/kv_manager.h"
@@ -40,6 +42,12 @@ bool Visible(const platform::Button& button) {
   if (!rect) return false;
   const platform::Rect r = rect->screenRect();
   return r.width > 2 && r.height > 2;
+}
+
+/// The collection is open over the home screen (its back key closes it, it does not quit).
+bool CollectionOpen(platform::Scene& scene) {
+  const game::MenuCollection* collection = scene.FindComponent<game::MenuCollection>();
+  return collection && collection->sceneObject().activeInHierarchy();
 }
 
 std::string ValueText(const PreferenceStore::Value& v) {
@@ -106,7 +114,8 @@ Screen CurrentScreen(platform::Scene& scene) {
 }
 
 std::vector<std::string> SaveProblems(const PreferenceStore::Entries& entries,
-                                      const std::vector<std::string>& languages) {
+                                      const std::vector<std::string>& languages,
+                                      const std::vector<std::string>& roster) {
   std::vector<std::string> problems;
   auto intIn = [&](const std::string& key, std::int64_t low, std::int64_t high) {
     const auto it = entries.find(key);
@@ -120,7 +129,8 @@ std::vector<std::string> SaveProblems(const PreferenceStore::Entries& entries,
     if (*v > high) problems.push_back(key + " is " + std::to_string(*v) + ", above " + std::to_string(high));
   };
   constexpr std::int64_t kNoLimit = 2147483647;
-  for (const char* key : {"SOUNDEFFECT1", "SOUNDMUSIC1", "VIBRATION1", "REDUCEMOTION1"}) intIn(key, 0, 1);
+  for (const char* key : {"SOUNDEFFECT1", "SOUNDMUSIC1", "VIBRATION1", "REDUCEMOTION1", "GHOSTS1"})
+    intIn(key, 0, 1);
   for (const char* key :
        {"LEVEL_PLAYED1", "INTERSTITIALS_NB1", "REWARDEDS_NB1", "KV_PLAYER_GAME_COUNT",
         "KV_PLAYER_LAUNCH_COUNT", "KV_PLAYER_RETENTION_D", "RATEPOPUP_EVENTS", "RATEPOPUP_LAUNCHES"})
@@ -130,8 +140,36 @@ std::vector<std::string> SaveProblems(const PreferenceStore::Entries& entries,
   if (const auto it = entries.find("LEVEL_PLAYED1"); it != entries.end())
     if (const auto* v = std::get_if<std::int32_t>(&it->second)) played = *v;
   intIn("LEVEL1", 1, played + 1);
-  for (const auto& [key, value] : entries)
+  for (const auto& [key, value] : entries) {
     if (key.starts_with("SKILL_")) intIn(key, 0, 1);
+    // The levels' records (DataManager): stars 1 to 3, a best time in seconds.
+    if (key.starts_with("STARS_")) intIn(key, 1, 3);
+    if (key.starts_with("BEST_TIME_")) {
+      const auto* v = std::get_if<float>(&value);
+      if (!v || !std::isfinite(*v) || *v <= 0)
+        problems.push_back(key + " is " + ValueText(value) + ", not a best time in seconds");
+    }
+  }
+  // The collection (DataManager): an entry of the roster found (1) and the skins seen on it (bits
+  // of A, B and C), seen only on an entry found.
+  for (const auto& [key, value] : entries) {
+    const bool found = key.starts_with(game::DataManager::FOUND);
+    if (!found && !key.starts_with(game::DataManager::SKINS)) continue;
+    const std::string_view prefix = found ? game::DataManager::FOUND : game::DataManager::SKINS;
+    // The stored key is the prefix, the entry's name and the store's version "1".
+    const std::string name =
+        key.size() > prefix.size() + 1 ? key.substr(prefix.size(), key.size() - prefix.size() - 1) : "";
+    if (name.empty() || key.back() != '1' ||
+        (!roster.empty() && std::find(roster.begin(), roster.end(), name) == roster.end())) {
+      problems.push_back(key + " names no entry of the roster");
+      continue;
+    }
+    intIn(key, found ? 1 : 0, found ? 1 : game::DataManager::ALL_SKINS);
+    const auto* skins = std::get_if<std::int32_t>(&value);
+    if (!found && skins && *skins > 0 &&
+        !entries.contains(std::string(game::DataManager::FOUND) + name + "1"))
+      problems.push_back(key + " holds skins seen on an entry never found");
+  }
   if (const auto it = entries.find("RATEPOPUP_PLAY_SECONDS"); it != entries.end()) {
     const auto* v = std::get_if<float>(&it->second);
     if (!v)
@@ -278,6 +316,13 @@ void RandomInput::StartBurst(Screen screen, std::int64_t size) {
 }
 
 bool RandomInput::Navigate(Screen screen) {
+  // A tap of a burst opened the collection: its back key brings the home screen back.
+  if (screen == Screen::Home && CollectionOpen(scene_)) {
+    platform::Input::PressKey(Key::Escape);
+    platform::Input::ReleaseKey(Key::Escape);
+    navigateWait_ = 10;
+    return true;
+  }
   const bool burstHere = lastBurst_ == screen && !screenChanged_;
   const int settings = static_cast<int>(Screen::Settings);
   if (screen == Screen::Home && quota_[settings] > 0 &&
@@ -309,7 +354,7 @@ bool RandomInput::BeforeFrame(std::int64_t frame) {
   if (next_ < planned_.size()) {
     // A burst goes on when its events change the screen; on the home screen Escape would quit
     // the game, so there it becomes Backspace.
-    const bool home = CurrentScreen(scene_) == Screen::Home;
+    const bool home = CurrentScreen(scene_) == Screen::Home && !CollectionOpen(scene_);
     for (; next_ < planned_.size() && planned_[next_].frame <= frame; ++next_) {
       Planned& p = planned_[next_];
       if (p.isKey && p.key == Key::Escape && p.down && home)
@@ -411,7 +456,8 @@ void RandomInput::Finish() {
           problems_.push_back(key + " in " + prefs.path() + " is not in the game");
     }
   }
-  for (std::string& p : SaveProblems(prefs.entries(), options_.languages)) problems_.push_back(std::move(p));
+  for (std::string& p : SaveProblems(prefs.entries(), options_.languages, options_.roster))
+    problems_.push_back(std::move(p));
   if (problems_.empty()) {
     out_ << "random input: save ok (" << prefs.entries().size() << " entries)" << std::endl;
     return;

@@ -46,11 +46,14 @@ struct RandomInputOptions {
   /// The language codes the game ships (a stored language must be one of them); empty: any code
   /// of two capital letters.
   std::vector<std::string> languages;
+  /// The roster's entry names the collection's keys may name; empty: any name.
+  std::vector<std::string> roster;
 };
 
 /// What is wrong with a set of stored preferences, one line per fault; empty when nothing is.
 std::vector<std::string> SaveProblems(const platform::PreferenceStore::Entries& entries,
-                                      const std::vector<std::string>& languages);
+                                      const std::vector<std::string>& languages,
+                                      const std::vector<std::string>& roster = {});
 
 class RandomInput : public InputDriver {
  public:

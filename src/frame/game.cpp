@@ -12,6 +12,8 @@
 #include "platform/content/content_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 #include "platform/services/services.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
@@ -135,7 +137,10 @@ void Game::Missing(const char* what) {
 void Game::SetState(States v) {
   if (v == _state) return;
   _state = v;
-  if (v == States::Playing) ++_run;
+  if (v == States::Playing) {
+    ++_run;
+    _playStart = platform::Time::time();
+  }
   // A listener or a step that writes the state again runs the newer transition at once; this one
   // then ends where it stands, so that no listener hears an older state after a newer one and the
   // menu on screen is the one of the state the game is in.
@@ -185,6 +190,7 @@ void Game::SetState(States v) {
       step([&] {
         if (DataManager* data = Found(dataManager().Get(), "dataManager")) data->NextLevel();
       });
+      step([&] { RecordWin(); });
       step([&] { HideAllMenus(); });
       step([&] { ShowMenu(menuWin.Get(), "menuWin"); });
       break;
@@ -284,6 +290,15 @@ void Game::SoftClearTrash() {
 void Game::ClearTrash() {
   SoftClearTrash();
   if (Map* m = _map.Get()) scene().Destroy(&m->sceneObject());
+}
+
+void Game::RecordWin() {
+  DataManager* data = Found(dataManager().Get(), "dataManager");
+  const Map* level = _map.Get();
+  if (!data || !level) return;
+  const float seconds = static_cast<float>(platform::Time::time() - _playStart);
+  _lastWin = data->RecordWin(level->sceneObject().name, seconds, level->par);
+  _lastWinPar = level->par;
 }
 
 }  // namespace game

@@ -5,9 +5,11 @@
 // container under which everything spawned for the current level goes.
 
 #include <cstdint>
+#include <optional>
 
 #include "base/game_flow.h"
 #include "base/kv_behaviour.h"
+#include "base/level_record.h"
 #include "platform/core/reflect.h"
 
 namespace game {
@@ -74,6 +76,13 @@ class Game : public KVBehaviour, public GameFlow {
   /// What follows the burst of `strand`: its sound and effect, the dinosaur summoned at the race
   /// start, the follow view, the race button (summon_flow.cpp).
   void ConductSummon(Dna& strand);
+  /// The result of the last win (its time from the start of play, stars, best time), kept for
+  /// the win screen; none before the first win of the run.
+  const std::optional<WinResult>& lastWin() const { return _lastWin; }
+  /// The par of the level of the last win (0: none).
+  float lastWinPar() const { return _lastWinPar; }
+  /// Whether the last summon was the first ever of its roster entry.
+  bool lastSummonWasNew() const { return _lastSummonNew; }
 
   /// The main scene's wiring: the menus and services the game holds are set, the other
   /// singletons are there, and each is created before those that read it at creation.
@@ -85,6 +94,8 @@ class Game : public KVBehaviour, public GameFlow {
   /// Display() of `menu`, through AMenu's virtual; a missing menu is reported (see Missing).
   void ShowMenu(AMenu* menu, const char* field);
   void EndRunAfter(float delay, bool win);
+  /// The win's time against the level's par, into the level's stored record.
+  void RecordWin();
   /// Hears every strand's start, painting and burst (Dna::OnStarted, OnFullyColored, OnBurst).
   void ListenToSummons();
   /// One log line the first time a scene reference is found missing.
@@ -104,6 +115,11 @@ class Game : public KVBehaviour, public GameFlow {
   platform::Event<States> _onStateChanged;
   platform::Ref<Map> _map;
   std::vector<std::string> _reportedMissing;
+  /// Game time at the last entry into Playing: a level's time runs from there to the win.
+  double _playStart = 0;
+  std::optional<WinResult> _lastWin;
+  float _lastWinPar = 0;
+  bool _lastSummonNew = false;
 };
 
 }  // namespace game

@@ -135,6 +135,7 @@ VfxManager* RegisteredEffects() {
 void Map::Reflect(platform::FieldVisitor& v) {
   KVBehaviour::Reflect(v);
   Field(v, "kind", kind);
+  Field(v, "par", par);
 }
 
 void Map::CheckContent(platform::ContentChecks& checks) const {
@@ -142,6 +143,8 @@ void Map::CheckContent(platform::ContentChecks& checks) const {
     checks.Error("kind", "expected the course kind (Walk, Water, Walls or Air), got " +
                              (kind == MapKind::None ? std::string("none")
                                                     : std::to_string(static_cast<std::int32_t>(kind))));
+  if (!(par >= 0))
+    checks.Error("par", "expected the level's par in seconds, 0 or more, got " + std::to_string(par));
 }
 
 const char* Map::KindName(MapKind kind) {

@@ -60,9 +60,12 @@ class Map : public KVBehaviour {
   static constexpr const char* kTypeName = "Map";
   /// The course kind: walkers' ground, water for swimmers, walls for breakers, gaps for flyers.
   MapKind kind = MapKind::None;
+  /// Seconds: the level's best time in the balance table (tools/make_levels.py writes it), from
+  /// the start of play to the win. Stars are earned against it; 0 when the level has none.
+  float par = 0;
 
   void Reflect(platform::FieldVisitor& v) override;
-  /// A level without a known kind is a content error.
+  /// A level without a known kind, or with a par below 0, is a content error.
   void CheckContent(platform::ContentChecks& checks) const override;
   /// The kind's name ("Walk", "Water", "Walls", "Air"), or "" for none.
   static const char* KindName(MapKind kind);

@@ -3,6 +3,7 @@
 // painted (the create button comes up) and that it burst; the burst's sound and effect,
 // the dinosaur at the race start, the follow view and the race button are the game's to sequence.
 
+#include "base/data_manager.h"
 #include "base/level_screen.h"
 #include "dna/dna.h"
 #include "effects/vfx_manager.h"
@@ -14,6 +15,7 @@
 #include "run/cam.h"
 #include "run/mvt_controller.h"
 #include "run/player.h"
+#include "summon/dino.h"
 #include "summon/summon_manager.h"
 
 namespace game {
@@ -74,6 +76,11 @@ void Game::ConductSummon(Dna& strand) {
     summon->SpawnDino(mvt ? mvt->transform().position() : strand.transform().position(),
                       mvt ? &mvt->transform() : nullptr);
     summon->ShowDinoNameAndIndex();
+    // The collection: an entry's first summon ever is news, which the reveal shows.
+    const Dino* dino = summon->currentDino.Get();
+    DataManager* data = dataManager().Get();
+    _lastSummonNew = dino && data && data->SetDinoFound(dino->dinoName);
+    if (dino && data) data->AddSkinSeen(dino->dinoName, static_cast<int>(dino->bodyTexture));
   }
   if (Cam* c = cam().Get()) {
     c->SetCamFollow();

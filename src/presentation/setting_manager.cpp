@@ -85,10 +85,12 @@ void SettingManager::Reflect(platform::FieldVisitor& v) {
   Field(v, "bSoundMusic", bSoundMusic);
   Field(v, "bVibration", bVibration);
   Field(v, "bReduceMotion", bReduceMotion);
+  Field(v, "bGhosts", bGhosts);
   Field(v, "tSoundEffectState", tSoundEffectState);
   Field(v, "tSoundMusicState", tSoundMusicState);
   Field(v, "tVibrationState", tVibrationState);
   Field(v, "tReduceMotionState", tReduceMotionState);
+  Field(v, "tGhostsState", tGhostsState);
   Field(v, "panelBts", panelBts);
   Field(v, "content", content);
   Field(v, "bLang", bLang);
@@ -107,7 +109,8 @@ void SettingManager::CheckContent(platform::ContentChecks& checks) const {
   } switches[] = {{"tSoundEffectState", bool(bSoundEffect), bool(tSoundEffectState)},
                   {"tSoundMusicState", bool(bSoundMusic), bool(tSoundMusicState)},
                   {"tVibrationState", bool(bVibration), bool(tVibrationState)},
-                  {"tReduceMotionState", bool(bReduceMotion), bool(tReduceMotionState)}};
+                  {"tReduceMotionState", bool(bReduceMotion), bool(tReduceMotionState)},
+                  {"tGhostsState", bool(bGhosts), bool(tGhostsState)}};
   for (const auto& s : switches)
     if (s.button && !s.label)
       checks.Error(s.field, "not set: the switch would show its state by its tint alone");
@@ -172,7 +175,7 @@ void SettingManager::OnStart() {
   }
   if (platform::SceneObject* group = panelBts.Get()) {
     group->SetActive(Shown(bSoundEffect) || Shown(bSoundMusic) || Shown(bVibration) || Shown(bLang) ||
-                     Shown(bReduceMotion));
+                     Shown(bReduceMotion) || Shown(bGhosts));
     CloseUpRows(*group);
   }
   Bind(bClose, *this, [this] { sceneObject().SetActive(false); });
@@ -203,6 +206,10 @@ void SettingManager::OnStart() {
       data->ToggleReduceMotion();
     UpdateIHM();
   });
+  Bind(bGhosts, *this, [this] {
+    if (KVDataManager* data = kvManager() ? kvManager()->dataManager.Get() : nullptr) data->ToggleGhosts();
+    UpdateIHM();
+  });
   UpdateIHM();
 }
 
@@ -219,7 +226,8 @@ void SettingManager::UpdateIHM() {
   } switches[] = {{config.SoundEffect, bSoundEffect, tSoundEffectState, data->GetSoundEffect()},
                   {config.SoundMusic, bSoundMusic, tSoundMusicState, data->GetSoundMusic()},
                   {config.Vibration, bVibration, tVibrationState, data->GetVibration()},
-                  {true, bReduceMotion, tReduceMotionState, data->GetReduceMotion()}};
+                  {true, bReduceMotion, tReduceMotionState, data->GetReduceMotion()},
+                  {true, bGhosts, tGhostsState, data->GetGhosts()}};
   for (const auto& s : switches) {
     if (!s.feature) continue;
     platform::Button* button = s.button.Get();

@@ -46,11 +46,13 @@ class SettingManager : public SettingsPanel {
   platform::Ref<platform::Button> bSoundMusic;
   platform::Ref<platform::Button> bVibration;
   platform::Ref<platform::Button> bReduceMotion;
-  /// The state labels of the four switches; each shows the text of "ON" or "OFF".
+  platform::Ref<platform::Button> bGhosts;
+  /// The state labels of the five switches; each shows the text of "ON" or "OFF".
   platform::Ref<I18nText> tSoundEffectState;
   platform::Ref<I18nText> tSoundMusicState;
   platform::Ref<I18nText> tVibrationState;
   platform::Ref<I18nText> tReduceMotionState;
+  platform::Ref<I18nText> tGhostsState;
   /// The group of the switch and language buttons; hidden when none of them is shown.
   platform::Ref<platform::SceneObject> panelBts;
   /// The panel's content root; kept for the content, the panel's operations do not use it.

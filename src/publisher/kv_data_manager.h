@@ -17,6 +17,8 @@ class KVDataManager : public ADataManager {
   /// The game's own switch beside the publisher's three: no camera shake, no burst flash, and a
   /// slow pulse in place of the unpainted balls' blink. Off unless the player turns it on.
   static constexpr const char* REDUCEMOTION = "REDUCEMOTION";
+  /// The ghost of a level's best run races beside the player. On unless the player turns it off.
+  static constexpr const char* GHOSTS = "GHOSTS";
   static constexpr const char* LANGUAGE = "LANGUAGE";
   static constexpr const char* LEVEL_PLAYED = "LEVEL_PLAYED";
   static constexpr const char* INTERSTITIALS_NB = "INTERSTITIALS_NB";
@@ -32,6 +34,8 @@ class KVDataManager : public ADataManager {
   void ToggleSoundMusic() { SetBool(SOUNDMUSIC, !GetSoundMusic()); }
   bool GetReduceMotion() { return GetBool(REDUCEMOTION, false); }
   void ToggleReduceMotion() { SetBool(REDUCEMOTION, !GetReduceMotion()); }
+  bool GetGhosts() { return GetBool(GHOSTS, true); }
+  void ToggleGhosts() { SetBool(GHOSTS, !GetGhosts()); }
 
   bool HasLanguage() { return HasKey(LANGUAGE); }
   std::string GetLanguage() { return GetString(LANGUAGE, "EN"); }

@@ -6,6 +6,7 @@
 #include "run/dino_behavior_controller.h"
 #include "run/finish_line.h"
 #include "run/flame_cycle.h"
+#include "run/ghost_runner.h"
 #include "run/hazard.h"
 #include "run/hoop.h"
 #include "run/mvt_controller.h"
@@ -33,6 +34,7 @@ void RegisterRunComponents() {
   platform::ComponentRegistry::Register<Hazard>();
   platform::ComponentRegistry::Register<Hoop>();
   platform::ComponentRegistry::Register<FinishLine>();
+  platform::ComponentRegistry::Register<GhostRunner>();
 }
 
 }  // namespace game

@@ -136,6 +136,21 @@ TEST(Autoplay, PlaysThreeLevelsAndPrintsALineForEach) {
   EXPECT_TRUE(app_test::LogHasInOrder(run.log, {"quitting after"}));
 }
 
+// The bot's races keep no ghost unless asked: with --ghosts the level it won has one, and the
+// race is the same either way.
+TEST(Autoplay, KeepsGhostsOnlyWhenAsked) {
+  TempDir plain, ghosts;
+  const BotRun without = RunBot(plain, {"--levels", "1"});
+  const BotRun with = RunBot(ghosts, {"--levels", "1", "--ghosts"});
+  ASSERT_EQ(without.status, 0) << without.log;
+  ASSERT_EQ(with.status, 0) << with.log;
+  ASSERT_EQ(with.levels.size(), 1u);
+  EXPECT_EQ(with.levels[0].outcome, "won") << with.lines[0];
+  EXPECT_FALSE(std::filesystem::exists(plain / "ghost-level1.ghost"));
+  EXPECT_TRUE(std::filesystem::exists(ghosts / "ghost-level1.ghost"));
+  EXPECT_EQ(with.lines, without.lines);
+}
+
 // With the local advert network on, a headless run meets the card a player meets: the bot waits
 // out each countdown and closes the card, and every level ends in a win or a loss. Presses that
 // went through while an advert ran used to send a level in progress home when it closed.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,28 @@ TEST(RecordReplay, VariedTimeStepsReplayTheSameAndCountInTheRace) {
     const std::string line = "\n" + std::to_string(frame) + " dt " + steps[frame % 7] + "\n";
     EXPECT_NE(recording.find(line), std::string::npos) << line;
   }
+}
+
+// The ghost of a won level is looks only: the level raced again beside it plays as it did
+// without one (the same log and saved values, the same time, so the same ghost kept), and a
+// recording of that race replays the same beside the same ghost.
+TEST(RecordReplay, ARaceBesideItsGhostPlaysAndReplaysAsOneWithout) {
+  TempDir dir;
+  const std::string script = std::string(STRANDSAUR_SOURCE_DIR) + "/tests/scripts/home_to_race.txt";
+  const PlayedRun first = Play(dir, "first", {"--input", script});
+  ASSERT_TRUE(app_test::LogHasInOrder(first.log, {"summon: ", "[Game] state Win"}));
+  const std::string ghost = ReadText(dir / "first/ghost-level1.ghost");
+  ASSERT_FALSE(ghost.empty()) << "the win kept no ghost";
+
+  // Fresh saves that hold only that ghost: the first level again, now beside it.
+  for (const char* name : {"ghosted", "replay"}) {
+    std::filesystem::create_directory(dir / name);
+    WriteText(dir / name + "/ghost-level1.ghost", ghost);
+  }
+  const PlayedRun ghosted = Play(dir, "ghosted", {"--input", script, "--record", dir / "rec.txt"});
+  ExpectSameRun(first, ghosted);
+  EXPECT_EQ(ReadText(dir / "ghosted/ghost-level1.ghost"), ghost) << "an equal time keeps the ghost";
+  ExpectSameRun(ghosted, Play(dir, "replay", {"--input", dir / "rec.txt"}));
 }
 
 TEST(RecordReplay, ARecordingThatCannotBeWrittenStopsTheRunAtOnce) {

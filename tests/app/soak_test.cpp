@@ -191,6 +191,39 @@ TEST(SaveProblems, EveryKnownKeyWithinItsRange) {
   EXPECT_EQ(app::SaveProblems({{"LANGUAGE1", std::string("english")}}, {}).size(), 1u);
 }
 
+// The collection's keys name entries of the roster, hold 1 (found) and a set of the three skins
+// (seen), and no skin is seen on an entry never found; the ghost switch is 0 or 1.
+TEST(SaveProblems, TheCollectionsKeysNameRosterEntriesWithinTheirRanges) {
+  const PreferenceStore::Entries good = {{"FOUND_Chomper1", std::int32_t{1}},
+                                         {"SKINS_Chomper1", std::int32_t{5}},
+                                         {"SKINS_Plodder1", std::int32_t{0}},
+                                         {"GHOSTS1", std::int32_t{0}}};
+  const std::vector<std::string> roster = {"Chomper", "Plodder"};
+  EXPECT_TRUE(app::SaveProblems(good, {}, roster).empty());
+  struct Case {
+    const char* key;
+    PreferenceStore::Value value;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"FOUND_Chomper1", std::int32_t{2}, "FOUND_Chomper1 is 2, above 1"},
+      {"FOUND_Chomper1", std::int32_t{0}, "FOUND_Chomper1 is 0, below 1"},
+      {"SKINS_Chomper1", std::int32_t{8}, "SKINS_Chomper1 is 8, above 7"},
+      {"SKINS_Chomper1", std::string("A"), "SKINS_Chomper1 is \"A\", not a whole number"},
+      {"SKINS_Plodder1", std::int32_t{1}, "SKINS_Plodder1 holds skins seen on an entry never found"},
+      {"FOUND_Nessie1", std::int32_t{1}, "FOUND_Nessie1 names no entry of the roster"},
+      {"SKINS_1", std::int32_t{1}, "SKINS_1 names no entry of the roster"},
+      {"GHOSTS1", std::int32_t{3}, "GHOSTS1 is 3, above 1"},
+  };
+  for (const Case& c : cases) {
+    PreferenceStore::Entries entries = good;
+    entries[c.key] = c.value;
+    const std::vector<std::string> problems = app::SaveProblems(entries, {}, roster);
+    ASSERT_EQ(problems.size(), 1u) << c.says;
+    EXPECT_NE(problems[0].find(c.says), std::string::npos) << problems[0];
+  }
+}
+
 namespace {
 
 struct GameRun {

@@ -2,6 +2,10 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
 
 #include "base/data_manager.h"
 #include "platform/core/scene.h"
@@ -155,4 +159,116 @@ TEST(DataManager, ObjectsRoundTripAndAnUnreadableEntryGivesTheDefaultWithOneLogL
   EXPECT_TRUE(w.data->GetArray<int>("BROKEN", "[]").empty());
   EXPECT_TRUE(w.world.Logged("[DataManager] preference BROKEN1 is not the expected JSON"));
   EXPECT_EQ(w.store.GetString("BROKEN1"), "{not json") << "nothing stored is lost";
+}
+
+// ---- the collection's found entries and the levels' records ----
+
+TEST(DataManager, FoundEntriesAndLevelRecordsSurviveARestartThroughTheFile) {
+  testing_support::TempDir dir;
+  {
+    TestWorld world;
+    PreferenceStore& store = world.scene().System<Preferences>();
+    store.Open(dir / "prefs.json");
+    auto* data = world.Create("Data")->AddComponent<DataManager>();
+    EXPECT_FALSE(data->IsDinoFound("Gustwing"));
+    EXPECT_TRUE(data->SetDinoFound("Gustwing")) << "the first summon is new";
+    EXPECT_FALSE(data->SetDinoFound("Gustwing")) << "the second is not";
+    data->RecordWin("Map3", 12.5f, 10);
+    ASSERT_TRUE(store.Save());
+  }
+  TestWorld world;
+  PreferenceStore& store = world.scene().System<Preferences>();
+  store.Open(dir / "prefs.json");
+  auto* data = world.Create("Data")->AddComponent<DataManager>();
+  EXPECT_TRUE(data->IsDinoFound("Gustwing"));
+  EXPECT_FALSE(data->IsDinoFound("Skyfin"));
+  EXPECT_EQ(data->CountFound({"Gustwing", "Skyfin", "Plodder"}), 1);
+  EXPECT_EQ(store.GetInt("FOUND_Gustwing1", 0), 1) << "prefix, name and version, as every key";
+  const std::optional<LevelRecord> record = data->GetLevelRecord("Map3");
+  ASSERT_TRUE(record);
+  EXPECT_FLOAT_EQ(record->bestTime, 12.5f);
+  EXPECT_EQ(record->stars, 3);
+  EXPECT_FLOAT_EQ(store.GetFloat("BEST_TIME_Map31", 0), 12.5f);
+  EXPECT_EQ(store.GetInt("STARS_Map31", 0), 3);
+}
+
+TEST(DataManager, AWinKeepsTheBestTimeAndTheMostStarsEvenWhenSlower) {
+  DataWorld w;
+  EXPECT_FALSE(w.data->GetLevelRecord("Map5")) << "an old save: no record";
+  const struct {
+    float seconds;
+    int stars;
+    float best;
+    bool newBest;
+    int storedStars;
+  } wins[] = {
+      {30, 1, 30, true, 1},   // first win, slow: one star, and the best so far
+      {20, 2, 20, true, 2},   // faster: a new best, two stars
+      {25, 1, 20, false, 2},  // slower again: the best and the stars stay
+      {12, 3, 12, true, 3},   // within the three-star time
+      {40, 1, 12, false, 3},
+  };
+  for (const auto& win : wins) {
+    const WinResult r = w.data->RecordWin("Map5", win.seconds, 10);
+    EXPECT_EQ(r.stars, win.stars) << win.seconds;
+    EXPECT_FLOAT_EQ(r.bestTime, win.best) << win.seconds;
+    EXPECT_EQ(r.newBest, win.newBest) << win.seconds;
+    EXPECT_EQ(w.data->GetLevelRecord("Map5")->stars, win.storedStars) << win.seconds;
+  }
+  EXPECT_FALSE(w.data->GetLevelRecord("Map6")) << "each level its own record";
+}
+
+// A value the game never writes (an edited or damaged file) is refused once, naming the key, and
+// reads as absent; the next summon or win writes a good value over it.
+TEST(DataManager, BadFoundAndRecordValuesAreRefusedWithALineNamingTheKey) {
+  const struct {
+    const char* key;
+    PreferenceStore::Value value;
+  } cases[] = {
+      {"FOUND_Skyfin1", std::int32_t{2}},
+      {"FOUND_Skyfin1", 1.0f},
+      {"FOUND_Skyfin1", std::string("yes")},
+      {"STARS_Map21", std::int32_t{0}},
+      {"STARS_Map21", std::int32_t{4}},
+      {"STARS_Map21", 2.0f},
+      {"BEST_TIME_Map21", -3.0f},
+      {"BEST_TIME_Map21", std::int32_t{12}},
+      {"BEST_TIME_Map21", std::string("fast")},
+      {"BEST_TIME_Map21", std::numeric_limits<float>::infinity()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    DataWorld w;
+    const bool found = std::string(c.key).starts_with("FOUND_");
+    // The other half of a record is good, so that only the bad value is to blame.
+    if (!found) {
+      w.store.SetFloat("BEST_TIME_Map21", 9.0f);
+      w.store.SetInt("STARS_Map21", 2);
+    }
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::int32_t>)
+            w.store.SetInt(c.key, v);
+          else if constexpr (std::is_same_v<T, float>)
+            w.store.SetFloat(c.key, v);
+          else
+            w.store.SetString(c.key, v);
+        },
+        c.value);
+    if (found) {
+      EXPECT_FALSE(w.data->IsDinoFound("Skyfin"));
+      EXPECT_FALSE(w.data->IsDinoFound("Skyfin"));
+      EXPECT_TRUE(w.data->SetDinoFound("Skyfin"));
+      EXPECT_TRUE(w.data->IsDinoFound("Skyfin"));
+    } else {
+      EXPECT_FALSE(w.data->GetLevelRecord("Map2"));
+      EXPECT_FALSE(w.data->GetLevelRecord("Map2"));
+      EXPECT_TRUE(w.data->RecordWin("Map2", 15, 10).newBest) << "nothing stands to beat";
+      EXPECT_TRUE(w.data->GetLevelRecord("Map2"));
+    }
+    int lines = 0;
+    for (const std::string& line : w.world.log()) lines += line.find(c.key) != std::string::npos;
+    EXPECT_EQ(lines, 1) << "one line, naming the key, however often it is read";
+  }
 }

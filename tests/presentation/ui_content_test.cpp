@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "dna/dna.h"
 #include "dna/dna_element_bt.h"
 #include "frame/game.h"
 #include "frame/game_world_fixture.h"
@@ -10,6 +11,7 @@
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/host/preferences.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
@@ -18,6 +20,10 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/view/camera.h"
+#include "presentation/banner_record.h"
+#include "presentation/collection_button.h"
+#include "presentation/collection_card.h"
+#include "presentation/menu_collection.h"
 #include "presentation/menu_end.h"
 #include "presentation/menu_game.h"
 #include "presentation/menu_home.h"
@@ -27,6 +33,7 @@
 #include "run/cam.h"
 #include "run/joystick.h"
 #include "run/player.h"
+#include "summon/dino.h"
 #include "summon/summon_manager.h"
 #include "support/test_world.h"
 
@@ -405,14 +412,14 @@ TEST(MainUi, TheSettingsRowsCloseUpOverASwitchTheBuildLeavesOut) {
   ASSERT_TRUE(panel.sceneObject().activeInHierarchy());
   std::vector<float> centres;
   for (const Button* b : {panel.bSoundEffect.Get(), panel.bSoundMusic.Get(), panel.bVibration.Get(),
-                          panel.bReduceMotion.Get(), panel.bLang.Get()}) {
+                          panel.bReduceMotion.Get(), panel.bGhosts.Get(), panel.bLang.Get()}) {
     ASSERT_NE(b, nullptr);
     if (!b->sceneObject().activeInHierarchy()) continue;
     const auto [low, high] = ui.RowsOf(b->sceneObject());
     ASSERT_LT(low, high) << b->sceneObject().name << " is drawn";
     centres.push_back((low + high) / 2);
   }
-  ASSERT_EQ(centres.size(), 4u) << "every row but vibration's";
+  ASSERT_EQ(centres.size(), 5u) << "every row but vibration's";
   const float step = centres[0] - centres[1];
   EXPECT_GT(step, 0) << "top to bottom in the authored order";
   for (std::size_t i = 1; i + 1 < centres.size(); ++i)
@@ -469,4 +476,165 @@ TEST(MainUi, TheSettingsPanelsRoundedShapesKeepTheirSpritesProportions) {
         << sprite->name;
   }
   EXPECT_GE(panels, 8) << "the window, the five rows, their state pills and the privacy button";
+}
+
+namespace {
+
+/// The home screen's "Dinosaurs" button, the collection it opens and the roster.
+struct CollectionUi : MainUi {
+  CollectionButton* button = nullptr;
+  MenuCollection* collection = nullptr;
+  SummonManager* summon = nullptr;
+  CollectionUi() {
+    button = world.scene().FindComponent<CollectionButton>();
+    collection = button ? button->collection.Get() : nullptr;
+    summon = game ? game->summonManager.Get() : nullptr;
+  }
+  /// Summons roster entry `index` through the strand's burst, as the game conducts it.
+  void Summon(int index) {
+    Dna* strand = summon->currentDna.Get();
+    ASSERT_NE(strand, nullptr);
+    summon->forceDino = true;
+    summon->summonIndex = index;
+    strand->ShowDino();
+    summon->forceDino = false;
+  }
+  const std::string& Count() const { return button->tCount->text; }
+  std::string CardName(std::size_t i) const { return collection->cards()[i]->tName->text; }
+  const Material* ModelMaterial(std::size_t i) const {
+    const SceneObject* model = collection->models()[i].Get();
+    const auto* body = model ? model->GetComponentInChildren<SkinnedMeshRenderer>() : nullptr;
+    return body ? body->sharedMaterial() : nullptr;
+  }
+};
+
+}  // namespace
+
+// The collection fills as entries are summoned: found, a card names its entry and the entry's
+// model turns in it in the skin it was seen in; not found, it shows a dark silhouette, the
+// number and a hint. The home button counts the entries found.
+TEST(MainUi, TheCollectionFillsAsEntriesAreSummoned) {
+  CollectionUi ui;
+  ASSERT_TRUE(ui.button && ui.collection && ui.summon);
+  ASSERT_EQ(ui.summon->allDinos.size(), 15u);
+  EXPECT_EQ(ui.Count(), "0 of 15");
+  ui.Summon(4);  // Chomper
+  ui.Summon(9);  // Skyfin
+  ui.Summon(4);
+  ui.Tap(ui.button->sceneObject());
+  ASSERT_TRUE(ui.collection->sceneObject().activeInHierarchy());
+  EXPECT_FALSE(ui.game->menuHome->sceneObject().activeSelf()) << "the home screen is put away";
+  EXPECT_EQ(ui.collection->tCount->text, "2 of 15");
+  ASSERT_EQ(ui.collection->cards().size(), 15u);
+  ASSERT_EQ(ui.collection->models().size(), 15u);
+  EXPECT_EQ(ui.CardName(4), "Chomper");
+  EXPECT_EQ(ui.CardName(9), "Skyfin");
+  EXPECT_EQ(ui.CardName(0), "???");
+  EXPECT_EQ(ui.collection->cards()[0]->tNumber->text, "#1");
+  EXPECT_TRUE(ui.collection->cards()[0]->tHint->sceneObject().activeSelf());
+  EXPECT_NE(ui.collection->cards()[0]->tHint->text.find("Resistance"), std::string::npos);
+  EXPECT_FALSE(ui.collection->cards()[4]->tHint->sceneObject().activeSelf());
+  // The recipe on a found card: its colours' symbols in the bar's colours, with their counts.
+  const CollectionCard& chomper = *ui.collection->cards()[4];
+  ASSERT_TRUE(chomper.recipeSymbols[0]->sceneObject().activeSelf());
+  EXPECT_EQ(chomper.recipeSymbols[0]->color, ui.world.scene().FindComponent<Player>()->availableColors[2]);
+  EXPECT_EQ(chomper.recipeCounts[0]->text, "9");
+  ASSERT_NE(ui.ModelMaterial(0), nullptr);
+  ASSERT_NE(ui.ModelMaterial(4), nullptr);
+  EXPECT_EQ(ui.ModelMaterial(0)->shader(), "Unlit/Color") << "a silhouette";
+  EXPECT_EQ(ui.ModelMaterial(0)->mainTexture(), nullptr);
+  EXPECT_NE(ui.ModelMaterial(4)->shader(), "Unlit/Color");
+  EXPECT_NE(ui.ModelMaterial(4)->mainTexture(), nullptr) << "its skin";
+
+  // Every model stands in its card's window, on screen.
+  ui.world.Step();
+  const Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr);
+  for (std::size_t i = 0; i < 15; ++i) {
+    SCOPED_TRACE(i);
+    const auto corners = ui.collection->cards()[i]->window->GetWorldCorners();
+    const Vec3 at = camera->WorldToScreenPoint(ui.collection->models()[i]->transform().position());
+    EXPECT_GT(at.x, std::min(corners[0].x, corners[2].x));
+    EXPECT_LT(at.x, std::max(corners[0].x, corners[2].x));
+    EXPECT_GT(at.y, std::min(corners[0].y, corners[2].y) - 1);
+    EXPECT_LT(at.y, std::max(corners[0].y, corners[2].y));
+  }
+
+  // Closed, the home screen is back with the new count, and the models are gone.
+  ui.Tap(ui.collection->bClose->sceneObject());
+  ui.world.Step();
+  EXPECT_FALSE(ui.collection->sceneObject().activeSelf());
+  EXPECT_TRUE(ui.game->menuHome->sceneObject().activeSelf());
+  EXPECT_TRUE(ui.collection->models().empty());
+  EXPECT_EQ(ui.world.scene().Find("CollectionModels"), nullptr);
+  EXPECT_EQ(ui.Count(), "2 of 15");
+}
+
+// The back key closes the collection and goes back home; it does not quit the game.
+TEST(MainUi, TheBackKeyClosesTheCollection) {
+  CollectionUi ui;
+  ASSERT_TRUE(ui.button && ui.collection);
+  ui.Tap(ui.button->sceneObject());
+  ASSERT_TRUE(ui.collection->sceneObject().activeInHierarchy());
+  ui.world.Step();
+  ui.world.Key(Key::Escape);
+  ui.world.Step(2);
+  EXPECT_FALSE(ui.collection->sceneObject().activeSelf());
+  EXPECT_TRUE(ui.game->menuHome->sceneObject().activeSelf());
+  EXPECT_FALSE(ui.world.scene().quitRequested());
+}
+
+// Before painting, the banner shows the best time and the stars of a level won before, and
+// nothing of the kind for a level never won.
+TEST(MainUi, TheBannerShowsTheBestTimeAndStarsOfALevelWonBefore) {
+  MainUi ui;
+  auto* banner = ui.world.scene().FindComponent<BannerRecord>(true);
+  ASSERT_TRUE(banner && banner->record && banner->tBest);
+  ASSERT_EQ(banner->stars.size(), 3u);
+  ui.Play();
+  ASSERT_EQ(ui.game->state(), States::Playing);
+  EXPECT_FALSE(banner->record->activeInHierarchy()) << "a level never won";
+
+  auto* data = ui.world.scene().FindComponent<DataManager>();
+  ASSERT_NE(data, nullptr);
+  data->RecordWin("Map0", 12.44f, 0.0f);   // no par: one star
+  data->RecordWin("Map0", 20.0f, 100.0f);  // slower, three stars: the best time stays
+  ui.game->SetState(States::Home);
+  ui.world.Step();
+  ui.Play();
+  ASSERT_TRUE(banner->record->activeInHierarchy());
+  EXPECT_EQ(banner->tBest->text, "Best  12.4 s");
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(banner->stars[i]->sprite.Get(), banner->starFull.Get()) << i;
+  EXPECT_NE(ui.CentreOf(banner->stars[2]->sceneObject()).x, -1) << "drawn";
+}
+
+// A found model turns in its card; with reduced motion it stands still, side on.
+TEST(MainUi, TheCollectionsFoundModelsTurnUnlessMotionIsReduced) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    CollectionUi ui;
+    ASSERT_TRUE(ui.button && ui.collection);
+    if (reduced) KVManager::instance->dataManager->ToggleReduceMotion();
+    ui.Summon(4);
+    // Home again, its camera settled on the strand's view, as after a level.
+    ui.game->SetState(States::None);
+    ui.game->SetState(States::Home);
+    ui.world.Step(240);
+    ui.Tap(ui.button->sceneObject());
+    ASSERT_EQ(ui.collection->models().size(), 15u);
+    // As seen from the camera, which the models stand in front of wherever it looks.
+    auto seen = [&](std::size_t i) {
+      return glm::inverse(Camera::main()->transform().rotation()) *
+             ui.collection->models()[i]->transform().rotation();
+    };
+    const Quat found = seen(4), unfound = seen(0);
+    ui.world.Step(30);
+    const float turnedFound = glm::abs(glm::dot(found, seen(4)));
+    const float turnedUnfound = glm::abs(glm::dot(unfound, seen(0)));
+    EXPECT_NEAR(turnedUnfound, 1.0f, 1e-5f) << "a silhouette stands still";
+    if (reduced)
+      EXPECT_NEAR(turnedFound, 1.0f, 1e-5f);
+    else
+      EXPECT_LT(turnedFound, 0.999f) << "half a second at 40 degrees a second";
+  }
 }

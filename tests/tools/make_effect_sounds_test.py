@@ -29,7 +29,7 @@ class Effects(unittest.TestCase):
         cls.clips = {name: sounds.effect(name) for name in sounds.EFFECTS}
 
     def test_every_clip_the_game_plays_is_made(self):
-        for name in ["Paint", "Burst", "Hoop", "Death", "Win", "Lose", "Click", "WallBreak"]:
+        for name in ["Paint", "Burst", "Hoop", "Death", "Win", "Lose", "Click", "WallBreak", "Boost"]:
             self.assertIn(name, self.clips)
 
     def test_the_shipped_files_are_what_the_tool_makes(self):

@@ -216,6 +216,9 @@ void EventSystem::EndPress(Vec2 position, bool allowClick) {
   PointerEventData data{position, pressPosition_, position - lastPosition_, receiver, hit};
   lastPosition_ = position;
   Send<PointerUpHandler>(receiver, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+  // A press look (a button that sank under the finger) is undone by the up: judge a miss again
+  // on the interface as the lift left it.
+  if (allowClick && Usable(receiver) && FindReceiver(hit) != receiver) hit = RaycastObject(position);
   if (allowClick && Usable(receiver) && FindReceiver(hit) == receiver)
     Send<PointerClickHandler>(receiver, [&](PointerClickHandler& h) { h.OnPointerClick(data); });
 }

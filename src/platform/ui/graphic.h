@@ -26,8 +26,15 @@ class Graphic : public Component {
   /// Multiplier set by a button for its pressed and disabled looks; not authored, so code that
   /// writes `color` (a switch's on and off tints) and the button never overwrite each other.
   Color stateTint = Color::White();
-  /// The colour to draw: `color` times `stateTint`, channel by channel.
-  Color drawColor() const { return color * stateTint; }
+  /// Alpha multiplier of a fade over a whole screen (FadeIn); not authored either, so a fade and
+  /// the code that writes `color` never overwrite each other.
+  float fadeAlpha = 1;
+  /// The colour to draw: `color` times `stateTint`, channel by channel, its alpha times fadeAlpha.
+  Color drawColor() const {
+    Color c = color * stateTint;
+    c.a *= fadeAlpha;
+    return c;
+  }
 
   void Reflect(FieldVisitor& v) override;
   // Each tells the event system's kept draw list that it has to be built again.

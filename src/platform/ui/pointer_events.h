@@ -6,7 +6,8 @@
 // under the pointer, with a component that handles any pointer event. Every handling component
 // of the receiver gets the down, every move while pressed as a drag, and the up (wherever the
 // pointer is then); the click follows the up when the pointer is still over the receiver
-// (its nearest handling object under the pointer is the receiver again). Positions are screen
+// (its nearest handling object under the pointer is the receiver again, as the up handlers left
+// the interface: a button that sank under the finger keeps its click). Positions are screen
 // pixels, origin bottom left. Events reach only active and enabled components.
 
 #include "platform/core/math.h"

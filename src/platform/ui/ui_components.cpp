@@ -5,6 +5,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
+#include "platform/ui/press_feel.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/world_text.h"
@@ -19,6 +20,8 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<Text>();
   ComponentRegistry::Register<Button>();
   ComponentRegistry::Register<WorldText>();
+  ComponentRegistry::Register<PressScale>();
+  ComponentRegistry::Register<FadeIn>();
 }
 
 }  // namespace platform
