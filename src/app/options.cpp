@@ -93,6 +93,16 @@ const std::vector<OptionDef>& OptionTable() {
        [](RunOptions& o, std::string_view v) { return NeedPath(o.screenshot, v); }},
       {"--gles", "", "draw with OpenGL ES 3.0, as on a phone (also STRANDSAUR_GLES=1)",
        Switch(&RunOptions::gles)},
+      {"--render-scale", "S",
+       "draw the 3D scene at S (0.25 to 1) of the screen's pixels a side, the interface at full size",
+       [](RunOptions& o, std::string_view v) -> std::optional<std::string> {
+         float scale = 0;
+         const auto [end, error] = platform::FromChars(v.data(), v.data() + v.size(), scale);
+         if (error != std::errc() || end != v.data() + v.size() || !(scale >= 0.25f && scale <= 1))
+           return "needs a number from 0.25 to 1";
+         o.renderScale = scale;
+         return std::nullopt;
+       }},
       {"--stats", "", "log a line a second: frame time, draw calls, triangles, texture and target memory",
        Switch(&RunOptions::stats)},
       {"--local-adverts", "", "development: the local advert network on, its card in headless runs too",

@@ -32,6 +32,8 @@ struct RunOptions {
   bool roster = false;  // print the rule and the roster, exit
   bool gles = false;    // draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3 core
   bool stats = false;   // a line a second of what the frames cost (windowed)
+  // The 3D scene's share of each side of the screen (0.25 to 1); unset, chosen from the density.
+  std::optional<float> renderScale;
   // Development: the local advert network on, with its card and timing in headless runs too.
   bool localAdverts = false;
   // The bot: plays through the input queue, aiming for `autoplayDino` when set, for `levels` levels.

@@ -253,6 +253,7 @@ std::unique_ptr<Host> MakeWindowedHost(const RunContext& context) {
     o.highDpi = false;
   }
   o.gles = o.gles || context.options.gles;
+  o.renderScale = context.options.renderScale.value_or(0.0f);
   // Beside the log, unless another run holds the folder. WebGL keeps no program binaries.
   if ((context.ownsDataFolder || context.directories.state != context.directories.data) &&
       !platform::web::InBrowser())

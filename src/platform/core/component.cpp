@@ -12,7 +12,9 @@ const char* Component::TypeName() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (owner_) scene().RefreshComponent(*this);
+  if (!owner_) return;
+  if (type_ && type_->drawn) scene().OnDrawnStateChanged();
+  scene().RefreshComponent(*this);
 }
 
 void Component::InvokeDelayed(float delay, std::function<void()> fn, bool realTime) {

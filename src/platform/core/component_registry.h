@@ -25,6 +25,9 @@ struct ComponentType {
   bool hasFixedUpdate = true;
   bool hasUpdate = true;
   bool hasLateUpdate = true;
+  /// The render phase reads components of this type (a `static constexpr bool kDrawn = true` in
+  /// the class or a base): the scene keeps them in a list of their own (Scene::drawnComponents).
+  bool drawn = false;
 };
 
 namespace detail {
@@ -36,6 +39,13 @@ template <class T>
 constexpr bool kOverridesFixedUpdate = !std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>;
 template <class T>
 constexpr bool kOverridesLateUpdate = !std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
+template <class T>
+constexpr bool Drawn() {
+  if constexpr (requires { T::kDrawn; })
+    return T::kDrawn;
+  else
+    return false;
+}
 }  // namespace detail
 
 class ComponentRegistry {
@@ -45,7 +55,7 @@ class ComponentRegistry {
     static const ComponentType& entry = Add(ComponentType{
         T::kTypeName, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); },
         std::is_base_of_v<Transform, T>, detail::kOverridesFixedUpdate<T>, detail::kOverridesUpdate<T>,
-        detail::kOverridesLateUpdate<T>});
+        detail::kOverridesLateUpdate<T>, detail::Drawn<T>()});
     return entry;
   }
   /// nullptr when no type of that name is registered.

@@ -118,18 +118,18 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent, const Comp
     AddRoot(o);
   }
   o->UpdateActiveInHierarchy();
-  orderDirty_ = true;
+  OrderChanged();
   return o;
 }
 
 void Scene::AddRoot(SceneObject* o) {
   roots_.push_back(o);
-  orderDirty_ = true;
+  OrderChanged();
 }
 
 void Scene::RemoveRoot(SceneObject* o) {
   roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
-  orderDirty_ = true;
+  OrderChanged();
 }
 
 void Scene::SetRootIndex(SceneObject* o, int index) {
@@ -139,7 +139,7 @@ void Scene::SetRootIndex(SceneObject* o, int index) {
 }
 
 void Scene::OnHierarchyChanged(SceneObject& o) {
-  orderDirty_ = true;
+  OrderChanged();
   const bool wasActive = o.activeInHierarchy();
   o.UpdateActiveInHierarchy();
   if (wasActive != o.activeInHierarchy()) RefreshActivation(o);
@@ -229,6 +229,7 @@ void Scene::Destroy(Object* target) {
   } else {
     return;
   }
+  OnDrawnStateChanged();
   destroyQueue_.emplace_back(target);
   if (dormant()) FlushDestroyed();  // nothing runs in a template store; free at once
 }
@@ -271,7 +272,7 @@ void Scene::DestroyNow(SceneObject* object) {
   CollectSubtree(*object, objects);
   object->transform().Detach();
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) owned_.erase(*it);
-  orderDirty_ = true;
+  OrderChanged();
 }
 
 void Scene::DestroyComponentNow(Component* c) {
@@ -279,7 +280,7 @@ void Scene::DestroyComponentNow(Component* c) {
   auto& list = c->sceneObject().components_;
   list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
              list.end());
-  orderDirty_ = true;
+  OrderChanged();
 }
 
 void Scene::FlushDestroyed() {
@@ -500,6 +501,7 @@ void Scene::RebuildOrder() {
   fixedOrder_.clear();
   updateOrder_.clear();
   lateOrder_.clear();
+  drawnOrder_.clear();
   FindFirst([this](const SceneObject& o) {
     for (const auto& c : o.components_) {
       const ComponentType* t = c->type();
@@ -507,10 +509,25 @@ void Scene::RebuildOrder() {
       if (t->hasFixedUpdate) fixedOrder_.push_back(c.get());
       if (t->hasUpdate) updateOrder_.push_back(c.get());
       if (t->hasLateUpdate) lateOrder_.push_back(c.get());
+      if (t->drawn) drawnOrder_.push_back(c.get());
     }
     return false;  // on to the next object: every one is visited
   });
-  orderDirty_ = false;
+  orderDirty_ = drawnDirty_ = false;
+}
+
+const std::vector<Component*>& Scene::drawnComponents() {
+  // Made alone, without the hook lists: a phase may be walking those.
+  if (drawnDirty_) {
+    drawnOrder_.clear();
+    FindFirst([this](const SceneObject& o) {
+      for (const auto& c : o.components_)
+        if (c->type() && c->type()->drawn) drawnOrder_.push_back(c.get());
+      return false;
+    });
+    drawnDirty_ = false;
+  }
+  return drawnOrder_;
 }
 
 template <class Fn>

@@ -16,6 +16,7 @@
 //
 // A dormant scene (a template store) holds object trees that never run: no hooks, no frames.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,6 +108,17 @@ class Scene {
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  /// Every component of a drawn type (ComponentType::drawn) in scene order, enabled or not: what
+  /// the render phase walks instead of the whole scene. Valid until objects or components are
+  /// added, moved in the hierarchy or destroyed; the next call then makes it again.
+  const std::vector<Component*>& drawnComponents();
+  /// Changes whenever the drawn components that are active and enabled may have changed: one
+  /// added, moved in the hierarchy or marked for destruction, a drawn one enabled or disabled, an
+  /// object activated or deactivated. (Content loading writes `enabled` before a component first
+  /// runs, under an addition.) What the renderer gathered stays valid while it does not change.
+  std::uint64_t drawnVersion() const { return drawnVersion_; }
+  void OnDrawnStateChanged() { ++drawnVersion_; }
+
   // ---- systems ----
   template <class T>
   T& System() {
@@ -136,7 +148,7 @@ class Scene {
   void RemoveRoot(SceneObject* o);
   void SetRootIndex(SceneObject* o, int index);
   void OnHierarchyChanged(SceneObject& o);
-  void OnComponentsChanged() { orderDirty_ = true; }
+  void OnComponentsChanged() { OrderChanged(); }
   /// Brings every component in the subtree of `root` in line with its active-and-enabled state:
   /// creation, enable and disable hooks, start queueing, dropping routines.
   void RefreshActivation(SceneObject& root);
@@ -163,6 +175,11 @@ class Scene {
   };
 
   void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+  /// The hook lists and the drawn list are made again when next needed.
+  void OrderChanged() {
+    orderDirty_ = drawnDirty_ = true;
+    ++drawnVersion_;
+  }
   void RebuildOrder();
   template <class Fn>
   void ForEachRunnable(const std::vector<Component*>& list, Fn&& fn);
@@ -197,6 +214,9 @@ class Scene {
   // Per-hook lists in scene order, of the components whose type overrides that hook.
   std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
   bool orderDirty_ = true;
+  std::vector<Component*> drawnOrder_;
+  bool drawnDirty_ = true;
+  std::uint64_t drawnVersion_ = 0;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Delayed> delayed_;

@@ -33,9 +33,18 @@ void SceneObject::SetActive(bool active) {
   scene_->RefreshActivation(*this);
 }
 
+void SceneObject::SetLayer(int layer) {
+  const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  // The renderer keeps what it knows of the layers until the drawn components change.
+  if (clamped != layer_) scene_->OnDrawnStateChanged();
+  layer_ = clamped;
+}
+
 void SceneObject::UpdateActiveInHierarchy() {
   const SceneObject* p = parent();
-  activeInHierarchy_ = activeSelf_ && (!p || p->activeInHierarchy_);
+  const bool active = activeSelf_ && (!p || p->activeInHierarchy_);
+  if (active != activeInHierarchy_) scene_->OnDrawnStateChanged();
+  activeInHierarchy_ = active;
   for (Transform* c : transform_->children()) c->sceneObject().UpdateActiveInHierarchy();
 }
 

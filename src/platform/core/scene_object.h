@@ -25,7 +25,7 @@ class SceneObject : public Object {
 
   /// Layer 0 to 31 (values outside are clamped).
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+  void SetLayer(int layer);
   bool CompareTag(std::string_view t) const { return tag == t; }
 
   bool activeSelf() const { return activeSelf_; }

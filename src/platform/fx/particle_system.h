@@ -143,6 +143,8 @@ struct Particle {
 
 class ParticleSystem : public Component {
  public:
+  /// Read by the render phase (see ComponentType::drawn).
+  static constexpr bool kDrawn = true;
   static constexpr const char* kTypeName = "ParticleSystem";
   void Reflect(FieldVisitor& v) override;
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -89,17 +90,24 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   const Vec2 pixels = w->drawableSize();
   const gl::ScreenSamples chosen = gl::SamplesForScreen(w->dpi_, pixels);
   w->renderer_->SetSamples(chosen.samples);
+  w->renderer_->SetRenderScale(o.renderScale > 0 ? o.renderScale : chosen.scale);
   const int samples = w->renderer_->samples();
   // The sun's shadow map by the same facts.
   w->renderer_->SetShadowMapSize(
       gl::ShadowMapOffByEnvironment()
           ? 0
           : gl::ShadowMapSizeForScreen(w->dpi_, pixels, w->renderer_->maxTextureSize()));
+  const std::string screen = " for a " + std::to_string(static_cast<int>(chosen.dpi + 0.5f)) +
+                             " dpi screen (" + (chosen.guessed ? "judged from its " : "") +
+                             std::to_string(static_cast<int>(pixels.x)) + "x" +
+                             std::to_string(static_cast<int>(pixels.y)) + " pixels)";
   LogLine("Renderer: ",
           samples > 1 ? std::to_string(samples) + "x multisampling" : std::string("no multisampling"),
-          " for a ", static_cast<int>(chosen.dpi + 0.5f), " dpi screen (",
-          chosen.guessed ? "judged from its " : "", static_cast<int>(pixels.x), "x",
-          static_cast<int>(pixels.y), " pixels)");
+          screen);
+  if (const float scale = w->renderer_->renderScale(); scale < 1 || o.renderScale > 0)
+    LogLine("Renderer: the 3D scene at ", static_cast<float>(std::lround(scale * 100)) / 100,
+            " of the screen a side (", std::lround(pixels.x * scale), "x", std::lround(pixels.y * scale),
+            " pixels)", o.renderScale > 0 ? ", as asked" : screen, "; the interface at full size");
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(w->context_->window(), &mode) == 0 && mode.refresh_rate > 0)
     w->refreshWatch_ = RefreshWatch(std::chrono::microseconds(1000000 / mode.refresh_rate));

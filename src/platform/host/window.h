@@ -58,6 +58,9 @@ class Window {
     /// The file that keeps the linked shader programs between runs ("" for none): read when
     /// the window opens (a bad one is discarded with one log line), written when it changed.
     std::string programCacheFile;
+    /// The 3D scene's share of each side of the window (see gl::GlRenderer::SetRenderScale); 0
+    /// chooses it from the screen's density.
+    float renderScale = 0;
   };
 
   /// nullptr, with `*whyNot` set to one line, when no window with a usable OpenGL 3.3 core (or ES 3.0)

@@ -114,8 +114,18 @@ struct RayIndex {
   std::uint64_t moves = ~std::uint64_t{0};       // the moves count it was fitted for
 };
 
+/// Bullet's own pools hold 4096 contact manifolds and as many collision algorithms, some 4 MB
+/// made up front; a level touches a few dozen pairs at a time, and past its pools Bullet makes
+/// each further one on the heap.
+inline btDefaultCollisionConstructionInfo SmallContactPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsWorld::Bullet {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallContactPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

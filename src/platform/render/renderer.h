@@ -17,6 +17,8 @@ namespace platform {
 
 class Renderer : public Component {
  public:
+  /// Read by the render phase (see ComponentType::drawn).
+  static constexpr bool kDrawn = true;
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
     Field(v, "materials", materials_);

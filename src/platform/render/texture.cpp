@@ -42,7 +42,7 @@ Texture::Texture(int width, int height, Color fill) {
 }
 
 Color Texture::GetPixel(int x, int y) const {
-  if (width_ == 0 || height_ == 0) return Color::Clear();
+  if (width_ == 0 || height_ == 0 || !hasPixels()) return Color::Clear();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -50,7 +50,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || !hasPixels()) return;
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
@@ -65,6 +65,10 @@ void Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   pixels_ = std::move(rgba);
   pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
   MarkChanged();
+}
+
+void Texture::ReleasePixels() {
+  std::vector<std::uint8_t>().swap(pixels_);
 }
 
 std::shared_ptr<Texture> Texture::Decode(std::span<const std::uint8_t> bytes, std::string_view fileForLog) {

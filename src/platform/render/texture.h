@@ -38,6 +38,13 @@ class Texture : public Asset {
   void SetPixel(int x, int y, const Color& c);
   /// Replaces the whole picture (pixels as described above, width * height * 4 bytes).
   void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
+  /// Lets go of the pixels of a picture only the GPU reads, once the renderer has it: the size and
+  /// version stay, pixels() is empty, GetPixel reads clear and SetPixel does nothing until the
+  /// next SetPixels.
+  void ReleasePixels();
+  bool hasPixels() const {
+    return pixels_.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+  }
 
   FilterMode filterMode = FilterMode::Bilinear;
   WrapMode wrapMode = WrapMode::Repeat;

@@ -14,6 +14,8 @@ namespace platform {
 
 class WorldText : public Component {
  public:
+  /// Read by the render phase (see ComponentType::drawn).
+  static constexpr bool kDrawn = true;
   static constexpr const char* kTypeName = "WorldText";
 
   std::string text;

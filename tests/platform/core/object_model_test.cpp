@@ -163,3 +163,76 @@ TEST(Destroy, HooksMayDestroyAndCreateDuringIteration) {
   EXPECT_EQ(last->updates, 0) << "the newest waits for the next frame";
   EXPECT_EQ(totalUpdates, 10) << "each destroyed spawner updated exactly once";
 }
+
+namespace {
+/// A kind of component the render phase would read.
+class DrawnMarker : public Component {
+ public:
+  static constexpr const char* kTypeName = "TestDrawnMarker";
+  static constexpr bool kDrawn = true;
+};
+}  // namespace
+
+// The scene's list of drawn components keeps scene order through additions, moves in the
+// hierarchy and destruction, and leaves out every other kind.
+TEST(DrawnComponents, ListedInSceneOrderThroughEveryChangeOfTheHierarchy) {
+  TestWorld world;
+  SceneObject* a = world.Create("A");
+  auto* da = a->AddComponent<DrawnMarker>();
+  SceneObject* b = world.Create("B", &a->transform());
+  auto* db = b->AddComponent<DrawnMarker>();
+  SceneObject* c = world.Create("C");
+  c->AddComponent<Marker>();
+  auto* dc = c->AddComponent<DrawnMarker>();
+  using List = std::vector<Component*>;
+  EXPECT_EQ(world.scene().drawnComponents(), (List{da, db, dc}));
+
+  c->transform().SetParent(&a->transform());
+  c->transform().SetAsFirstSibling();
+  EXPECT_EQ(world.scene().drawnComponents(), (List{da, dc, db}));
+  auto* second = a->AddComponent<DrawnMarker>();
+  EXPECT_EQ(world.scene().drawnComponents(), (List{da, second, dc, db}));
+  world.scene().Destroy(&c->transform());
+  EXPECT_EQ(world.scene().drawnComponents(), (List{da, second, dc, db})) << "marked, not yet gone";
+  world.Step();
+  EXPECT_EQ(world.scene().drawnComponents(), (List{da, second, db}));
+}
+
+// The drawn version moves with every change to which drawn components are active and enabled
+// (and to their layers), and stays put for what leaves them as they were.
+TEST(DrawnComponents, TheVersionChangesExactlyWhenWhatIsDrawnMayHave) {
+  struct Case {
+    const char* what;
+    void (*change)(Scene& scene, SceneObject& parent, SceneObject& child);
+    bool changes;
+  };
+  const Case cases[] = {
+      {"a frame", [](Scene& s, SceneObject&, SceneObject&) { s.Frame(1.0f / 60); }, false},
+      {"a move",
+       [](Scene&, SceneObject&, SceneObject& o) {
+         o.transform().SetPosition({1, 2, 3});
+       },
+       false},
+      {"a drawn component switched off",
+       [](Scene&, SceneObject&, SceneObject& o) { o.GetComponent<DrawnMarker>()->SetEnabled(false); }, true},
+      {"another kind switched off",
+       [](Scene&, SceneObject&, SceneObject& o) { o.GetComponent<Marker>()->SetEnabled(false); }, false},
+      {"the parent deactivated", [](Scene&, SceneObject& p, SceneObject&) { p.SetActive(false); }, true},
+      {"a new layer", [](Scene&, SceneObject&, SceneObject& o) { o.SetLayer(4); }, true},
+      {"the same layer", [](Scene&, SceneObject&, SceneObject& o) { o.SetLayer(0); }, false},
+      {"marked for destruction", [](Scene& s, SceneObject&, SceneObject& o) { s.Destroy(&o); }, true},
+      {"a component added", [](Scene&, SceneObject&, SceneObject& o) { o.AddComponent<Marker>(); }, true},
+      {"an object created", [](Scene& s, SceneObject&, SceneObject&) { s.CreateObject("New"); }, true},
+  };
+  for (const Case& c : cases) {
+    TestWorld world;
+    SceneObject* parent = world.Create("Parent");
+    SceneObject* child = world.Create("Child", &parent->transform());
+    child->AddComponent<DrawnMarker>();
+    child->AddComponent<Marker>();
+    world.Step();
+    const std::uint64_t before = world.scene().drawnVersion();
+    c.change(world.scene(), *parent, *child);
+    EXPECT_EQ(world.scene().drawnVersion() != before, c.changes) << c.what;
+  }
+}

@@ -378,3 +378,20 @@ TEST(Rigidbody, ColliderFieldsChangedInCodeCountAfterFieldsChanged) {
   world.Step(100, kStep);
   EXPECT_NEAR(dropped->transform().position().y, 1.0f, 0.03f) << "lands on the widened platform";
 }
+
+// More bodies touching at once than the contact pools made up front hold: every one still rests
+// on the ground (the contacts past the pools are made one by one).
+TEST(Rigidbody, MoreContactsThanThePoolsHoldStillCollide) {
+  TestWorld world;
+  SceneObject* ground = world.Create("Ground");
+  ground->AddComponent<BoxCollider>()->size = {80, 1, 80};  // top face at y = 0.5
+  std::vector<Rigidbody*> boxes;
+  for (int x = 0; x < 20; ++x)
+    for (int z = 0; z < 20; ++z)
+      boxes.push_back(MakeBox(
+          world, {-38.0f + 4.0f * static_cast<float>(x), 1.2f, -38.0f + 4.0f * static_cast<float>(z)}));
+  world.Step(60, kStep);
+  int resting = 0;
+  for (const Rigidbody* rb : boxes) resting += std::abs(rb->transform().position().y - 1.0f) < 0.05f ? 1 : 0;
+  EXPECT_EQ(resting, 400);
+}

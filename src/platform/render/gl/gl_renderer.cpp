@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -102,10 +103,17 @@ Vec3 MeshCentre(const MeshItem& m) {
 ScreenSamples SamplesForScreen(float dpi, Vec2 pixels) {
   // A phone held upright is about 2.7 inches across.
   constexpr float kPhoneWidthInches = 2.7f;
+  // Denser 3D pixels than this cost fill rate and memory that nobody sees; the interface, whose
+  // text and edges are where sharpness shows, keeps the screen's own pixels.
+  constexpr float kSceneDpi = 300;
+  constexpr float kLeastScale = 0.5f;
   ScreenSamples s;
   s.guessed = !(dpi > 0);
   s.dpi = s.guessed ? std::min(pixels.x, pixels.y) / kPhoneWidthInches : dpi;
-  s.samples = s.dpi < 300 ? 4 : s.dpi < 600 ? 2 : 1;
+  s.scale = s.dpi > kSceneDpi ? std::max(kSceneDpi / s.dpi, kLeastScale) : 1.0f;
+  // Judged at the scene's own density (exactly kSceneDpi where the scale brought it there).
+  const float sceneDpi = s.scale < 1 && s.scale > kLeastScale ? kSceneDpi : s.dpi * s.scale;
+  s.samples = sceneDpi < 300 ? 4 : sceneDpi < 600 ? 2 : 1;
   return s;
 }
 
@@ -131,13 +139,14 @@ std::size_t GlRenderer::textureBytes() const {
 
 std::size_t GlRenderer::targetBytes() const {
   if (!msaaFbo_) return 0;
-  const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  const std::size_t scene = static_cast<std::size_t>(sceneWidth_) * static_cast<std::size_t>(sceneHeight_);
+  const std::size_t whole = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   // RGBA8 colour and 24-bit depth with stencil: four bytes each a sample. The shadow map's
   // 24-bit depth takes four bytes a texel too.
   const std::size_t shadow =
       static_cast<std::size_t>(shadowTextureSize_) * static_cast<std::size_t>(shadowTextureSize_) * 4;
-  return pixels * 8 * static_cast<std::size_t>(std::max(samples_, 1)) + (resolveFbo_ ? pixels * 4 : 0) +
-         shadow;
+  return scene * 8 * static_cast<std::size_t>(std::max(samples_, 1)) + (resolveFbo_ ? scene * 4 : 0) +
+         (composedFbo_ ? whole * 4 : 0) + shadow;
 }
 
 Color PixelImage::Pixel(int x, int y) const {
@@ -223,13 +232,26 @@ void GlRenderer::SetSamples(int samples) {
   msaaFbo_.Reset();  // the targets are made again at the next frame
 }
 
+void GlRenderer::SetRenderScale(float scale) {
+  const float wanted = std::clamp(scale, kMinRenderScale, 1.0f);
+  if (!(wanted != renderScale_)) return;  // NaN keeps the scale it has
+  renderScale_ = wanted;
+  msaaFbo_.Reset();
+}
+
 void GlRenderer::EnsureTargets(int width, int height) {
   if (width == width_ && height == height_ && msaaFbo_) return;
   width_ = width;
   height_ = height;
-  // The single-sampled copy is made again only if a read-back or a scaled present asks for it.
+  sceneWidth_ = scaled() ? std::max(1, static_cast<int>(std::lround(width * renderScale_))) : width;
+  sceneHeight_ = scaled() ? std::max(1, static_cast<int>(std::lround(height * renderScale_))) : height;
+  width = sceneWidth_;
+  height = sceneHeight_;
+  // The single-sampled copies are made again only if a read-back or a scaled present asks for them.
   resolveFbo_.Reset();
   resolveColor_.Reset();
+  composedFbo_.Reset();
+  composedColor_.Reset();
   msaaColor_ = MakeRenderbuffer();
   msaaDepth_ = MakeRenderbuffer();
   const int samples = samples_ > 1 ? samples_ : 0;
@@ -245,18 +267,30 @@ void GlRenderer::EnsureTargets(int width, int height) {
   if (!targetsComplete_) LogLine("Renderer: the ", width, "x", height, " target is incomplete");
 }
 
-bool GlRenderer::EnsureResolveTarget() {
-  if (resolveFbo_) return true;
-  resolveColor_ = MakeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_.id());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-  resolveFbo_ = MakeFramebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_.id());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_.id());
+namespace {
+// A single-sampled RGBA8 target of `width` x `height` in `fbo` and `color`, unless it is there
+// already; false (and neither kept) when the driver finds it incomplete.
+bool EnsureColorTarget(Framebuffer& fbo, Renderbuffer& color, int width, int height) {
+  if (fbo) return true;
+  color = MakeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, color.id());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  fbo = MakeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.id());
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) resolveFbo_.Reset();
+  if (!complete) fbo.Reset();
   return complete;
+}
+}  // namespace
+
+bool GlRenderer::EnsureResolveTarget() {
+  return EnsureColorTarget(resolveFbo_, resolveColor_, sceneWidth_, sceneHeight_);
+}
+
+bool GlRenderer::EnsureComposedTarget() {
+  return EnsureColorTarget(composedFbo_, composedColor_, width_, height_);
 }
 
 void GlRenderer::Invalidate(GLenum target, std::initializer_list<GLenum> attachments) {
@@ -325,8 +359,16 @@ void GlRenderer::BindMesh(const std::shared_ptr<const Mesh>& mesh) {
   glBindVertexArray(Upload(mesh)->vao.id());
 }
 
+bool GlRenderer::HasUploaded(const Texture& texture) const {
+  const auto found = textures_.find(&texture);
+  return found != textures_.end() && found->second->version == texture.version() &&
+         !found->second->source.expired();
+}
+
 GLuint GlRenderer::Bind(const std::shared_ptr<const Texture>& texture) {
   const std::shared_ptr<const Texture>& t = texture && texture->width() > 0 ? texture : white_;
+  // A picture whose pixels went before this renderer took them has nothing to upload.
+  if (!t->hasPixels() && !HasUploaded(*t)) return Bind(white_);
   auto& slot = textures_[t.get()];
   if (!slot || slot->version != t->version() || slot->source.expired()) {
     if (!slot || slot->source.expired()) {
@@ -524,12 +566,18 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
   std::sort(layers_.begin(), layers_.end(), [](const UiLayer* a, const UiLayer* b) {
     return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a < b;
   });
+  // A scaled frame draws the world's layers with its scene, against its depth, and the screen's
+  // over the stretched scene; at the scale 1 every layer keeps its place in the sort order.
+  if (scaled())
+    std::stable_partition(layers_.begin(), layers_.end(), [](const UiLayer* l) { return l->worldSpace; });
   const Mat4 pixels =
       glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+  firstInterfaceCommand_ = commands_.size();
   for (const UiLayer* layer : layers_) {
     matrices_.push_back(layer->worldSpace ? viewProjection * layer->model : pixels * layer->model);
     const auto matrix = static_cast<std::uint32_t>(matrices_.size() - 1);
     for (const StripBatch& b : layer->batches) addStrip(b, matrix);
+    if (scaled() && layer->worldSpace) firstInterfaceCommand_ = commands_.size();
   }
   PrepareShadows(list);
 }
@@ -570,13 +618,15 @@ void GlRenderer::Execute(const DrawList& list) {
   SetMeshFrameUniforms(list);
   const Program* current = &mesh_;
   std::uint32_t currentMatrix = ~0u;
-  for (std::size_t i = 0; i <= commands_.size(); ++i) {
+  // A scaled frame's interface waits for the picture it is drawn over (Compose).
+  const std::size_t end = scaled() ? firstInterfaceCommand_ : commands_.size();
+  for (std::size_t i = 0; i <= end; ++i) {
     if (i == firstLateCommand_ && list.view.clearFlags == 1) {
       DrawSky(list);
       current = &sky_;
       currentMatrix = ~0u;
     }
-    if (i == commands_.size()) break;
+    if (i == end) break;
     const Command& c = commands_[i];
     ApplyState(c.state);
     if (c.item) {
@@ -601,16 +651,42 @@ void GlRenderer::Execute(const DrawList& list) {
       stats_.triangles += static_cast<int>(sub.indexCount / 3 * c.count);
     } else {
       if (current != &strip_) strip_.Use(), current = &strip_, currentMatrix = ~0u;
-      if (c.matrix != currentMatrix) strip_.Set("u_matrix", matrices_[c.matrix]), currentMatrix = c.matrix;
-      Bind(c.strip->texture);
-      glBindVertexArray(stripVao_.id());
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.count));
+      DrawStrip(c, currentMatrix);
       stats_.stripVertices += static_cast<int>(c.count);
       stats_.triangles += static_cast<int>(c.count / 3);
     }
     ++stats_.drawCalls;
   }
+  // Counted with the frame, which they belong to, however often Compose draws them.
+  for (std::size_t i = end; i < commands_.size(); ++i) {
+    stats_.stripVertices += static_cast<int>(commands_[i].count);
+    stats_.triangles += static_cast<int>(commands_[i].count / 3);
+    ++stats_.drawCalls;
+  }
   glBindVertexArray(0);
+}
+
+void GlRenderer::DrawStrip(const Command& c, std::uint32_t& currentMatrix) {
+  if (c.matrix != currentMatrix) strip_.Set("u_matrix", matrices_[c.matrix]), currentMatrix = c.matrix;
+  Bind(c.strip->texture);
+  glBindVertexArray(stripVao_.id());
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.count));
+}
+
+void GlRenderer::Compose(GLuint framebuffer, int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, PictureFramebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+  strip_.Use();
+  std::uint32_t currentMatrix = ~0u;
+  for (std::size_t i = firstInterfaceCommand_; i < commands_.size(); ++i) {
+    ApplyState(commands_[i].state);
+    DrawStrip(commands_[i], currentMatrix);
+  }
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::Render(const DrawList& list, int width, int height) {
@@ -625,7 +701,7 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
                instanceData_.data(), GL_STREAM_DRAW);
   shadowsDrawn_ = DrawShadowMap(list);
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, sceneWidth_, sceneHeight_);
   glDepthMask(GL_TRUE);
   switch (list.view.clearFlags) {
     case 1: {
@@ -678,7 +754,8 @@ bool GlRenderer::Resolve() {
   if (!EnsureResolveTarget()) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_.id());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_.id());
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   resolved_ = true;
   return true;
@@ -692,6 +769,18 @@ void GlRenderer::Present(int width, int height) {
   if (!msaaFbo_ || presented_) return;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   Invalidate(GL_DRAW_FRAMEBUFFER, {GL_COLOR});
+  if (scaled()) {
+    if (Resolve()) {
+      // The resolved copy is all that a read-back of this frame needs.
+      if (samples_ > 1) {
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
+        Invalidate(GL_FRAMEBUFFER, {GL_COLOR_ATTACHMENT0});
+      }
+      Compose(0, width, height);
+    }
+    presented_ = true;
+    return;
+  }
   const bool sameSize = width == width_ && height == height_;
   bool done = false;
   if (sameSize && presentDirect_) {
@@ -721,10 +810,16 @@ PixelImage GlRenderer::ReadPixels() {
   PixelImage image;
   // A frame that failed to draw has no picture: what its targets hold is stale or undefined.
   if (!frameDrawn_ || !Resolve()) return image;
+  GLuint picture = PictureFramebuffer();
+  if (scaled()) {
+    if (!EnsureComposedTarget()) return image;
+    Compose(composedFbo_.id(), width_, height_);
+    picture = composedFbo_.id();
+  }
   image.width = width_;
   image.height = height_;
   image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, PictureFramebuffer());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,7 +1,9 @@
 #pragma once
 // GlRenderer: draws a DrawList with OpenGL 3.3 core or OpenGL ES 3.0 (the same shaders and calls;
 // only the shaders' version line differs) into its own multisampled target, which resolves
-// straight into the window's back buffer when presented. Attachments a pass no longer needs
+// straight into the window's back buffer when presented. Below a render scale of 1 the 3D scene
+// takes a target that much smaller, resolved and stretched into the window, and the interface is
+// drawn over it there at the window's own size. Attachments a pass no longer needs
 // are invalidated, so that a tiled GPU neither loads nor stores them. Owns every GL object it makes
 // (programs, meshes and textures uploaded from their CPU assets, targets); needs a current context for its
 // whole life.
@@ -45,12 +47,15 @@ bool WritePng(const PixelImage& image, const std::string& path);
 bool WritePngRows(int width, int height, const std::uint8_t* rgba, const std::string& path,
                   std::string& error);
 
-/// How many samples a frame's target takes on a screen of `dpi` pixels an inch (0: unknown, then
-/// judged from `pixels` as a phone's portrait screen about 2.7 inches wide): 4 on ordinary
-/// screens, fewer on dense ones, where a pixel is too small for its stair steps to show.
+/// How a screen of `dpi` pixels an inch (0: unknown, then judged from `pixels` as a phone's
+/// portrait screen about 2.7 inches wide) draws its 3D scene: at a scale that keeps the scene's
+/// pixels near 300 an inch (never below half the screen's), with 4 samples at ordinary
+/// densities and fewer at dense ones, where a pixel is too small for its stair steps to show.
 struct ScreenSamples {
   int samples = 4;
-  float dpi = 0;         // the density the choice was made for
+  /// Of the screen's pixels along each side, for the 3D scene (the interface always takes 1).
+  float scale = 1;
+  float dpi = 0;         // the screen's density the choice was made for
   bool guessed = false;  // the density was judged from the pixels
 };
 ScreenSamples SamplesForScreen(float dpi, Vec2 pixels);
@@ -76,7 +81,8 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   /// Draws the frame into the renderer's target of `width` x `height` pixels (submits it; the
-  /// picture is complete when Present or ReadPixels needs it).
+  /// picture is complete when Present or ReadPixels needs it). Below the scale 1 the interface
+  /// is drawn when the frame is presented or read, so `list` stays as it is until then.
   void Render(const DrawList& list, int width, int height);
   /// Only the CPU part of Render (sorting, batching, instance data); for measuring it.
   void PrepareOnly(const DrawList& list, int width, int height) { Prepare(list, width, height); }
@@ -92,6 +98,10 @@ class GlRenderer {
   bool gles() const { return gles_; }
   /// Multisampling of the target: 4 by default where the context allows it, 1 for none.
   void SetSamples(int samples);
+  /// The 3D scene's share of each side of the frame, from kMinRenderScale to 1 (the default).
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  static constexpr float kMinRenderScale = 0.25f;
   const Stats& stats() const { return stats_; }
   /// Keeps a shadow map of `texels` a side from the next frame on (see ShadowMapSizeForScreen);
   /// 0 for none, and then the draw list's blob shadows are all the shadows there are.
@@ -101,9 +111,13 @@ class GlRenderer {
   int maxTextureSize() const { return maxTextureSize_; }
   /// Bytes the uploaded textures take on the GPU (their mipmaps included).
   std::size_t textureBytes() const;
-  /// Bytes the frame's targets take: the multisampled colour and depth, and the single-sampled
-  /// copy while a read-back or a scaled present keeps one.
+  /// Bytes the frame's targets take: the multisampled colour and depth, the single-sampled copy
+  /// while a read-back or a scaled present keeps one, and the whole picture a read-back of a
+  /// scaled frame composes.
   std::size_t targetBytes() const;
+  /// Whether `texture` is uploaded as it now is (its CPU pixels may then go, see
+  /// Texture::ReleasePixels).
+  bool HasUploaded(const Texture& texture) const;
   /// Drops uploaded meshes and textures whose assets are gone.
   void CollectGarbage();
 
@@ -114,6 +128,7 @@ class GlRenderer {
   GlRenderer() = default;
   bool Init(ProgramCache* cache);
   void EnsureTargets(int width, int height);
+  bool scaled() const { return renderScale_ < 1; }
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint Bind(const std::shared_ptr<const Texture>& texture);
   /// Uploads `mesh` when needed and binds its vertex array.
@@ -128,8 +143,12 @@ class GlRenderer {
   /// Makes the single-sampled picture readable; false when there is none to read.
   bool Resolve();
   bool EnsureResolveTarget();
+  bool EnsureComposedTarget();
   /// The framebuffer that holds the single-sampled picture after Resolve.
   GLuint PictureFramebuffer() const;
+  /// A scaled frame: its resolved scene stretched over `framebuffer` (`width` x `height`), the
+  /// interface drawn over it at that size.
+  void Compose(GLuint framebuffer, int width, int height);
   void Invalidate(GLenum target, std::initializer_list<GLenum> attachments);
   /// Writes the instance values of `count` items to the frame's stream; the first one's index.
   std::uint32_t AppendInstances(const MeshItem* const* items, std::size_t count);
@@ -159,11 +178,16 @@ class GlRenderer {
     const StripBatch* strip;
     std::uint32_t order;  // place in the list: equal keys keep the list's order
   };
+  /// Draws a strip command with the strip program in use (`currentMatrix`: the matrix it holds).
+  void DrawStrip(const Command& c, std::uint32_t& currentMatrix);
+
   std::vector<Command> commands_;
   std::vector<Command> shadowCommands_;
   std::vector<const MeshItem*> casters_;
   /// The first transparent command: the sky goes in before it.
   std::size_t firstLateCommand_ = 0;
+  /// The first command of the screen's interface (the end of the 3D scene's).
+  std::size_t firstInterfaceCommand_ = 0;
   std::vector<StripVertex> stripData_;
   std::vector<Mat4> matrices_;
   std::vector<const MeshItem*> opaque_;
@@ -196,11 +220,16 @@ class GlRenderer {
   Buffer instanceBuffer_;
   std::vector<float> instanceData_;
 
-  Framebuffer msaaFbo_, resolveFbo_;
+  Framebuffer msaaFbo_, resolveFbo_, composedFbo_;
   Renderbuffer msaaColor_, msaaDepth_;
-  /// Made only when a frame is read back or presented at another size.
+  /// Made only when a frame is read back or presented at another size (or scaled).
   Renderbuffer resolveColor_;
+  /// The whole picture of a scaled frame, made only when one is read back.
+  Renderbuffer composedColor_;
   int width_ = 0, height_ = 0, samples_ = 0, maxSamples_ = 0;
+  /// The 3D scene's targets: the frame's size at the render scale.
+  int sceneWidth_ = 0, sceneHeight_ = 0;
+  float renderScale_ = 1;
 
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;

@@ -23,13 +23,18 @@ bool SameState(const RenderState& a, const RenderState& b) {
 
 bool InterfaceAtlas::Shareable(const StripBatch& b) {
   const Texture* t = SourceOf(b);
-  if (t->width() <= 0 || t->filterMode == FilterMode::Point) return false;
+  if (t->width() <= 0 || t->filterMode == FilterMode::Point || !t->hasPixels()) return false;
   if (t->width() + 3 * kPadding > kMaxSide || t->height() + 3 * kPadding > kMaxSide) return false;
   // A repeating picture needs a texture of its own.
   constexpr float kSlack = 1e-4f;
   for (const StripVertex& v : b.vertices)
     if (v.uv.x < -kSlack || v.uv.x > 1 + kSlack || v.uv.y < -kSlack || v.uv.y > 1 + kSlack) return false;
   return true;
+}
+
+void InterfaceAtlas::Forget() {
+  entries_.clear();
+  atlas_.reset();
 }
 
 void InterfaceAtlas::Pack(std::vector<UiLayer>& layers) {

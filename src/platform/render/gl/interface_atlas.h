@@ -30,6 +30,8 @@ class InterfaceAtlas {
   const std::shared_ptr<Texture>& texture() const { return atlas_; }
   /// How often the atlas was made; it stays put while the same textures come in.
   int builds() const { return builds_; }
+  /// Makes the atlas afresh at the next Pack (for a renderer that never had it).
+  void Forget();
 
  private:
   struct Entry {

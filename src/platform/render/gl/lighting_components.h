@@ -10,6 +10,8 @@ namespace platform {
 
 class Light : public Component {
  public:
+  /// Read by the render phase (see ComponentType::drawn).
+  static constexpr bool kDrawn = true;
   static constexpr const char* kTypeName = "Light";
   Color color{1.0f, 0.96f, 0.9f, 1};
   /// Multiplies the colour; 1 lights a surface facing the light with its full colour.
@@ -24,6 +26,8 @@ class Light : public Component {
 
 class RenderEnvironment : public Component {
  public:
+  /// Read by the render phase (see ComponentType::drawn).
+  static constexpr bool kDrawn = true;
   static constexpr const char* kTypeName = "RenderEnvironment";
   /// Hemisphere ambient: the colour from above and from below.
   Color ambientSky{0.62f, 0.68f, 0.78f, 1};

@@ -83,12 +83,19 @@ RenderSystem::RenderSystem(Scene& scene) : SceneSystem(scene) {}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::Attach(gl::GlRenderer* renderer, std::function<Vec2()> targetSize) {
+  // The atlas's pixels may be gone (see Render): another renderer gets it made again.
+  if (renderer != renderer_) interfaceAtlas_.Forget();
   renderer_ = renderer;
   targetSize_ = std::move(targetSize);
 }
 
 void RenderSystem::Render() {
   if (!renderer_) return;
+  // Once uploaded, the atlas lives on the GPU alone: it is made again from its pictures, never
+  // read back, and its CPU copy would double the interface's memory.
+  if (const auto& atlas = interfaceAtlas_.texture();
+      atlas && atlas->hasPixels() && renderer_->HasUploaded(*atlas))
+    atlas->ReleasePixels();
   const Vec2 size = targetSize_ ? targetSize_() : Input::screenSize();
   BuildDrawList(list_, Camera::main(), size);
   renderer_->Render(list_, static_cast<int>(size.x), static_cast<int>(size.y));
@@ -97,12 +104,7 @@ void RenderSystem::Render() {
 void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 size) {
   out.Clear();
   culled_ = 0;
-  contents_.renderers.clear();
-  contents_.particleSystems.clear();
-  contents_.worldTexts.clear();
-  contents_.light = nullptr;
-  contents_.environment = nullptr;
-  for (const SceneObject* root : scene().roots()) Gather(*root);
+  Gather();
   out.lighting = settings.lighting;
   out.sky = settings.sky;
   ApplyLightingComponents(out);
@@ -123,20 +125,23 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
     // One walk over the scene's renderers, in scene order; Gather kept only the exact types below.
     const DrawnTypes& types = Drawn();
     const std::vector<Renderer*>& renderers = contents_.renderers;
-    std::size_t run = 0, runEnd = 0;  // the run of plain meshes the walk is in: [.., runEnd)
+    const auto mask = static_cast<std::uint32_t>(camera->cullingMask);
+    std::size_t run = 0;  // the next run of plain meshes in contents_.runs
     for (std::size_t i = 0; i < renderers.size(); ++i) {
       Renderer* r = renderers[i];
       const ComponentType* t = r->type();
-      if (t == types.mesh && i >= runEnd) {
-        runEnd = i;
-        while (runEnd < renderers.size() && runEnd - i < kStaticRunLength &&
-               renderers[runEnd]->type() == types.mesh)
-          ++runEnd;
+      if (run < contents_.runs.size() && contents_.runs[run].first == i) {
+        const std::size_t runEnd = contents_.runs[run].last;
         if (RunOutOfView(run++, i, runEnd)) {
           // What each body's own test would have found, counted as it would have been.
-          for (std::size_t k = i; k < runEnd; ++k) {
-            const auto* m = static_cast<const MeshRenderer*>(renderers[k]);
-            if (m->mesh && camera->DrawsLayer(m->sceneObject().layer())) ++culled_;
+          const StaticRun& s = runs_[run - 1];
+          if ((s.layers & mask) == s.layers) {
+            culled_ += s.withMesh;
+          } else {
+            for (std::size_t k = i; k < runEnd; ++k) {
+              const auto* m = static_cast<const MeshRenderer*>(renderers[k]);
+              if (m->mesh && camera->DrawsLayer(m->sceneObject().layer())) ++culled_;
+            }
           }
           i = runEnd - 1;
           continue;
@@ -174,25 +179,40 @@ bool RenderSystem::RunOutOfView(std::size_t index, std::size_t first, std::size_
   StaticRun& run = runs_[index];
   const std::size_t n = last - first;
   bool same = run.members.size() == n;
+  // The members themselves, and their layers, change only when the contents were gathered again.
+  if (same && run.gathered != gathered_) {
+    run.layers = 0;
+    run.withMesh = 0;
+    for (std::size_t k = 0; same && k < n; ++k) {
+      const auto* m = static_cast<const MeshRenderer*>(contents_.renderers[first + k]);
+      same = run.members[k].renderer == m;
+      // A renderer made where a destroyed one was has a transform of its own, whose version
+      // tells it apart from the one kept.
+      run.members[k].transform = &m->transform();
+      if (m->mesh) run.layers |= 1u << m->sceneObject().layer(), ++run.withMesh;
+    }
+    run.gathered = gathered_;
+  }
   for (std::size_t k = 0; same && k < n; ++k) {
-    const auto* m = static_cast<const MeshRenderer*>(contents_.renderers[first + k]);
-    same = run.members[k] == m && run.versions[k] == m->transform().worldVersion() &&
-           run.meshes[k] == m->mesh.Get() && (!m->castShadow || run.shadows);
+    const StaticRun::Member& m = run.members[k];
+    same = m.version == m.transform->worldVersion() && m.mesh == m.renderer->mesh.Get() &&
+           (!m.renderer->castShadow || run.shadows);
   }
   if (!same) {
     run.members.clear();
-    run.versions.clear();
-    run.meshes.clear();
     run.shadows = false;
+    run.layers = 0;
+    run.withMesh = 0;
+    run.gathered = gathered_;
     Vec3 lo(1e30f), hi(-1e30f);
     for (std::size_t k = 0; k < n; ++k) {
       const auto* m = static_cast<const MeshRenderer*>(contents_.renderers[first + k]);
       const Mesh* mesh = m->mesh.Get();
-      run.members.push_back(m);
-      run.versions.push_back(m->transform().worldVersion());
-      run.meshes.push_back(mesh);
+      run.members.push_back({m, &m->transform(), m->transform().worldVersion(), mesh});
       run.shadows = run.shadows || m->castShadow;
       if (!mesh) continue;
+      run.layers |= 1u << m->sceneObject().layer();
+      ++run.withMesh;
       Vec3 centre, half;
       gl::Frustum::PlacedBox(mesh->boundsMin, mesh->boundsMax, m->transform().localToWorld(), centre, half);
       lo = glm::min(lo, centre - half);
@@ -207,24 +227,45 @@ bool RenderSystem::RunOutOfView(std::size_t index, std::size_t first, std::size_
   return !frustum_.MayShow(run.centre, run.half);
 }
 
-void RenderSystem::Gather(const SceneObject& o) {
-  if (!o.activeInHierarchy()) return;
+void RenderSystem::Gather() {
+  // Nothing drawn was added, removed, enabled or disabled since the last frame: most frames.
+  if (gathered_ && *gathered_ == scene().drawnVersion()) return;
+  gathered_ = scene().drawnVersion();
+  contents_.renderers.clear();
+  contents_.particleSystems.clear();
+  contents_.worldTexts.clear();
+  contents_.light = nullptr;
+  contents_.environment = nullptr;
+  contents_.runs.clear();
   const DrawnTypes& types = Drawn();
-  for (const auto& c : o.components()) {
+  // The scene's own list of drawn components, in scene order: a course of thousands of plain
+  // objects is not walked for its few hundred renderers.
+  for (Component* c : scene().drawnComponents()) {
     const ComponentType* t = c->type();
-    if (!t || t->isTransform || !c->isActiveAndEnabled()) continue;
+    if (!c->isActiveAndEnabled()) continue;
     if (t == types.mesh || t == types.skinned || t == types.sprite || t == types.line || t == types.trail)
-      contents_.renderers.push_back(static_cast<Renderer*>(c.get()));
+      contents_.renderers.push_back(static_cast<Renderer*>(c));
     else if (t == types.particles)
-      contents_.particleSystems.push_back(static_cast<ParticleSystem*>(c.get()));
+      contents_.particleSystems.push_back(static_cast<ParticleSystem*>(c));
     else if (t == types.text)
-      contents_.worldTexts.push_back(static_cast<WorldText*>(c.get()));
+      contents_.worldTexts.push_back(static_cast<WorldText*>(c));
     else if (t == types.light && !contents_.light)
-      contents_.light = static_cast<const Light*>(c.get());
+      contents_.light = static_cast<const Light*>(c);
     else if (t == types.environment && !contents_.environment)
-      contents_.environment = static_cast<const RenderEnvironment*>(c.get());
+      contents_.environment = static_cast<const RenderEnvironment*>(c);
   }
-  for (const Transform* child : o.transform().children()) Gather(child->sceneObject());
+  // Consecutive plain meshes, kStaticRunLength at most to a run.
+  const std::vector<Renderer*>& r = contents_.renderers;
+  for (std::size_t i = 0; i < r.size();) {
+    if (r[i]->type() != types.mesh) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < r.size() && end - i < kStaticRunLength && r[end]->type() == types.mesh) ++end;
+    contents_.runs.push_back({i, end});
+    i = end;
+  }
 }
 
 void RenderSystem::ApplyLightingComponents(gl::DrawList& out) const {

@@ -38,6 +38,7 @@ class Renderer;
 class SkinnedMeshRenderer;
 class SpriteRenderer;
 class TrailRenderer;
+class Transform;
 
 namespace gl {
 class GlRenderer;
@@ -113,31 +114,46 @@ class RenderSystem final : public SceneSystem {
     gl::Surface surface;
   };
   /// What the frame draws: the active and enabled components, gathered in one walk over the
-  /// scene in scene order. Nothing in building a draw list changes them, so no pass tests again.
+  /// scene's drawn components (Scene::drawnComponents), in scene order. Nothing in building a draw list
+  /// changes them, so no pass tests again.
   struct Contents {
     std::vector<Renderer*> renderers;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<WorldText*> worldTexts;
     const Light* light = nullptr;
     const RenderEnvironment* environment = nullptr;
+    struct Span {
+      std::size_t first, last;
+    };
+    /// The static runs' places in `renderers`: [first, last).
+    std::vector<Span> runs;
   };
   /// Consecutive plain mesh renderers of the scene, in scene order, with the world box around
   /// them all. Kept from frame to frame and built again only when one of them moved, changed
   /// mesh or was replaced: most of a course stands still, and a run out of view is then left out
   /// with one test instead of one per body.
   struct StaticRun {
-    std::vector<const MeshRenderer*> members;
-    std::vector<std::uint64_t> versions;  // each member's Transform::worldVersion()
-    std::vector<const Mesh*> meshes;
+    /// What a member was when the box was made. Side by side in one block: the whole cost of a
+    /// run that stands still is reading these and the members' transforms.
+    struct Member {
+      const MeshRenderer* renderer;
+      const Transform* transform;
+      std::uint64_t version;  // the transform's worldVersion()
+      const Mesh* mesh;
+    };
+    std::vector<Member> members;
     Vec3 centre{0};
-    Vec3 half{-1};         // negative: no member has a mesh
-    bool shadows = false;  // a member casts a shadow, which is judged on its own
+    Vec3 half{-1};                          // negative: no member has a mesh
+    bool shadows = false;                   // a member casts a shadow, which is judged on its own
+    std::uint32_t layers = 0;               // a bit for each layer of a member with a mesh
+    int withMesh = 0;                       // members with a mesh
+    std::optional<std::uint64_t> gathered;  // the contents the members were taken from
   };
   static constexpr std::size_t kStaticRunLength = 16;
   /// Whether the run of renderers [first, last) of contents_ is wholly out of view; refreshes the
   /// run kept at `index` first.
   bool RunOutOfView(std::size_t index, std::size_t first, std::size_t last);
-  void Gather(const SceneObject& o);
+  void Gather();
   void ApplyLightingComponents(gl::DrawList& out) const;
   const gl::Surface& SurfaceFor(const Renderer& r, std::size_t slot);
   /// `cull`: left out when its bounds are out of view (its shadow is judged on its own).
@@ -178,6 +194,8 @@ class RenderSystem final : public SceneSystem {
   static constexpr std::size_t kFirstSurfacePrune = 256;
   std::size_t prunedSurfacesAt_ = kFirstSurfacePrune;
   Contents contents_;
+  /// The scene's drawnVersion() that contents_ was gathered at.
+  std::optional<std::uint64_t> gathered_;
   std::vector<StaticRun> runs_;
   std::vector<Mat4> skin_;  // one body's bone matrices, reused from body to body
   /// Skinned bodies already reported as drawn at rest (one log line each).

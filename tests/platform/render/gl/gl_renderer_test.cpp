@@ -421,6 +421,20 @@ TEST_F(GlRender, TheWindowHasNoDepthBuffer) {
   EXPECT_EQ(type, GL_NONE);
 }
 
+// Channels of the window's pixels more than 2 levels off the read-back `frame` (-1 when the
+// window cannot be read or is not the frame's size).
+int WindowPixelsUnlike(const PixelImage& frame) {
+  std::vector<std::uint8_t> shown(frame.rgba.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+  if (glGetError() != GL_NO_ERROR || shown.empty()) return -1;
+  int differ = 0;
+  for (std::size_t i = 0; i < shown.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c) differ += std::abs(shown[i + c] - frame.rgba[i + c]) > 2 ? 1 : 0;
+  return differ;
+}
+
 // Presenting resolves the frame into the window itself; what the window then holds is the
 // picture a read-back gives, at each sample count (one sample is read without a resolve).
 TEST_F(GlRender, PresentPutsTheFrameInTheWindowAsReadBack) {
@@ -434,43 +448,40 @@ TEST_F(GlRender, PresentPutsTheFrameInTheWindowAsReadBack) {
     const PixelImage frame = Draw(scene.list, w, h);
     ASSERT_EQ(frame.width, w) << samples << " samples";
     renderer().Present(w, h);
-    std::vector<std::uint8_t> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
-    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    int differ = 0;
-    for (std::size_t i = 0; i < shown.size(); i += 4)
-      for (std::size_t c = 0; c < 3; ++c) differ += std::abs(shown[i + c] - frame.rgba[i + c]) > 2 ? 1 : 0;
-    EXPECT_EQ(differ, 0) << samples << " samples";
+    EXPECT_EQ(WindowPixelsUnlike(frame), 0) << samples << " samples";
     EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(w / 2, h / 2), {1, 0.5f, 0, 1}))
         << "the frame still reads back after it was presented";
   }
   renderer().SetSamples(4);
 }
 
-TEST(ScreenSamples, DenserScreensTakeFewerSamples) {
+TEST(ScreenSamples, DenserScreensDrawTheSceneSmallerAndTakeFewerSamples) {
   struct Case {
     float dpi;
     Vec2 pixels;
     int samples;
+    float scale;
     bool guessed;
   };
   const Case cases[] = {
-      {96, {624, 1344}, 4, false},    // a desktop monitor
-      {299, {1080, 1920}, 4, false},  // just below the first step
-      {300, {1080, 1920}, 2, false},
-      {460, {1248, 2688}, 2, false},  // the reference phone: one sample shows seams in the course
-      {599, {1440, 3200}, 2, false},
-      {600, {1440, 3200}, 1, false},
-      {0, {540, 960}, 4, true},    // unknown: 200 dpi judged from 540 pixels across
-      {0, {1248, 2688}, 2, true},  // 462
-      {0, {2688, 1248}, 2, true},  // held sideways: the short side counts
-      {0, {1800, 3200}, 1, true},  // 667
+      {96, {624, 1344}, 4, 1, false},    // a desktop monitor
+      {299, {1080, 1920}, 4, 1, false},  // just below the first step
+      {300, {1080, 1920}, 2, 1, false},
+      // The reference phone: the scene at 300 dpi, where one sample shows seams in the course.
+      {460, {1248, 2688}, 2, 300.0f / 460, false},
+      {599, {1440, 3200}, 2, 300.0f / 599, false},
+      {600, {1440, 3200}, 2, 0.5f, false},  // the scene at half: still 300 dpi
+      {900, {1440, 3200}, 2, 0.5f, false},  // no smaller than half: 450 dpi
+      {1300, {1440, 3200}, 1, 0.5f, false},
+      {0, {540, 960}, 4, 1, true},                  // unknown: 200 dpi judged from 540 pixels across
+      {0, {1248, 2688}, 2, 300 / 462.2222f, true},  // 462
+      {0, {2688, 1248}, 2, 300 / 462.2222f, true},  // held sideways: the short side counts
+      {0, {1800, 3200}, 2, 0.5f, true},             // 667
   };
   for (const Case& c : cases) {
     const ScreenSamples s = SamplesForScreen(c.dpi, c.pixels);
     EXPECT_EQ(s.samples, c.samples) << c.dpi << " dpi, " << c.pixels.x << "x" << c.pixels.y;
+    EXPECT_NEAR(s.scale, c.scale, 1e-4f) << c.dpi << " dpi, " << c.pixels.x << "x" << c.pixels.y;
     EXPECT_EQ(s.guessed, c.guessed) << c.dpi << " dpi, " << c.pixels.x << "x" << c.pixels.y;
     if (!c.guessed) {
       EXPECT_EQ(s.dpi, c.dpi);
@@ -574,4 +585,61 @@ TEST_F(GlRender, CloudsDriftAcrossTheSkyAboveTheHorizon) {
   EXPECT_LT(whiter, samples * 9 / 10) << "and leave some of it clear";
   EXPECT_EQ(darker, 0) << "white clouds only lighten";
   EXPECT_GT(moved, samples / 20) << "two minutes later they have drifted";
+}
+
+// Below the scale 1 the scene takes a smaller target and the picture keeps the frame's size: the
+// 3D scene where it was, world-space interface hidden by the scene's depth, and the screen's
+// interface drawn at full size over the stretched scene (a one-pixel line stays one pixel,
+// sharp), whether the frame is read back or presented into the window.
+TEST_F(GlRender, AScaledSceneLiesUnderAnInterfaceDrawnAtFullSize) {
+  Scene3D scene(true);
+  // 32 pixels a world unit: the cube covers x 32..64, y 80..112.
+  scene.list.meshes.push_back(Item("Cube", Placement({0, 0, 0}), Unlit({0, 0, 1, 1})));
+  UiLayer world;
+  world.worldSpace = true;
+  world.sortOrder = 5;  // after the overlay in the sort, and still behind the cube
+  StripBatch behind;
+  behind.state = {Blend::SrcAlpha, Blend::OneMinusSrcAlpha, false, true, false, 3000};
+  AppendQuad(behind, {-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {0, 0, 1, 1}, {0, 1, 0, 1});
+  world.batches.push_back(behind);
+  scene.list.ui.push_back(world);
+  UiLayer overlay;
+  StripBatch line;
+  line.state = {Blend::SrcAlpha, Blend::OneMinusSrcAlpha, false, false, false, 3000};
+  AppendQuad(line, {10, 0, 0}, {11, 0, 0}, {11, kHeight, 0}, {10, kHeight, 0}, {0, 0, 1, 1}, {1, 1, 1, 1});
+  overlay.batches.push_back(line);
+  scene.list.ui.push_back(overlay);
+
+  std::size_t fullBytes = 0;
+  for (float scale : {1.0f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    renderer().SetRenderScale(scale);
+    const PixelImage frame = Draw(scene.list, kWidth, kHeight);
+    ASSERT_EQ(frame.width, kWidth);
+    ASSERT_EQ(frame.height, kHeight);
+    gl_testing::SaveIfAsked(frame, "scaled_scene");
+    EXPECT_TRUE(ColorNear(frame.Pixel(48, 96), {0, 0, 1, 1}, 0.02f)) << "the cube, over the world layer";
+    EXPECT_TRUE(ColorNear(frame.Pixel(24, 96), {0, 1, 0, 1}, 0.02f)) << "the world layer beside it";
+    EXPECT_TRUE(ColorNear(frame.Pixel(80, 20), kBackground, 0.02f));
+    for (int y : {20, 96, 180}) {
+      EXPECT_TRUE(ColorNear(frame.Pixel(10, y), {1, 1, 1, 1}, 0.02f)) << "the line at y " << y;
+      EXPECT_TRUE(ColorNear(frame.Pixel(9, y), kBackground, 0.02f)) << "left of the line at y " << y;
+      EXPECT_TRUE(ColorNear(frame.Pixel(11, y), kBackground, 0.02f)) << "right of the line at y " << y;
+    }
+    EXPECT_EQ(renderer().stats().drawCalls, 3) << "the cube, the world layer and the line";
+    if (scale == 1) {
+      fullBytes = renderer().targetBytes();
+    } else {
+      EXPECT_LT(renderer().targetBytes(), fullBytes / 2) << "a quarter of the samples, and one whole picture";
+    }
+  }
+
+  // Into the window: the stretched scene and the line there as in the read-back.
+  const Vec2 window = context_->drawableSize();
+  const int w = static_cast<int>(window.x), h = static_cast<int>(window.y);
+  const PixelImage frame = Draw(scene.list, w, h);
+  renderer().Present(w, h);
+  EXPECT_EQ(WindowPixelsUnlike(frame), 0);
+  EXPECT_TRUE(ColorNear(frame.Pixel(10, h / 2), {1, 1, 1, 1}, 0.02f)) << "the line in the window's picture";
+  renderer().SetRenderScale(1);
 }

@@ -56,6 +56,29 @@ struct SceneFixture {
     r->SetSharedMaterial(m);
     return r;
   }
+  /// An overlay canvas with an orange image of 40 x 20 in the middle of the screen and the label
+  /// "88" in white on a band along the top, 60 pixels high.
+  std::pair<Image*, SceneObject*> ImageAndLabel() {
+    SceneObject* canvasObject = world.scene().CreateObjectWith<RectTransform>("Canvas");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    SceneObject* imageObject =
+        world.scene().CreateObjectWith<RectTransform>("Image", &canvasObject->transform());
+    static_cast<RectTransform&>(imageObject->transform())
+        .SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20});
+    auto* image = imageObject->AddComponent<Image>();
+    image->color = {1, 0.5f, 0, 1};
+    SceneObject* textObject =
+        world.scene().CreateObjectWith<RectTransform>("Label", &canvasObject->transform());
+    static_cast<RectTransform&>(textObject->transform())
+        .SetLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60});
+    auto* text = textObject->AddComponent<Text>();
+    text->text = "88";
+    text->fontSize = 40;
+    text->alignment = TextAlignment::MiddleCenter;
+    text->color = {1, 1, 1, 1};
+    canvas->Refresh();
+    return {image, textObject};
+  }
   Color At(const PixelImage& image, const Vec3& world) const {
     const Vec3 s = camera->WorldToScreenPoint(world);
     return image.Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
@@ -189,24 +212,7 @@ TEST_F(RenderSystemDraws, TrailsAndLinesAsCameraFacingStrips) {
 TEST_F(RenderSystemDraws, InterfaceImageAndTextOverTheThreeDimensionalView) {
   SceneFixture f;
   f.Body("Cube", {0, 1, 0}, {0, 0, 1, 1}, {3, 3, 3});
-  SceneObject* canvasObject = f.world.scene().CreateObjectWith<RectTransform>("Canvas");
-  auto* canvas = canvasObject->AddComponent<Canvas>();
-  SceneObject* imageObject =
-      f.world.scene().CreateObjectWith<RectTransform>("Image", &canvasObject->transform());
-  static_cast<RectTransform&>(imageObject->transform())
-      .SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20});
-  auto* image = imageObject->AddComponent<Image>();
-  image->color = {1, 0.5f, 0, 1};
-  SceneObject* textObject =
-      f.world.scene().CreateObjectWith<RectTransform>("Label", &canvasObject->transform());
-  static_cast<RectTransform&>(textObject->transform())
-      .SetLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60});  // a band along the top
-  auto* text = textObject->AddComponent<Text>();
-  text->text = "88";
-  text->fontSize = 40;
-  text->alignment = TextAlignment::MiddleCenter;
-  text->color = {1, 1, 1, 1};
-  canvas->Refresh();
+  auto [image, textObject] = f.ImageAndLabel();
   RenderSystem& system = f.world.scene().System<RenderSystem>();
   system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
   f.world.Step();
@@ -253,6 +259,52 @@ TEST_F(RenderSystemDraws, InterfaceImageAndTextOverTheThreeDimensionalView) {
   f.world.Step();
   EXPECT_TRUE(
       ColorNear(renderer().ReadPixels().Pixel(kWidth / 2, kHeight - 30), {0.2f, 0.2f, 0.2f, 1}, 0.02f));
+}
+
+// Once the renderer has the interface's atlas, its CPU copy goes; the interface draws on the
+// same, the atlas is made whole again when a picture changes, and a renderer that never had it
+// gets it made afresh.
+TEST_F(RenderSystemDraws, TheInterfaceAtlasLivesOnTheGpuAloneOnceUploaded) {
+  SceneFixture f;
+  auto [image, textObject] = f.ImageAndLabel();
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  auto whiteInBand = [](const PixelImage& frame) {
+    int white = 0;
+    for (int y = kHeight - 60; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (const Color c = frame.Pixel(x, y); c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++white;
+    return white;
+  };
+  f.world.Step();
+  const int glyphs = whiteInBand(renderer().ReadPixels());
+  ASSERT_GT(glyphs, 100);
+  ASSERT_LT(glyphs, kWidth * 60 / 3) << "glyphs, not their boxes";
+  f.world.Step();
+  ASSERT_TRUE(system.interfaceAtlas().texture());
+  EXPECT_FALSE(system.interfaceAtlas().texture()->hasPixels());
+  const PixelImage later = renderer().ReadPixels();
+  EXPECT_TRUE(ColorNear(later.Pixel(kWidth / 2, kHeight / 2), {1, 0.5f, 0, 1}, 0.02f));
+  EXPECT_EQ(whiteInBand(later), glyphs);
+
+  // A new picture for the image: the atlas is made again, with pixels until the next frame.
+  auto red = std::make_shared<Texture>(4, 4, Color{1, 0, 0, 1});
+  image->sprite = Sprite::Whole(red);
+  image->color = {1, 1, 1, 1};
+  f.world.Step();
+  EXPECT_TRUE(ColorNear(renderer().ReadPixels().Pixel(kWidth / 2, kHeight / 2), {1, 0, 0, 1}, 0.02f));
+  f.world.Step();
+  EXPECT_FALSE(system.interfaceAtlas().texture()->hasPixels());
+
+  // Another renderer on the same context never saw the atlas.
+  auto second = gl::GlRenderer::Create();
+  ASSERT_TRUE(second);
+  system.Attach(second.get(), [] { return Vec2(kWidth, kHeight); });
+  f.world.Step();
+  const PixelImage fresh = second->ReadPixels();
+  EXPECT_TRUE(ColorNear(fresh.Pixel(kWidth / 2, kHeight / 2), {1, 0, 0, 1}, 0.02f));
+  EXPECT_EQ(whiteInBand(fresh), glyphs);
+  system.Attach(nullptr, nullptr);
 }
 
 TEST_F(RenderSystemDraws, WorldTextShowsANameAtItsPlaceInTheScene) {
@@ -677,6 +729,7 @@ TEST_F(RenderSystemDraws, AnEmitterBackInViewLooksAsIfItHadNeverPaused) {
 // Standing bodies are judged a run at a time, from boxes kept across frames: whatever changes
 // about one of them after the first frame, the second frame draws what a fresh look would.
 TEST(RenderSystem, KeptBoxesOfStandingBodiesFollowEveryChange) {
+  static constexpr int kHiddenLayer = 5;
   struct Case {
     const char* what;
     void (*change)(std::vector<MeshRenderer*>& row);
@@ -704,6 +757,25 @@ TEST(RenderSystem, KeptBoxesOfStandingBodiesFollowEveryChange) {
       {"one takes a mesh that reaches into view",
        [](std::vector<MeshRenderer*>& row) { row[5]->SetBuiltinMesh("Plane"); }, 1, 19},
       {"one is switched off", [](std::vector<MeshRenderer*>& row) { row[0]->SetEnabled(false); }, 0, 19},
+      {"one's object is deactivated",
+       [](std::vector<MeshRenderer*>& row) { row[9]->sceneObject().SetActive(false); }, 0, 19},
+      {"one is destroyed",
+       [](std::vector<MeshRenderer*>& row) { row[11]->scene().Destroy(&row[11]->sceneObject()); }, 0, 19},
+      {"one goes to a layer the camera leaves out",
+       [](std::vector<MeshRenderer*>& row) { row[6]->sceneObject().SetLayer(kHiddenLayer); }, 0, 19},
+      {"one leaves the row for a place in view",
+       [](std::vector<MeshRenderer*>& row) {
+         row[2]->transform().SetParent(&row[19]->transform(), false);
+         row[2]->transform().SetLocalPosition({-8, 0, 40});  // (1, 0.5, 0) in the world
+       },
+       1, 19},
+      {"one in view joins the scene",
+       [](std::vector<MeshRenderer*>& row) {
+         SceneObject* o = row[0]->scene().CreateObject("Joined");
+         o->transform().SetPosition({1, 0.5f, 0});
+         o->AddComponent<MeshRenderer>()->SetBuiltinMesh("Cube");
+       },
+       1, 20},
   };
   for (const Case& c : cases) {
     SceneFixture f;
@@ -714,6 +786,7 @@ TEST(RenderSystem, KeptBoxesOfStandingBodiesFollowEveryChange) {
       row.push_back(f.Body("Cube", {-10.0f + static_cast<float>(i), 0.5f, -40}, {1, 0, 0, 1}));
     row[5]->transform().SetLocalScale({8, 1, 8});  // as a plane of 10 x 10, it would reach z = 0
     f.Body("Cube", {0, 0.5f, 0}, {0, 1, 0, 1});
+    f.camera->cullingMask = ~(1 << kHiddenLayer);
     RenderSystem& system = f.world.scene().System<RenderSystem>();
     gl::DrawList list;
     system.BuildDrawList(list, f.camera, {kWidth, kHeight});
