@@ -6,7 +6,8 @@
 //   BM_CourseDrawList/N        CPU time to read the scene into a draw list
 //   BM_CourseSubmit/N          CPU time of the renderer's Render() (sorting, batching, the GL
 //                              calls), not waiting for the GPU; drawCalls and triangles are the
-//                              renderer's own counts of the frame
+//                              renderer's own counts of the frame (shadowDrawCalls of them into
+//                              the shadow map)
 //   BM_CourseWindowedFrame/N   one whole frame with the picture finished: the game's step, the
 //                              draw list, the submission and the wait for the GPU
 
@@ -169,11 +170,16 @@ void BM_CourseSubmit(benchmark::State& state) {
   const int tiles = static_cast<int>(state.range(0));
   CourseRace race(CourseName(tiles));
   gl::DrawList list;
-  race.scene.System<RenderSystem>().BuildDrawList(list, Camera::main(), {kWidth, kHeight});
   gl::GlRenderer& r = *SharedGl().renderer;
+  // Attached while the list is built: it is then the list the game hands this renderer (no blob
+  // shadows where the renderer keeps a shadow map).
+  race.Attach(&r);
+  race.scene.System<RenderSystem>().BuildDrawList(list, Camera::main(), {kWidth, kHeight});
+  race.Attach(nullptr);
   bench_support::TimeSubmissions(state, r, list, kWidth, kHeight);
   Label(state, race, tiles);
   state.counters["drawCalls"] = r.stats().drawCalls;
+  state.counters["shadowDrawCalls"] = r.stats().shadowDrawCalls;
   state.counters["triangles"] = r.stats().triangles;
   state.counters["instances"] = r.stats().instances;
 }
@@ -193,6 +199,7 @@ void BM_CourseWindowedFrame(benchmark::State& state) {
   }
   Label(state, race, tiles);
   state.counters["drawCalls"] = r.stats().drawCalls;
+  state.counters["shadowDrawCalls"] = r.stats().shadowDrawCalls;
   state.counters["triangles"] = r.stats().triangles;
   race.Attach(nullptr);
 }

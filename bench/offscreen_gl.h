@@ -12,6 +12,7 @@
 
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/shadow_map.h"
 
 namespace bench_support {
 
@@ -27,6 +28,11 @@ struct OffscreenGl {
     o.vsync = false;
     context = platform::gl::GlContext::Create(o, &whyNot);
     if (context) renderer = platform::gl::GlRenderer::Create();
+    // The shadow map as the game's window chooses it for a screen of this size (STRANDSAUR_SHADOWS=0
+    // measures the blob shadows instead).
+    if (renderer && !platform::gl::ShadowMapOffByEnvironment())
+      renderer->SetShadowMapSize(platform::gl::ShadowMapSizeForScreen(
+          0, {static_cast<float>(width), static_cast<float>(height)}, renderer->maxTextureSize()));
   }
   ~OffscreenGl() {
     renderer.reset();  // its GL objects go while the context is still there

@@ -27,7 +27,8 @@ Each level is closed by its bounds ("Bounds": deadly volumes above the course, o
 it and beyond its end, well clear of every floor): a flyer steered away from the course ends its
 run there, off the course, instead of flying on for ever.
 Each level also carries its racing line ("RacingLine": empty markers, one per bend or dodge) so
-that a driver, human or scripted, can see the way through, and scenery on both sides.
+that a driver, human or scripted, can see the way through, and scenery: clumps of trees or
+boulders beside the course (its kind says which place it is), hills on the horizon.
 Each level's Map carries its par: the best winning time of the balance table (tools/
 balance_table.tsv), which stars are earned against; the tool writes it into Map0 as well, keeping
 that hand-written level as it is otherwise.
@@ -160,46 +161,119 @@ def bend_left(position):
     return {"name": "BendLeft", "position": r(position), "children": children}
 
 
-def tree(name, at, size):
-    return {"name": name, "position": r(at), "scale": size, "children": [
-        {"name": "Trunk", "position": [0, 1.5, 0], "scale": [0.4, 1.5, 0.4],
-         "components": [{"type": "MeshRenderer", "mesh": "@Meshes/Cylinder", "materials": ["@Materials/Bark"]}]},
-        {"name": "Crown", "position": [0, 4.2, 0], "scale": [2.4, 3.0, 2.4],
-         "components": [{"type": "MeshRenderer", "mesh": "@Meshes/Sphere", "materials": ["@Materials/Leaves"]}]}]}
+def renderer(mesh, material, shadow=False):
+    c = {"type": "MeshRenderer", "mesh": "@Meshes/" + mesh, "materials": ["@Materials/" + material]}
+    if shadow:
+        c["castShadow"] = True
+    return c
+
+
+def tree(name, at, size, lean):
+    o = piece_of("Scenery/Tree", name, at, size)
+    o["rotation"] = [0, lean, 0]
+    return o
 
 
 def rock(name, at, size, turn):
-    return {"name": name, "position": r(at), "rotation": [0, turn, 0], "scale": r(size),
-            "components": [{"type": "MeshRenderer", "mesh": "@Meshes/Cube", "materials": ["@Materials/Rock"]}]}
+    o = piece_of("Scenery/Boulder", name, at, r(size))
+    o["rotation"] = [0, turn, 0]
+    return o
+
+
+def piece_of(prefab, name, at, scale):
+    return {"prefab": prefab, "name": name, "position": r(at), "scale": scale}
+
+
+# The scenery's templates, written beside the levels (Resources/Scenery/<Name>.json).
+SCENERY_PIECES = {
+    "Tree": {"name": "Tree", "children": [
+        {"name": "Trunk", "position": [0, 1.5, 0], "scale": [0.4, 1.5, 0.4],
+         "components": [renderer("Trunk", "Bark", True)]},
+        {"name": "Crown", "position": [0, 4.2, 0], "scale": [2.6, 3.0, 2.6],
+         "components": [renderer("Crown", "Leaves", True)]}]},
+    "Boulder": {"name": "Boulder", "components": [renderer("Boulder", "Rock", True)]},
+    "Hill": {"name": "Hill", "components": [renderer("Hill", "Grass")]},
+    "Dune": {"name": "Dune", "components": [renderer("Hill", "Sand")]},
+}
+
+
+def ground(name, at, size, material):
+    """A slab of bank whose texture repeats every 4 m, as the texture tiler counts it."""
+    return {"name": name, "position": r(at), "scale": r(size),
+            "components": [renderer("Slab", material),
+                           {"type": "TextureTiler", "tileMultiplier": [0.25, 0.25]}]}
+
+
+# What stands beside a course of each kind, so that every level is somewhere: a grove on solid
+# ground, a canyon of boulders where walls stand, a shore of sand and rocks by the water, dunes
+# under the flyers.
+PLACES = {"Walk": ("Grass", "grove"), "Walls": ("Grass", "canyon"), "Water": ("Sand", "shore"),
+          "Air": ("Sand", "dunes")}
+
+
+def cluster(out, place, n, side, x, y, z, seed):
+    """A clump of scenery a few metres across, centred `x` from the course's middle at `z`."""
+    count = 1 + seed % 3
+    for k in range(count):
+        h = hash_unit(seed, k)
+        dx = side * (h * 3.5)
+        dz = (hash_unit(seed + 5, k) - 0.5) * 6
+        at = [x + dx, y - 0.35, z + dz]
+        name = "%s%d_%d" % (place.capitalize(), n, k)
+        if place == "grove" or (place == "shore" and k == 0 and h > 0.5):
+            out.append(tree(name, at, round(0.8 + h * 0.5, 3), round(h * 360) % 360))
+        else:
+            s = 0.9 + h * (1.6 if place == "canyon" else 0.9)
+            out.append(rock(name, at, [s * 1.2, s * 0.8, s], round(h * 97) % 90))
+
+
+def hash_unit(*k):
+    """A fixed value in [0, 1) for the integers `k`."""
+    h = 2166136261
+    for v in k:
+        h = ((h ^ (v & 0xFFFFFFFF)) * 16777619) & 0xFFFFFFFF
+    h ^= h >> 13
+    h = (h * 2246822519) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0
 
 
 def scenery(index, kind, spans):
-    """Islands of grass (or sand on air courses) beside the floors, with trees and boulders."""
-    ground = "Sand" if kind == "Air" else "Grass"
+    """Banks of grass or sand beside the floors, clumps of trees or boulders on them, and hills on
+    the horizon. Nothing here has a collider: the race never meets it."""
+    material, place = PLACES[kind]
     out = []
     n = 0
     for (z0, z1, x, y) in spans:
         length = z1 - z0
         for side in (-1, 1):
-            out.append({"name": "Bank%d" % n, "position": r([x + side * 11, y - 0.6, (z0 + z1) / 2]),
-                        "scale": r([12, 0.5, length]),
-                        "components": [{"type": "MeshRenderer", "mesh": "@Meshes/Cube",
-                                        "materials": ["@Materials/" + ground]}]})
-            # A tree or a boulder every few metres, placed by a fixed pattern of the level's number.
+            out.append(ground("Bank%d" % n, [x + side * 11, y - 0.6, (z0 + z1) / 2], [12, 0.5, length], material))
+            # A clump every 16 to 28 m, the two sides out of step, out from the edge by a fixed
+            # pattern of the level's number.
+            z = z0 + 3 + hash_unit(index, n) * 8 + (side > 0) * 8
             k = 0
-            z = z0 + 3
-            while z < z1 - 2:
-                seed = (index * 7 + n * 3 + k * 5) % 11
-                at = [x + side * (7.5 + seed * 0.6), y - 0.35, z]
-                if (seed + k) % 3 == 0 and kind != "Air":
-                    out.append(tree("Tree%d_%d" % (n, k), at, round(0.8 + seed * 0.05, 3)))
-                else:
-                    s = 0.8 + seed * 0.15
-                    out.append(rock("Boulder%d_%d" % (n, k), at, [s, s * 0.7, s * 0.9], seed * 33 % 90))
-                z += 6 + seed % 4
+            while z < z1 - 3:
+                seed = index * 31 + n * 7 + k
+                cluster(out, place, n * 10 + k, side, x + side * (7.5 + hash_unit(seed, 1) * 2.5), y, z, seed)
+                z += 16 + hash_unit(seed, 2) * 12
                 k += 1
             n += 1
-    return {"name": "Scenery", "children": out}
+    # The horizon: green hills (dunes under the flyers) well beyond the bounds, left to the fog.
+    z_end = max(z1 for (_, z1, _, _) in spans)
+    hills = []
+    z = -20.0
+    k = 0
+    while z < z_end + 80:
+        for side in (-1, 1):
+            h = hash_unit(index, k, side + 1)
+            size = 26 + h * 22
+            hill = piece_of("Scenery/" + ("Dune" if kind == "Air" else "Hill"), "Hill%d" % len(hills),
+                            [side * (62 + h * 30), -1.5, z + h * 20],
+                            r([size, size * (0.32 + 0.2 * hash_unit(k, index)), size]))
+            hill["rotation"] = [0, round(h * 360) % 360, 0]
+            hills.append(hill)
+        z += 45
+        k += 1
+    return {"name": "Scenery", "children": out + [{"name": "Horizon", "children": hills}]}
 
 
 def bounds(floors, end):
@@ -306,6 +380,10 @@ def build(index, kind, steps, par):
 
 def main():
     root = output_folder()
+    for name, template in SCENERY_PIECES.items():
+        with open(output_path(root, "Resources", "Scenery", name + ".json"), "w") as f:
+            json.dump(template, f, indent=1)
+            f.write("\n")
     best = pars()
     with open(os.path.join(SOURCE_CONTENT, "Resources", "Maps", "Map0.json")) as f:
         first = f.read()

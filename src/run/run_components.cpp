@@ -13,6 +13,7 @@
 #include "run/obstacle.h"
 #include "run/player.h"
 #include "run/spike_ball.h"
+#include "run/swim_pose.h"
 #include "run/turret_flame.h"
 #include "run/water.h"
 
@@ -29,6 +30,7 @@ void RegisterRunComponents() {
   platform::ComponentRegistry::Register<SpikeBall>();
   platform::ComponentRegistry::Register<BreakableObject>();
   platform::ComponentRegistry::Register<Water>();
+  platform::ComponentRegistry::Register<SwimPose>();
   platform::ComponentRegistry::Register<Hazard>();
   platform::ComponentRegistry::Register<Hoop>();
   platform::ComponentRegistry::Register<FinishLine>();

@@ -187,6 +187,30 @@ TEST(Hazard, ASwimmerCrossesTheWholePoolAndTheWaterStillDrownsAWalkerAfterwards)
   EXPECT_TRUE(water->isTriggered());
 }
 
+// A swimmer's body rides low while it is over the pool and comes back up past it; the body the
+// physics moves (the controller) keeps its height. A walker's body is not lowered: it drowns.
+TEST(Hazard, ASwimmerRidesLowInThePoolAndComesBackUpPastIt) {
+  struct Case {
+    DinoType type;
+    float lowest;  // the model's local height a metre into the pool
+  };
+  for (Case c : {Case{DinoType::Swim, -0.3f}, Case{DinoType::Walk, 0.0f}}) {
+    RaceWorld r;
+    SceneObject* pool = r.Place("Course/Water", {0, 0, 4});  // over z = 4 .. 16
+    ASSERT_NE(pool, nullptr);
+    r.Step();
+    r.Run(c.type, kSpeed);
+    r.stick->input = {0, 1};
+    const float ride = r.Position().y;
+    for (int i = 0; i < 600 && r.Position().z < 12; ++i) r.Step();
+    EXPECT_NEAR(r.dino->transform().localPosition().y, c.lowest, 0.01f) << static_cast<int>(c.type);
+    if (c.type != DinoType::Swim) continue;
+    EXPECT_NEAR(r.Position().y, ride, 0.05f) << "the controller swims at its riding height";
+    for (int i = 0; i < 600 && r.Position().z < 22; ++i) r.Step();
+    EXPECT_EQ(r.dino->transform().localPosition().y, 0.0f) << "back on land it rides as before";
+  }
+}
+
 TEST(Hazard, WaterIgnoresCollidersThatAreNotThePlayerButLogsThem) {
   RaceWorld r;
   SceneObject* pool = r.Place("Course/Water", {0, 0, 4});

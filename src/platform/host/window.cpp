@@ -17,6 +17,7 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/render_system.h"
+#include "platform/render/gl/shadow_map.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/keyboard.h"
 
@@ -91,6 +92,11 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* whyNot) {
   w->renderer_->SetSamples(chosen.samples);
   w->renderer_->SetRenderScale(o.renderScale > 0 ? o.renderScale : chosen.scale);
   const int samples = w->renderer_->samples();
+  // The sun's shadow map by the same facts.
+  w->renderer_->SetShadowMapSize(
+      gl::ShadowMapOffByEnvironment()
+          ? 0
+          : gl::ShadowMapSizeForScreen(w->dpi_, pixels, w->renderer_->maxTextureSize()));
   const std::string screen = " for a " + std::to_string(static_cast<int>(chosen.dpi + 0.5f)) +
                              " dpi screen (" + (chosen.guessed ? "judged from its " : "") +
                              std::to_string(static_cast<int>(pixels.x)) + "x" +

@@ -1,8 +1,10 @@
 #include "platform/physics/collider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/scene.h"
+#include "platform/core/transform.h"
 #include "platform/physics/bullet_world.h"
 
 namespace platform {
@@ -59,6 +61,11 @@ void Collider::FieldsChanged() {
 void BoxCollider::Reflect(FieldVisitor& v) {
   Collider::Reflect(v);
   Field(v, "size", size);
+}
+
+bool BoxCollider::FootprintContains(const Vec3& world) const {
+  const Vec3 local = transform().InverseTransformPoint(world) - center;
+  return std::abs(local.x) <= size.x * 0.5f && std::abs(local.z) <= size.z * 0.5f;
 }
 
 void SphereCollider::Reflect(FieldVisitor& v) {

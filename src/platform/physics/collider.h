@@ -101,6 +101,9 @@ class BoxCollider final : public Collider {
   Vec3 size{1, 1, 1};
   void Reflect(FieldVisitor& v) override;
   ColliderShape LocalShape() const override { return {ColliderShape::Kind::Box, size, 1}; }
+  /// Whether the world point lies above or below the box's top face (its x and z in the box's
+  /// own axes within the box, whatever its height).
+  bool FootprintContains(const Vec3& world) const;
 };
 
 /// A sphere of `radius` metres; a non-uniform scale uses its largest axis.

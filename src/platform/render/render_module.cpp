@@ -11,6 +11,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/render/texture_scroll.h"
 
 namespace platform {
 namespace {
@@ -72,6 +73,7 @@ void RegisterRenderComponents() {
   ComponentRegistry::Register<LineRenderer>();
   ComponentRegistry::Register<TrailRenderer>();
   ComponentRegistry::Register<SpriteRenderer>();
+  ComponentRegistry::Register<TextureScroll>();
   // Materials and meshes have extensions of their own: plain ".json" files are read by every
   // loader that claims ".json" (configuration, language tables) when content is checked.
   Resources::RegisterLoader<Texture>({".png"}, &LoadTexture);

@@ -510,7 +510,7 @@ TEST(Window, KeepsItsProgramsBetweenRunsAndDiscardsABadCacheFile) {
   ASSERT_FALSE(sound.empty());
 
   const CacheRun warm = DrawWithProgramCache(file);
-  EXPECT_EQ(warm.fromCache, 4) << "the mesh, cut-out mesh, strip and sky programs";
+  EXPECT_EQ(warm.fromCache, 5) << "the mesh, cut-out mesh, strip, sky and shadow depth programs";
   EXPECT_TRUE(warm.cacheLines.empty());
   EXPECT_EQ(warm.picture, cold.picture);
 
@@ -541,7 +541,7 @@ TEST(Window, KeepsItsProgramsBetweenRunsAndDiscardsABadCacheFile) {
     EXPECT_EQ(run.picture, cold.picture) << c.what;
     std::string rewritten;
     ASSERT_EQ(ReadRegularFile(file, 1 << 26, rewritten, error), ReadStatus::Ok) << c.what;
-    EXPECT_EQ(DrawWithProgramCache(file).fromCache, 4) << c.what << ": the file written in its place serves";
+    EXPECT_EQ(DrawWithProgramCache(file).fromCache, 5) << c.what << ": the file written in its place serves";
   }
 }
 

@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/render/gradient.h"
 #include "platform/render/line_renderers.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/texture_scroll.h"
 #include "support/test_world.h"
 
 using namespace platform;
@@ -226,4 +228,37 @@ TEST(TrailRenderer, LaysPointsAsItMovesAndAgesThemAway) {
   EXPECT_EQ(trail->points().size(), 11u);
   world.StepSeconds(0.6f);
   EXPECT_EQ(trail->points().size(), 1u) << "points older than `time` are gone, a fresh one marks the object";
+}
+
+// Two pools share the water's material and slide their ripples at their own speeds; the shared
+// material stays where it was, and the offset wraps within one repeat.
+TEST(TextureScroll, SlidesItsOwnCopyOfTheTextureByItsSpeedInGameTime) {
+  testing_support::TestWorld world;
+  auto shared = Red();
+  struct Case {
+    Vec2 speed;
+    Vec2 afterOneSecond;
+  };
+  const Case cases[] = {{{0.25f, 0}, {0.25f, 0}}, {{0.05f, -0.12f}, {0.05f, 0.88f}}, {{1.5f, 0}, {0.5f, 0}}};
+  std::vector<MeshRenderer*> renderers;
+  for (const Case& c : cases) {
+    SceneObject* o = world.Create("Pool");
+    auto* mr = o->AddComponent<MeshRenderer>();
+    mr->SetSharedMaterial(shared);
+    o->AddComponent<TextureScroll>()->speed = c.speed;
+    renderers.push_back(mr);
+  }
+  world.Step(60);  // one second of 1/60 s frames
+  for (std::size_t i = 0; i < renderers.size(); ++i) {
+    const Vec2 o = renderers[i]->material()->mainTextureOffset();
+    EXPECT_NEAR(o.x, cases[i].afterOneSecond.x, 0.02f) << "case " << i;
+    EXPECT_NEAR(o.y, cases[i].afterOneSecond.y, 0.02f) << "case " << i;
+  }
+  EXPECT_EQ(shared->mainTextureOffset(), Vec2(0, 0));
+  // Paused, the water stands still.
+  const Vec2 before = renderers[0]->material()->mainTextureOffset();
+  Time::SetTimeScale(0);
+  world.Step(30);
+  Time::SetTimeScale(1);
+  EXPECT_EQ(renderers[0]->material()->mainTextureOffset(), before);
 }

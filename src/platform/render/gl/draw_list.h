@@ -55,6 +55,8 @@ struct MeshItem {
   /// boneCount). A rigid item has none.
   std::uint32_t firstBone = 0;
   std::uint32_t boneCount = 0;
+  /// Drawn into the shadow map too, when the renderer keeps one.
+  bool castShadow = false;
 };
 
 /// A vertex of the camera-facing and free-form strips (particles, trails, lines, shadows,
@@ -104,12 +106,19 @@ struct Lighting {
   Color fogColor{0.72f, 0.84f, 0.95f, 1};
   float fogStart = 60.0f;
   float fogEnd = 220.0f;
+  /// How far from the camera the shadow map reaches, world units.
+  float shadowDistance = 40.0f;
 };
 
 struct Sky {
   Color top{0.28f, 0.52f, 0.88f, 1};
   Color horizon{0.72f, 0.84f, 0.95f, 1};
   Color ground{0.55f, 0.6f, 0.62f, 1};
+  /// How much of the sky the clouds cover, 0 (none) to 1.
+  float cloudCover = 0.0f;
+  Color clouds{1, 1, 1, 1};
+  /// Seconds the clouds have drifted.
+  float time = 0.0f;
 };
 
 struct View {

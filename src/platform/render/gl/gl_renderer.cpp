@@ -18,8 +18,9 @@
 
 namespace platform::gl {
 namespace {
-// Per-instance floats: model matrix (16), normal matrix columns (3 x 3), colour (4), emission (4).
-constexpr int kInstanceFloats = 33;
+// Per-instance floats: model matrix (16), normal matrix columns (3 x 3), colour (4), emission (4),
+// texture scale (2).
+constexpr int kInstanceFloats = 35;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 constexpr int kWantedSamples = 4;
 // The size of the lit shader's u_bones array.
@@ -64,8 +65,7 @@ auto BatchKey(const MeshItem& m) {
   // A skinned item draws alone (its bones are uniforms); rigid items share the key nullptr.
   const MeshItem* alone = m.boneCount > 0 ? &m : nullptr;
   return std::make_tuple(s.state.renderQueue, m.mesh.get(), m.subMesh, s.texture.get(), s.lit, s.alphaCutoff,
-                         s.textureScale.x, s.textureScale.y, s.textureOffset.x, s.textureOffset.y,
-                         StateKey(s.state), alone);
+                         s.textureOffset.x, s.textureOffset.y, StateKey(s.state), alone);
 }
 
 // The most samples the renderer's targets (RGBA8 colour, 24-bit depth with stencil) can have.
@@ -141,9 +141,12 @@ std::size_t GlRenderer::targetBytes() const {
   if (!msaaFbo_) return 0;
   const std::size_t scene = static_cast<std::size_t>(sceneWidth_) * static_cast<std::size_t>(sceneHeight_);
   const std::size_t whole = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-  // RGBA8 colour and 24-bit depth with stencil: four bytes each a sample.
+  // RGBA8 colour and 24-bit depth with stencil: four bytes each a sample. The shadow map's
+  // 24-bit depth takes four bytes a texel too.
+  const std::size_t shadow =
+      static_cast<std::size_t>(shadowTextureSize_) * static_cast<std::size_t>(shadowTextureSize_) * 4;
   return scene * 8 * static_cast<std::size_t>(std::max(samples_, 1)) + (resolveFbo_ ? scene * 4 : 0) +
-         (composedFbo_ ? whole * 4 : 0);
+         (composedFbo_ ? whole * 4 : 0) + shadow;
 }
 
 Color PixelImage::Pixel(int x, int y) const {
@@ -181,7 +184,8 @@ bool GlRenderer::Init(ProgramCache* cache) {
       !meshCutout_.Build("mesh (cut-out)", cutout.c_str(), shaders::kMeshVertex, shaders::kMeshFragment,
                          cache) ||
       !strip_.Build("strip", preamble, shaders::kStripVertex, shaders::kStripFragment, cache) ||
-      !sky_.Build("sky", preamble, shaders::kSkyVertex, shaders::kSkyFragment, cache))
+      !sky_.Build("sky", preamble, shaders::kSkyVertex, shaders::kSkyFragment, cache) ||
+      !depth_.Build("shadow depth", preamble, shaders::kMeshVertex, shaders::kDepthFragment, cache))
     return false;
   emptyVao_ = MakeVertexArray();
   instanceBuffer_ = MakeBuffer();
@@ -203,6 +207,7 @@ bool GlRenderer::Init(ProgramCache* cache) {
 
   // Desktop OpenGL has invalidation from 4.3 on (or with the extension); ES 3.0 always.
   canInvalidate_ = gles_ || epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   maxSamples_ = std::max(1, SupportedSamples(gles_));
   samples_ = std::min(kWantedSamples, maxSamples_);
   if (samples_ < kWantedSamples)
@@ -212,6 +217,7 @@ bool GlRenderer::Init(ProgramCache* cache) {
   for (Program* p : {&mesh_, &meshCutout_}) {
     p->Use();
     p->Set("u_texture", 0);
+    p->Set("u_shadowMap", 1);
   }
   strip_.Use();
   strip_.Set("u_texture", 0);
@@ -341,12 +347,16 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
                mesh->indices.data(), GL_STATIC_DRAW);
   // Instance attributes read the shared instance buffer; their offsets are set per draw.
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
-  for (GLuint a = 3; a <= 11; ++a) {
+  for (GLuint a : {3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 14u}) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
   glBindVertexArray(0);
   return slot.get();
+}
+
+void GlRenderer::BindMesh(const std::shared_ptr<const Mesh>& mesh) {
+  glBindVertexArray(Upload(mesh)->vao.id());
 }
 
 bool GlRenderer::HasUploaded(const Texture& texture) const {
@@ -417,6 +427,9 @@ void GlRenderer::DrawSky(const DrawList& list) {
   sky_.Set("u_top", list.sky.top);
   sky_.Set("u_horizon", list.sky.horizon);
   sky_.Set("u_ground", list.sky.ground);
+  sky_.Set("u_cloudCover", std::clamp(list.sky.cloudCover, 0.0f, 1.0f));
+  sky_.Set("u_cloudColor", list.sky.clouds);
+  sky_.Set("u_time", list.sky.time);
   // At the far depth (the cleared value): it shows only where nothing opaque was drawn.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -446,7 +459,28 @@ void GlRenderer::SetMeshFrameUniforms(const DrawList& list) {
     p->Set("u_ambientGround", l.ambientGround);
     p->Set("u_fog", fog);
     p->Set("u_fogColor", l.fogColor);
+    p->Set("u_lightViewProjection", lightViewProjection_);
+    p->Set("u_shadowTexel", shadowsDrawn_ ? 1.0f / static_cast<float>(shadowTextureSize_) : 0.0f);
+    glUniform2f(p->Location("u_shadowBias"), shadowBias_.x, shadowBias_.y);
   }
+}
+
+std::uint32_t GlRenderer::AppendInstances(const MeshItem* const* items, std::size_t count) {
+  const auto first = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
+  instanceData_.resize(instanceData_.size() + count * kInstanceFloats);
+  float* out = instanceData_.data() + static_cast<std::size_t>(first) * kInstanceFloats;
+  for (std::size_t i = 0; i < count; ++i, out += kInstanceFloats) {
+    const MeshItem& item = *items[i];
+    std::copy_n(&item.model[0][0], 16, out);
+    const glm::mat3 n = glm::inverseTranspose(glm::mat3(item.model));
+    std::copy_n(&n[0][0], 9, out + 16);
+    const Color& col = item.surface.color;
+    const Color& em = item.surface.emission;
+    out[25] = col.r, out[26] = col.g, out[27] = col.b, out[28] = col.a;
+    out[29] = em.r, out[30] = em.g, out[31] = em.b, out[32] = em.a;
+    out[33] = item.surface.textureScale.x, out[34] = item.surface.textureScale.y;
+  }
+  return first;
 }
 
 void GlRenderer::Prepare(const DrawList& list, int width, int height) {
@@ -464,21 +498,9 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
     if (sub.indexCount == 0) return;
     Command c;
     c.item = &m;
-    c.firstInstance = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
+    c.firstInstance = AppendInstances(first, count);
     c.count = static_cast<std::uint32_t>(count);
     c.state = m.surface.state;
-    instanceData_.resize(instanceData_.size() + count * kInstanceFloats);
-    float* out = instanceData_.data() + static_cast<std::size_t>(c.firstInstance) * kInstanceFloats;
-    for (std::size_t i = 0; i < count; ++i, out += kInstanceFloats) {
-      const MeshItem& item = *first[i];
-      std::copy_n(&item.model[0][0], 16, out);
-      const glm::mat3 n = glm::inverseTranspose(glm::mat3(item.model));
-      std::copy_n(&n[0][0], 9, out + 16);
-      const Color& col = item.surface.color;
-      const Color& em = item.surface.emission;
-      out[25] = col.r, out[26] = col.g, out[27] = col.b, out[28] = col.a;
-      out[29] = em.r, out[30] = em.g, out[31] = em.b, out[32] = em.a;
-    }
     commands_.push_back(c);
   };
   auto addStrip = [&](const StripBatch& b, std::uint32_t matrix) {
@@ -557,13 +579,38 @@ void GlRenderer::Prepare(const DrawList& list, int width, int height) {
     for (const StripBatch& b : layer->batches) addStrip(b, matrix);
     if (scaled() && layer->worldSpace) firstInterfaceCommand_ = commands_.size();
   }
+  PrepareShadows(list);
+}
+
+void GlRenderer::SetBones(Program& program, const MeshItem& item, const DrawList& list) {
+  // Bones only for a mesh that carries weights: a rigid mesh drawn by a skinned renderer has no
+  // bone attributes to read.
+  int bones = 0;
+  if (item.boneCount > 0 && item.mesh->skinned() && item.firstBone + item.boneCount <= list.bones.size()) {
+    bones = static_cast<int>(std::min<std::uint32_t>(item.boneCount, kMaxBones));
+    glUniformMatrix4fv(program.Location("u_bones"), bones, GL_FALSE, &list.bones[item.firstBone][0][0]);
+  }
+  // Set on every draw, even unchanged: Mesa's software driver was seen drawing the previous
+  // frame's bones when only the u_bones array had been updated.
+  program.Set("u_boneCount", bones);
+}
+
+void GlRenderer::SetInstanceAttributes(std::uint32_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+  const std::uintptr_t base = static_cast<std::uintptr_t>(first) * kInstanceStride;
+  for (GLuint k = 0; k < 4; ++k)
+    glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<void*>(base + k * 16));
+  for (GLuint k = 0; k < 3; ++k)
+    glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<void*>(base + 64 + k * 12));
+  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 100));
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 116));
+  glVertexAttribPointer(14, 2, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 132));
 }
 
 void GlRenderer::Execute(const DrawList& list) {
-  // One upload of each stream for the whole frame.
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
-               instanceData_.data(), GL_STREAM_DRAW);
+  // One upload of each stream for the whole frame (the instances' went up in Render).
   glBindBuffer(GL_ARRAY_BUFFER, stripBuffer_.id());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stripData_.size() * sizeof(StripVertex)),
                stripData_.data(), GL_STREAM_DRAW);
@@ -589,32 +636,13 @@ void GlRenderer::Execute(const DrawList& list) {
       GpuMesh* gpu = Upload(first.mesh);
       const SubMesh sub = first.mesh->GetSubMesh(first.subMesh);
       glBindVertexArray(gpu->vao.id());
-      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
-      const std::uintptr_t base = static_cast<std::uintptr_t>(c.firstInstance) * kInstanceStride;
-      for (GLuint k = 0; k < 4; ++k)
-        glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
-                              reinterpret_cast<void*>(base + k * 16));
-      for (GLuint k = 0; k < 3; ++k)
-        glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
-                              reinterpret_cast<void*>(base + 64 + k * 12));
-      glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 100));
-      glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 116));
+      SetInstanceAttributes(c.firstInstance);
       const Surface& s = first.surface;
       Bind(s.texture);
-      program.Set("u_textureScaleOffset", Vec4(s.textureScale, s.textureOffset));
+      glUniform2f(program.Location("u_textureOffset"), s.textureOffset.x, s.textureOffset.y);
       program.Set("u_lit", s.lit ? 1.0f : 0.0f);
       program.Set("u_alphaCutoff", s.alphaCutoff);
-      // Bones only for a mesh that carries weights: a rigid mesh drawn by a skinned renderer
-      // has no bone attributes to read.
-      int bones = 0;
-      if (first.boneCount > 0 && first.mesh->skinned() &&
-          first.firstBone + first.boneCount <= list.bones.size()) {
-        bones = static_cast<int>(std::min<std::uint32_t>(first.boneCount, kMaxBones));
-        glUniformMatrix4fv(program.Location("u_bones"), bones, GL_FALSE, &list.bones[first.firstBone][0][0]);
-      }
-      // Set on every draw, even unchanged: Mesa's software driver was seen drawing the previous
-      // frame's bones when only the u_bones array had been updated.
-      program.Set("u_boneCount", bones);
+      SetBones(program, first, list);
       glDrawElementsInstanced(
           GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)),
@@ -667,6 +695,11 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   height = std::max(height, 1);
   Prepare(list, width, height);
   EnsureTargets(width, height);
+  // The instance stream goes up before the shadow map, which reads it too.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+               instanceData_.data(), GL_STREAM_DRAW);
+  shadowsDrawn_ = DrawShadowMap(list);
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_.id());
   glViewport(0, 0, sceneWidth_, sceneHeight_);
   glDepthMask(GL_TRUE);

@@ -8,10 +8,11 @@
 // (programs, meshes and textures uploaded from their CPU assets, targets); needs a current context for its
 // whole life.
 //
-// Order within a frame: clear (colour, depth or nothing), opaque meshes (render queue below 2500,
-// grouped by mesh and material into instanced draws), opaque strips, the sky at the far depth
-// where nothing opaque was drawn, then transparent meshes and strips together, lower queues first
-// and back to front within a queue, then the interface layers by sort order.
+// Order within a frame: the shadow map (when the renderer keeps one: the depth of the items
+// that cast shadows, seen from the sun), clear (colour, depth or nothing), opaque meshes (render queue below
+// 2500, grouped by mesh and material into instanced draws), opaque strips, the sky at the far depth where
+// nothing opaque was drawn, then transparent meshes and strips together, lower queues first and back to front
+// within a queue, then the interface layers by sort order.
 
 #include <cstdint>
 #include <initializer_list>
@@ -67,6 +68,8 @@ class GlRenderer {
     int stripVertices = 0;
     /// Triangles submitted: meshes (every instance) and strips together.
     int triangles = 0;
+    /// Of the draw calls, those into the shadow map.
+    int shadowDrawCalls = 0;
   };
 
   /// nullptr (and a log line) when the current context cannot run the shaders. Every program
@@ -100,6 +103,12 @@ class GlRenderer {
   float renderScale() const { return renderScale_; }
   static constexpr float kMinRenderScale = 0.25f;
   const Stats& stats() const { return stats_; }
+  /// Keeps a shadow map of `texels` a side from the next frame on (see ShadowMapSizeForScreen);
+  /// 0 for none, and then the draw list's blob shadows are all the shadows there are.
+  void SetShadowMapSize(int texels);
+  int shadowMapSize() const { return shadowSize_; }
+  /// The largest texture the context makes, texels a side.
+  int maxTextureSize() const { return maxTextureSize_; }
   /// Bytes the uploaded textures take on the GPU (their mipmaps included).
   std::size_t textureBytes() const;
   /// Bytes the frame's targets take: the multisampled colour and depth, the single-sampled copy
@@ -122,6 +131,8 @@ class GlRenderer {
   bool scaled() const { return renderScale_ < 1; }
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint Bind(const std::shared_ptr<const Texture>& texture);
+  /// Uploads `mesh` when needed and binds its vertex array.
+  void BindMesh(const std::shared_ptr<const Mesh>& mesh);
   void ApplyState(const RenderState& s);
   void DrawSky(const DrawList& list);
   void SetMeshFrameUniforms(const DrawList& list);
@@ -139,6 +150,17 @@ class GlRenderer {
   /// interface drawn over it at that size.
   void Compose(GLuint framebuffer, int width, int height);
   void Invalidate(GLenum target, std::initializer_list<GLenum> attachments);
+  /// Writes the instance values of `count` items to the frame's stream; the first one's index.
+  std::uint32_t AppendInstances(const MeshItem* const* items, std::size_t count);
+  /// The bone uniforms of `item` (none for a rigid one) on `program`, which is in use.
+  void SetBones(Program& program, const MeshItem& item, const DrawList& list);
+  /// Points the bound mesh's instance attributes at the instance `first` of the frame's stream.
+  void SetInstanceAttributes(std::uint32_t first);
+  /// The shadow casters' runs into the instance stream (gl_renderer_shadows.cpp).
+  void PrepareShadows(const DrawList& list);
+  /// Draws the casters into the shadow map; false when the map cannot be made.
+  bool DrawShadowMap(const DrawList& list);
+  bool EnsureShadowTarget();
 
   struct Command {
     const MeshItem* item = nullptr;     // a mesh run: the first item (its mesh and surface)
@@ -160,6 +182,8 @@ class GlRenderer {
   void DrawStrip(const Command& c, std::uint32_t& currentMatrix);
 
   std::vector<Command> commands_;
+  std::vector<Command> shadowCommands_;
+  std::vector<const MeshItem*> casters_;
   /// The first transparent command: the sky goes in before it.
   std::size_t firstLateCommand_ = 0;
   /// The first command of the screen's interface (the end of the 3D scene's).
@@ -180,7 +204,16 @@ class GlRenderer {
   bool frameDrawn_ = false;
   bool gles_ = false;  // the last Render ended without an OpenGL error on complete targets
 
-  Program mesh_, meshCutout_, strip_, sky_;
+  Program mesh_, meshCutout_, strip_, sky_, depth_;
+  /// The shadow map: a depth texture compared on lookup (filtered, so each tap is already soft).
+  Framebuffer shadowFbo_;
+  TextureName shadowTexture_;
+  int shadowSize_ = 0;  // asked for
+  int maxTextureSize_ = 0;
+  int shadowTextureSize_ = 0;  // made
+  bool shadowsDrawn_ = false;  // this frame's map is drawn and bound
+  Mat4 lightViewProjection_{1.0f};
+  Vec2 shadowBias_{0, 0};  // constant and slope, in the map's depth units
   VertexArray emptyVao_;
   VertexArray stripVao_;
   Buffer stripBuffer_;

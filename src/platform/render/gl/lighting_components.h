@@ -41,6 +41,9 @@ class RenderEnvironment : public Component {
   Color skyTop{0.28f, 0.52f, 0.88f, 1};
   Color skyHorizon{0.72f, 0.84f, 0.95f, 1};
   Color skyGround{0.55f, 0.6f, 0.62f, 1};
+  /// How much of the sky drifting clouds cover, 0 (a clear sky) to 1, and their colour.
+  float cloudCover = 0.0f;
+  Color cloudColor{1, 1, 1, 1};
 
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
@@ -53,6 +56,8 @@ class RenderEnvironment : public Component {
     Field(v, "skyTop", skyTop);
     Field(v, "skyHorizon", skyHorizon);
     Field(v, "skyGround", skyGround);
+    Field(v, "cloudCover", cloudCover);
+    Field(v, "cloudColor", cloudColor);
   }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/fx/particle_system.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/lighting_components.h"
@@ -107,6 +108,9 @@ void RenderSystem::BuildDrawList(gl::DrawList& out, const Camera* camera, Vec2 s
   out.lighting = settings.lighting;
   out.sky = settings.sky;
   ApplyLightingComponents(out);
+  // Real time: the clouds drift on while the game is paused, as the wind would.
+  out.sky.time = static_cast<float>(std::fmod(Time::unscaledTime(), 100000.0));
+  shadowMap_ = renderer_ && renderer_->shadowMapSize() > 0;
   if (!camera) {
     frustum_ = gl::Frustum();
     out.view = gl::View{};
@@ -217,7 +221,9 @@ bool RenderSystem::RunOutOfView(std::size_t index, std::size_t first, std::size_
     run.centre = (lo + hi) * 0.5f;
     run.half = lo.x <= hi.x ? (hi - lo) * 0.5f : Vec3(-1);
   }
-  if (run.shadows || run.half.x < 0) return false;
+  // A blob may show on the ground in view while its body is out of it; the shadow map draws only
+  // what is in view anyway.
+  if ((run.shadows && !shadowMap_) || run.half.x < 0) return false;
   return !frustum_.MayShow(run.centre, run.half);
 }
 
@@ -276,7 +282,11 @@ void RenderSystem::ApplyLightingComponents(gl::DrawList& out) const {
     l.fogColor = e->fogColor;
     l.fogStart = e->fogStart;
     l.fogEnd = e->fogEnd;
-    out.sky = {e->skyTop, e->skyHorizon, e->skyGround};
+    out.sky.top = e->skyTop;
+    out.sky.horizon = e->skyHorizon;
+    out.sky.ground = e->skyGround;
+    out.sky.cloudCover = e->cloudCover;
+    out.sky.clouds = e->cloudColor;
   }
 }
 
@@ -289,6 +299,12 @@ const gl::Surface& RenderSystem::SurfaceFor(const Renderer& r, std::size_t slot)
   if (!m) return kDefault;
   // Reading a material's properties costs a few map look-ups; most materials are shared by many
   // bodies and unchanged for many frames.
+  if (surfaces_.size() >= prunedSurfacesAt_) {
+    // Materials of their own (a tiled floor's, a fading body's) come and go with every level:
+    // the surfaces of those that are gone are let go once the cache has doubled.
+    std::erase_if(surfaces_, [](const auto& e) { return e.second.material.expired(); });
+    prunedSurfacesAt_ = std::max<std::size_t>(kFirstSurfacePrune, surfaces_.size() * 2);
+  }
   CachedSurface& c = surfaces_[m];
   if (c.material.expired() || c.version != m->version()) {
     c.material = ref.Shared();
@@ -323,12 +339,15 @@ void RenderSystem::AddMesh(gl::DrawList& out, gl::StripBatch& shadows, const Ren
     const bool low =
         mesh->lowDetail && !mesh->skinned() && PixelRadius(*mesh, model, out) <= mesh->lowDetailPixels;
     const std::shared_ptr<const Mesh> drawn = low ? mesh->lowDetail : mesh;
-    for (std::size_t i = 0; i < mesh->subMeshCount(); ++i)
+    for (std::size_t i = 0; i < mesh->subMeshCount(); ++i) {
       out.meshes.push_back({drawn, static_cast<std::uint32_t>(i), model, SurfaceFor(r, i)});
+      out.meshes.back().castShadow = r.castShadow;
+    }
   } else {
     ++culled_;
   }
-  if (r.castShadow) AddShadow(shadows, *mesh, model);
+  // With the sun's shadow map the body shadows itself and the ground; the blob is the fallback.
+  if (r.castShadow && !shadowMap_) AddShadow(shadows, *mesh, model);
 }
 
 void RenderSystem::AddSkinnedMesh(gl::DrawList& out, gl::StripBatch& shadows, const SkinnedMeshRenderer& r) {

@@ -4,8 +4,9 @@
 // that to the GL renderer. Headless runs attach no renderer, and then Render() does nothing.
 //
 // What is drawn: every active mesh renderer (a draw per sub-mesh, with the material of the
-// matching slot), sprite, line and trail renderers, particle systems (one batch each), blob shadows under
-// renderers with castShadow, world-space texts and the interface of every canvas.
+// matching slot), sprite, line and trail renderers, particle systems (one batch each), the shadows
+// of renderers with castShadow (in the renderer's shadow map when it keeps one, else as blobs on
+// the ground below them), world-space texts and the interface of every canvas.
 
 #include <functional>
 #include <memory>
@@ -83,6 +84,9 @@ class RenderSystem final : public SceneSystem {
   /// Mesh renderers and particle systems the last draw list left out as out of view (emitters out
   /// of sight are paused besides, see ParticleSystem::PauseOutOfSight).
   int culled() const { return culled_; }
+  /// Materials whose surfaces are kept for the next frames (those gone included, until the cache
+  /// has doubled since it last let them go).
+  std::size_t cachedSurfaces() const { return surfaces_.size(); }
   /// The texture the interface's sprites and glyphs share.
   const gl::InterfaceAtlas& interfaceAtlas() const { return interfaceAtlas_; }
 
@@ -177,7 +181,8 @@ class RenderSystem final : public SceneSystem {
   gl::Frustum frustum_;
   gl::InterfaceAtlas interfaceAtlas_;
   int culled_ = 0;
-  float viewHeight_ = 0;  // pixels
+  bool shadowMap_ = false;  // the attached renderer keeps a shadow map: no blob shadows
+  float viewHeight_ = 0;    // pixels
   std::function<Vec2()> targetSize_;
   gl::DrawList list_;
   std::unordered_map<std::string, std::shared_ptr<gl::Font>> fonts_;
@@ -186,6 +191,8 @@ class RenderSystem final : public SceneSystem {
   std::shared_ptr<const Texture> particleTexture_;
   std::vector<gl::Billboard> billboards_;
   std::unordered_map<const Material*, CachedSurface> surfaces_;
+  static constexpr std::size_t kFirstSurfacePrune = 256;
+  std::size_t prunedSurfacesAt_ = kFirstSurfacePrune;
   Contents contents_;
   /// The scene's drawnVersion() that contents_ was gathered at.
   std::optional<std::uint64_t> gathered_;

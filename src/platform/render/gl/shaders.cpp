@@ -24,8 +24,13 @@ layout(location = 10) in vec4 i_color;
 layout(location = 11) in vec4 i_emission;
 layout(location = 12) in vec4 a_boneIndices;
 layout(location = 13) in vec4 a_boneWeights;
+// The texture's repeats over the mesh: per instance, so that bodies tiled to their own sizes
+// still share one draw.
+layout(location = 14) in vec2 i_textureScale;
 uniform mat4 u_viewProjection;
-uniform vec4 u_textureScaleOffset;
+// The sun's view of the world for the shadow map (clip space).
+uniform mat4 u_lightViewProjection;
+uniform vec2 u_textureOffset;
 // A skinned body's bone matrices (model space; SkinnedMeshRenderer::kMaxGpuBones of them);
 // u_boneCount 0 draws the mesh as it is.
 uniform mat4 u_bones[32];
@@ -35,6 +40,7 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_emission;
+out vec4 v_shadow;
 void main() {
   vec4 local = vec4(a_position, 1.0);
   vec3 normal = a_normal;
@@ -48,9 +54,10 @@ void main() {
   vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * local;
   v_world = world.xyz;
   v_normal = mat3(i_normal0, i_normal1, i_normal2) * normal;
-  v_uv = a_uv * u_textureScaleOffset.xy + u_textureScaleOffset.zw;
+  v_uv = a_uv * i_textureScale + u_textureOffset;
   v_color = i_color;
   v_emission = i_emission.rgb;
+  v_shadow = u_lightViewProjection * world;
   gl_Position = u_viewProjection * world;
 }
 )";
@@ -61,7 +68,13 @@ in vec3 v_normal;
 in highp vec2 v_uv;
 in vec4 v_color;
 in vec3 v_emission;
+in highp vec4 v_shadow;
 uniform sampler2D u_texture;
+uniform highp sampler2DShadow u_shadowMap;
+// 1 / the shadow map's size in texels, or 0 when there is no shadow map (blob shadows instead).
+uniform highp float u_shadowTexel;
+// Depth bias in the map's units: constant, and added as the face turns from the sun.
+uniform highp vec2 u_shadowBias;
 uniform float u_lit;
 uniform float u_alphaCutoff;
 uniform vec3 u_toLight;
@@ -82,6 +95,20 @@ void main() {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, u_toLight), 0.0);
+    if (u_shadowTexel > 0.0 && diffuse > 0.0) {
+      highp vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
+      if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+        // A slope-scaled bias keeps lit faces from shadowing themselves; four filtered taps
+        // soften the edge to about two texels.
+        highp float bias = u_shadowBias.x + u_shadowBias.y * (1.0 - diffuse);
+        highp float t = u_shadowTexel * 0.75;
+        float lit = texture(u_shadowMap, vec3(p.xy + vec2(-t, -t), p.z - bias)) +
+                    texture(u_shadowMap, vec3(p.xy + vec2(t, -t), p.z - bias)) +
+                    texture(u_shadowMap, vec3(p.xy + vec2(-t, t), p.z - bias)) +
+                    texture(u_shadowMap, vec3(p.xy + vec2(t, t), p.z - bias));
+        diffuse *= lit * 0.25;
+      }
+    }
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
     rgb = albedo.rgb * (ambient + u_lightColor * diffuse);
   }
@@ -134,15 +161,43 @@ uniform highp mat4 u_inverseViewProjection;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
+// Clouds: how much of the sky they cover (0: none), their colour, and the seconds that have
+// drifted them.
+uniform float u_cloudCover;
+uniform vec3 u_cloudColor;
+uniform highp float u_time;
 out vec4 o_color;
+highp float Hash(highp vec2 p) {
+  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float Noise(highp vec2 p) {
+  highp vec2 i = floor(p);
+  highp vec2 f = fract(p);
+  highp vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
+             u.y);
+}
 void main() {
   highp vec4 nearPoint = u_inverseViewProjection * vec4(v_ndc, -1.0, 1.0);
   highp vec4 farPoint = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
   vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
   vec3 rgb = dir.y >= 0.0 ? mix(u_horizon, u_top, pow(dir.y, 0.6))
                           : mix(u_horizon, u_ground, pow(-dir.y, 0.35));
+  if (u_cloudCover > 0.0 && dir.y > 0.0) {
+    // A flat layer of cloud overhead, seen in perspective, drifting along +Z and a little +X;
+    // it thins into the haze towards the horizon.
+    highp vec2 p = dir.xz / (dir.y + 0.12) * 1.6 + vec2(0.013, 0.031) * u_time;
+    float n = Noise(p) * 0.55 + Noise(p * 2.3 + 7.1) * 0.3 + Noise(p * 5.1 + 3.7) * 0.15;
+    float cloud = smoothstep(1.0 - u_cloudCover, 1.0 - u_cloudCover + 0.28, n) * smoothstep(0.0, 0.1, dir.y);
+    rgb = mix(rgb, u_cloudColor, cloud * 0.85);
+  }
   o_color = vec4(rgb, 1.0);
 }
+)";
+
+// The shadow map keeps depth only.
+const char* const kDepthFragment = R"(precision mediump float;
+void main() {}
 )";
 
 }  // namespace platform::gl::shaders

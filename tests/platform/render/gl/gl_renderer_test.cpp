@@ -40,6 +40,17 @@ MeshItem Item(const char* mesh, const Mat4& model, const Surface& surface) {
   return {Mesh::Builtin(mesh), 0, model, surface};
 }
 
+// An unlit material of two texels, black on the left and white on the right, sampled without
+// filtering.
+std::shared_ptr<Material> StripedMaterial() {
+  auto stripes = std::make_shared<Texture>(2, 1, Color::Black());
+  stripes->SetPixel(1, 0, Color::White());
+  stripes->filterMode = FilterMode::Point;
+  auto material = std::make_shared<Material>("Unlit/Texture");
+  material->SetMainTexture(stripes);
+  return material;
+}
+
 // A scene with one camera at (0, 0, -10) looking along +Z.
 struct Scene3D {
   TestWorld world;
@@ -193,12 +204,7 @@ TEST_F(GlRender, EmissionAddsItsColourOnlyWhileTheKeywordIsOn) {
 
 TEST_F(GlRender, MainTextureRepeatsByItsScale) {
   Scene3D scene(true);
-  // Two texels: black on the left, white on the right, sampled without filtering.
-  auto stripes = std::make_shared<Texture>(2, 1, Color::Black());
-  stripes->SetPixel(1, 0, Color::White());
-  stripes->filterMode = FilterMode::Point;
-  auto material = std::make_shared<Material>("Unlit/Texture");
-  material->SetMainTexture(stripes);
+  auto material = StripedMaterial();
   material->SetMainTextureScale({3, 1});
   // A quad 3 units wide: with the texture repeated 3 times, each stripe is half a unit wide.
   scene.list.meshes.push_back(
@@ -481,6 +487,104 @@ TEST(ScreenSamples, DenserScreensDrawTheSceneSmallerAndTakeFewerSamples) {
       EXPECT_EQ(s.dpi, c.dpi);
     }
   }
+}
+
+// A cube between the camera and a wall facing it, the sun slanting from the left: with the shadow
+// map the cube darkens the wall to the right of it down to the ambient light; without one, or when
+// the cube casts no shadow, the wall is lit alike on both sides. Run on GL and on GLES.
+TEST_F(GlRender, ShadowMapDarkensWhatACasterHidesFromTheSunAndNothingElse) {
+  Scene3D scene(false);
+  scene.list.lighting.direction = glm::normalize(Vec3(0.5f, 0, 1));
+  Surface wall;
+  wall.color = Color::White();
+  scene.list.meshes.push_back(Item("Quad", Placement({0, 0, 2}, {0, 0, 0}, {8, 8, 1}), wall));
+  MeshItem cube = Item("Cube", Placement({0, 0, 0}), Unlit({0.2f, 0.2f, 0.2f, 1}));
+  cube.castShadow = true;
+  scene.list.meshes.push_back(cube);
+  const Lighting& l = scene.list.lighting;
+  const float ambient = (l.ambientSky.r + l.ambientGround.r) * 0.5f;
+  const Vec3 shaded(1.0f, 0, 2), lit(-1.0f, 0, 2);
+
+  struct Case {
+    const char* what;
+    int mapSize;
+    bool casts;
+    bool shadowed;
+  };
+  const Case cases[] = {
+      {"shadow map", 1024, true, true},
+      {"a smaller map", 256, true, true},
+      {"no shadow map", 0, true, false},
+      {"a body that casts nothing", 1024, false, false},
+  };
+  for (const Case& c : cases) {
+    renderer().SetShadowMapSize(c.mapSize);
+    scene.list.meshes[1].castShadow = c.casts;
+    const PixelImage image = Draw(scene.list, kWidth, kHeight);
+    gl_testing::SaveIfAsked(image,
+                            std::string("shadow_") + std::to_string(c.mapSize) + (c.casts ? "" : "_none"));
+    const Color inShadow = scene.At(image, shaded), inLight = scene.At(image, lit);
+    EXPECT_GT(inLight.r, ambient + 0.4f) << c.what;
+    if (c.shadowed) {
+      // The filtered edge softens the rim only: a metre into the shadow it is whole.
+      EXPECT_TRUE(ColorNear(inShadow, {ambient, ambient, ambient, 1}, 0.05f)) << c.what;
+      EXPECT_EQ(renderer().stats().shadowDrawCalls, 1) << c.what;
+    } else {
+      EXPECT_TRUE(ColorNear(inShadow, inLight, 0.03f)) << c.what;
+      EXPECT_EQ(renderer().stats().shadowDrawCalls, 0) << c.what;
+    }
+    // The cube's own face towards the camera is unlit and untouched either way.
+    EXPECT_TRUE(ColorNear(scene.At(image, {0, 0, -0.5f}), {0.2f, 0.2f, 0.2f, 1}, 0.03f)) << c.what;
+  }
+  renderer().SetShadowMapSize(0);
+}
+
+// Bodies tiled to their own sizes share a draw: the texture's scale travels with each instance.
+TEST_F(GlRender, ItemsWithOtherTextureScalesShareOneDrawAndEachRepeatsByItsOwn) {
+  Scene3D scene(true);
+  Surface once = SurfaceFromMaterial(*StripedMaterial());
+  Surface twice = once;
+  twice.textureScale = {2, 1};
+  // Two quads 2 units wide, one above the other: the upper one shows black | white, the lower
+  // black | white | black | white.
+  scene.list.meshes.push_back(Item("Quad", Placement({0, 1, 0}, {0, 0, 0}, {2, 1, 1}), once));
+  scene.list.meshes.push_back(Item("Quad", Placement({0, -1, 0}, {0, 0, 0}, {2, 1, 1}), twice));
+  const PixelImage image = Draw(scene.list, kWidth, kHeight);
+  EXPECT_EQ(renderer().stats().drawCalls, 1);
+  for (int i = 0; i < 4; ++i) {
+    const float x = -0.75f + 0.5f * static_cast<float>(i);
+    EXPECT_TRUE(ColorNear(scene.At(image, {x, 1, 0}), i < 2 ? Color::Black() : Color::White(), 0.02f))
+        << "upper, quarter " << i;
+    EXPECT_TRUE(ColorNear(scene.At(image, {x, -1, 0}), i % 2 == 0 ? Color::Black() : Color::White(), 0.02f))
+        << "lower, quarter " << i;
+  }
+}
+
+// Clouds cover part of the sky above the horizon, drift with time, and leave a clear sky alone.
+TEST_F(GlRender, CloudsDriftAcrossTheSkyAboveTheHorizon) {
+  Scene3D scene(false);
+  scene.camera->transform().SetRotation(QuatFromEuler({-50, 0, 0}));  // looking up
+  scene.SyncView();
+  scene.list.view.clearFlags = 1;
+  const PixelImage clear = Draw(scene.list, kWidth, kHeight);
+  scene.list.sky.cloudCover = 0.6f;
+  scene.list.sky.clouds = {1, 1, 1, 1};
+  const PixelImage cloudy = Draw(scene.list, kWidth, kHeight);
+  scene.list.sky.time = 120;
+  const PixelImage later = Draw(scene.list, kWidth, kHeight);
+  int whiter = 0, moved = 0, darker = 0;
+  for (int y = 0; y < kHeight; y += 4)
+    for (int x = 0; x < kWidth; x += 4) {
+      const Color a = clear.Pixel(x, y), b = cloudy.Pixel(x, y), c = later.Pixel(x, y);
+      if (b.r > a.r + 0.1f) ++whiter;
+      if (b.r < a.r - 0.02f) ++darker;
+      if (std::abs(c.r - b.r) > 0.1f) ++moved;
+    }
+  const int samples = (kWidth / 4) * (kHeight / 4);
+  EXPECT_GT(whiter, samples / 10) << "clouds cover part of the sky";
+  EXPECT_LT(whiter, samples * 9 / 10) << "and leave some of it clear";
+  EXPECT_EQ(darker, 0) << "white clouds only lighten";
+  EXPECT_GT(moved, samples / 20) << "two minutes later they have drifted";
 }
 
 // Below the scale 1 the scene takes a smaller target and the picture keeps the frame's size: the

@@ -158,6 +158,42 @@ TEST_F(RenderSystemDraws, BlobShadowUnderABodyThatAsksForOneAndFadesWithHeight) 
   EXPECT_TRUE(ColorNear(f.At(renderer().ReadPixels(), {-1.5f, 0, -0.35f}), bare, 0.01f));
 }
 
+// With the renderer's shadow map the body's shadow falls where the sun puts it, on a lit ground,
+// and no blob is drawn; without the map the blob comes back.
+TEST_F(RenderSystemDraws, TheShadowMapTakesTheBlobShadowsPlaceWhileTheRendererKeepsOne) {
+  SceneFixture f;
+  MeshRenderer* ground = f.Body("Plane", {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1}, {2, 1, 2});
+  auto lit = std::make_shared<Material>("Standard");
+  lit->SetColor({0.8f, 0.8f, 0.8f, 1});
+  ground->SetSharedMaterial(lit);
+  f.Body("Sphere", {-1.5f, 0.6f, 0}, {1, 1, 0, 1})->castShadow = true;
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  // The sun behind the body, shining towards the camera: the shadow lies in front of it.
+  system.settings.lighting.direction = glm::normalize(Vec3(0, -0.6f, -0.8f));
+  system.settings.lighting.fog = false;
+  system.Attach(&renderer(), [] { return Vec2(kWidth, kHeight); });
+  auto blobs = [&] {
+    int n = 0;
+    for (const gl::StripBatch& b : system.lastDrawList().strips)
+      if (b.texture && b.texture->name == "BlobShadow") ++n;
+    return n;
+  };
+  const Vec3 shadowed{-1.5f, 0, -0.8f}, bare{1.5f, 0, -0.8f};
+
+  renderer().SetShadowMapSize(1024);
+  f.world.Step();
+  const PixelImage mapped = renderer().ReadPixels();
+  gl_testing::SaveIfAsked(mapped, "shadow_map_scene");
+  EXPECT_EQ(blobs(), 0);
+  EXPECT_GT(renderer().stats().shadowDrawCalls, 0);
+  EXPECT_LT(f.At(mapped, shadowed).r, f.At(mapped, bare).r - 0.15f);
+
+  renderer().SetShadowMapSize(0);
+  f.world.Step();
+  EXPECT_EQ(blobs(), 1);
+  EXPECT_EQ(renderer().stats().shadowDrawCalls, 0);
+}
+
 TEST_F(RenderSystemDraws, TrailsAndLinesAsCameraFacingStrips) {
   SceneFixture f;
   SceneObject* o = f.world.Create("Line");
@@ -456,6 +492,25 @@ TEST(RenderSystem, AnObjectDestroyedThisFrameNeitherDrawsNorLights) {
   system.BuildDrawList(list, f.camera, {kWidth, kHeight});
   EXPECT_TRUE(list.meshes.empty());
   EXPECT_EQ(list.lighting.intensity, 0.75f) << "the next light";
+}
+
+// A level of floors tiled with materials of their own, a thousand times over: the surfaces kept
+// for the materials that are gone do not pile up.
+TEST(RenderSystem, SurfacesOfMaterialsThatAreGoneDoNotPileUpLevelAfterLevel) {
+  SceneFixture f;
+  RenderSystem& system = f.world.scene().System<RenderSystem>();
+  gl::DrawList list;
+  std::size_t most = 0;
+  for (int level = 0; level < 1000; ++level) {
+    std::vector<MeshRenderer*> floors;
+    for (int i = 0; i < 8; ++i) floors.push_back(f.Body("Cube", {0, 0, static_cast<float>(i)}, {1, 1, 1, 1}));
+    for (MeshRenderer* r : floors) r->material()->SetMainTextureScale({1, static_cast<float>(level)});
+    system.BuildDrawList(list, f.camera, {kWidth, kHeight});
+    for (MeshRenderer* r : floors) f.world.scene().Destroy(&r->sceneObject());
+    f.world.Step();
+    most = std::max(most, system.cachedSurfaces());
+  }
+  EXPECT_LE(most, 600u) << "8000 materials came and went";
 }
 
 // The interface pass draws from the list the frame's ray casts built, yet shows what the later
