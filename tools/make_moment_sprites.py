@@ -79,7 +79,7 @@ def render_soft(size, alpha):
 
 def glow(x, y):
     d = math.hypot(x - 0.5, y - 0.5) / 0.5
-    return (1.0 - d) ** 2 if d < 1 else 0.0
+    return (1.0 - d) ** 1.2 if d < 1 else 0.0
 
 
 def progress_track(width, height):

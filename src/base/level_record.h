@@ -26,8 +26,8 @@ struct WinResult {
 /// Stars are earned against the par: three within PAR_THREE_STARS times the par, two within
 /// PAR_TWO_STARS times it, one for any other win. The par is the bot's best, painting included;
 /// a player paints by hand, hence the room.
-inline constexpr float PAR_THREE_STARS = 1.6f;
-inline constexpr float PAR_TWO_STARS = 2.4f;
+inline constexpr float PAR_THREE_STARS = 2.0f;
+inline constexpr float PAR_TWO_STARS = 3.5f;
 inline constexpr std::int32_t MAX_STARS = 3;
 
 /// Stars for a win in `seconds` on a level of par `par` seconds; a level without a par (0 or

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frame/game.h"
 #include "platform/content/resources.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -66,6 +67,8 @@ std::string WinRecap::Say(const std::string& key) const {
 void WinRecap::OnEnable() {
   KVBehaviour::OnEnable();
   _elapsed = 0;
+  const Game* g = game().Get();
+  if (g && g->lastWin()) Show(*g->lastWin(), g->lastWinPar());
 }
 
 void WinRecap::Show(const WinResult& result, float par) {

@@ -85,6 +85,8 @@ void ConfettiBurst::OnEnable() {
   if (KVManager::MotionReduced(kvManager().Get())) return;
   std::uniform_real_distribution<float> unit(0, 1);
   const int n = std::max(0, count);
+  const platform::RectTransform* area = platform::RectTransform::Of(&transform());
+  const float halfWidth = area ? area->rect().width * 0.5f : 600.0f;
   for (int i = 0; i < n; ++i) {
     platform::SceneObject* o = scene().CreateObjectWith<platform::RectTransform>("Confetti", &transform());
     auto* rect = static_cast<platform::RectTransform*>(&o->transform());
@@ -93,11 +95,11 @@ void ConfettiBurst::OnEnable() {
     image->sprite = sprite;
     image->raycastTarget = false;
     if (!colors.empty()) image->color = colors[static_cast<std::size_t>(i) % colors.size()];
-    // Up from the bottom edge in a fan, a little either side of straight up.
-    const float side = unit(_random) * 2 - 1;
-    const float angle = 1.5707964f + side * 0.55f;
+    // Two party poppers at the bottom corners, firing up and in towards the middle.
+    const float side = i % 2 == 0 ? -1.0f : 1.0f;
+    const float angle = 1.5707964f - side * (0.2f + 0.45f * unit(_random));
     const float speed = speedMin + (speedMax - speedMin) * unit(_random);
-    const platform::Vec2 start{side * 260, -20};
+    const platform::Vec2 start{-side * (halfWidth - 40), -10};
     _pieces.push_back({rect,
                        image,
                        start,
@@ -130,14 +132,14 @@ void ConfettiBurst::OnUpdate() {
   const float fade = std::clamp((lifetime - _elapsed) / (lifetime / 3), 0.0f, 1.0f);
   for (Piece& p : _pieces) {
     p.velocity.y -= gravity * dt;
-    p.velocity *= 1 - std::min(1.0f, 0.9f * dt);  // the air slows paper down
+    p.velocity *= 1 - std::min(1.0f, 0.6f * dt);  // the air slows paper down
     p.position += p.velocity * dt;
     p.angle += p.spin * dt;
     if (platform::RectTransform* r = p.rect.Get()) {
       r->SetAnchoredPosition(p.position);
       // A ribbon turning over shows its edge: its height follows the turn.
       const float flip = std::cos(p.angle * 0.0174533f);
-      r->SetLocalScale({1, std::max(0.15f, std::fabs(flip)), 1});
+      r->SetLocalScale({1, std::max(0.35f, std::fabs(flip)), 1});
       r->SetLocalEulerAngles({0, 0, p.angle * 0.5f});
     }
     if (platform::Image* i = p.image.Get()) i->fadeAlpha = fade;

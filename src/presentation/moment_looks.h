@@ -61,13 +61,13 @@ class ConfettiBurst : public KVBehaviour {
 
   platform::AssetRef<platform::Sprite> sprite;
   std::vector<platform::Color> colors;
-  std::int32_t count = 70;
+  std::int32_t count = 90;
   float lifetime = 2.2f;
   /// Layout units of the canvas: the ribbons' size, their launch speed and the fall's pull.
-  platform::Vec2 pieceSize{26, 14};
-  float speedMin = 900;
-  float speedMax = 1700;
-  float gravity = 2200;
+  platform::Vec2 pieceSize{60, 34};
+  float speedMin = 2600;
+  float speedMax = 3800;
+  float gravity = 2000;
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnEnable() override;

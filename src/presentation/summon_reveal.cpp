@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/data_manager.h"
+#include "frame/game.h"
 #include "platform/anim/animator.h"
 #include "platform/core/input.h"
 #include "platform/core/scene_object.h"
@@ -17,6 +19,7 @@
 #include "run/cam.h"
 #include "run/player.h"
 #include "summon/dino.h"
+#include "summon/summon_manager.h"
 
 namespace game {
 namespace {
@@ -126,13 +129,30 @@ void SummonReveal::OnDisable() {
 }
 
 void SummonReveal::OnLateUpdate() {
+  Game* g = game().Get();
+  SummonManager* summons = g ? g->summonManager.Get() : nullptr;
+  Dino* summoned = summons ? summons->currentDino.Get() : nullptr;
+  if (summoned && summoned != _seen.Get()) {
+    _seen = summoned;
+    const Player* racer = player().Get();
+    // A summon the race starts with at once (the development race) has no moment.
+    if (!racer || !racer->isAlive) {
+      std::vector<std::string> names;
+      for (const platform::Ref<Dino>& d : summons->allDinos)
+        if (d) names.push_back(d->dinoName);
+      DataManager* data = dataManager().Get();
+      Begin(*summoned, g->lastSummonWasNew(), data ? data->CountFound(names) : 0,
+            static_cast<int>(names.size()));
+    }
+  }
+  const Player* p = player().Get();
+  // The card goes with the name card when the race starts, however the moment ended.
+  if (platform::SceneObject* c = card.Get(); c && c->activeSelf() && p && p->isAlive) c->SetActive(false);
   if (_phase == Phase::Off) return;
   Dino* dino = _dino.Get();
-  const Player* p = player().Get();
   // The race press ends it at once: the race starts on the view it always had.
   if (!dino || (p && p->isAlive)) {
     End(true);
-    if (platform::SceneObject* c = card.Get(); c && p && p->isAlive) c->SetActive(false);
     return;
   }
   _elapsed += platform::Time::deltaTime();

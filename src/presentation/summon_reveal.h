@@ -41,7 +41,7 @@ class SummonReveal : public KVBehaviour {
   float swingSeconds = 0.45f;
   float turnSeconds = 0.25f;
   /// The follow camera's distance in the close view, world units.
-  float closeDistance = 5.5f;
+  float closeDistance = 7.5f;
   /// Seconds after the summon the dinosaur roars.
   float roarAt = 0.35f;
 
@@ -79,6 +79,8 @@ class SummonReveal : public KVBehaviour {
   bool _roared = false;
   bool _turned = false;
   platform::Ref<Dino> _dino;
+  /// The summoned dinosaur last seen, so that each summon begins one moment.
+  platform::Ref<Dino> _seen;
 };
 
 }  // namespace game

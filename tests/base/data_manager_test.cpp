@@ -202,11 +202,11 @@ TEST(DataManager, AWinKeepsTheBestTimeAndTheMostStarsEvenWhenSlower) {
     bool newBest;
     int storedStars;
   } wins[] = {
-      {30, 1, 30, true, 1},   // first win, slow: one star, and the best so far
-      {20, 2, 20, true, 2},   // faster: a new best, two stars
-      {25, 1, 20, false, 2},  // slower again: the best and the stars stay
-      {12, 3, 12, true, 3},   // within the three-star time
-      {40, 1, 12, false, 3},
+      {40, 1, 40, true, 1},   // first win, slow: one star, and the best so far
+      {30, 2, 30, true, 2},   // faster: a new best, two stars
+      {36, 1, 30, false, 2},  // slower again: the best and the stars stay
+      {18, 3, 18, true, 3},   // within the three-star time
+      {50, 1, 18, false, 3},
   };
   for (const auto& win : wins) {
     const WinResult r = w.data->RecordWin("Map5", win.seconds, 10);

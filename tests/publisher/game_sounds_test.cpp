@@ -20,6 +20,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/button.h"
 #include "presentation/menu_home.h"
+#include "presentation/race_feedback.h"
 #include "publisher/kv_data_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/sound_manager.h"
@@ -127,6 +128,12 @@ const SoundCase kCases[] = {
        for (int frame = 0; frame < 180 && g.game()->state() == States::Playing; ++frame) g.world.Step();
      }},
     {sounds::WIN, [](ShippedGame& g) { return g.Play(); }, [](ShippedGame& g) { g.game()->Win(); }},
+    // A hoop's kick: the boost the hoop gives is heard on the frame after.
+    {RaceFeedback::BOOST_CLIP, [](ShippedGame& g) { return g.Race() && g.player()->playerMvtController; },
+     [](ShippedGame& g) {
+       g.player()->playerMvtController->BoostSpeed();
+       g.world.Step();
+     }},
 };
 
 class GameSounds : public ::testing::TestWithParam<SoundCase> {};

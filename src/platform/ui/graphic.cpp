@@ -41,7 +41,8 @@ bool Graphic::HitsScreenPoint(Vec2 screenPoint) const {
 void Image::Reflect(FieldVisitor& v) {
   Graphic::Reflect(v);
   Field(v, "sprite", sprite);
-  Field(v, "type", type);
+  // Not "type": a component's "type" in the content names the component itself.
+  Field(v, "imageType", type);
   Field(v, "fillMethod", fillMethod);
   Field(v, "fillAmount", fillAmount);
   Field(v, "preserveAspect", preserveAspect);

@@ -58,3 +58,27 @@ TEST(UiContent, MenuFromContentLaysOutAndClicks) {
   world.Step();
   EXPECT_EQ(clicks, 1);
 }
+
+// The content names an image's kind as "imageType": its "type" is the component's own name.
+TEST(UiContent, AnImageTakesItsKindFillAndAspectFromTheContent) {
+  AddComponentRegistration(&RegisterUiComponents);
+  TestWorld world;
+  const char* text = R"({
+    "name": "Canvas", "anchorMin": [0, 0], "components": [{"type": "Canvas"}],
+    "children": [
+      {"name": "Bar", "sizeDelta": [400, 40],
+       "components": [{"type": "Image", "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.25,
+                       "preserveAspect": true}]},
+      {"name": "Frame", "sizeDelta": [400, 40], "components": [{"type": "Image", "imageType": "Sliced"}]}
+    ]})";
+  SceneObject* canvas = ReadPrefabText(text, world.scene());
+  ASSERT_NE(canvas, nullptr);
+  for (const auto& line : world.log()) ADD_FAILURE() << line;
+  const auto* bar = canvas->Find("Bar")->GetComponent<Image>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->type, ImageType::Filled);
+  EXPECT_EQ(bar->fillMethod, ImageFillMethod::Horizontal);
+  EXPECT_FLOAT_EQ(bar->fillAmount, 0.25f);
+  EXPECT_TRUE(bar->preserveAspect);
+  EXPECT_EQ(canvas->Find("Frame")->GetComponent<Image>()->type, ImageType::Sliced);
+}
