@@ -20,6 +20,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "presentation/end_recaps.h"
+#include "presentation/menu_collection.h"
 #include "publisher/i18n_manager.h"
 #include "publisher/i18n_text.h"
 #include "publisher/kv_manager.h"
@@ -127,6 +128,24 @@ const Composed kComposed[] = {
      [](const FitWorld& w, const std::string& c) { return w.Say(c, "LEVEL") + " 888"; }},
 };
 
+// The collection's texts, on its first card once the screen has built its cards.
+const Composed kCollectionComposed[] = {
+    {"Collection/Count",
+     [](const FitWorld& w, const std::string& c) {
+       return FillPattern(w.Say(c, "DINO_NUMBER"), {"15", "15"});
+     }},
+    {"Collection/Grid/Card0/Info/Kind",
+     [](const FitWorld& w, const std::string& c) { return w.Longest(c, kKinds); }},
+    {"Collection/Grid/Card0/Info/GoodAt",
+     [](const FitWorld& w, const std::string& c) {
+       return FillPattern(w.Say(c, "GOOD_AT"), {w.Longest(c, kStats)});
+     }},
+    {"Collection/Grid/Card0/Info/Hint",
+     [](const FitWorld& w, const std::string& c) {
+       return FillPattern(w.Say(c, "COLLECTION_HINT"), {w.Longest(c, kStats)});
+     }},
+};
+
 }  // namespace
 
 TEST(TextsFit, EveryLabelFitsItsRectangleInEveryLanguageOnThe450x800Screen) {
@@ -163,4 +182,19 @@ TEST(TextsFit, EveryLabelFitsItsRectangleInEveryLanguageOnThe450x800Screen) {
   for (const Ref<Dino>& d : summons->allDinos)
     if (d) check(summons->tName->sceneObject(), d->dinoName, "any");
   EXPECT_GT(checked, 250) << "the scene's texts were walked";
+
+  // The collection makes its cards when it opens; the card's name holds the roster's longest.
+  MenuCollection* collection = w.world.scene().FindComponent<MenuCollection>(true);
+  ASSERT_TRUE(collection);
+  collection->Display();
+  w.world.Step(1);
+  for (const Composed& c : kCollectionComposed) {
+    const SceneObject* o = w.world.scene().Find(c.path);
+    ASSERT_TRUE(o) << c.path;
+    for (const std::string& code : codes) check(*o, c.text(w, code), code);
+  }
+  const SceneObject* cardName = w.world.scene().Find("Collection/Grid/Card0/Info/Name");
+  ASSERT_TRUE(cardName);
+  for (const Ref<Dino>& d : summons->allDinos)
+    if (d) check(*cardName, d->dinoName, "any");
 }
