@@ -45,8 +45,7 @@ I18nManager* LevelBanner::Languages() const {
 }
 
 std::string LevelBanner::Say(const std::string& key) const {
-  I18nManager* languages = Languages();
-  return languages ? languages->GetText(key) : key;
+  return KVManager::Text(kvManager().Get(), key);
 }
 
 void LevelBanner::OnCreate() {

@@ -8,7 +8,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "presentation/end_recaps.h"
-#include "publisher/i18n_manager.h"
 #include "publisher/kv_manager.h"
 
 namespace game {
@@ -31,9 +30,7 @@ void BannerRecord::CheckContent(platform::ContentChecks& checks) const {
 }
 
 std::string BannerRecord::Say(const std::string& key) const {
-  KVManager* root = kvManager().Get();
-  I18nManager* languages = root ? root->i18nManager.Get() : nullptr;
-  return languages ? languages->GetText(key) : key;
+  return KVManager::Text(kvManager().Get(), key);
 }
 
 void BannerRecord::OnEnable() {

@@ -14,7 +14,6 @@
 #include "platform/ui/text.h"
 #include "presentation/race_progress.h"
 #include "presentation/setting_manager.h"
-#include "publisher/i18n_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/text_pattern.h"
 #include "run/player.h"
@@ -22,9 +21,7 @@
 namespace game {
 namespace {
 std::string SayIn(const KVBehaviour& self, const std::string& key) {
-  KVManager* root = self.kvManager().Get();
-  I18nManager* languages = root ? root->i18nManager.Get() : nullptr;
-  return languages ? languages->GetText(key) : key;
+  return KVManager::Text(self.kvManager().Get(), key);
 }
 
 // A star lands with a little overshoot: 0 to 1 over the pop, past 1 on the way.

@@ -19,7 +19,6 @@
 #include "presentation/menu_step.h"
 #include "presentation/setting_manager.h"
 #include "presentation/summon_reveal.h"
-#include "publisher/i18n_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/text_pattern.h"
 #include "run/player.h"
@@ -91,9 +90,7 @@ SummonManager* MenuCollection::Summon() const {
 }
 
 std::string MenuCollection::Say(const std::string& key) const {
-  KVManager* root = kvManager().Get();
-  I18nManager* languages = root ? root->i18nManager.Get() : nullptr;
-  return languages ? languages->GetText(key) : key;
+  return KVManager::Text(kvManager().Get(), key);
 }
 
 void MenuCollection::OnStart() {

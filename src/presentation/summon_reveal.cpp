@@ -13,7 +13,6 @@
 #include "platform/ui/text.h"
 #include "platform/view/virtual_camera.h"
 #include "presentation/setting_manager.h"
-#include "publisher/i18n_manager.h"
 #include "publisher/kv_manager.h"
 #include "publisher/text_pattern.h"
 #include "run/cam.h"
@@ -57,9 +56,7 @@ bool SummonReveal::Reduced() const {
 }
 
 std::string SummonReveal::Say(const std::string& key) const {
-  KVManager* root = kvManager().Get();
-  I18nManager* languages = root ? root->i18nManager.Get() : nullptr;
-  return languages ? languages->GetText(key) : key;
+  return KVManager::Text(kvManager().Get(), key);
 }
 
 void SummonReveal::OnStart() {

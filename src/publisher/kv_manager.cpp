@@ -122,6 +122,11 @@ void KVManager::OnGameFinished(bool levelComplete, float score) {
   scene().System<platform::Preferences>().Checkpoint();
 }
 
+std::string KVManager::Text(const KVManager* root, const std::string& key) {
+  I18nManager* languages = root ? root->i18nManager.Get() : nullptr;
+  return languages ? languages->GetText(key) : key;
+}
+
 bool KVManager::MotionReduced(const KVManager* root) {
   KVDataManager* data = root ? root->dataManager.Get() : nullptr;
   return data && data->GetReduceMotion();

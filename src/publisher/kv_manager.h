@@ -4,6 +4,7 @@
 // launches, holds the configuration, and pairs the game's level-start and level-end reports.
 
 #include <memory>
+#include <string>
 
 #include "base/kv_behaviour.h"
 #include "platform/core/asset.h"
@@ -53,6 +54,9 @@ class KVManager : public BaseManager {
   /// Whether the player asked for reduced motion (the settings panel's switch), read from the
   /// settings store under `root`; false without a root or a store.
   static bool MotionReduced(const KVManager* root);
+  /// The text of `key` in the current language of the language service under `root`; the key
+  /// itself without a root or a service.
+  static std::string Text(const KVManager* root, const std::string& key);
 
   // ---- child services, filled when the root is created ----
   platform::Ref<KVDataManager> dataManager;
