@@ -1,7 +1,6 @@
 #include "presentation/menu_collection.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "base/data_manager.h"
 #include "frame/game.h"
@@ -24,22 +23,9 @@
 #include "run/player.h"
 #include "summon/dino.h"
 #include "summon/dino_model.h"
-#include "summon/matching.h"
 #include "summon/summon_manager.h"
 
 namespace game {
-
-namespace {
-
-/// The language key of a stat's name: "HEALTH" for slot 2.
-std::string StatKey(int slot) {
-  std::string key = StatName(slot);
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return key;
-}
-
-}  // namespace
 
 void MenuCollection::Reflect(platform::FieldVisitor& v) {
   AMenu::Reflect(v);
@@ -183,7 +169,7 @@ void MenuCollection::FillCards() {
       for (int slot : recipe->PaintedSlots())
         face.paint.push_back(paintOf(slot, recipe->balls[static_cast<std::size_t>(slot)]));
       face.hint = paintOf(recipe->hintSlot, 0);
-      face.hintText = FillPattern(Say("COLLECTION_HINT"), {Say(StatKey(recipe->hintSlot))});
+      face.hintText = FillPattern(Say("COLLECTION_HINT"), {Say(SummonReveal::StatKey(recipe->hintSlot))});
     }
     if (i < _cards.size())
       if (CollectionCard* card = _cards[i].Get()) card->Show(face);

@@ -1,6 +1,7 @@
 #include "presentation/summon_reveal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "base/data_manager.h"
@@ -18,6 +19,7 @@
 #include "run/cam.h"
 #include "run/player.h"
 #include "summon/dino.h"
+#include "summon/matching.h"
 #include "summon/summon_manager.h"
 
 namespace game {
@@ -71,12 +73,18 @@ const char* SummonReveal::KindKey(const Dino& dino) {
   return dino.canDestroyWall ? "DINO_BREAKER" : "DINO_WALK";
 }
 
-const char* SummonReveal::StrengthKey(const Dino& dino) {
-  static const char* const STATS[] = {"RESISTANCE", "SPEED", "HEALTH", "STAMINA", "FORCE"};
+std::string SummonReveal::StatKey(int slot) {
+  std::string key = StatName(slot);
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return key;
+}
+
+std::string SummonReveal::StrengthKey(const Dino& dino) {
   int best = 0;
   for (int slot = 1; slot < 5; ++slot)
     if (dino.SkillValueOfSlot(slot) > dino.SkillValueOfSlot(best)) best = slot;
-  return STATS[best];
+  return StatKey(best);
 }
 
 void SummonReveal::WriteDistance(float distance) {

@@ -60,9 +60,11 @@ class SummonReveal : public KVBehaviour {
   /// The swing out is under way.
   bool swinging() const { return _phase == Phase::Swing; }
 
-  /// Language keys: the kind of `dino` ("DINO_FLY", ...), and its strongest stat ("SPEED", ...).
+  /// Language keys: the kind of `dino` ("DINO_FLY", ...), the name of a palette slot's stat
+  /// ("HEALTH" for slot 2), and the stat `dino` is strongest in ("SPEED", ...).
   static const char* KindKey(const Dino& dino);
-  static const char* StrengthKey(const Dino& dino);
+  static std::string StatKey(int slot);
+  static std::string StrengthKey(const Dino& dino);
 
  private:
   enum class Phase { Off, Close, Swing };

@@ -71,7 +71,7 @@ void BreakableObject::OnTriggerEnter(platform::Collider& other) {
 
   if (KVManager* kv = kvManager().Get()) {
     if (SoundManager* sound = kv->soundManager.Get())
-      sound->PlayEffect("WallBreak", 1, platform::Random::Range(0.8f, 1.2f), "", REPEAT);
+      sound->PlayEffect(sounds::WALL_BREAK, 1, platform::Random::Range(0.8f, 1.2f), "", REPEAT);
     if (VibrationManager* vibration = kv->vibrationManager.Get()) vibration->HeavyImpact(REPEAT, "");
   }
   if (Cam* c = cam().Get()) c->ShakeCamHeavy();
